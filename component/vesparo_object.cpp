@@ -1,0 +1,75 @@
+#include "component/vesparo_object.h"
+
+#include <new>
+
+CVesparo::CVesparo(IUnknown* outer, HRESULT* result)
+    : CUnknown(outer), m_managerLibrary(GetModuleHandleW(kComponentFileName)) {
+  HRESULT creation = E_HANDLE;
+  if (m_managerLibrary.m_createInstance != nullptr)
+    creation = m_managerLibrary.m_createInstance(CLSID_EffectManager, IID_IEffectManager,
+                                                 reinterpret_cast<void**>(&m_manager));
+  if (FAILED(creation)) m_manager = nullptr;  // a failed creation hands out nothing we may release
+
+  if (m_manager != nullptr) {
+    IDirect3DDevice9* device = nullptr;
+    m_manager->GetDevice(&device);
+    m_deviceCell = new (std::nothrow) DeviceCell(device);
+    if (m_deviceCell != nullptr && device != nullptr) device->AddRef();
+    if (device != nullptr) device->Release();
+  }
+  *result = creation;
+}
+
+CVesparo::~CVesparo() {
+  m_effect.reset();
+  if (m_deviceCell != nullptr) {
+    if (*m_deviceCell != nullptr) (*m_deviceCell)->Release();
+    *m_deviceCell = nullptr;
+    delete m_deviceCell;
+    m_deviceCell = nullptr;
+  }
+  if (m_manager != nullptr) m_manager->Release();
+  m_manager = nullptr;
+  GlyphBoxList().swap(m_glyphBoxes);
+  // The manager object and the device are gone before the DLL that implements them is unloaded.
+  m_managerLibrary.Free();
+}
+
+HRESULT CVesparo::InnerQueryInterface(REFIID riid, void** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  if (SameGuid(riid, IID_IVesparo)) {
+    IVesparo* vesparo = this;
+    *out = vesparo;
+    vesparo->AddRef();
+    return S_OK;
+  }
+  if (SameGuid(riid, IID_IUnknown)) {
+    *out = InnerUnknown();
+    InnerAddRef();
+    return S_OK;
+  }
+  return E_NOINTERFACE;
+}
+
+HRESULT CVesparo::SetFrameSize(INT32 width, INT32 height) {
+  if (width == 0 || height == 0) return E_FAIL;
+  static_cast<IVesparo*>(this)->Invalidate();
+  m_frameWidth = width;
+  m_frameHeight = height;
+  return S_OK;
+}
+
+HRESULT CVesparo::PrepareTitle(const TitleTextSpec*, ITitleLayer*) { return E_NOTIMPL; }
+
+HRESULT CVesparo::DrawEffect(INT64, INT64, const EffectParams*, IEffectRenderer*) { return E_NOTIMPL; }
+
+HRESULT CVesparo::Invalidate() { return S_OK; }
+
+HRESULT CVesparo::MeasureTitle(const TitleTextSpec*, INT32*, INT32*) { return E_NOTIMPL; }
+
+CUnknown* NewVesparo(IUnknown* outerUnknown, HRESULT* result) {
+  auto* object = new (std::nothrow) CVesparo(outerUnknown, result);
+  if (object == nullptr) *result = E_OUTOFMEMORY;
+  return object;
+}

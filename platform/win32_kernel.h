@@ -1,0 +1,39 @@
+// The Win32 kernel calls that the component makes. On Windows they are the system's own; on Linux
+// they are supplied here with the same names and meaning, on top of dlopen.
+//
+// Paths are presented in Windows form on Linux: GetModuleFileNameW answers with backslashes as
+// separators, and LoadLibraryExW accepts them, so the component's path handling is one source.
+#pragma once
+
+#include "host/win32_types.h"
+
+#ifndef _WIN32
+
+using HMODULE = void*;
+using LPCWSTR = const WCHAR*;
+using LPWSTR = WCHAR*;
+using FARPROC = void (*)();
+
+constexpr DWORD MAX_PATH = 260;
+constexpr DWORD LOAD_WITH_ALTERED_SEARCH_PATH = 0x00000008;
+
+// A module already loaded into the process whose file name (without directory) equals name,
+// compared case-insensitively as Windows does; null if none. Adds no reference.
+HMODULE GetModuleHandleW(LPCWSTR name);
+
+// The module's full path (the executable's for a null module), NUL-terminated. Returns the number
+// of characters written without the NUL; 0 on failure. A path that does not fit is truncated to
+// size - 1 characters and size is returned, as Windows does.
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
+
+// Loads a library by full path. With LOAD_WITH_ALTERED_SEARCH_PATH the library's own dependencies
+// are found beside it (our libraries carry a run path of their own directory).
+HMODULE LoadLibraryExW(LPCWSTR path, HANDLE reserved, DWORD flags);
+
+FARPROC GetProcAddress(HMODULE module, const char* name);
+BOOL FreeLibrary(HMODULE module);
+
+inline LONG InterlockedIncrement(LONG volatile* value) { return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST); }
+inline LONG InterlockedDecrement(LONG volatile* value) { return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST); }
+
+#endif  // _WIN32

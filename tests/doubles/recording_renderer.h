@@ -1,0 +1,55 @@
+// A renderer double that records every call with its arguments: the world matrices, and each quad
+// record with a copy of its vertices. It takes over each vertex buffer's reference and releases it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/host_interfaces.h"
+#include "host/ref_counted.h"
+
+namespace testing_doubles {
+
+struct RecordedQuad {
+  QuadBuffer record{};  // as received; vertexBuffer is released after copying
+  std::vector<TitleVertex> titleVertices;  // for FVF 0x142
+  std::vector<ColorVertex> colorVertices;  // for FVF 0x42
+};
+
+struct RendererCall {
+  std::string name;  // "GetTitleSize", "GetTitleRegion", "BeginTitleFrame", "SetWorldTransform", ...
+  D3DXMATRIX world{};  // SetWorldTransform
+  DWORD flags = 0;     // SetWorldTransform
+  RecordedQuad quad;   // DrawQuadBuffer
+};
+
+class RecordingRenderer final : public RefCounted<IEffectRenderer> {
+ public:
+  RecordingRenderer() = default;
+
+  HRESULT STDMETHODCALLTYPE GetTitleSize(UINT* width, UINT* height) override;
+  HRESULT STDMETHODCALLTYPE GetTitleRegion(INT32 region[4]) override;
+  HRESULT STDMETHODCALLTYPE BeginTitleFrame() override;
+  HRESULT STDMETHODCALLTYPE SetWorldTransform(const D3DXMATRIX* world, DWORD flags) override;
+  HRESULT STDMETHODCALLTYPE BeginTitleQuads() override;
+  HRESULT STDMETHODCALLTYPE DrawQuadBuffer(QuadBuffer* quad) override;
+  HRESULT STDMETHODCALLTYPE GetTitleTexCoords(float* uOrigin, float* vOrigin, float* uExtent, float* vExtent,
+                                              float* halfWidth, float* halfHeight) override;
+
+  // What the renderer answers; a size of 0 x 0 and an untouched region are the defaults.
+  UINT titleWidth = 0, titleHeight = 0;
+  INT32 region[4] = {0, 0, 0, 0};
+  bool answerTexCoords = true;  // false leaves the six outputs untouched
+  float texCoords[6] = {0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  HRESULT drawResult = S_OK;
+
+  std::vector<RendererCall> calls;
+  std::vector<std::string> Names() const;
+  // Only the DrawQuadBuffer calls, in order.
+  std::vector<const RecordedQuad*> Quads() const;
+  // The world matrix in force for each DrawQuadBuffer call, in order.
+  std::vector<D3DXMATRIX> QuadWorlds() const;
+  void Clear() { calls.clear(); }
+};
+
+}  // namespace testing_doubles
