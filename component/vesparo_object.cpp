@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "component/effect_dispatch.h"
+
 CVesparo::CVesparo(IUnknown* outer, HRESULT* result)
     : CUnknown(outer), m_managerLibrary(GetModuleHandleW(kComponentFileName)) {
   HRESULT creation = E_HANDLE;
@@ -62,7 +64,25 @@ HRESULT CVesparo::SetFrameSize(INT32 width, INT32 height) {
 
 HRESULT CVesparo::PrepareTitle(const TitleTextSpec*, ITitleLayer*) { return E_NOTIMPL; }
 
-HRESULT CVesparo::DrawEffect(INT64, INT64, const EffectParams*, IEffectRenderer*) { return E_NOTIMPL; }
+HRESULT CVesparo::DrawEffect(INT64 time, INT64 duration, const EffectParams* params, IEffectRenderer* renderer) {
+  // Duration minus one with the borrow of 64-bit arithmetic; only INT64_MIN wraps.
+  const INT64 effectDuration = static_cast<INT64>(static_cast<std::uint64_t>(duration) - 1u);
+  if (params == nullptr || renderer == nullptr) return E_FAIL;
+
+  if (params->effectType != m_effectType) {
+    m_effectType = params->effectType;
+    m_effect.reset();
+  }
+  const DispatchRow& row = SelectDispatchRow(m_effectType);
+  if (!m_effect) {
+    m_effect = row.make(EffectConstruction{m_frameWidth, m_frameHeight, m_surfaceScale});
+    // The type stays stored, so the next frame tries again to make its object.
+    if (!m_effect) return E_OUTOFMEMORY;
+  }
+  const DrawArguments arguments = {m_deviceCell, time,     effectDuration, kPlateFadeInEnd, kPlateFadeOutStart,
+                                   renderer,     params,   &m_glyphBoxes,  row.textFadeInEnd, row.textFadeOutStart};
+  return row.draw(*m_effect, arguments);
+}
 
 HRESULT CVesparo::Invalidate() { return S_OK; }
 

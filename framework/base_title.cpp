@@ -1,11 +1,31 @@
 #include "framework/base_title.h"
 
+#include "framework/background_plate.h"
+#include "framework/progress.h"
+#include "framework/quad_builders.h"
+#include "framework/title_placement.h"
+
 HRESULT CBaseTitle::DrawGlyphs(DeviceCell*, INT64, INT64, float, float, IEffectRenderer*, const EffectParams*,
                                const GlyphBoxList*, float, float) {
   return E_FAIL;
 }
 
-HRESULT CBaseTitle::Draw(DeviceCell*, INT64, INT64, float, float, IEffectRenderer*, const EffectParams*, float,
+HRESULT CBaseTitle::Draw(DeviceCell* deviceCell, INT64 currentTime, INT64 duration, float plateFadeInEnd,
+                         float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params, float,
                          float) {
-  return E_NOTIMPL;
+  if (deviceCell == nullptr || renderer == nullptr || params == nullptr) return E_FAIL;
+  const float progress = EffectProgress(currentTime, duration);
+  renderer->BeginTitleFrame();
+  renderer->BeginTitleQuads();
+
+  const OutputSize size = Size();
+  const RECT rect = PlaceTitleRect(this, progress, params->startRect, params);
+  DrawPlate(renderer, &size, deviceCell, plateFadeInEnd, plateFadeOutStart, progress, params, rect, 0);
+
+  D3DXMATRIX identity;
+  D3DXMatrixTranslation(&identity, 0.0f, 0.0f, 0.0f);
+  renderer->SetWorldTransform(&identity, 0);
+  QuadBuffer title = BuildTitleQuad(&size, 255, deviceCell, rect, 1.0f, 1.0f, 0.0f, 0.0f);
+  renderer->DrawQuadBuffer(&title);
+  return S_OK;
 }

@@ -3,15 +3,10 @@
 #pragma once
 
 #include "framework/device_cell.h"
+#include "framework/output_size.h"
 #include "host/effect_params.h"
 #include "host/host_interfaces.h"
 #include "text/glyph_box.h"
-
-// Output frame size in pixels, as the framework routines receive it.
-struct OutputSize {
-  INT32 width;
-  INT32 height;
-};
 
 class CBaseTitle {
  public:
@@ -25,7 +20,9 @@ class CBaseTitle {
                              float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params,
                              const GlyphBoxList* glyphBoxes, float textFadeInEnd, float textFadeOutStart);
 
-  // Draws one frame; the base draws the plate and the whole title, fully opaque.
+  // Draws one frame; the base draws the plate (with its envelope) and the whole title, fully
+  // opaque, over the placed rectangle. E_FAIL for a null device cell, renderer or params; S_OK once
+  // drawing has begun, whatever the plate and the quad came to.
   virtual HRESULT Draw(DeviceCell* deviceCell, INT64 currentTime, INT64 duration, float plateFadeInEnd,
                        float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params,
                        float textFadeInEnd, float textFadeOutStart);

@@ -1,0 +1,105 @@
+#include "framework/background_plate.h"
+
+#include "framework/quad_builders.h"
+#include "framework/safe_arithmetic.h"
+#include "framework/vertex_color.h"
+
+namespace {
+
+constexpr UINT32 kEnvelopeFadeInOut = 2;
+constexpr UINT32 kEnvelopeWipeInFadeOut = 4;
+constexpr UINT32 kEnvelopeFadeInWipeOut = 5;
+
+constexpr UINT32 kShadowBlack = 1;
+constexpr UINT32 kShadowWhite = 2;
+constexpr LONG kShadowOffset = 10;
+
+constexpr double kPi = 3.14159265358979323846;
+
+int RiseAlpha(INT32 plateAlpha, float fi, float p) {
+  int a = TruncToInt32(static_cast<double>(p) * plateAlpha / static_cast<double>(fi));
+  if (a > plateAlpha) a = plateAlpha;
+  if (a < 0) a = 0;
+  return a;
+}
+
+int FallAlpha(INT32 plateAlpha, float fo, float p) {
+  return TruncToInt32((1.0 - static_cast<double>(p)) * plateAlpha / (1.0 - static_cast<double>(fo)));
+}
+
+}  // namespace
+
+std::uint32_t SwapRedBlue(COLORREF color) {
+  return ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
+}
+
+PlateEnvelope PlateEnvelopeAt(UINT32 envelopeKind, INT32 plateAlpha, float fi, float fo, float p) {
+  PlateEnvelope envelope{plateAlpha, 1.0f};
+  const bool rises = envelopeKind == kEnvelopeFadeInOut || envelopeKind == kEnvelopeFadeInWipeOut;
+  const bool falls = envelopeKind == kEnvelopeFadeInOut || envelopeKind == kEnvelopeWipeInFadeOut;
+  if (rises && p < fi) envelope.alpha = RiseAlpha(plateAlpha, fi, p);
+  if (falls && p > fo) envelope.alpha = FallAlpha(plateAlpha, fo, p);
+  if (envelopeKind == kEnvelopeWipeInFadeOut && p <= fi) {
+    const float s = static_cast<float>(static_cast<double>(p) / static_cast<double>(fi));
+    envelope.widthFraction = s > 1.0f ? 1.0f : s;
+  }
+  if (envelopeKind == kEnvelopeFadeInWipeOut && p >= fo) {
+    // The wipe ends at progress 0.98, before the effect does.
+    const float s = static_cast<float>((static_cast<double>(0.98f) - static_cast<double>(p)) /
+                                       (1.0 - static_cast<double>(fo)));
+    envelope.widthFraction = s < 0.0f ? 0.0f : s;
+  }
+  return envelope;
+}
+
+PlateCorners PlateCornerColors(UINT32 gradientKind, int alpha, COLORREF plateColor) {
+  const std::uint32_t rgb = SwapRedBlue(plateColor);
+  const int clamped = static_cast<int>(ClampAlpha(alpha));
+  const std::uint32_t opaque = ColorWithAlpha(clamped, rgb);
+  const std::uint32_t faint = ColorWithAlpha(clamped / 16, rgb);
+  switch (gradientKind) {
+    case 2: return {opaque, faint, opaque, faint};
+    case 3: return {faint, opaque, faint, opaque};
+    case 4: return {opaque, opaque, faint, faint};
+    case 5: return {faint, faint, opaque, opaque};
+    default: return {opaque, opaque, opaque, opaque};
+  }
+}
+
+HRESULT DrawPlate(IEffectRenderer* renderer, const OutputSize* outputSize, DeviceCell* deviceCell,
+                  float plateFadeInEnd, float plateFadeOutStart, float progress, const EffectParams* params,
+                  const RECT& rect, INT32 rotatePlate) {
+  if (renderer == nullptr || outputSize == nullptr || deviceCell == nullptr || params == nullptr) return E_POINTER;
+  if (params->plateStyle == 0) return E_FAIL;
+
+  const PlateEnvelope envelope = PlateEnvelopeAt(PlateEnvelopeKind(params->plateStyle), params->plateAlpha,
+                                                 plateFadeInEnd, plateFadeOutStart, progress);
+  const PlateCorners corners =
+      PlateCornerColors(PlateGradientKind(params->plateStyle), envelope.alpha, params->plateColor);
+
+  D3DXMATRIX world;
+  D3DXMatrixTranslation(&world, 0.0f, 0.0f, 0.0f);
+
+  const UINT32 shadowKind = PlateShadowKind(params->plateStyle);
+  if (shadowKind == kShadowBlack || shadowKind == kShadowWhite) {
+    const std::uint32_t shadow = shadowKind == kShadowBlack ? 0xFF000000u : 0xFFFFFFFFu;
+    const RECT shadowRect = {WrapAddInt32(rect.left, kShadowOffset), WrapAddInt32(rect.top, kShadowOffset),
+                             WrapAddInt32(rect.right, kShadowOffset), WrapAddInt32(rect.bottom, kShadowOffset)};
+    renderer->SetWorldTransform(&world, 0);
+    QuadBuffer shadowQuad =
+        BuildColorQuad(outputSize, deviceCell, shadowRect, shadow, shadow, shadow, shadow, envelope.widthFraction);
+    renderer->DrawQuadBuffer(&shadowQuad);
+  }
+
+  if (rotatePlate != 0) {
+    // About the scene origin, the frame centre: one full turn over the effect.
+    const float angle = static_cast<float>(2.0 * kPi * static_cast<double>(progress));
+    D3DXMATRIX turn;
+    D3DXMatrixRotationZ(&turn, angle);
+    D3DXMatrixMultiply(&world, &world, &turn);
+  }
+  renderer->SetWorldTransform(&world, 0);
+  QuadBuffer plate = BuildColorQuad(outputSize, deviceCell, rect, corners.topLeft, corners.topRight,
+                                    corners.bottomLeft, corners.bottomRight, envelope.widthFraction);
+  return renderer->DrawQuadBuffer(&plate);
+}

@@ -1,0 +1,39 @@
+// The coloured plate behind a title: plain or a two-tone gradient, with an optional drop shadow,
+// fading or wiping in and out with its own envelope, and optionally turning about the frame centre.
+#pragma once
+
+#include "framework/device_cell.h"
+#include "framework/output_size.h"
+#include "host/effect_params.h"
+#include "host/host_interfaces.h"
+
+// A host COLORREF (0x00BBGGRR) in vertex colour order (0x00RRGGBB); the top byte is dropped.
+std::uint32_t SwapRedBlue(COLORREF color);
+
+// The parts of the plate style code.
+inline UINT32 PlateEnvelopeKind(UINT32 plateStyle) { return plateStyle >> 16; }
+inline UINT32 PlateGradientKind(UINT32 plateStyle) { return (plateStyle >> 8) & 0xFFu; }
+inline UINT32 PlateShadowKind(UINT32 plateStyle) { return plateStyle & 0xFFu; }
+
+// The plate's alpha and width fraction at progress p for one envelope kind; the alpha is not
+// clamped here (the fall goes below 0 past the end of the effect).
+struct PlateEnvelope {
+  int alpha;
+  float widthFraction;
+};
+PlateEnvelope PlateEnvelopeAt(UINT32 envelopeKind, INT32 plateAlpha, float plateFadeInEnd, float plateFadeOutStart,
+                              float progress);
+
+// The four corner colours (vertex order) for a gradient kind at alpha a: opaque corners carry a,
+// faint ones a ÷ 16, both after a is clamped to 0..255.
+struct PlateCorners {
+  std::uint32_t topLeft, topRight, bottomLeft, bottomRight;
+};
+PlateCorners PlateCornerColors(UINT32 gradientKind, int alpha, COLORREF plateColor);
+
+// Draws the shadow (if any) and the plate over rect; with rotatePlate nonzero the plate, not its
+// shadow, turns once over the effect about the frame centre. E_POINTER for a missing argument and
+// E_FAIL for plate style 0, both before any renderer call; else the plate's DrawQuadBuffer result.
+HRESULT DrawPlate(IEffectRenderer* renderer, const OutputSize* outputSize, DeviceCell* deviceCell,
+                  float plateFadeInEnd, float plateFadeOutStart, float progress, const EffectParams* params,
+                  const RECT& rect, INT32 rotatePlate);
