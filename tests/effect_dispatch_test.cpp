@@ -1,0 +1,212 @@
+// DrawEffect as a host calls it: the component loaded from its folder with test doubles as manager,
+// device and renderer. Which effect object serves a frame shows in the frame size it draws with:
+// an object keeps the size that was current when it was made.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "component/effect_dispatch.h"
+#include "component/vesparo_object.h"
+#include "framework/scene_coordinates.h"
+#include "tests/doubles/recording_renderer.h"
+#include "tests/support/component_with_doubles.h"
+#include "tests/support/failing_allocation.h"
+
+namespace {
+
+using testing_doubles::RecordingRenderer;
+
+class EffectDispatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(component.Loaded());
+    vesparo = component.Create();
+    ASSERT_TRUE(vesparo);
+    renderer = new RecordingRenderer();
+    params.startRect = {0, 0, 640, 360};
+  }
+  void TearDown() override {
+    vesparo.Reset();
+    renderer->Release();
+    EXPECT_EQ(component.device->counters.liveBuffers, 0);
+    EXPECT_EQ(component.device->counters.lockedBuffers, 0);
+    EXPECT_EQ(component.device->counters.deviceRefs, 0);
+  }
+
+  HRESULT Frame(INT32 effectType, INT64 time = 50, INT64 duration = 100) {
+    renderer->Clear();
+    params.effectType = effectType;
+    return vesparo->DrawEffect(time, duration, &params, renderer);
+  }
+  // The right edge of the last frame's title quad, which tells the frame width its object uses.
+  float TitleRight() const {
+    const auto quads = renderer->Quads();
+    if (quads.empty() || quads.back()->titleVertices.size() != 4) return std::numeric_limits<float>::quiet_NaN();
+    return quads.back()->titleVertices[1].x;
+  }
+
+  testing_support::ComponentWithDoubles component;
+  ComPtr<IVesparo> vesparo;
+  RecordingRenderer* renderer = nullptr;
+  EffectParams params{};
+  const float right640 = PixelColumnToSceneX(640, {640, 360});
+  const float right1280 = PixelColumnToSceneX(640, {1280, 360});
+};
+
+TEST_F(EffectDispatch, DefaultDrawServesEveryTypeWithoutAClassOfItsOwn) {
+  params.plateStyle = 0x00020000;
+  params.plateAlpha = 255;
+  // Types 2 to 17 draw with the default draw too until their classes arrive.
+  for (INT32 type : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 100, 1000,
+                     std::numeric_limits<INT32>::min(), std::numeric_limits<INT32>::max()}) {
+    EXPECT_EQ(Frame(type), S_OK) << type;
+    const std::vector<std::string> names = {"BeginTitleFrame",   "BeginTitleQuads", "SetWorldTransform",
+                                            "DrawQuadBuffer",    "SetWorldTransform", "DrawQuadBuffer"};
+    EXPECT_EQ(renderer->Names(), names) << type;
+    const auto quads = renderer->Quads();
+    ASSERT_EQ(quads.size(), 2u) << type;
+    EXPECT_EQ(quads[0]->record.fvf, kColorVertexFvf) << type;
+    EXPECT_EQ(quads[1]->record.fvf, kTitleVertexFvf) << type;
+    for (const ColorVertex& v : quads[0]->colorVertices) EXPECT_EQ(v.diffuse, 0xFF000000u) << type;
+    for (const TitleVertex& v : quads[1]->titleVertices) EXPECT_EQ(v.diffuse, 0xFFFFFFFFu) << type;
+  }
+}
+
+TEST_F(EffectDispatch, EffectReceivesTheDurationMinusOne) {
+  // With a target the title's left edge shows the progress.
+  params.properties[0] = {4, 100};
+  params.properties[1] = {1, 50};
+  struct Case {
+    INT64 time, duration;
+    LONG left;  // start 0, target 320: left = 320 × progress
+  };
+  const Case cases[] = {
+      {99, 100, 320},  // 99 / 99
+      {50, 100, 161},  // 50 / 99
+      {0, 1, 0},       // duration 0 is taken as 1
+      {1, 1, 320},
+      {1, 0, 320},     // duration -1 is taken as 1
+      {std::numeric_limits<INT64>::max(), std::numeric_limits<INT64>::min(), 320},  // wraps to INT64_MAX
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Frame(0, c.time, c.duration), S_OK) << c.time << "/" << c.duration;
+    const auto quads = renderer->Quads();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0]->titleVertices[0].x, PixelColumnToSceneX(c.left, {640, 360})) << c.time << "/" << c.duration;
+  }
+}
+
+TEST_F(EffectDispatch, SetFrameSizeReachesOnlyANewEffectObject) {
+  ASSERT_EQ(Frame(12), S_OK);
+  EXPECT_EQ(TitleRight(), right640);
+  ASSERT_EQ(vesparo->SetFrameSize(1280, 360), S_OK);
+  ASSERT_EQ(Frame(12), S_OK);
+  EXPECT_EQ(TitleRight(), right640) << "the same type keeps its object";
+  ASSERT_EQ(Frame(13), S_OK);
+  EXPECT_EQ(TitleRight(), right1280) << "another type gets a new object";
+  ASSERT_EQ(Frame(12), S_OK);
+  EXPECT_EQ(TitleRight(), right1280) << "switching back makes yet another";
+}
+
+TEST_F(EffectDispatch, TypesServedByOneClassStillGetAFreshObject) {
+  ASSERT_EQ(Frame(6), S_OK);
+  ASSERT_EQ(vesparo->SetFrameSize(1280, 360), S_OK);
+  ASSERT_EQ(Frame(7), S_OK);
+  EXPECT_EQ(TitleRight(), right1280);
+}
+
+TEST_F(EffectDispatch, FirstRequestOfTypeMinusOneMakesAnObject) {
+  ASSERT_EQ(Frame(-1), S_OK);
+  EXPECT_EQ(TitleRight(), right640);
+  ASSERT_EQ(vesparo->SetFrameSize(1280, 360), S_OK);
+  ASSERT_EQ(Frame(-1), S_OK);
+  EXPECT_EQ(TitleRight(), right640) << "-1 is the remembered type, not a change";
+}
+
+TEST_F(EffectDispatch, MissingArgumentsFailAndLeaveTypeAndObjectAlone) {
+  ASSERT_EQ(Frame(5), S_OK);
+  ASSERT_EQ(vesparo->SetFrameSize(1280, 360), S_OK);
+  params.effectType = 6;
+  renderer->Clear();
+  EXPECT_EQ(vesparo->DrawEffect(50, 100, &params, nullptr), E_FAIL);
+  EXPECT_EQ(vesparo->DrawEffect(50, 100, nullptr, renderer), E_FAIL);
+  EXPECT_EQ(vesparo->DrawEffect(50, 100, nullptr, nullptr), E_FAIL);
+  EXPECT_TRUE(renderer->calls.empty());
+  ASSERT_EQ(Frame(5), S_OK);
+  EXPECT_EQ(TitleRight(), right640) << "the type-5 object survived";
+}
+
+TEST_F(EffectDispatch, DeviceFailuresStillGiveSuccessAndLeakNothing) {
+  params.plateStyle = 0x00000101;
+  component.device->faults.failVertexBuffers = true;
+  EXPECT_EQ(Frame(0), S_OK);
+  component.device->faults.failVertexBuffers = false;
+  component.device->faults.failBufferLocks = true;
+  EXPECT_EQ(Frame(0), S_OK);
+  const auto quads = renderer->Quads();
+  ASSERT_EQ(quads.size(), 3u);
+  for (const auto* quad : quads) EXPECT_EQ(quad->record.valid, 0);
+}
+
+TEST(EffectDispatchWithoutDevice, QuadsArriveEmptyAndTheFrameSucceeds) {
+  testing_support::ComponentWithDoubles component;
+  component.manager->SetDevice(nullptr);
+  ComPtr<IVesparo> vesparo = component.Create();
+  ASSERT_TRUE(vesparo);
+  auto* renderer = new RecordingRenderer();
+  EffectParams params{};
+  params.plateStyle = 0x00010000;
+  EXPECT_EQ(vesparo->DrawEffect(10, 100, &params, renderer), S_OK);
+  const auto quads = renderer->Quads();
+  ASSERT_EQ(quads.size(), 2u);
+  for (const auto* quad : quads) EXPECT_EQ(quad->record.valid, 0);
+  vesparo.Reset();
+  renderer->Release();
+}
+
+TEST(DispatchTable, RowsCarryTheTitleBoundsOfTheirTypes) {
+  struct Case {
+    INT32 type;
+    float textFadeInEnd, textFadeOutStart;
+  };
+  const Case cases[] = {{2, 0.2f, 0.7f},  {3, 0.2f, 0.7f},  {4, 0.3f, 0.8f},  {5, 0.2f, 0.7f},  {8, 0.2f, 0.7f},
+                        {11, 0.2f, 0.7f}, {12, 0.2f, 0.8f}, {13, 0.2f, 0.8f}, {14, 0.2f, 0.7f}, {17, 0.2f, 0.7f},
+                        {0, 0.2f, 0.7f},  {1, 0.2f, 0.7f},  {-1, 0.2f, 0.7f}, {18, 0.2f, 0.7f}, {1000, 0.2f, 0.7f}};
+  for (const Case& c : cases) {
+    const DispatchRow& row = SelectDispatchRow(c.type);
+    EXPECT_EQ(row.textFadeInEnd, c.textFadeInEnd) << c.type;
+    EXPECT_EQ(row.textFadeOutStart, c.textFadeOutStart) << c.type;
+    EXPECT_NE(row.make, nullptr) << c.type;
+    EXPECT_NE(row.draw, nullptr) << c.type;
+  }
+  for (INT32 type = 2; type <= 17; ++type) EXPECT_EQ(SelectDispatchRow(type).effectType, type);
+  EXPECT_EQ(&SelectDispatchRow(0), &SelectDispatchRow(1000)) << "one default row";
+}
+
+// The component linked into this program, so that its allocation of an effect object can be made
+// to fail. Without a manager beside this program the object has no device cell; that is enough.
+TEST(EffectDispatchOutOfMemory, NewEffectObjectThatCannotBeMadeGivesOutOfMemory) {
+  HRESULT created = S_OK;
+  CUnknown* object = NewVesparo(nullptr, &created);
+  ASSERT_NE(object, nullptr);
+  object->InnerAddRef();
+  IVesparo* vesparo = static_cast<CVesparo*>(object);
+  auto* renderer = new RecordingRenderer();
+  EffectParams params{};
+  params.effectType = 2;
+  {
+    testing_support::NothrowNewFails failing;
+    EXPECT_EQ(vesparo->DrawEffect(10, 100, &params, renderer), E_OUTOFMEMORY);
+    EXPECT_EQ(vesparo->DrawEffect(11, 100, &params, renderer), E_OUTOFMEMORY) << "tried again, failed again";
+  }
+  EXPECT_TRUE(renderer->calls.empty());
+  // The next frame of the stored type makes its object and draws.
+  EXPECT_NE(vesparo->DrawEffect(12, 100, &params, renderer), E_OUTOFMEMORY);
+  object->InnerRelease();
+  renderer->Release();
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// Property lookup and the title rectangle of the moment.
+#include "framework/title_placement.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+
+#include "framework/base_title.h"
+
+namespace {
+
+EffectParams WithProperties(std::initializer_list<std::pair<INT32, INT32>> pairs) {
+  EffectParams params{};
+  int i = 0;
+  for (const auto& [key, value] : pairs) params.properties[i++] = {key, value};
+  params.startRect = {100, 50, 300, 150};
+  return params;
+}
+
+TEST(FindProperty, ScansFromTheStartingPairAndReportsWhereItStopped) {
+  const EffectParams params = WithProperties({{5, 1}, {9, 2}, {5, 3}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {7, 4}});
+  struct Case {
+    INT32 key;
+    int start;
+    INT32 value;
+    int stoppedAt;
+  };
+  const Case cases[] = {{5, 0, 1, 0}, {5, 1, 3, 2}, {9, 0, 2, 1}, {9, 2, 0, 8},
+                        {7, 0, 4, 7}, {6, 0, 0, 8}, {5, 8, 0, 8}, {0, 0, 0, 3}};
+  for (const Case& c : cases) {
+    const PropertyLookup found = FindProperty(&params, c.key, c.start);
+    EXPECT_EQ(found.value, c.value) << "key " << c.key << " from " << c.start;
+    EXPECT_EQ(found.stoppedAt, c.stoppedAt) << "key " << c.key << " from " << c.start;
+  }
+  EXPECT_EQ(FindProperty(nullptr, 5, 0).value, 0);
+}
+
+TEST(PlaceTitleRect, FollowsTheStartRectangleToThePercentTarget) {
+  const CBaseTitle effect(640, 360, 2.0f);
+  struct Case {
+    const char* name;
+    EffectParams params;
+    float progress;
+    RECT expected;
+  };
+  const Case cases[] = {
+      {"no target: key 4 absent", WithProperties({{1, 10}, {2, 20}, {3, 90}}), 0.5f, {100, 50, 300, 150}},
+      {"no target: key 4 is 0", WithProperties({{1, 10}, {2, 20}, {3, 90}, {4, 0}}), 0.5f, {100, 50, 300, 150}},
+      {"progress 0", WithProperties({{1, 10}, {2, 20}, {3, 90}, {4, 80}}), 0.0f, {100, 50, 300, 150}},
+      {"progress 0.3 truncates", WithProperties({{1, 10}, {2, 20}, {3, 90}, {4, 80}}), 0.3f, {89, 56, 382, 191}},
+      {"progress 0.5", WithProperties({{1, 10}, {2, 20}, {3, 90}, {4, 80}}), 0.5f, {82, 61, 438, 219}},
+      {"progress 1", WithProperties({{1, 10}, {2, 20}, {3, 90}, {4, 80}}), 1.0f, {64, 72, 576, 288}},
+      {"key 4 first", WithProperties({{4, 80}, {1, 10}, {2, 20}, {3, 90}}), 1.0f, {64, 72, 576, 288}},
+      {"other keys between", WithProperties({{1, 10}, {5, 3}, {2, 20}, {9, 1}, {3, 90}, {4, 80}}), 1.0f,
+       {64, 72, 576, 288}},
+      {"keys 4, 3, 2, 1", WithProperties({{4, 80}, {3, 90}, {2, 20}, {1, 10}}), 1.0f, {64, 0, 0, 288}},
+      {"keys 4, 3, 2, 1 at 0.5", WithProperties({{4, 80}, {3, 90}, {2, 20}, {1, 10}}), 0.5f, {82, 25, 150, 219}},
+      {"key 1 absent", WithProperties({{2, 20}, {3, 90}, {4, 80}}), 1.0f, {0, 0, 0, 288}},
+      {"key stored twice: first wins", WithProperties({{1, 10}, {1, 50}, {2, 20}, {3, 90}, {4, 80}}), 1.0f,
+       {64, 72, 576, 288}},
+      {"progress past 1 extrapolates", WithProperties({{1, 10}, {2, 20}, {3, 90}, {4, 80}}), 2.0f,
+       {28, 94, 852, 426}},
+  };
+  for (const Case& c : cases) {
+    const RECT r = PlaceTitleRect(&effect, c.progress, c.params.startRect, &c.params);
+    EXPECT_EQ(r.left, c.expected.left) << c.name;
+    EXPECT_EQ(r.top, c.expected.top) << c.name;
+    EXPECT_EQ(r.right, c.expected.right) << c.name;
+    EXPECT_EQ(r.bottom, c.expected.bottom) << c.name;
+  }
+}
+
+TEST(PlaceTitleRect, NegativeEdgesTruncateTowardZero) {
+  const CBaseTitle effect(640, 360, 2.0f);
+  EffectParams params = WithProperties({{1, 0}, {2, 0}, {3, 0}, {4, 1}});
+  params.startRect = {-10, -10, -10, -10};
+  const RECT r = PlaceTitleRect(&effect, 0.45f, params.startRect, &params);
+  EXPECT_EQ(r.left, -5);
+  EXPECT_EQ(r.top, -5);
+}
+
+TEST(PlaceTitleRect, OnlyEightPairsExist) {
+  // Key 4 right after the eighth pair (where the plate style lies) is never read.
+  const CBaseTitle effect(640, 360, 2.0f);
+  EffectParams params = WithProperties({{1, 10}, {2, 20}, {3, 90}});
+  params.plateStyle = 4;
+  params.plateColor = 80;
+  const RECT r = PlaceTitleRect(&effect, 1.0f, params.startRect, &params);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.bottom, 150);
+}
+
+TEST(PlaceTitleRect, ExtremeValuesStayDefined) {
+  const CBaseTitle effect(640, 360, 2.0f);
+  EffectParams params = WithProperties({{1, 2147483647}, {2, -2147483647 - 1}, {3, 4000000}, {4, 2147483647}});
+  params.startRect = {-2147483647 - 1, 2147483647, 0, 0};
+  const RECT r = PlaceTitleRect(&effect, 1e30f, params.startRect, &params);
+  EXPECT_EQ(r.left, 2147483647) << "saturates instead of overflowing";
+  const RECT nan = PlaceTitleRect(&effect, __builtin_nanf(""), params.startRect, &params);
+  EXPECT_EQ(nan.left, 0);
+}
+
+}  // namespace
