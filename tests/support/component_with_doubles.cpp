@@ -19,9 +19,9 @@ HRESULT WINAPI CreateForwardedManager(REFCLSID clsid, REFIID iid, void** out) {
 
 }  // namespace
 
-ComponentWithDoubles::ComponentWithDoubles() {
+ComponentWithDoubles::ComponentWithDoubles(IDirect3DDevice9* managerDevice) {
   device = new testing_doubles::TestDevice();
-  manager = new testing_doubles::TestManager(device);
+  manager = new testing_doubles::TestManager(managerDevice != nullptr ? managerDevice : device);
   g_manager = manager;
   const auto path = PlaceComponent(m_folder.Path(), "TestManager.DLL");
   m_managerLibrary = std::make_unique<LoadedLibrary>(m_folder.Path() / "NorvaneManager.DLL");

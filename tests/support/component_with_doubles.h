@@ -1,5 +1,6 @@
 // The component loaded by full path as a host loads it, with the forwarding manager DLL beside it
-// handing out a TestManager whose device is a TestDevice. One at a time per test program.
+// handing out a TestManager whose device is a TestDevice (or a device of the caller's). One at a
+// time per program.
 #pragma once
 
 #include <memory>
@@ -14,7 +15,9 @@ namespace testing_support {
 
 class ComponentWithDoubles {
  public:
-  ComponentWithDoubles();
+  ComponentWithDoubles() : ComponentWithDoubles(nullptr) {}
+  // The manager hands out managerDevice instead of the test device (which is then unused).
+  explicit ComponentWithDoubles(IDirect3DDevice9* managerDevice);
   // Releases the doubles; the test's component objects must be gone by then.
   ~ComponentWithDoubles();
   ComponentWithDoubles(const ComponentWithDoubles&) = delete;

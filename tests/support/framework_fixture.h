@@ -26,8 +26,9 @@ class FrameworkTest : public ::testing::Test {
     device->Release();
   }
 
-  // Hands a built record to the recording renderer, which copies the vertices and releases it.
-  const testing_doubles::RecordedQuad& Draw(QuadBuffer quad) {
+  // Hands a built record to the recording renderer, which copies the vertices and releases it;
+  // returns a copy of what it recorded.
+  testing_doubles::RecordedQuad Draw(QuadBuffer quad) {
     renderer->DrawQuadBuffer(&quad);
     return renderer->calls.back().quad;
   }
