@@ -79,8 +79,16 @@ HRESULT CVesparo::DrawEffect(INT64 time, INT64 duration, const EffectParams* par
     // The type stays stored, so the next frame tries again to make its object.
     if (!m_effect) return E_OUTOFMEMORY;
   }
-  const DrawArguments arguments = {m_deviceCell, time,     effectDuration, kPlateFadeInEnd, kPlateFadeOutStart,
-                                   renderer,     params,   &m_glyphBoxes,  row.textFadeInEnd, row.textFadeOutStart};
+  const DrawArguments arguments = {.deviceCell = m_deviceCell,
+                                   .currentTime = time,
+                                   .duration = effectDuration,
+                                   .plateFadeInEnd = kPlateFadeInEnd,
+                                   .plateFadeOutStart = kPlateFadeOutStart,
+                                   .renderer = renderer,
+                                   .params = params,
+                                   .glyphBoxes = &m_glyphBoxes,
+                                   .textFadeInEnd = row.textFadeInEnd,
+                                   .textFadeOutStart = row.textFadeOutStart};
   return row.draw(*m_effect, arguments);
 }
 
