@@ -27,8 +27,10 @@ set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
 # Every DLL and program needs nothing beside it but system DLLs.
 set(VESPARO_MINGW_STATIC_RUNTIME "-static -static-libgcc -static-libstdc++")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${VESPARO_MINGW_STATIC_RUNTIME}")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "${VESPARO_MINGW_STATIC_RUNTIME}")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "${VESPARO_MINGW_STATIC_RUNTIME}")
+# A DLL's __stdcall entry points are exported under their plain names (DllCreateInstance, not
+# DllCreateInstance@12), as hosts look them up with GetProcAddress.
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${VESPARO_MINGW_STATIC_RUNTIME} -Wl,--kill-at")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "${VESPARO_MINGW_STATIC_RUNTIME} -Wl,--kill-at")
 
 if(NOT VESPARO_WINEPREFIX)
   if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
