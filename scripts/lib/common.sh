@@ -38,9 +38,10 @@ ensure_packages() {
 # What every build of the project needs on Linux.
 VESPARO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev)
 
-# What the Windows lane needs: the mingw-w64 cross compiler for 32-bit Windows, and Wine with its
-# 32-bit part to run the result (GoogleTest's sources come with the build packages).
-VESPARO_WINDOWS_PACKAGES=(g++-mingw-w64-i686 wine wine32:i386)
+# What the Windows lane needs: the mingw-w64 cross compiler for 32-bit Windows, Wine with its
+# 32-bit part to run the result, and the fonts that Wine's GDI draws with (named here, since they
+# are only recommended). GoogleTest's sources come with the build packages.
+VESPARO_WINDOWS_PACKAGES=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine fonts-liberation)
 
 # Installs the Windows lane's packages that are missing; wine32 needs the i386 architecture.
 ensure_windows_packages() {
