@@ -72,7 +72,7 @@ ManagerLibrary::ManagerLibrary(HMODULE ownModule) {
   if (!ManagerPathBeside(modulePath, kManagerRelativePath, managerPath)) return;
   m_module = LoadLibraryExW(managerPath, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (m_module != nullptr)
-    m_createInstance = reinterpret_cast<DllCreateInstanceFn>(GetProcAddress(m_module, "DllCreateInstance"));
+    m_createInstance = ProcAs<DllCreateInstanceFn>(GetProcAddress(m_module, "DllCreateInstance"));
 }
 
 void ManagerLibrary::Free() {

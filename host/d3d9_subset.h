@@ -3,6 +3,8 @@
 // placeholders, so an implementation supplies only the named methods.
 #pragma once
 
+#include <cstddef>
+
 #include "host/win32_types.h"
 
 using D3DPOOL = std::uint32_t;
@@ -24,6 +26,7 @@ struct D3DLOCKED_RECT {
   INT Pitch;
   void* pBits;
 };
+static_assert(offsetof(D3DLOCKED_RECT, pBits) == sizeof(void*) && sizeof(D3DLOCKED_RECT) == 2 * sizeof(void*));
 
 class IDirect3DVertexBuffer9 : public IUnknown {
  public:

@@ -3,6 +3,7 @@
 // the same names, widths and layouts, so that one source serves both platforms.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <cstring>
 
@@ -127,3 +128,10 @@ static_assert(sizeof(LOGFONTW) == 92);
 static_assert(sizeof(WCHAR) == 2);
 static_assert(sizeof(HRESULT) == 4 && sizeof(ULONG) == 4 && sizeof(DWORD) == 4 && sizeof(LONG) == 4);
 static_assert(sizeof(INT64) == 8 && sizeof(COLORREF) == 4);
+// Float and double operations are evaluated in their own precision (SSE2 on 32-bit x86, never x87
+// excess precision), so that every build computes the same results bit for bit.
+static_assert(FLT_EVAL_METHOD == 0, "build 32-bit x86 with -msse2 -mfpmath=sse");
+#ifdef _WIN32
+// The Windows build is the 32-bit DLL that hosts load: 4-byte pointers in every record.
+static_assert(sizeof(void*) == 4, "the Windows build targets 32-bit x86 (i686-w64-mingw32)");
+#endif

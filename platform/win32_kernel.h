@@ -37,3 +37,10 @@ inline LONG InterlockedIncrement(LONG volatile* value) { return __atomic_add_fet
 inline LONG InterlockedDecrement(LONG volatile* value) { return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST); }
 
 #endif  // _WIN32
+
+// An entry point from GetProcAddress as the function type it really has. The cast goes through the
+// generic void(*)(), since FARPROC's own signature differs from every entry point's.
+template <class Function>
+Function ProcAs(FARPROC proc) {
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(proc));
+}

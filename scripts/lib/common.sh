@@ -37,3 +37,26 @@ ensure_packages() {
 
 # What every build of the project needs on Linux.
 VESPARO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev)
+
+# What the Windows lane needs: the mingw-w64 cross compiler for 32-bit Windows, Wine with its
+# 32-bit part to run the result, and the fonts that Wine's GDI draws with (named here, since they
+# are only recommended). GoogleTest's sources come with the build packages.
+VESPARO_WINDOWS_PACKAGES=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine fonts-liberation)
+
+# Installs the Windows lane's packages that are missing; wine32 needs the i386 architecture.
+ensure_windows_packages() {
+  local missing=()
+  local package
+  for package in "${VESPARO_WINDOWS_PACKAGES[@]}"; do
+    package_installed "$package" || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "Adding the i386 architecture for wine32" >&2
+    if ! as_root dpkg --add-architecture i386 || ! as_root apt-get update -q >/dev/null 2>&1; then
+      echo "warning: could not add the i386 architecture; run as root or install ${missing[*]} by hand" >&2
+      return 1
+    fi
+  fi
+  ensure_packages "${missing[@]}"
+}

@@ -42,7 +42,7 @@ class LoadedLibrary {
   void Free();
   template <class Function>
   Function Proc(const char* name) const {
-    return m_module == nullptr ? nullptr : reinterpret_cast<Function>(GetProcAddress(m_module, name));
+    return m_module == nullptr ? nullptr : ProcAs<Function>(GetProcAddress(m_module, name));
   }
 
  private:
