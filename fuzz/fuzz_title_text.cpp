@@ -1,0 +1,21 @@
+// MeasureTitle and PrepareTitle with arbitrary title records (every row that lineCount names is
+// provided, as hosts must) and arbitrary frame sizes, with a layer that checks what it receives.
+#include "fuzz/fuzz_host.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace fuzzing;
+  FuzzReader reader(data, size);
+  ComPtr<IVesparo> vesparo = NewComponent();
+  vesparo->SetFrameSize(reader.Take<INT32>(), reader.Take<INT32>());
+  const std::vector<std::uint8_t> record = ReadTitleRecord(reader, 12);
+  const auto* spec = reinterpret_cast<const TitleTextSpec*>(record.data());
+
+  INT32 width = -1, height = -1;
+  const HRESULT measured = vesparo->MeasureTitle(spec, &width, &height);
+  if (measured != S_OK && measured != E_FAIL && measured != E_NOTIMPL) Finding("MeasureTitle result");
+
+  auto layer = ComPtr<CheckingLayer>::Adopt(new CheckingLayer);
+  const HRESULT prepared = vesparo->PrepareTitle(spec, layer.Get());
+  if (prepared != S_OK && prepared != E_FAIL && prepared != E_NOTIMPL) Finding("PrepareTitle result");
+  return 0;
+}

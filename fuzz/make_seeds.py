@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets into fuzz/corpus/. Run it again after changing the
+input layout that a target reads (see the target's source for the order of fields)."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def effect_params(effect_type, properties=(), plate_style=0, plate_color=0, plate_alpha=0, rect=(100, 50, 300, 150)):
+    pairs = list(properties) + [(0, 0)] * (8 - len(properties))
+    data = struct.pack('<i', effect_type)
+    for key, value in pairs:
+        data += struct.pack('<ii', key, value)
+    data += struct.pack('<IIi', plate_style, plate_color, plate_alpha)
+    data += struct.pack('<iiii', *rect)
+    assert len(data) == 96
+    return data
+
+
+def title_record(lines, height=40, outline=0, shadow=0, alignment=0, margins=(20, 10), size=(320, 90)):
+    face = 'DejaVu Sans'.encode('utf-16-le').ljust(64, b'\0')
+    logfont = struct.pack('<iiiiiBBBBBBBB', height, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0) + face
+    assert len(logfont) == 92
+    header = struct.pack('<iiii', size[0], size[1], margins[0], margins[1]) + logfont
+    header += struct.pack('<IB3xiIiI8xI', 0x00FFFFFF, alignment, shadow, 0, outline, 0x000000FF, len(lines))
+    assert len(header) == 144
+    rows = b''.join(line.encode('utf-16-le')[:510].ljust(512, b'\0') for line in lines)
+    return header + rows
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, 'corpus', target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(data)
+
+
+def main():
+    renderer = struct.pack('<HHhh', 1280, 180, 0, 0) + struct.pack('<6h', 0, 0, 256, 256, 1820, 256)
+    title = title_record(['Vesparo', 'credits roll'], outline=1, shadow=1)
+    for effect_type in range(-1, 19):
+        frames = b''
+        for time in (0, 10, 50, 99, 130):
+            frames += struct.pack('<qq', time, 100)
+            frames += effect_params(effect_type, [(5, effect_type % 6), (4, 80), (1, 10), (2, 20), (3, 90)],
+                                    plate_style=0x00020301, plate_color=0x00FF8000, plate_alpha=200)
+        seed = struct.pack('<ii', 640, 360) + b'\x01'
+        # Six lines at most: the title's lineCount is taken modulo 6.
+        seed += title + renderer + frames
+        write('fuzz_draw_effect', 'effect-%d' % effect_type, seed)
+    for name, record in {
+        'plain': title_record(['Hello']),
+        'outline-shadow-centred': title_record(['Centred', '', '   '], outline=1, shadow=1, alignment=5),
+        'right-italic': title_record(['Right aligned'], alignment=6, height=33),
+        'negative-height': title_record(['Wg'], height=-40),
+    }.items():
+        write('fuzz_title_text', name, struct.pack('<ii', 640, 360) + record)
+
+
+if __name__ == '__main__':
+    main()
