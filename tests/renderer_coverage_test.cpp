@@ -82,6 +82,46 @@ TEST(QuadCoverage, TwoQuadsSharingAnEdgeCoverItOnce) {
     for (int x = 0; x < 64; ++x) ASSERT_EQ(f.Pixel(frame, x, y)[0], 128) << x << "," << y;
 }
 
+// Edges through pixel centres exactly: each such centre belongs to one of the two triangles.
+TEST(Rasteriser, CentresOnASharedEdgeGoToOneTriangle) {
+  auto at = [](double x, double y) {
+    refhost::ScreenVertex v;
+    v.x = x;
+    v.y = y;
+    v.inverseW = 1.0;
+    return v;
+  };
+  // Quads split along a diagonal, a vertical and a horizontal line through centres, both windings.
+  const refhost::ScreenVertex quads[][4] = {
+      {at(0.5, 0.5), at(16.5, 0.5), at(0.5, 16.5), at(16.5, 16.5)},
+      {at(16.5, 0.5), at(0.5, 0.5), at(16.5, 16.5), at(0.5, 16.5)},
+      {at(2.5, 3.5), at(9.5, 3.5), at(2.5, 12.5), at(9.5, 12.5)},
+  };
+  for (const auto& q : quads) {
+    const refhost::ScreenVertex pieces[][3] = {{q[0], q[1], q[2]}, {q[2], q[1], q[3]},  // along a diagonal
+                                               {q[0], q[1], q[3]}, {q[0], q[3], q[2]}};
+    for (int split = 0; split < 2; ++split) {
+      int count[20][20] = {};
+      for (int piece = 0; piece < 2; ++piece) {
+        const auto& p = pieces[split * 2 + piece];
+        refhost::ScreenTriangle triangle;
+        ASSERT_TRUE(refhost::SetUpTriangle(p[0], p[1], p[2], 20, 20, &triangle));
+        refhost::RasteriseRows(triangle, 0, 20, [&](int x, int y, const refhost::VertexAttributes&) { ++count[y][x]; });
+      }
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+          const bool inside = x + 0.5 > std::min(q[0].x, q[1].x) && x + 0.5 < std::max(q[0].x, q[1].x) &&
+                              y + 0.5 > q[0].y && y + 0.5 < q[2].y;
+          if (inside) {
+            EXPECT_EQ(count[y][x], 1) << x << "," << y;
+          } else {
+            EXPECT_LE(count[y][x], 1) << "covered twice: " << x << "," << y;
+          }
+        }
+    }
+  }
+}
+
 struct WorldCase {
   const char* name;
   float angleX;  // rotation about x, then translation along z
