@@ -20,7 +20,10 @@ using testing_doubles::TestDevice;
 
 struct LayerFixture {
   LayerFixture() : device(new TestDevice()), layer(ComPtr<TitleLayer>::Adopt(TitleLayer::Create())) {}
-  ~LayerFixture() { device->Release(); }
+  ~LayerFixture() {
+    layer.Reset();  // its surface goes before the device
+    device->Release();
+  }
   // A surface handed to the layer as the component does it: the layer takes its own reference
   // and the creator's is dropped.
   void HandOverSurface(int width, int height) {
