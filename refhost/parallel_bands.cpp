@@ -2,6 +2,22 @@
 
 namespace refhost {
 
+namespace {
+void RunInline(int rows, int bandRows, const std::function<void(int, int)>& work) {
+  for (int first = 0; first < rows; first += bandRows) work(first, rows - first < bandRows ? rows : first + bandRows);
+}
+}  // namespace
+
+#if !VESPARO_BANDS_THREADED
+
+ParallelBands::ParallelBands(unsigned) {}
+ParallelBands::~ParallelBands() = default;
+void ParallelBands::ForEachBand(int rows, int bandRows, const std::function<void(int, int)>& work) {
+  if (rows > 0) RunInline(rows, bandRows < 1 ? 1 : bandRows, work);
+}
+
+#else
+
 ParallelBands::ParallelBands(unsigned threads) {
   if (threads == 0) threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
@@ -31,7 +47,7 @@ void ParallelBands::ForEachBand(int rows, int bandRows, const std::function<void
   if (bandRows < 1) bandRows = 1;
   const int bands = (rows - 1) / bandRows + 1;
   if (m_workers.empty() || bands == 1) {
-    for (int first = 0; first < rows; first += bandRows) work(first, rows - first < bandRows ? rows : first + bandRows);
+    RunInline(rows, bandRows, work);
     return;
   }
   {
@@ -78,5 +94,7 @@ void ParallelBands::WorkerLoop() {
     lock.lock();
   }
 }
+
+#endif  // VESPARO_BANDS_THREADED
 
 }  // namespace refhost

@@ -2,11 +2,20 @@
 // thread whole, so a pixel's value never depends on how many threads there are.
 #pragma once
 
-#include <condition_variable>
 #include <functional>
+#include <vector>
+
+// A mingw toolchain with the win32 thread model has no std::thread; the pool then runs every band
+// on the calling thread (same output, one core).
+#include <cstddef>  // defines the library's configuration macros
+#if defined(_GLIBCXX_HAS_GTHREADS) || !defined(__GLIBCXX__)
+#define VESPARO_BANDS_THREADED 1
+#include <condition_variable>
 #include <mutex>
 #include <thread>
-#include <vector>
+#else
+#define VESPARO_BANDS_THREADED 0
+#endif
 
 namespace refhost {
 
@@ -25,10 +34,11 @@ class ParallelBands {
   void ForEachBand(int rows, int bandRows, const std::function<void(int firstRow, int endRow)>& work);
 
  private:
+  unsigned m_threadCount = 1;
+#if VESPARO_BANDS_THREADED
   void WorkerLoop();
   void RunBands();
 
-  unsigned m_threadCount;
   std::vector<std::thread> m_workers;
   std::mutex m_mutex;
   std::condition_variable m_wake;
@@ -41,6 +51,7 @@ class ParallelBands {
   int m_bandsLeft = 0;
   unsigned long m_generation = 0;
   bool m_stopping = false;
+#endif
 };
 
 }  // namespace refhost
