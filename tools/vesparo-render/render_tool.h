@@ -1,0 +1,12 @@
+// The vesparo-render command: a title file in, frames out. Exit status 0 on success, 1 when the
+// component or an output fails, 2 for bad input (arguments or the title file).
+#pragma once
+
+namespace vesparo_render {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitBadInput = 2;
+
+int RunRenderTool(int argc, const char* const* argv);
+
+}  // namespace vesparo_render
