@@ -59,8 +59,11 @@ class Field {
     const std::string range = "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
     if (!m_value.is_number_integer()) Fail(range);
     // Compared as 64-bit values before any narrowing.
-    if (m_value.is_number_unsigned() ? m_value.get<std::uint64_t>() > static_cast<std::uint64_t>(high)
-                                     : (m_value.get<std::int64_t>() < low || m_value.get<std::int64_t>() > high))
+    const bool tooLarge = m_value.is_number_unsigned()
+                              ? m_value.get<std::uint64_t>() > static_cast<std::uint64_t>(high)
+                              : m_value.get<std::int64_t>() > high;
+    if (tooLarge || (!m_value.is_number_unsigned() && m_value.get<std::int64_t>() < low) ||
+        (m_value.is_number_unsigned() && low > 0 && m_value.get<std::uint64_t>() < static_cast<std::uint64_t>(low)))
       Fail(range);
     return static_cast<int>(m_value.get<std::int64_t>());
   }

@@ -1,0 +1,237 @@
+// The render tool's own parts: the title file's checks, outputs that are written whole or not at
+// all, file name patterns, and the exit statuses of the command.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "tests/support/module_folder.h"
+#include "tools/vesparo-render/frame_outputs.h"
+#include "tools/vesparo-render/output_file.h"
+#include "tools/vesparo-render/png_io.h"
+#include "tools/vesparo-render/render_tool.h"
+#include "tools/vesparo-render/title_file.h"
+#include "tools/vesparo-render/title_records.h"
+
+namespace {
+
+using vesparo_render::ParseTitleDocument;
+using vesparo_render::TitleFileError;
+
+struct BadField {
+  const char* name;
+  std::string json;
+  const char* message;  // expected in the error
+};
+
+class TitleFileChecks : public ::testing::TestWithParam<BadField> {};
+
+TEST_P(TitleFileChecks, NameTheFileTheFieldAndWhatWasExpected) {
+  const BadField& c = GetParam();
+  try {
+    ParseTitleDocument(c.json, "titles/x.json");
+    FAIL() << "accepted";
+  } catch (const TitleFileError& error) {
+    EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    EXPECT_EQ(std::string(error.what()).rfind("titles/x.json: ", 0), 0u) << error.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, TitleFileChecks,
+    ::testing::Values(
+        BadField{"NotJson", "{\"text\": ", "not valid JSON"},
+        BadField{"NoText", "{}", "/: expected a field \"text\""},
+        BadField{"UnknownTopField", R"({"text": {"lines": ["a"]}, "colour": 1})", "/colour: expected no such field"},
+        BadField{"LinesNotStrings", R"({"text": {"lines": [1]}})", "/text/lines/0: expected a string"},
+        BadField{"NoLines", R"({"text": {"lines": []}})", "/text/lines: expected an array of 1 to 1000 strings"},
+        BadField{"LineTooLong", "{\"text\": {\"lines\": [\"" + std::string(256, 'a') + "\"]}}",
+                 "/text/lines/0: expected a line of at most 255"},
+        BadField{"BadUtf8", "{\"text\": {\"lines\": [\"\xC3\"]}}", "not valid JSON"},
+        BadField{"BadColour", R"({"text": {"lines": ["a"], "color": "#12345G"}})",
+                 "/text/color: expected a colour as \"#RRGGBB\""},
+        BadField{"SizeTooLarge", R"({"text": {"lines": ["a"], "size": 5000000000}})",
+                 "/text/size: expected a whole number from 1 to 2000"},
+        BadField{"SizeFractional", R"({"text": {"lines": ["a"], "size": 12.5}})", "/text/size: expected a whole"},
+        BadField{"BadAlignment", R"({"text": {"lines": ["a"], "align": "middle"}})",
+                 "/text/align: expected one of \"left\", \"center\", \"right\""},
+        BadField{"BadTitleSize", R"({"text": {"lines": ["a"], "title_size": "big"}})", "/text/title_size: expected"},
+        BadField{"UnknownEffect", R"({"text": {"lines": ["a"]}, "effect": {"name": "fadde"}})",
+                 "/effect/name: expected an effect name: fade, wipe-in"},
+        BadField{"NameAndType", R"({"text": {"lines": ["a"]}, "effect": {"name": "fade", "type": 2}})",
+                 "/effect/type: expected either"},
+        BadField{"NegativeDuration", R"({"text": {"lines": ["a"]}, "effect": {"duration": -1}})",
+                 "/effect/duration: expected a number from"},
+        BadField{"DurationNotANumber", R"({"text": {"lines": ["a"]}, "effect": {"duration": "3s"}})",
+                 "/effect/duration: expected a number"},
+        BadField{"FrameTooSmall", R"({"text": {"lines": ["a"]}, "frame": {"size": [8, 8]}})", "/frame/size/0:"},
+        BadField{"FrameSizeShape", R"({"text": {"lines": ["a"]}, "frame": {"size": [640]}})", "/frame/size: expected"},
+        BadField{"BadPosition", R"({"text": {"lines": ["a"]}, "start": "middle"})", "/start: expected one of"},
+        BadField{"BadPlateEnvelope", R"({"text": {"lines": ["a"]}, "plate": {"envelope": "slow"}})",
+                 "/plate/envelope: expected one of"},
+        BadField{"PlateAlpha", R"({"text": {"lines": ["a"]}, "plate": {"alpha": 300}})", "/plate/alpha: expected"},
+        BadField{"MissingImage", R"({"text": {"lines": ["a"]}, "background": {"image": "none.png"}})",
+                 "/background/image: expected a readable PNG image"},
+        BadField{"Checkerboard", R"({"text": {"lines": ["a"]}, "background": {"checkerboard": ["#000000"]}})",
+                 "/background/checkerboard: expected two colours"},
+        BadField{"PointerEscapes", R"({"text": {"lines": ["a"]}, "a/b~c": 1})", "/a~1b~0c: expected no such field"},
+        BadField{"BadBlend", R"({"text": {"lines": ["a"]}, "blend": "gamma"})", "/blend: expected one of"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(TitleFile, ReadsEveryField) {
+  const auto document = ParseTitleDocument(R"({
+    "text": {"lines": ["Grüße", "Line two"], "font": "DejaVu Serif", "size": 36, "bold": true, "italic": true,
+             "color": "#FF8000", "outline": {"color": "#000010"}, "shadow": true, "align": "right",
+             "margin": [10, 4], "title_size": [600, 120]},
+    "effect": {"name": "wipe-out", "duration": 2.5},
+    "frame": {"size": [1920, 1080], "rate": 25},
+    "start": "lower-third", "target": [10, 20, 90, 80],
+    "plate": {"envelope": "wipe-in", "gradient": "fade-up", "shadow": "white", "color": "#102030", "alpha": 200},
+    "background": {"checkerboard": ["#000000", "#FFFFFF"], "cell": 8}, "blend": "linear"})",
+                                           "t.json");
+  EXPECT_EQ(document.text.lines[0], u"Grüße");
+  EXPECT_EQ(document.text.fontFace, u"DejaVu Serif");
+  EXPECT_TRUE(document.text.outline && document.text.shadow);
+  EXPECT_EQ(document.effect.type, 2);
+  EXPECT_EQ(document.effect.wipeMode, 2);
+  EXPECT_EQ(document.background.kind, refhost::Background::Kind::kCheckerboard);
+  EXPECT_EQ(document.blend, refhost::BlendSpace::kLinear);
+
+  const vesparo_render::TitleTextRecord record(document.text, 600, 120);
+  const TitleTextSpec* spec = record.Spec();
+  EXPECT_EQ(spec->font.lfHeight, 72);  // double-resolution pixels
+  EXPECT_EQ(spec->marginX, 20);
+  EXPECT_EQ(spec->textColor, 0x000080FFu);
+  EXPECT_EQ(spec->outlineColor, 0x00100000u);
+  EXPECT_EQ(spec->alignment, 6);
+  EXPECT_EQ(spec->lineCount, 2u);
+  EXPECT_EQ(TitleLineLength(TitleLine(spec, 0)), 5);
+
+  const RECT start = vesparo_render::StartRect(document, 600, 120);
+  EXPECT_EQ(start.left, 660);
+  EXPECT_EQ(start.right - start.left, 600);
+  const EffectParams params = vesparo_render::BuildEffectParams(document, start);
+  EXPECT_EQ(params.plateStyle, 0x00040502u);
+  EXPECT_EQ(params.plateColor, 0x00302010u);
+  // The target keys in the order the component looks them up, then the wipe mode.
+  const INT32 keys[5] = {params.properties[0].key, params.properties[1].key, params.properties[2].key,
+                         params.properties[3].key, params.properties[4].key};
+  EXPECT_EQ((std::vector<INT32>(keys, keys + 5)), (std::vector<INT32>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(params.properties[4].value, 2);
+}
+
+TEST(FramePattern, AcceptsOneNumberField) {
+  EXPECT_EQ(vesparo_render::FramePattern::Parse("f/%04d.png")->Name(7), "f/0007.png");
+  EXPECT_EQ(vesparo_render::FramePattern::Parse("%d-100%%.png")->Name(12), "12-100%.png");
+  for (const char* bad : {"a%s.png", "%d%d.png", "%n.png", "%00d.png", "100%%.png", "%4d.png", "%x.png"})
+    EXPECT_FALSE(vesparo_render::FramePattern::Parse(bad)) << bad;
+}
+
+struct OutputFolder : testing_support::TempFolder {
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST(OutputFile, RenamesOntoTheTargetOnlyWhenComplete) {
+  OutputFolder folder;
+  const auto target = folder.Path() / "out.bin";
+  {
+    vesparo_render::OutputFile file(target);
+    ASSERT_TRUE(file.Open());
+    ASSERT_TRUE(file.Write("abc", 3));
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(file.TemporaryPath().parent_path(), folder.Path());
+  }  // abandoned
+  EXPECT_TRUE(folder.Names().empty());
+  std::string error;
+  ASSERT_TRUE(vesparo_render::WriteWholeFile(target, "abc", 3, &error)) << error;
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.bin"});
+  EXPECT_EQ(std::filesystem::file_size(target), 3u);
+}
+
+TEST(OutputFile, ReportsTheSystemErrorForAFolderThatIsMissing) {
+  OutputFolder folder;
+  std::string error;
+  EXPECT_FALSE(vesparo_render::WriteWholeFile(folder.Path() / "missing" / "out.png", "x", 1, &error));
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+// Frames from a source that fails at one index.
+vesparo_render::FrameSource FailingSource(int failAt, std::vector<std::uint8_t>* pixels) {
+  return [failAt, pixels](int index, std::string* error) -> const std::vector<std::uint8_t>* {
+    if (index == failAt) {
+      *error = "frame failed";
+      return nullptr;
+    }
+    std::fill(pixels->begin(), pixels->end(), static_cast<std::uint8_t>(index * 10));
+    return pixels;
+  };
+}
+
+TEST(FrameOutputs, LeaveNoFileWhenAFrameFails) {
+  OutputFolder folder;
+  std::vector<std::uint8_t> pixels(16 * 8 * 4);
+  std::string error;
+  const auto ignore = [](int, int) {};
+  EXPECT_FALSE(vesparo_render::WriteAnimatedWebp(folder.Path() / "a.webp", 5, 10.0, 16, 8, FailingSource(3, &pixels),
+                                                 ignore, &error));
+  EXPECT_FALSE(vesparo_render::WriteContactSheet(folder.Path() / "s.png", 2, 2, 320, 5, 16, 8,
+                                                 FailingSource(4, &pixels), ignore, &error));
+  EXPECT_TRUE(folder.Names().empty());
+  // A series keeps the frames finished before the failure, each complete.
+  const auto pattern = vesparo_render::FramePattern::Parse((folder.Path() / "f%02d.png").string());
+  EXPECT_FALSE(vesparo_render::WriteFrameSeries(*pattern, 5, 16, 8, FailingSource(2, &pixels), ignore, &error));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"f00.png", "f01.png"}));
+}
+
+TEST(FrameOutputs, WriteWhatTheSourceRenders) {
+  OutputFolder folder;
+  std::vector<std::uint8_t> pixels(40 * 20 * 4);
+  std::string error;
+  const auto ignore = [](int, int) {};
+  ASSERT_TRUE(vesparo_render::WriteContactSheet(folder.Path() / "s.png", 3, 2, 20, 11, 40, 20,
+                                                FailingSource(-1, &pixels), ignore, &error))
+      << error;
+  vesparo_render::RgbaImage sheet;
+  ASSERT_TRUE(vesparo_render::ReadPng(folder.Path() / "s.png", &sheet, &error)) << error;
+  EXPECT_EQ(sheet.width, 3 * 20 + 4 * 4);  // cells halved to 20 × 10 with 4-pixel gaps
+  EXPECT_EQ(sheet.height, 2 * 10 + 3 * 4);
+  // The last cell shows the last frame (index 10).
+  const std::uint8_t* last = sheet.pixels.data() + ((4 + 10 + 4 + 5) * sheet.width + (4 + 2 * 24 + 5)) * 4;
+  EXPECT_EQ(last[0], 100);
+  ASSERT_TRUE(vesparo_render::WriteAnimatedWebp(folder.Path() / "a.webp", 4, 10.0, 40, 20, FailingSource(-1, &pixels),
+                                                ignore, &error))
+      << error;
+  EXPECT_GT(std::filesystem::file_size(folder.Path() / "a.webp"), 0u);
+}
+
+int RunTool(std::vector<std::string> args) {
+  args.insert(args.begin(), "vesparo-render");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  return vesparo_render::RunRenderTool(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(RenderTool, ExitStatuses) {
+  OutputFolder folder;
+  const auto good = folder.Path() / "good.json";
+  std::ofstream(good) << R"({"text": {"lines": ["Hi"], "title_size": [200, 60]}, "frame": {"size": [160, 90]}})";
+  const auto broken = folder.Path() / "broken.json";
+  std::ofstream(broken) << R"({"text": {"lines": ["Hi"]}, "effect": {"duration": "long"}})";
+  const auto out = (folder.Path() / "out.png").string();
+  EXPECT_EQ(RunTool({broken.string(), "-o", out, "-q"}), vesparo_render::kExitBadInput);
+  EXPECT_EQ(RunTool({(folder.Path() / "none.json").string(), "-o", out, "-q"}), vesparo_render::kExitBadInput);
+  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "out.gif").string(), "-q"}), vesparo_render::kExitBadInput);
+  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "f%s.png").string(), "-q"}), vesparo_render::kExitBadInput);
+  EXPECT_EQ(RunTool({good.string(), "-o", out, "--sheet", "0x3", "-q"}), vesparo_render::kExitBadInput);
+  EXPECT_EQ(RunTool({good.string(), "-o", out, "--no-such-option"}), vesparo_render::kExitBadInput);
+  EXPECT_EQ(RunTool({good.string(), "-o", out, "-q", "--component", (folder.Path() / "Vesparo.DLL").string()}),
+            vesparo_render::kExitFailure);
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"broken.json", "good.json"}));
+}
+
+}  // namespace
