@@ -231,6 +231,11 @@ TEST(RenderTool, ExitStatuses) {
   EXPECT_EQ(RunTool({good.string(), "-o", out, "--no-such-option"}), vesparo_render::kExitBadInput);
   EXPECT_EQ(RunTool({good.string(), "-o", out, "-q", "--component", (folder.Path() / "Vesparo.DLL").string()}),
             vesparo_render::kExitFailure);
+  // An output that cannot be written fails before anything is rendered.
+  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "missing" / "out.png").string(), "-q"}),
+            vesparo_render::kExitFailure);
+  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "missing" / "f%03d.png").string(), "-q"}),
+            vesparo_render::kExitFailure);
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"broken.json", "good.json"}));
 }
 

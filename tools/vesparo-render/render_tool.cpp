@@ -9,6 +9,7 @@
 
 #include "tools/vesparo-render/component_host.h"
 #include "tools/vesparo-render/frame_outputs.h"
+#include "tools/vesparo-render/output_file.h"
 #include "tools/vesparo-render/progress_bar.h"
 #include "tools/vesparo-render/title_session.h"
 
@@ -97,8 +98,13 @@ int RunRenderTool(int argc, const char* const* argv) {
     return Fail(kExitBadInput, "--at and --sheet apply to a single .png output");
   if (args.at && !args.sheet.empty()) return Fail(kExitBadInput, "--at and --sheet exclude each other");
 
-  ComponentHost host;
+  // An output that cannot be created fails now, before any rendering.
   std::string error;
+  {
+    OutputFile probe(pattern ? std::filesystem::path(framePattern->Name(0)) : output);
+    if (!probe.Open()) return Fail(kExitFailure, probe.Error());
+  }
+  ComponentHost host;
   const std::filesystem::path component =
       args.component.empty() ? ProgramDirectory() / "Vesparo.DLL" : std::filesystem::path(args.component);
   if (!host.Load(component, &error)) return Fail(kExitFailure, error);
