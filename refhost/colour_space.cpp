@@ -70,6 +70,9 @@ Rgbaf Premultiply(BlendSpace space, Rgba8 colour) {
 Rgba8 Unpremultiply(BlendSpace space, Rgbaf colour) {
   const float alpha = Clamp01(colour.a);
   if (alpha == 0.0f) return Rgba8{0, 0, 0, 0};
+  // Opaque pixels, most of a frame, need no division.
+  if (alpha == 1.0f)
+    return Rgba8{EncodeChannel(space, colour.r), EncodeChannel(space, colour.g), EncodeChannel(space, colour.b), 255};
   return Rgba8{EncodeChannel(space, colour.r / alpha), EncodeChannel(space, colour.g / alpha),
                EncodeChannel(space, colour.b / alpha), static_cast<std::uint8_t>(alpha * 255.0f + 0.5f)};
 }

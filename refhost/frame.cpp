@@ -46,8 +46,12 @@ void Frame::FillBackground(const Background& background, BlendSpace space, int f
         for (int x = 0; x < m_width; ++x) row[x] = first;
         break;
       case Background::Kind::kCheckerboard: {
-        const int cellRow = y / background.cellSize;
-        for (int x = 0; x < m_width; ++x) row[x] = ((x / background.cellSize + cellRow) & 1) == 0 ? first : second;
+        // One run of colour per cell instead of a division per pixel.
+        bool useFirst = ((y / background.cellSize) & 1) == 0;
+        for (int x = 0; x < m_width; x += background.cellSize, useFirst = !useFirst) {
+          const int end = m_width - x < background.cellSize ? m_width : x + background.cellSize;
+          for (int i = x; i < end; ++i) row[i] = useFirst ? first : second;
+        }
         break;
       }
       case Background::Kind::kImage: {

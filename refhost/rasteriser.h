@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 #include "refhost/projection.h"
 
@@ -48,7 +49,22 @@ void RasteriseRows(const ScreenTriangle& t, int firstRow, int endRow, Shade&& sh
   const int rowEnd = std::min(endRow, t.endY);
   for (int y = rowBegin; y < rowEnd; ++y) {
     const double centreY = y + 0.5;
-    for (int x = t.minX; x < t.endX; ++x) {
+    // Where each slanted edge crosses this row bounds the run of columns worth testing; a pixel of
+    // margin on each side keeps rounding from cutting a covered pixel, which the exact test decides.
+    double first = t.minX, end = t.endX;
+    for (int i = 0; i < 3; ++i) {
+      if (t.deltaY[i] == 0.0) continue;
+      const double crossing = t.fromX[i] - 0.5 + t.deltaX[i] * (centreY - t.fromY[i]) / t.deltaY[i];
+      if (-t.sign[i] * t.deltaY[i] > 0.0) {
+        first = std::max(first, std::floor(crossing) - 1.0);
+      } else {
+        end = std::min(end, std::ceil(crossing) + 2.0);
+      }
+    }
+    if (!(first < end)) continue;  // also NaN
+    const int columnBegin = static_cast<int>(first);
+    const int columnEnd = static_cast<int>(end);
+    for (int x = columnBegin; x < columnEnd; ++x) {
       const double centreX = x + 0.5;
       double edge[3];
       bool inside = true;

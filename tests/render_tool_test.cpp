@@ -120,6 +120,16 @@ TEST(TitleFile, ReadsEveryField) {
   EXPECT_EQ(params.properties[4].value, 2);
 }
 
+TEST(TitleFile, EveryExampleReads) {
+  int examples = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(VESPARO_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".json") continue;
+    ++examples;
+    EXPECT_NO_THROW(vesparo_render::ReadTitleFile(entry.path())) << entry.path();
+  }
+  EXPECT_GT(examples, 0);
+}
+
 TEST(FramePattern, AcceptsOneNumberField) {
   EXPECT_EQ(vesparo_render::FramePattern::Parse("f/%04d.png")->Name(7), "f/0007.png");
   EXPECT_EQ(vesparo_render::FramePattern::Parse("%d-100%%.png")->Name(12), "12-100%.png");
