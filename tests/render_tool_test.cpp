@@ -12,6 +12,7 @@
 #include "tools/vesparo-render/render_tool.h"
 #include "tools/vesparo-render/title_file.h"
 #include "tools/vesparo-render/title_records.h"
+#include "tools/vesparo-render/video_output.h"
 
 namespace {
 
@@ -219,6 +220,57 @@ TEST(FrameOutputs, WriteWhatTheSourceRenders) {
   EXPECT_GT(std::filesystem::file_size(folder.Path() / "a.webp"), 0u);
 }
 
+TEST(VideoOutput, HandsFfmpegAnArgumentListWithTheFileProtocol) {
+  const auto arguments = vesparo_render::FfmpegArguments("ffmpeg", 320, 180, 29.97, "matroska", "/out/a b;rm x.mkv.tmp");
+  EXPECT_EQ(arguments.front(), "ffmpeg");
+  EXPECT_EQ(arguments.back(), "file:/out/a b;rm x.mkv.tmp");
+  EXPECT_EQ(arguments[arguments.size() - 2], "matroska");
+  EXPECT_NE(std::find(arguments.begin(), arguments.end(), "320x180"), arguments.end());
+  EXPECT_NE(std::find(arguments.begin(), arguments.end(), "29.97"), arguments.end());
+}
+
+struct VideoCase {
+  const char* name;
+  const char* script;  // the fake ffmpeg's body; empty: no such program
+  bool succeeds;
+  const char* message;
+};
+
+class VideoOutput : public ::testing::TestWithParam<VideoCase> {};
+
+// A fake ffmpeg that writes its input into the last argument's file, fails, or is missing.
+TEST_P(VideoOutput, WritesTheTargetOnlyWhenFfmpegSucceeds) {
+  const VideoCase& c = GetParam();
+  OutputFolder folder;
+  std::string program = (folder.Path() / "no-such-ffmpeg").string();
+  if (*c.script != 0) {
+    program = (folder.Path() / "fake-ffmpeg").string();
+    std::ofstream(program) << "#!/bin/sh\n" << c.script << "\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  }
+  std::vector<std::uint8_t> pixels(16 * 8 * 4);
+  std::string error;
+  const bool ok = vesparo_render::WriteVideo(folder.Path() / "out.mp4", "mp4", program, 6, 25.0, 16, 8,
+                                             FailingSource(-1, &pixels), [](int, int) {}, &error);
+  EXPECT_EQ(ok, c.succeeds) << error;
+  EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  std::filesystem::remove(program);
+  if (c.succeeds) {
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.mp4"});
+    EXPECT_EQ(std::filesystem::file_size(folder.Path() / "out.mp4"), pixels.size() * 6);
+  } else {
+    EXPECT_TRUE(folder.Names().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encoders, VideoOutput,
+    ::testing::Values(VideoCase{"Succeeds", "for a; do out=$a; done; cat > \"${out#file:}\"", true, ""},
+                      VideoCase{"Missing", "", false, "video output needs ffmpeg, which was not found"},
+                      VideoCase{"FailsAfterReading", "cat > /dev/null; exit 3", false, "ffmpeg failed (exit status 3)"},
+                      VideoCase{"StopsReading", "exec 0<&-; sleep 0.2; exit 1", false, "ffmpeg"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 int RunTool(std::vector<std::string> args) {
   args.insert(args.begin(), "vesparo-render");
   std::vector<const char*> argv;
@@ -236,6 +288,7 @@ TEST(RenderTool, ExitStatuses) {
   EXPECT_EQ(RunTool({broken.string(), "-o", out, "-q"}), vesparo_render::kExitBadInput);
   EXPECT_EQ(RunTool({(folder.Path() / "none.json").string(), "-o", out, "-q"}), vesparo_render::kExitBadInput);
   EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "out.gif").string(), "-q"}), vesparo_render::kExitBadInput);
+  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "f%04d.mp4").string(), "-q"}), vesparo_render::kExitBadInput);
   EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "f%s.png").string(), "-q"}), vesparo_render::kExitBadInput);
   EXPECT_EQ(RunTool({good.string(), "-o", out, "--sheet", "0x3", "-q"}), vesparo_render::kExitBadInput);
   EXPECT_EQ(RunTool({good.string(), "-o", out, "--no-such-option"}), vesparo_render::kExitBadInput);

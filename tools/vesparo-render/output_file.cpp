@@ -59,16 +59,25 @@ bool OutputFile::Write(const void* data, std::size_t size) {
   return true;
 }
 
-bool OutputFile::Commit() {
-  if (m_file == nullptr) return false;
-  const bool flushed = std::fflush(m_file) == 0;
-  const int flushError = errno;
-  const bool closed = std::fclose(m_file) == 0;
+bool OutputFile::Reserve() {
+  if (!Open()) return false;
+  std::fclose(m_file);
   m_file = nullptr;
-  if (!flushed || !closed) {
-    Fail("cannot write", flushed ? errno : flushError);
-    Discard();
-    return false;
+  return true;
+}
+
+bool OutputFile::Commit() {
+  if (m_temporary.empty()) return false;
+  if (m_file != nullptr) {
+    const bool flushed = std::fflush(m_file) == 0;
+    const int flushError = errno;
+    const bool closed = std::fclose(m_file) == 0;
+    m_file = nullptr;
+    if (!flushed || !closed) {
+      Fail("cannot write", flushed ? errno : flushError);
+      Discard();
+      return false;
+    }
   }
   std::error_code renameError;
   std::filesystem::rename(m_temporary, m_target, renameError);

@@ -18,6 +18,9 @@ class OutputFile {
 
   // Creates the temporary file; false with the system's reason in Error().
   bool Open();
+  // Creates the temporary file and closes it again, for another program to write under
+  // TemporaryPath(); Commit then renames it.
+  bool Reserve();
   bool Write(const void* data, std::size_t size);
   // Flushes, closes and renames onto the target; false with the reason in Error().
   bool Commit();

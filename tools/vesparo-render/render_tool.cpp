@@ -12,6 +12,7 @@
 #include "tools/vesparo-render/output_file.h"
 #include "tools/vesparo-render/progress_bar.h"
 #include "tools/vesparo-render/title_session.h"
+#include "tools/vesparo-render/video_output.h"
 
 namespace vesparo_render {
 
@@ -23,6 +24,7 @@ struct Arguments {
   std::string component;
   std::optional<double> at;
   std::string sheet;
+  std::string ffmpeg = "ffmpeg";
   int sheetCellWidth = 320;
   bool quiet = false;
 };
@@ -63,6 +65,7 @@ int RunRenderTool(int argc, const char* const* argv) {
   app.add_option("--sheet", args.sheet, "a contact sheet of COLSxROWS evenly spaced frames");
   app.add_option("--sheet-cell-width", args.sheetCellWidth, "largest width of a contact sheet cell")
       ->check(CLI::Range(16, 8192));
+  app.add_option("--ffmpeg", args.ffmpeg, "the ffmpeg program for video outputs (default: ffmpeg on PATH)");
   app.add_flag("-q,--quiet", args.quiet, "no progress bar");
   try {
     app.parse(argc, argv);
@@ -89,11 +92,10 @@ int RunRenderTool(int argc, const char* const* argv) {
   int columns = 0, rows = 0;
   if (!args.sheet.empty() && !ParseSheet(args.sheet, &columns, &rows))
     return Fail(kExitBadInput, "--sheet: expected COLSxROWS, each 1 to 32: " + args.sheet);
-  if (extension != ".png" && extension != ".webp") {
-    if (extension == ".mp4" || extension == ".mkv" || extension == ".mov" || extension == ".webm")
-      return Fail(kExitBadInput, "--output: video output is not available in this build; use .webp or PNG frames");
-    return Fail(kExitBadInput, "--output: expected a .png, .webp or a PNG pattern such as frames/%04d.png");
-  }
+  const std::optional<std::string> container = pattern ? std::nullopt : VideoContainer(extension);
+  if (extension != ".png" && extension != ".webp" && !container)
+    return Fail(kExitBadInput,
+                "--output: expected .png, .webp, .mp4, .mkv, .mov, .webm or a PNG pattern such as frames/%04d.png");
   if ((args.at || !args.sheet.empty()) && (pattern || extension != ".png"))
     return Fail(kExitBadInput, "--at and --sheet apply to a single .png output");
   if (args.at && !args.sheet.empty()) return Fail(kExitBadInput, "--at and --sheet exclude each other");
@@ -118,6 +120,9 @@ int RunRenderTool(int argc, const char* const* argv) {
   bool ok = false;
   if (pattern) {
     ok = WriteFrameSeries(*framePattern, session.FrameCount(), width, height, frames, progress, &error);
+  } else if (container) {
+    ok = WriteVideo(output, *container, args.ffmpeg, session.FrameCount(), session.FrameRate(), width, height, frames,
+                    progress, &error);
   } else if (extension == ".webp") {
     ok = WriteAnimatedWebp(output, session.FrameCount(), session.FrameRate(), width, height, frames, progress, &error);
   } else if (!args.sheet.empty()) {
