@@ -303,3 +303,48 @@ TEST(RenderTool, ExitStatuses) {
 }
 
 }  // namespace
+
+namespace {
+
+// The command with a component that draws: the stand-in shows the left half of its title white,
+// fading in over the effect.
+TEST(RenderTool, DrawsTheComponentsFramesIntoEachOutput) {
+  OutputFolder folder;
+  const auto component = folder.Path() / "Vesparo.DLL";
+  std::filesystem::copy_file(testing_support::BinDirectory() / "StandInComponent.DLL", component);
+  const auto title = folder.Path() / "title.json";
+  std::ofstream(title) << R"({"text": {"lines": ["Hi"]}, "effect": {"name": "fade", "duration": 1},
+                              "frame": {"size": [160, 90], "rate": 10}, "start": "center",
+                              "background": "#000000"})";
+  auto run = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = {title.string(), "-q", "--component", component.string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunTool(args);
+  };
+  const auto png = folder.Path() / "last.png";
+  ASSERT_EQ(run({"-o", png.string(), "--at", "5"}), 0);
+  vesparo_render::RgbaImage image;
+  std::string error;
+  ASSERT_TRUE(vesparo_render::ReadPng(png, &image, &error)) << error;
+  ASSERT_EQ(image.width, 160);
+  // The 200 × 50 title centred at (-20, 20): its white half covers x from -20 to 80.
+  auto red = [&](int x, int y) { return image.pixels[(static_cast<std::size_t>(y) * 160 + x) * 4]; };
+  EXPECT_EQ(red(40, 45), 255);
+  EXPECT_EQ(red(120, 45), 0);
+  EXPECT_EQ(red(40, 5), 0);
+  ASSERT_EQ(run({"-o", (folder.Path() / "first.png").string(), "--at", "0"}), 0);
+  ASSERT_TRUE(vesparo_render::ReadPng(folder.Path() / "first.png", &image, &error)) << error;
+  EXPECT_EQ(red(40, 45), 0);  // alpha 0 on the first frame
+
+  EXPECT_EQ(run({"-o", (folder.Path() / "sheet.png").string(), "--sheet", "5x2"}), 0);
+  EXPECT_EQ(run({"-o", (folder.Path() / "anim.webp").string()}), 0);
+  std::filesystem::create_directory(folder.Path() / "frames");
+  EXPECT_EQ(run({"-o", (folder.Path() / "frames" / "%03d.png").string()}), 0);
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "frames" / "009.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "frames" / "010.png"));
+  EXPECT_EQ(run({"-o", (folder.Path() / "none" / "x.webp").string()}), vesparo_render::kExitFailure);
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Vesparo.DLL", "anim.webp", "first.png", "frames", "last.png",
+                                                      "sheet.png", "title.json"}));
+}
+
+}  // namespace
