@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "tests/support/module_folder.h"
-#include "tools/vesparo-render/frame_outputs.h"
+#include "tools/vesparo-render/contact_sheet.h"
+#include "tools/vesparo-render/png_frames.h"
+#include "tools/vesparo-render/webp_animation.h"
 #include "tools/vesparo-render/output_file.h"
 #include "tools/vesparo-render/png_io.h"
 #include "tools/vesparo-render/render_tool.h"

@@ -8,7 +8,9 @@
 #include <iostream>
 
 #include "tools/vesparo-render/component_host.h"
-#include "tools/vesparo-render/frame_outputs.h"
+#include "tools/vesparo-render/contact_sheet.h"
+#include "tools/vesparo-render/png_frames.h"
+#include "tools/vesparo-render/webp_animation.h"
 #include "tools/vesparo-render/output_file.h"
 #include "tools/vesparo-render/progress_bar.h"
 #include "tools/vesparo-render/title_session.h"

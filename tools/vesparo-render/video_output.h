@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/vesparo-render/frame_outputs.h"
+#include "tools/vesparo-render/frame_source.h"
 
 namespace vesparo_render {
 
