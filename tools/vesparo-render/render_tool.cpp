@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -19,6 +20,12 @@
 namespace vesparo_render {
 
 namespace {
+
+// Set by SIGINT or SIGTERM; the frame loop then stops and every temporary file is removed on the
+// way out, as for any other failure.
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void NoteInterruption(int) { g_interrupted = 1; }
 
 struct Arguments {
   std::string titleFile;
@@ -117,7 +124,16 @@ int RunRenderTool(int argc, const char* const* argv) {
 
   ProgressBar bar(!args.quiet);
   const ProgressReport progress = [&](int done, int total) { bar.Update(done, total); };
-  const FrameSource frames = [&](int index, std::string* why) { return session.RenderFrame(index, why); };
+  const FrameSource frames = [&](int index, std::string* why) -> const std::vector<std::uint8_t>* {
+    if (g_interrupted != 0) {
+      *why = "interrupted";
+      return nullptr;
+    }
+    return session.RenderFrame(index, why);
+  };
+  g_interrupted = 0;
+  std::signal(SIGINT, NoteInterruption);
+  std::signal(SIGTERM, NoteInterruption);
   const int width = session.Width(), height = session.Height();
   bool ok = false;
   if (pattern) {
@@ -135,7 +151,9 @@ int RunRenderTool(int argc, const char* const* argv) {
     const std::vector<std::uint8_t>* rgba = frames(index, &error);
     ok = rgba != nullptr && WritePngFrame(output, width, height, *rgba, &error);
   }
-  if (!ok) return Fail(kExitFailure, error);
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  if (!ok) return Fail(g_interrupted != 0 ? kExitInterrupted : kExitFailure, error);
   return 0;
 }
 
