@@ -63,6 +63,7 @@ TEST_P(QuadCoverage, CoversExactlyThePixelsOfItsRectangleOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Rectangles, QuadCoverage,
     ::testing::Values(CoverageCase{"WholeFrame640x360", 640, 360, 0, 0, 640, 360, 0, 0, 640, 360},
+                      CoverageCase{"WholeFrame1920x1080", 1920, 1080, 0, 0, 1920, 1080, 0, 0, 1920, 1080},
                       CoverageCase{"WholeFrameOddSize", 321, 179, 0, 0, 321, 179, 0, 0, 321, 179},
                       CoverageCase{"WholeFramePortrait", 90, 160, 0, 0, 90, 160, 0, 0, 90, 160},
                       CoverageCase{"WholeFrameOnePixel", 1, 1, 0, 0, 1, 1, 0, 0, 1, 1},
