@@ -1,0 +1,54 @@
+// The frame the renderer draws into: premultiplied blend-space colours, one per output pixel, and
+// the background every frame starts from.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "refhost/colour_space.h"
+
+namespace refhost {
+
+// What a frame shows before anything is drawn: one colour, a checkerboard of two colours, or an
+// image (straight RGBA8 rows, stretched to the frame when its size differs).
+struct Background {
+  enum class Kind { kColour, kCheckerboard, kImage };
+
+  Kind kind = Kind::kColour;
+  Rgba8 colour{0, 0, 0, 255};
+  Rgba8 otherColour{255, 255, 255, 255};  // the checkerboard's second colour
+  int cellSize = 16;                      // the checkerboard's square, in pixels
+  int imageWidth = 0;
+  int imageHeight = 0;
+  std::vector<std::uint8_t> imagePixels;  // imageWidth × imageHeight × 4 bytes, R G B A
+
+  static Background Colour(Rgba8 colour);
+  static Background Checkerboard(Rgba8 first, Rgba8 second, int cellSize);
+  // pixels must hold width × height × 4 bytes; otherwise the background is opaque black.
+  static Background Image(int width, int height, std::vector<std::uint8_t> pixels);
+};
+
+class Frame {
+ public:
+  // Throws std::bad_alloc when the pixels cannot be held.
+  Frame(int width, int height);
+
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  Rgbaf* Row(int y) { return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width); }
+  const Rgbaf* Row(int y) const {
+    return m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+  }
+
+  // Fills rows [firstRow, endRow) with the background.
+  void FillBackground(const Background& background, BlendSpace space, int firstRow, int endRow);
+  // Writes rows [firstRow, endRow) as straight RGBA8 into rgba (Width() × Height() × 4 bytes).
+  void EncodeRows(BlendSpace space, int firstRow, int endRow, std::uint8_t* rgba) const;
+
+ private:
+  int m_width;
+  int m_height;
+  std::vector<Rgbaf> m_pixels;
+};
+
+}  // namespace refhost

@@ -1,0 +1,100 @@
+#include "refhost/parallel_bands.h"
+
+namespace refhost {
+
+namespace {
+void RunInline(int rows, int bandRows, const std::function<void(int, int)>& work) {
+  for (int first = 0; first < rows; first += bandRows) work(first, rows - first < bandRows ? rows : first + bandRows);
+}
+}  // namespace
+
+#if !VESPARO_BANDS_THREADED
+
+ParallelBands::ParallelBands(unsigned) {}
+ParallelBands::~ParallelBands() = default;
+void ParallelBands::ForEachBand(int rows, int bandRows, const std::function<void(int, int)>& work) {
+  if (rows > 0) RunInline(rows, bandRows < 1 ? 1 : bandRows, work);
+}
+
+#else
+
+ParallelBands::ParallelBands(unsigned threads) {
+  if (threads == 0) threads = std::thread::hardware_concurrency();
+  if (threads == 0) threads = 1;
+  m_threadCount = threads;
+  // The calling thread works too; a pool that cannot start all its workers runs with fewer.
+  for (unsigned i = 1; i < threads; ++i) {
+    try {
+      m_workers.emplace_back([this] { WorkerLoop(); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  m_threadCount = static_cast<unsigned>(m_workers.size()) + 1;
+}
+
+ParallelBands::~ParallelBands() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopping = true;
+  }
+  m_wake.notify_all();
+  for (std::thread& worker : m_workers) worker.join();
+}
+
+void ParallelBands::ForEachBand(int rows, int bandRows, const std::function<void(int, int)>& work) {
+  if (rows <= 0) return;
+  if (bandRows < 1) bandRows = 1;
+  const int bands = (rows - 1) / bandRows + 1;
+  if (m_workers.empty() || bands == 1) {
+    RunInline(rows, bandRows, work);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_work = &work;
+    m_rows = rows;
+    m_bandRows = bandRows;
+    m_nextBand = 0;
+    m_bandsLeft = bands;
+    ++m_generation;
+  }
+  m_wake.notify_all();
+  RunBands();
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_done.wait(lock, [this] { return m_bandsLeft == 0; });
+  m_work = nullptr;
+}
+
+// Takes bands until none is left; called by the caller and by every worker.
+void ParallelBands::RunBands() {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  while (m_work != nullptr) {
+    const int first = m_nextBand * m_bandRows;
+    if (first >= m_rows) break;
+    ++m_nextBand;
+    const int end = m_rows - first < m_bandRows ? m_rows : first + m_bandRows;
+    const std::function<void(int, int)>& work = *m_work;
+    lock.unlock();
+    work(first, end);
+    lock.lock();
+    if (--m_bandsLeft == 0) m_done.notify_all();
+  }
+}
+
+void ParallelBands::WorkerLoop() {
+  unsigned long seen = 0;
+  std::unique_lock<std::mutex> lock(m_mutex);
+  for (;;) {
+    m_wake.wait(lock, [&] { return m_stopping || (m_generation != seen && m_work != nullptr); });
+    if (m_stopping) return;
+    seen = m_generation;
+    lock.unlock();
+    RunBands();
+    lock.lock();
+  }
+}
+
+#endif  // VESPARO_BANDS_THREADED
+
+}  // namespace refhost

@@ -1,0 +1,87 @@
+// The reference host's renderer: draws the quads of one effect frame into an RGBA frame of the
+// output size.
+//
+// DrawQuadBuffer reads the quad's vertices, takes them through the world matrix and the
+// projection, clips them at the near plane and keeps the triangles; FinishFrame then draws the
+// background and every kept triangle in order, band by band on all threads, and encodes the
+// frame. Textured quads show the layer's title surface, filtered in premultiplied form and tinted
+// by the vertex colour; coloured quads show their vertex colours; everything is blended
+// source-over, in sRGB values or in linear light.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/com_ptr.h"
+#include "host/host_interfaces.h"
+#include "host/ref_counted.h"
+#include "refhost/frame.h"
+#include "refhost/parallel_bands.h"
+#include "refhost/projection.h"
+#include "refhost/rasteriser.h"
+#include "refhost/title_layer.h"
+
+namespace refhost {
+
+struct RendererOptions {
+  BlendSpace blend = BlendSpace::kSrgb;
+  TextureFilter filter = TextureFilter::kPremultiplied;
+  unsigned threads = 0;  // 0: one per core
+};
+
+class SoftwareRenderer final : public RefCounted<IEffectRenderer> {
+ public:
+  // A new renderer with one reference for a frame of width × height pixels (each 1..16384), or null
+  // for another size or when memory is short.
+  static SoftwareRenderer* Create(int width, int height, const RendererOptions& options = {});
+
+  // The layer whose surface textured quads show (a reference of the renderer's own); null for none.
+  void SetLayer(TitleLayer* layer) { m_layer = ComPtr<TitleLayer>::Share(layer); }
+  void SetBackground(Background background) { m_background = std::move(background); }
+
+  // Draws the frame begun by the last BeginTitleFrame (the background alone before any) and returns
+  // its pixels: Width() × Height() × 4 bytes, rows top to bottom, R G B A with straight alpha.
+  const std::vector<std::uint8_t>& FinishFrame();
+
+  int Width() const { return m_frame.Width(); }
+  int Height() const { return m_frame.Height(); }
+  unsigned Threads() const { return m_bands.Threads(); }
+  const RendererOptions& Options() const { return m_options; }
+  // Triangles kept for the current frame, after clipping.
+  std::size_t PendingTriangles() const { return m_triangles.size(); }
+
+  // IEffectRenderer.
+  HRESULT STDMETHODCALLTYPE GetTitleSize(UINT* width, UINT* height) override;
+  HRESULT STDMETHODCALLTYPE GetTitleRegion(INT32 region[4]) override;
+  HRESULT STDMETHODCALLTYPE BeginTitleFrame() override;
+  HRESULT STDMETHODCALLTYPE SetWorldTransform(const D3DXMATRIX* world, DWORD flags) override;
+  HRESULT STDMETHODCALLTYPE BeginTitleQuads() override;
+  HRESULT STDMETHODCALLTYPE DrawQuadBuffer(QuadBuffer* quad) override;
+  HRESULT STDMETHODCALLTYPE GetTitleTexCoords(float* uOrigin, float* vOrigin, float* uExtent, float* vExtent,
+                                              float* halfWidth, float* halfHeight) override;
+
+ private:
+  struct Triangle {
+    ScreenTriangle screen;
+    bool textured;
+  };
+
+  SoftwareRenderer(int width, int height, const RendererOptions& options);
+  ~SoftwareRenderer() override = default;
+
+  void AddQuad(const ClipVertex corners[4], bool textured);
+  void DrawBand(int firstRow, int endRow, const TitleTexture* texture);
+
+  RendererOptions m_options;
+  Frame m_frame;
+  Projection m_projection;
+  ParallelBands m_bands;
+  Background m_background;
+  ComPtr<TitleLayer> m_layer;
+  D3DXMATRIX m_world{};
+  std::vector<Triangle> m_triangles;
+  std::vector<std::uint8_t> m_rgba;
+};
+
+}  // namespace refhost

@@ -1,0 +1,36 @@
+// The component as this tool loads it: Vesparo.DLL from a path (by default beside the program),
+// with NorvaneManager.DLL beside the component, through its only export.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "host/com_ptr.h"
+#include "host/vesparo.h"
+#include "platform/win32_kernel.h"
+
+namespace vesparo_render {
+
+// The folder of the running program.
+std::filesystem::path ProgramDirectory();
+
+// An HRESULT in words, with its code.
+std::string DescribeHresult(HRESULT result);
+
+class ComponentHost {
+ public:
+  ComponentHost() = default;
+  ~ComponentHost();
+  ComponentHost(const ComponentHost&) = delete;
+  ComponentHost& operator=(const ComponentHost&) = delete;
+
+  // Loads the library and creates the component object; false with the reason in *error.
+  bool Load(const std::filesystem::path& component, std::string* error);
+  IVesparo* Vesparo() const { return m_vesparo.Get(); }
+
+ private:
+  HMODULE m_module = nullptr;
+  ComPtr<IVesparo> m_vesparo;
+};
+
+}  // namespace vesparo_render

@@ -1,0 +1,160 @@
+#include "tools/vesparo-render/render_tool.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "tools/vesparo-render/component_host.h"
+#include "tools/vesparo-render/contact_sheet.h"
+#include "tools/vesparo-render/png_frames.h"
+#include "tools/vesparo-render/webp_animation.h"
+#include "tools/vesparo-render/output_file.h"
+#include "tools/vesparo-render/progress_bar.h"
+#include "tools/vesparo-render/title_session.h"
+#include "tools/vesparo-render/video_output.h"
+
+namespace vesparo_render {
+
+namespace {
+
+// Set by SIGINT or SIGTERM; the frame loop then stops and every temporary file is removed on the
+// way out, as for any other failure.
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void NoteInterruption(int) { g_interrupted = 1; }
+
+struct Arguments {
+  std::string titleFile;
+  std::string output = "out.png";
+  std::string component;
+  std::optional<double> at;
+  std::string sheet;
+  std::string ffmpeg = "ffmpeg";
+  int sheetCellWidth = 320;
+  bool quiet = false;
+};
+
+std::string LowerExtension(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+int Fail(int status, const std::string& message) {
+  std::cerr << "vesparo-render: " << message << "\n";
+  return status;
+}
+
+// "COLSxROWS" with each from 1 to 32.
+bool ParseSheet(const std::string& text, int* columns, int* rows) {
+  int c = 0, r = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &c, &x, &r, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+  if (c < 1 || c > 32 || r < 1 || r > 32) return false;
+  *columns = c;
+  *rows = r;
+  return true;
+}
+
+}  // namespace
+
+int RunRenderTool(int argc, const char* const* argv) {
+  Arguments args;
+  CLI::App app{"Renders a title file through Vesparo.DLL into PNG frames, a contact sheet or an animated WebP."};
+  app.add_option("title", args.titleFile, "the title file (JSON)")->required();
+  app.add_option("-o,--output", args.output,
+                 "out.png (one frame, or a contact sheet with --sheet), frames/%04d.png, or out.webp");
+  app.add_option("--component", args.component, "Vesparo.DLL to load (default: beside this program)");
+  app.add_option("--at", args.at, "the time in seconds of a single PNG frame (default: the middle)");
+  app.add_option("--sheet", args.sheet, "a contact sheet of COLSxROWS evenly spaced frames");
+  app.add_option("--sheet-cell-width", args.sheetCellWidth, "largest width of a contact sheet cell")
+      ->check(CLI::Range(16, 8192));
+  app.add_option("--ffmpeg", args.ffmpeg, "the ffmpeg program for video outputs (default: ffmpeg on PATH)");
+  app.add_flag("-q,--quiet", args.quiet, "no progress bar");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == 0 ? 0 : kExitBadInput;
+  }
+
+  // Everything about the input is checked before anything is loaded or written.
+  TitleDocument document;
+  try {
+    document = ReadTitleFile(args.titleFile);
+  } catch (const TitleFileError& error) {
+    return Fail(kExitBadInput, error.what());
+  }
+  const std::filesystem::path output = args.output;
+  const std::string extension = LowerExtension(output);
+  const bool pattern = FramePattern::LooksLikePattern(output.filename().string());
+  std::optional<FramePattern> framePattern;
+  if (pattern) {
+    framePattern = FramePattern::Parse(args.output);
+    if (!framePattern) return Fail(kExitBadInput, "--output: a pattern takes one %d or %0Nd field: " + args.output);
+  }
+  int columns = 0, rows = 0;
+  if (!args.sheet.empty() && !ParseSheet(args.sheet, &columns, &rows))
+    return Fail(kExitBadInput, "--sheet: expected COLSxROWS, each 1 to 32: " + args.sheet);
+  const std::optional<std::string> container = pattern ? std::nullopt : VideoContainer(extension);
+  if (extension != ".png" && extension != ".webp" && !container)
+    return Fail(kExitBadInput,
+                "--output: expected .png, .webp, .mp4, .mkv, .mov, .webm or a PNG pattern such as frames/%04d.png");
+  if ((args.at || !args.sheet.empty()) && (pattern || extension != ".png"))
+    return Fail(kExitBadInput, "--at and --sheet apply to a single .png output");
+  if (args.at && !args.sheet.empty()) return Fail(kExitBadInput, "--at and --sheet exclude each other");
+
+  // An output that cannot be created fails now, before any rendering.
+  std::string error;
+  {
+    OutputFile probe(pattern ? std::filesystem::path(framePattern->Name(0)) : output);
+    if (!probe.Open()) return Fail(kExitFailure, probe.Error());
+  }
+  ComponentHost host;
+  const std::filesystem::path component =
+      args.component.empty() ? ProgramDirectory() / "Vesparo.DLL" : std::filesystem::path(args.component);
+  if (!host.Load(component, &error)) return Fail(kExitFailure, error);
+  TitleSession session(document, host.Vesparo());
+  if (!session.Prepare(&error)) return Fail(kExitFailure, error);
+
+  ProgressBar bar(!args.quiet);
+  const ProgressReport progress = [&](int done, int total) { bar.Update(done, total); };
+  const FrameSource frames = [&](int index, std::string* why) -> const std::vector<std::uint8_t>* {
+    if (g_interrupted != 0) {
+      *why = "interrupted";
+      return nullptr;
+    }
+    return session.RenderFrame(index, why);
+  };
+  g_interrupted = 0;
+  std::signal(SIGINT, NoteInterruption);
+  std::signal(SIGTERM, NoteInterruption);
+  const int width = session.Width(), height = session.Height();
+  bool ok = false;
+  if (pattern) {
+    ok = WriteFrameSeries(*framePattern, session.FrameCount(), width, height, frames, progress, &error);
+  } else if (container) {
+    ok = WriteVideo(output, *container, args.ffmpeg, session.FrameCount(), session.FrameRate(), width, height, frames,
+                    progress, &error);
+  } else if (extension == ".webp") {
+    ok = WriteAnimatedWebp(output, session.FrameCount(), session.FrameRate(), width, height, frames, progress, &error);
+  } else if (!args.sheet.empty()) {
+    ok = WriteContactSheet(output, columns, rows, args.sheetCellWidth, session.FrameCount(), width, height, frames,
+                           progress, &error);
+  } else {
+    const int index = args.at ? session.FrameAt(*args.at) : session.FrameCount() / 2;
+    const std::vector<std::uint8_t>* rgba = frames(index, &error);
+    ok = rgba != nullptr && WritePngFrame(output, width, height, *rgba, &error);
+  }
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  if (!ok) return Fail(g_interrupted != 0 ? kExitInterrupted : kExitFailure, error);
+  return 0;
+}
+
+}  // namespace vesparo_render

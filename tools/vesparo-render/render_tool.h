@@ -1,0 +1,13 @@
+// The vesparo-render command: a title file in, frames out. Exit status 0 on success, 1 when the
+// component or an output fails, 2 for bad input (arguments or the title file), 130 when interrupted.
+#pragma once
+
+namespace vesparo_render {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitBadInput = 2;
+constexpr int kExitInterrupted = 130;  // stopped by SIGINT or SIGTERM, no output left behind
+
+int RunRenderTool(int argc, const char* const* argv);
+
+}  // namespace vesparo_render

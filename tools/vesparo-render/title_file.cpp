@@ -1,0 +1,196 @@
+#include "tools/vesparo-render/title_file.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "host/title_text_spec.h"
+#include "tools/vesparo-render/json_field.h"
+#include "tools/vesparo-render/png_io.h"
+#include "tools/vesparo-render/utf8.h"
+
+namespace vesparo_render {
+
+namespace {
+
+void ReadText(const JsonField& field, TitleText* text) {
+  field.RequireObject({"lines", "font", "size", "bold", "italic", "color", "outline", "shadow", "align", "margin",
+                       "title_size"});
+  if (!field.Has("lines")) field.Fail("a field \"lines\" with the lines of text");
+  for (const JsonField& line : field.Member("lines").Array(1, 1000, "an array of 1 to 1000 strings")) {
+    std::u16string units;
+    if (!Utf8ToUtf16(line.String(), &units)) line.Fail("text in UTF-8");
+    if (units.size() > static_cast<std::size_t>(kTitleLineUnits) - 1 || units.find(u'\0') != std::u16string::npos)
+      line.Fail("a line of at most 255 UTF-16 code units without NUL");
+    text->lines.push_back(units);
+  }
+  if (field.Has("font")) {
+    text->font = field.Member("font").String();
+    // LOGFONTW keeps 31 code units of the face name and a NUL.
+    std::u16string face;
+    if (text->font.empty() || !Utf8ToUtf16(text->font, &face) || face.size() > 31)
+      field.Member("font").Fail("a font family name of 1 to 31 characters");
+    text->fontFace = face;
+  }
+  if (field.Has("size")) text->size = field.Member("size").Integer(1, 2000);
+  if (field.Has("bold")) text->bold = field.Member("bold").Bool();
+  if (field.Has("italic")) text->italic = field.Member("italic").Bool();
+  if (field.Has("color")) text->color = field.Member("color").Colour();
+  for (const char* name : {"outline", "shadow"}) {
+    if (!field.Has(name)) continue;
+    const JsonField decoration = field.Member(name);
+    std::optional<Rgb>& slot = std::string(name) == "outline" ? text->outline : text->shadow;
+    if (decoration.Value().is_boolean()) {
+      if (decoration.Bool()) slot = Rgb{0, 0, 0};
+    } else {
+      decoration.RequireObject({"color"});
+      slot = decoration.Has("color") ? decoration.Member("color").Colour() : Rgb{0, 0, 0};
+    }
+  }
+  if (field.Has("align"))
+    text->align = field.Member("align").Choice<Alignment>(
+        {{"left", Alignment::kLeft}, {"center", Alignment::kCenter}, {"right", Alignment::kRight}});
+  if (field.Has("margin")) {
+    const auto margin = field.Member("margin").Integers<2>(0, 4000, "[x, y] in output pixels");
+    text->marginX = margin[0];
+    text->marginY = margin[1];
+  }
+  if (field.Has("title_size")) {
+    const JsonField size = field.Member("title_size");
+    if (size.Value().is_string()) {
+      if (size.String() != "auto") size.Fail("\"auto\" or [width, height] in output pixels");
+    } else {
+      text->titleSize = size.Integers<2>(1, 8192, "\"auto\" or [width, height] in output pixels");
+    }
+  }
+}
+
+void ReadEffect(const JsonField& field, Effect* effect) {
+  field.RequireObject({"name", "type", "duration", "grow", "turn", "spin", "zoom_start"});
+  if (field.Has("name") && field.Has("type")) field.Member("type").Fail("either \"name\" or \"type\", not both");
+  if (field.Has("name")) {
+    const JsonField name = field.Member("name");
+    std::string names;
+    bool found = false;
+    for (const EffectName& e : EffectNames()) {
+      names += (names.empty() ? "" : ", ") + std::string(e.name);
+      if (name.Value().is_string() && name.Value().get<std::string>() == e.name) {
+        effect->type = e.type;
+        effect->wipeMode = e.wipeMode;
+        found = true;
+      }
+    }
+    if (!found) name.Fail("an effect name: " + names);
+  }
+  if (field.Has("type")) effect->type = field.Member("type").Integer(-1000, 1000);
+  if (field.Has("duration")) effect->duration = field.Member("duration").Number(0.001, 3600.0);
+  if (field.Has("grow")) effect->grow = field.Member("grow").Bool();
+  if (field.Has("spin")) effect->spin = field.Member("spin").Bool();
+  if (field.Has("turn"))
+    effect->turnAxis = field.Member("turn").Choice<int>({{"none", 0}, {"x", 1}, {"y", 2}, {"z", 3}});
+  if (field.Has("zoom_start"))
+    effect->zoomStart = static_cast<int>(std::lround(field.Member("zoom_start").Number(0.0, 10.0) * 100000.0));
+}
+
+void ReadPlate(const JsonField& field, Plate* plate) {
+  if (field.Value().is_boolean() && !field.Bool()) return;
+  field.RequireObject({"envelope", "gradient", "shadow", "color", "alpha"});
+  plate->envelope = 2;
+  if (field.Has("envelope"))
+    plate->envelope = field.Member("envelope").Choice<int>(
+        {{"fade", 2}, {"wipe-in", 4}, {"wipe-out", 5}, {"constant", 1}});
+  if (field.Has("gradient"))
+    plate->gradient = field.Member("gradient").Choice<int>(
+        {{"uniform", 0}, {"fade-right", 2}, {"fade-left", 3}, {"fade-down", 4}, {"fade-up", 5}});
+  if (field.Has("shadow"))
+    plate->shadow = field.Member("shadow").Choice<int>({{"none", 0}, {"black", 1}, {"white", 2}});
+  if (field.Has("color")) plate->color = field.Member("color").Colour();
+  if (field.Has("alpha")) plate->alpha = field.Member("alpha").Integer(0, 255);
+}
+
+refhost::Rgba8 Opaque(Rgb c) { return refhost::Rgba8{c.r, c.g, c.b, 255}; }
+
+refhost::Background ReadBackground(const JsonField& field, const std::filesystem::path& file) {
+  if (field.Value().is_string()) return refhost::Background::Colour(Opaque(field.Colour()));
+  field.RequireObject({"checkerboard", "cell", "image"});
+  if (field.Has("image")) {
+    const JsonField image = field.Member("image");
+    std::filesystem::path imagePath = image.String();
+    if (imagePath.is_relative()) imagePath = file.parent_path() / imagePath;
+    RgbaImage pixels;
+    std::string error;
+    if (!ReadPng(imagePath, &pixels, &error)) image.Fail("a readable PNG image (" + error + ")");
+    return refhost::Background::Image(pixels.width, pixels.height, std::move(pixels.pixels));
+  }
+  if (!field.Has("checkerboard")) field.Fail("a colour, {\"checkerboard\": [...]} or {\"image\": \"file.png\"}");
+  const std::vector<JsonField> colours = field.Member("checkerboard").Array(2, 2, "two colours");
+  const int cell = field.Has("cell") ? field.Member("cell").Integer(1, 4096) : 16;
+  return refhost::Background::Checkerboard(Opaque(colours[0].Colour()), Opaque(colours[1].Colour()), cell);
+}
+
+}  // namespace
+
+const std::vector<EffectName>& EffectNames() {
+  static const std::vector<EffectName> names = {
+      {"fade", 2, 0},          {"wipe-in", 2, 1},         {"wipe-out", 2, 2},       {"squeeze-in", 2, 3},
+      {"squeeze-out", 2, 4},   {"widen-late", 2, 5},      {"slide-in-left", 14, 0}, {"slide-in-right", 15, 0},
+      {"slide-out-left", 16, 0}, {"slide-out-right", 17, 0}, {"wide-in", 4, 0},     {"wide-out", 5, 0},
+      {"spin-in", 6, 0},       {"spin-out", 7, 0},        {"squash-up", 8, 0},      {"squash-down", 9, 0},
+      {"zoom-in", 10, 0},      {"zoom-out", 11, 0},       {"roll-up", 12, 0},       {"roll-down", 13, 0},
+      {"reveal", 3, 0}};
+  return names;
+}
+
+TitleDocument ParseTitleDocument(const std::string& text, const std::filesystem::path& path) {
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const json::parse_error& error) {
+    throw TitleFileError(path.string() + ": not valid JSON (" + error.what() + ")");
+  }
+  TitleDocument document;
+  document.path = path;
+  const JsonField top(root, "", path);
+  top.RequireObject({"text", "effect", "frame", "start", "target", "plate", "background", "blend"});
+  if (!top.Has("text")) top.Fail("a field \"text\"");
+  ReadText(top.Member("text"), &document.text);
+  if (top.Has("effect")) ReadEffect(top.Member("effect"), &document.effect);
+  if (top.Has("frame")) {
+    const JsonField frame = top.Member("frame");
+    frame.RequireObject({"size", "rate"});
+    if (frame.Has("size")) {
+      const auto size = frame.Member("size").Integers<2>(16, 8192, "[width, height] from 16 to 8192 pixels");
+      document.frameWidth = size[0];
+      document.frameHeight = size[1];
+    }
+    if (frame.Has("rate")) document.frameRate = frame.Member("rate").Number(1.0, 240.0);
+  }
+  if (top.Has("start")) {
+    const JsonField start = top.Member("start");
+    if (start.Value().is_string()) {
+      document.start.named = start.Choice<std::string>(
+          {{"center", "center"}, {"top", "top"}, {"bottom", "bottom"}, {"lower-third", "lower-third"}});
+    } else {
+      document.start.rect =
+          start.Integers<4>(-100000, 100000, "a named position or [left, top, right, bottom] in output pixels");
+    }
+  }
+  if (top.Has("target")) document.target = top.Member("target").Integers<4>(-1000, 1000, "[left, top, right, bottom] in percent");
+  if (top.Has("plate")) ReadPlate(top.Member("plate"), &document.plate);
+  if (top.Has("background")) document.background = ReadBackground(top.Member("background"), path);
+  if (top.Has("blend"))
+    document.blend = top.Member("blend").Choice<refhost::BlendSpace>(
+        {{"srgb", refhost::BlendSpace::kSrgb}, {"linear", refhost::BlendSpace::kLinear}});
+  return document;
+}
+
+TitleDocument ReadTitleFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw TitleFileError(path.string() + ": cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw TitleFileError(path.string() + ": cannot be read");
+  return ParseTitleDocument(text.str(), path);
+}
+
+}  // namespace vesparo_render

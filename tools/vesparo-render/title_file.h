@@ -1,0 +1,96 @@
+// The title file: a JSON description of one title, its effect, the frames to render and the
+// background. Reading it checks every field; a bad one is reported with the file, the field as
+// a JSON pointer and what was expected.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "refhost/colour_space.h"
+#include "refhost/frame.h"
+
+namespace vesparo_render {
+
+// A title file that cannot be used; what() names the file, the field and what was expected.
+class TitleFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+};
+
+enum class Alignment { kLeft, kCenter, kRight };
+
+struct TitleText {
+  std::vector<std::u16string> lines;
+  std::string font = "DejaVu Sans";
+  std::u16string fontFace = u"DejaVu Sans";  // the same in UTF-16, at most 31 code units
+  int size = 48;  // output pixels
+  bool bold = false;
+  bool italic = false;
+  Rgb color{255, 255, 255};
+  std::optional<Rgb> outline;
+  std::optional<Rgb> shadow;
+  Alignment align = Alignment::kCenter;
+  int marginX = 0, marginY = 0;  // output pixels
+  std::optional<std::array<int, 2>> titleSize;  // empty: "auto", measured by the component
+};
+
+struct Effect {
+  int type = 2;
+  int wipeMode = 0;   // property 5
+  bool grow = false;  // property 6
+  int turnAxis = 0;   // property 7
+  bool spin = false;  // property 8
+  int zoomStart = 0;  // property 9, 1/100000 of full size; 0 for the component's default
+  double duration = 3.0;  // seconds
+};
+
+struct Plate {
+  int envelope = 0;  // 0 none, 2 fade, 4 wipe in, 5 wipe out, 1 constant
+  int gradient = 0;
+  int shadow = 0;
+  Rgb color{0, 0, 0};
+  int alpha = 160;
+};
+
+// The start rectangle: explicit pixels, or a named position resolved once the title size is known.
+struct StartPosition {
+  std::optional<std::array<int, 4>> rect;
+  std::string named = "center";
+};
+
+struct TitleDocument {
+  std::filesystem::path path;
+  TitleText text;
+  Effect effect;
+  int frameWidth = 1280, frameHeight = 720;
+  double frameRate = 30.0;
+  StartPosition start;
+  std::optional<std::array<int, 4>> target;  // percent
+  Plate plate;
+  refhost::Background background;
+  refhost::BlendSpace blend = refhost::BlendSpace::kSrgb;
+};
+
+// Reads and checks a title file. Throws TitleFileError for a missing or unreadable file, bad JSON
+// or a bad field. Background images are read here too (PNG).
+TitleDocument ReadTitleFile(const std::filesystem::path& path);
+// The same from text already read; path names the file in messages and resolves relative images.
+TitleDocument ParseTitleDocument(const std::string& text, const std::filesystem::path& path);
+
+// The effect names the title file accepts, with their effect types, in the order of the README.
+struct EffectName {
+  const char* name;
+  int type;
+  int wipeMode;
+};
+const std::vector<EffectName>& EffectNames();
+
+}  // namespace vesparo_render

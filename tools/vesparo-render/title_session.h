@@ -1,0 +1,44 @@
+// One title rendered through the component: measured (when its size is "auto"), prepared into the
+// reference layer, then drawn frame by frame by the component into the reference renderer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/com_ptr.h"
+#include "host/vesparo.h"
+#include "refhost/software_renderer.h"
+#include "refhost/title_layer.h"
+#include "tools/vesparo-render/title_file.h"
+#include "tools/vesparo-render/title_records.h"
+
+namespace vesparo_render {
+
+class TitleSession {
+ public:
+  // The component must outlive the session.
+  TitleSession(const TitleDocument& document, IVesparo* component);
+
+  // Measures and prepares the title; false with the component's failure in *error.
+  bool Prepare(std::string* error);
+
+  int FrameCount() const { return m_frameCount; }
+  double FrameRate() const { return m_document.frameRate; }
+  int Width() const { return m_document.frameWidth; }
+  int Height() const { return m_document.frameHeight; }
+  // The frame at a time in seconds, clamped to the effect.
+  int FrameAt(double seconds) const;
+
+  // Draws frame index (0 .. FrameCount() - 1); null with the failure in *error.
+  const std::vector<std::uint8_t>* RenderFrame(int index, std::string* error);
+
+ private:
+  const TitleDocument& m_document;
+  IVesparo* m_component;
+  ComPtr<refhost::TitleLayer> m_layer;
+  ComPtr<refhost::SoftwareRenderer> m_renderer;
+  EffectParams m_params{};
+  int m_frameCount = 1;
+};
+
+}  // namespace vesparo_render
