@@ -1,0 +1,247 @@
+#include "platform/font_library.h"
+
+#include FT_OUTLINE_H
+#include FT_SIZES_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vesparo::platform {
+namespace {
+
+// The cache is dropped whole when its bitmaps pass this many bytes.
+constexpr std::size_t kCacheByteLimit = 64u << 20;
+// A glyph bitmap larger than this is refused as a glyph that cannot be rendered.
+constexpr std::int64_t kGlyphByteLimit = 16 << 20;
+
+std::int64_t RoundedDivide(std::int64_t numerator, std::int64_t denominator) {
+  return (2 * numerator + denominator) / (2 * denominator);
+}
+
+// The font's own ascent and descent in font units: the Windows metrics of the OS/2 table, else the
+// horizontal header's.
+void DesignAscentDescent(FT_Face face, std::int64_t* ascent, std::int64_t* descent) {
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 != nullptr && os2->version != 0xFFFFu && os2->usWinAscent + os2->usWinDescent != 0) {
+    *ascent = os2->usWinAscent;
+    *descent = os2->usWinDescent;
+    return;
+  }
+  *ascent = face->ascender;
+  *descent = -static_cast<std::int64_t>(face->descender);
+}
+
+LONG ScaleRounded(std::int64_t units, FT_Fixed scale) {
+  return static_cast<LONG>((FT_MulFix(static_cast<FT_Long>(units), scale) + 32) >> 6);
+}
+
+}  // namespace
+
+FontLibrary::FontLibrary() {
+  if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
+}
+
+FontLibrary::~FontLibrary() {
+  for (auto& [key, face] : m_faces) {
+    face->sizes.clear();  // FT_Done_Face frees the face's sizes itself
+    FT_Done_Face(face->face);
+  }
+  m_faces.clear();
+  if (m_library != nullptr) FT_Done_FreeType(m_library);
+}
+
+OpenFace* FontLibrary::Open(const std::string& file, int index) {
+  const auto key = std::make_pair(file, index);
+  if (auto found = m_faces.find(key); found != m_faces.end()) return found->second.get();
+  FT_Face face = nullptr;
+  if (m_library == nullptr || FT_New_Face(m_library, file.c_str(), index, &face) != 0) return nullptr;
+  if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  auto entry = std::make_unique<OpenFace>();
+  entry->face = face;
+  entry->file = file;
+  entry->index = index;
+  OpenFace* opened = entry.get();
+  m_faces.emplace(key, std::move(entry));
+  return opened;
+}
+
+FaceSize* FontLibrary::Size(OpenFace* face, FT_F26Dot6 emWidth, FT_F26Dot6 emHeight, bool bold, bool italic) {
+  const auto key = std::make_tuple(emWidth, emHeight, bold, italic);
+  if (auto found = face->sizes.find(key); found != face->sizes.end()) return found->second.get();
+  FT_Size size = nullptr;
+  if (FT_New_Size(face->face, &size) != 0) return nullptr;
+  FT_Activate_Size(size);
+  FT_Size_RequestRec request{};
+  request.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
+  request.width = emWidth;
+  request.height = emHeight;
+  if (FT_Request_Size(face->face, &request) != 0) {
+    FT_Done_Size(size);
+    return nullptr;
+  }
+  auto entry = std::make_unique<FaceSize>();
+  entry->owner = face;
+  entry->size = size;
+  entry->emWidth = emWidth;
+  entry->emHeight = emHeight;
+  entry->syntheticBold = bold;
+  entry->syntheticItalic = italic;
+  std::int64_t ascent = 0, descent = 0;
+  DesignAscentDescent(face->face, &ascent, &descent);
+  const FT_Size_Metrics& metrics = size->metrics;
+  entry->line.ascent = ScaleRounded(ascent, metrics.y_scale);
+  entry->line.descent = ScaleRounded(descent, metrics.y_scale);
+  entry->line.height = entry->line.ascent + entry->line.descent;
+  entry->line.emPixels = metrics.y_ppem;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face->face, FT_SFNT_OS2));
+  entry->line.averageWidth = os2 != nullptr ? ScaleRounded(os2->xAvgCharWidth, metrics.x_scale) : 0;
+  entry->line.maxWidth = ScaleRounded(face->face->bbox.xMax - face->face->bbox.xMin, metrics.x_scale);
+  FaceSize* made = entry.get();
+  face->sizes.emplace(key, std::move(entry));
+  return made;
+}
+
+FaceSize* FontLibrary::SizeFor(const FontRequest& request) {
+  const auto matchKey = std::make_tuple(request.family, request.weight, request.italic);
+  auto match = m_matches.find(matchKey);
+  if (match == m_matches.end())
+    match = m_matches.emplace(matchKey, MatchFace(request.family, request.weight, request.italic)).first;
+  if (match->second.file.empty()) return nullptr;
+  OpenFace* face = Open(match->second.file, match->second.index);
+  if (face == nullptr) return nullptr;
+
+  // A positive height is the cell (ascent + descent), a negative one the em; 0 is the default size.
+  std::int64_t ascent = 0, descent = 0;
+  DesignAscentDescent(face->face, &ascent, &descent);
+  const std::int64_t unitsPerEm = face->face->units_per_EM;
+  const std::int64_t height = request.height == 0 ? kDefaultFontCellHeight : request.height;
+  if (std::llabs(height) > kMaxFontPixelHeight || std::llabs(request.width) > kMaxFontPixelHeight) return nullptr;
+  const std::int64_t emHeight =
+      height > 0 ? RoundedDivide(height * unitsPerEm * 64, ascent + descent > 0 ? ascent + descent : unitsPerEm)
+                 : -height * 64;
+  std::int64_t emWidth = 0;
+  if (request.width != 0) {
+    // lfWidth is the average character width; the em is stretched so that the font's own average
+    // width comes out at it.
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face->face, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->xAvgCharWidth > 0)
+      emWidth = RoundedDivide(std::llabs(request.width) * unitsPerEm * 64, os2->xAvgCharWidth);
+    if (emWidth > static_cast<std::int64_t>(kMaxFontPixelHeight) * 64 * 4) return nullptr;
+  }
+  return Size(face, static_cast<FT_F26Dot6>(emWidth), static_cast<FT_F26Dot6>(std::max<std::int64_t>(emHeight, 1)),
+              match->second.syntheticBold, match->second.syntheticItalic);
+}
+
+ResolvedCharacter FontLibrary::Resolve(FaceSize* size, const FontRequest& request, UINT character) {
+  if (auto found = size->characters.find(character); found != size->characters.end()) return found->second;
+  ResolvedCharacter resolved{size, FT_Get_Char_Index(size->owner->face, character)};
+  const bool surrogate = character >= 0xD800 && character <= 0xDFFF;
+  if (resolved.glyph == 0 && !surrogate) {
+    const MatchedFace fallback = MatchFallbackFace(request.family, request.weight, request.italic, character,
+                                                   size->owner->file, size->owner->index);
+    OpenFace* face = fallback.file.empty() ? nullptr : Open(fallback.file, fallback.index);
+    const FT_UInt glyph = face != nullptr ? FT_Get_Char_Index(face->face, character) : 0;
+    // The fallback face is used at the same em as the requested face.
+    FaceSize* fallbackSize = glyph != 0 ? Size(face, size->emWidth, size->emHeight, fallback.syntheticBold,
+                                               fallback.syntheticItalic)
+                                        : nullptr;
+    if (fallbackSize != nullptr) resolved = ResolvedCharacter{fallbackSize, glyph};
+  }
+  size->characters.emplace(character, resolved);
+  return resolved;
+}
+
+RenderedGlyph FontLibrary::Render(FaceSize* size, FT_UInt glyph) {
+  RenderedGlyph rendered;
+  rendered.failed = true;
+  FT_Face face = size->owner->face;
+  if (FT_Activate_Size(size->size) != 0) return rendered;
+  // Hinted outlines for grey levels; a glyph whose instructions fail is loaded unhinted instead.
+  constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
+  if (FT_Load_Glyph(face, glyph, kLoadFlags | FT_LOAD_PEDANTIC) != 0 &&
+      FT_Load_Glyph(face, glyph, kLoadFlags | FT_LOAD_NO_HINTING) != 0)
+    return rendered;
+  FT_GlyphSlot slot = face->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return rendered;
+  if (size->syntheticBold) FT_GlyphSlot_Embolden(slot);
+  if (size->syntheticItalic) FT_GlyphSlot_Oblique(slot);
+
+  // The black box is the glyph's own metrics, cut to the line's ascent and descent, rounded out to
+  // whole pixels; ink outside it is not drawn.
+  const FT_Glyph_Metrics& glyphMetrics = slot->metrics;
+  const FT_Pos inkTop = std::min<FT_Pos>(glyphMetrics.horiBearingY, FT_Pos{size->line.ascent} * 64);
+  const FT_Pos inkBottom =
+      std::max<FT_Pos>(glyphMetrics.horiBearingY - glyphMetrics.height, -FT_Pos{size->line.descent} * 64);
+  const FT_Pos left = glyphMetrics.horiBearingX & -64;
+  const FT_Pos right = (glyphMetrics.horiBearingX + glyphMetrics.width + 63) & -64;
+  const FT_Pos top = (inkTop + 63) & -64;
+  const FT_Pos bottom = inkBottom & -64;
+  const std::int64_t width = (right - left) >> 6;
+  const std::int64_t rows = (top - bottom) >> 6;
+  const std::int64_t advance = glyphMetrics.horiAdvance >> 6;
+  if (advance < INT16_MIN || advance > INT16_MAX) return rendered;
+
+  GLYPHMETRICS& metrics = rendered.metrics;
+  metrics.gmptGlyphOrigin.x = static_cast<LONG>(left >> 6);
+  metrics.gmptGlyphOrigin.y = static_cast<LONG>(top >> 6);
+  metrics.gmCellIncX = static_cast<std::int16_t>(advance);
+  metrics.gmCellIncY = 0;
+  rendered.failed = false;
+  if (width <= 0 || rows <= 0) {
+    // An empty glyph: GDI answers a 1 x 1 black box and no bitmap.
+    metrics.gmBlackBoxX = 1;
+    metrics.gmBlackBoxY = 1;
+    return rendered;
+  }
+  const std::int64_t stride = (width + 3) & ~std::int64_t{3};
+  if (stride * rows > kGlyphByteLimit) {
+    rendered.failed = true;
+    return rendered;
+  }
+  metrics.gmBlackBoxX = static_cast<UINT>(width);
+  metrics.gmBlackBoxY = static_cast<UINT>(rows);
+  rendered.levels.assign(static_cast<std::size_t>(stride * rows), 0);
+
+  FT_Bitmap bitmap{};
+  bitmap.rows = static_cast<unsigned>(rows);
+  bitmap.width = static_cast<unsigned>(width);
+  bitmap.pitch = static_cast<int>(stride);
+  bitmap.buffer = rendered.levels.data();
+  bitmap.num_grays = 256;
+  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+  FT_Outline_Translate(&slot->outline, -left, -bottom);
+  if (FT_Outline_Get_Bitmap(m_library, &slot->outline, &bitmap) != 0) {
+    rendered = RenderedGlyph{};
+    rendered.failed = true;
+    return rendered;
+  }
+  // 8-bit coverage to the 17 levels of a GGO_GRAY4_BITMAP.
+  for (std::uint8_t& level : rendered.levels) level = static_cast<std::uint8_t>(level * 17 / 256);
+  return rendered;
+}
+
+const RenderedGlyph& FontLibrary::Glyph(FaceSize* size, const FontRequest& request, UINT character) {
+  const ResolvedCharacter resolved = Resolve(size, request, character);
+  auto& glyphs = resolved.size->glyphs;
+  if (auto found = glyphs.find(resolved.glyph); found != glyphs.end()) return found->second;
+  if (m_cachedBytes > kCacheByteLimit) FlushGlyphs();
+  RenderedGlyph rendered = Render(resolved.size, resolved.glyph);
+  m_cachedBytes += rendered.levels.size() + sizeof(RenderedGlyph);
+  return glyphs.emplace(resolved.glyph, std::move(rendered)).first->second;
+}
+
+void FontLibrary::FlushGlyphs() {
+  for (auto& [key, face] : m_faces)
+    for (auto& [sizeKey, size] : face->sizes) {
+      size->glyphs.clear();
+      size->characters.clear();
+    }
+  m_cachedBytes = 0;
+}
+
+}  // namespace vesparo::platform

@@ -1,0 +1,86 @@
+#include "platform/font_matching.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
+
+namespace vesparo::platform {
+namespace {
+
+struct PatternDeleter {
+  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct FontSetDeleter {
+  void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+constexpr long kSemiBold = 600;
+
+// fontconfig's own configuration, loaded once; FcInit is safe to repeat.
+bool EnsureFontconfig() { return FcInit() == FcTrue; }
+
+Pattern RequestPattern(const std::string& family, long weight, bool italic) {
+  Pattern pattern(FcPatternCreate());
+  if (!pattern) return pattern;
+  if (!family.empty()) FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  const long openTypeWeight = weight <= 0 ? 400 : (weight > 1000 ? 1000 : weight);
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(static_cast<int>(openTypeWeight)));
+  FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  return pattern;
+}
+
+MatchedFace Describe(FcPattern* font, long weight, bool italic) {
+  MatchedFace face;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || file == nullptr) return face;
+  face.file = reinterpret_cast<const char*>(file);
+  int index = 0;
+  if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) face.index = index;
+  int matchedWeight = FC_WEIGHT_REGULAR;
+  FcPatternGetInteger(font, FC_WEIGHT, 0, &matchedWeight);
+  int matchedSlant = FC_SLANT_ROMAN;
+  FcPatternGetInteger(font, FC_SLANT, 0, &matchedSlant);
+  face.syntheticBold = weight >= kSemiBold && matchedWeight < FC_WEIGHT_DEMIBOLD;
+  face.syntheticItalic = italic && matchedSlant == FC_SLANT_ROMAN;
+  return face;
+}
+
+}  // namespace
+
+MatchedFace MatchFace(const std::string& family, long weight, bool italic) {
+  if (!EnsureFontconfig()) return {};
+  Pattern pattern = RequestPattern(family, weight, italic);
+  if (!pattern) return {};
+  FcResult result = FcResultNoMatch;
+  Pattern font(FcFontMatch(nullptr, pattern.get(), &result));
+  if (!font) return {};
+  return Describe(font.get(), weight, italic);
+}
+
+MatchedFace MatchFallbackFace(const std::string& family, long weight, bool italic, unsigned character,
+                              const std::string& excludeFile, int excludeIndex) {
+  if (!EnsureFontconfig()) return {};
+  Pattern pattern = RequestPattern(family, weight, italic);
+  if (!pattern) return {};
+  FcResult result = FcResultNoMatch;
+  std::unique_ptr<FcFontSet, FontSetDeleter> sorted(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+  if (!sorted) return {};
+  for (int i = 0; i < sorted->nfont; ++i) {
+    FcPattern* candidate = sorted->fonts[i];
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &charset) != FcResultMatch || charset == nullptr) continue;
+    if (FcCharSetHasChar(charset, character) != FcTrue) continue;
+    FcBool scalable = FcFalse;
+    if (FcPatternGetBool(candidate, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable != FcTrue) continue;
+    MatchedFace face = Describe(candidate, weight, italic);
+    if (face.file.empty() || (face.file == excludeFile && face.index == excludeIndex)) continue;
+    return face;
+  }
+  return {};
+}
+
+}  // namespace vesparo::platform
