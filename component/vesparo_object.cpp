@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include "text/title_measure.h"
+#include "text/title_surface.h"
+
 CVesparo::CVesparo(IUnknown* outer, HRESULT* result)
     : CUnknown(outer), m_managerLibrary(GetModuleHandleW(kComponentFileName)) {
   HRESULT creation = E_HANDLE;
@@ -60,13 +63,18 @@ HRESULT CVesparo::SetFrameSize(INT32 width, INT32 height) {
   return S_OK;
 }
 
-HRESULT CVesparo::PrepareTitle(const TitleTextSpec*, ITitleLayer*) { return E_NOTIMPL; }
+HRESULT CVesparo::PrepareTitle(const TitleTextSpec* spec, ITitleLayer* layer) {
+  TitleSurfaceTarget target{m_manager, m_frameWidth, m_frameHeight, m_glyphBoxes, m_surfaceScale};
+  return ::PrepareTitle(target, spec, layer);
+}
 
 HRESULT CVesparo::DrawEffect(INT64, INT64, const EffectParams*, IEffectRenderer*) { return E_NOTIMPL; }
 
 HRESULT CVesparo::Invalidate() { return S_OK; }
 
-HRESULT CVesparo::MeasureTitle(const TitleTextSpec*, INT32*, INT32*) { return E_NOTIMPL; }
+HRESULT CVesparo::MeasureTitle(const TitleTextSpec* spec, INT32* width, INT32* height) {
+  return ::MeasureTitle(spec, width, height);
+}
 
 CUnknown* NewVesparo(IUnknown* outerUnknown, HRESULT* result) {
   auto* object = new (std::nothrow) CVesparo(outerUnknown, result);
