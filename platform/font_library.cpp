@@ -110,7 +110,8 @@ FaceSize* FontLibrary::SizeFor(const FontRequest& request) {
   const auto matchKey = std::make_tuple(request.family, request.weight, request.italic);
   auto match = m_matches.find(matchKey);
   if (match == m_matches.end())
-    match = m_matches.emplace(matchKey, MatchFace(request.family, request.weight, request.italic)).first;
+    match = m_matches.emplace(matchKey, MatchFace(m_fontConfiguration, request.family, request.weight, request.italic))
+                .first;
   if (match->second.file.empty()) return nullptr;
   OpenFace* face = Open(match->second.file, match->second.index);
   if (face == nullptr) return nullptr;
@@ -142,8 +143,8 @@ ResolvedCharacter FontLibrary::Resolve(FaceSize* size, const FontRequest& reques
   ResolvedCharacter resolved{size, FT_Get_Char_Index(size->owner->face, character)};
   const bool surrogate = character >= 0xD800 && character <= 0xDFFF;
   if (resolved.glyph == 0 && !surrogate) {
-    const MatchedFace fallback = MatchFallbackFace(request.family, request.weight, request.italic, character,
-                                                   size->owner->file, size->owner->index);
+    const MatchedFace fallback = MatchFallbackFace(m_fontConfiguration, request.family, request.weight,
+                                                   request.italic, character, size->owner->file, size->owner->index);
     OpenFace* face = fallback.file.empty() ? nullptr : Open(fallback.file, fallback.index);
     const FT_UInt glyph = face != nullptr ? FT_Get_Char_Index(face->face, character) : 0;
     // The fallback face is used at the same em as the requested face.

@@ -97,6 +97,7 @@ class FontLibrary {
   ResolvedCharacter Resolve(FaceSize* size, const FontRequest& request, UINT character);
   RenderedGlyph Render(FaceSize* size, FT_UInt glyph);
 
+  FontConfiguration m_fontConfiguration;
   FT_Library m_library = nullptr;
   std::map<std::pair<std::string, int>, std::unique_ptr<OpenFace>> m_faces;
   std::map<std::tuple<std::string, long, bool>, MatchedFace> m_matches;

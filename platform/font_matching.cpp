@@ -17,10 +17,7 @@ using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
 constexpr long kSemiBold = 600;
 
-// fontconfig's own configuration, loaded once; FcInit is safe to repeat.
-bool EnsureFontconfig() { return FcInit() == FcTrue; }
-
-Pattern RequestPattern(const std::string& family, long weight, bool italic) {
+Pattern RequestPattern(FcConfig* config, const std::string& family, long weight, bool italic) {
   Pattern pattern(FcPatternCreate());
   if (!pattern) return pattern;
   if (!family.empty()) FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -28,7 +25,7 @@ Pattern RequestPattern(const std::string& family, long weight, bool italic) {
   FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(static_cast<int>(openTypeWeight)));
   FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   return pattern;
 }
@@ -51,23 +48,30 @@ MatchedFace Describe(FcPattern* font, long weight, bool italic) {
 
 }  // namespace
 
-MatchedFace MatchFace(const std::string& family, long weight, bool italic) {
-  if (!EnsureFontconfig()) return {};
-  Pattern pattern = RequestPattern(family, weight, italic);
+FontConfiguration::FontConfiguration() : m_config(FcInitLoadConfigAndFonts()) {}
+
+FontConfiguration::~FontConfiguration() {
+  if (m_config != nullptr) FcConfigDestroy(m_config);
+}
+
+MatchedFace MatchFace(const FontConfiguration& config, const std::string& family, long weight, bool italic) {
+  if (config.Get() == nullptr) return {};
+  Pattern pattern = RequestPattern(config.Get(), family, weight, italic);
   if (!pattern) return {};
   FcResult result = FcResultNoMatch;
-  Pattern font(FcFontMatch(nullptr, pattern.get(), &result));
+  Pattern font(FcFontMatch(config.Get(), pattern.get(), &result));
   if (!font) return {};
   return Describe(font.get(), weight, italic);
 }
 
-MatchedFace MatchFallbackFace(const std::string& family, long weight, bool italic, unsigned character,
-                              const std::string& excludeFile, int excludeIndex) {
-  if (!EnsureFontconfig()) return {};
-  Pattern pattern = RequestPattern(family, weight, italic);
+MatchedFace MatchFallbackFace(const FontConfiguration& config, const std::string& family, long weight, bool italic,
+                              unsigned character, const std::string& excludeFile, int excludeIndex) {
+  if (config.Get() == nullptr) return {};
+  Pattern pattern = RequestPattern(config.Get(), family, weight, italic);
   if (!pattern) return {};
   FcResult result = FcResultNoMatch;
-  std::unique_ptr<FcFontSet, FontSetDeleter> sorted(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+  std::unique_ptr<FcFontSet, FontSetDeleter> sorted(
+      FcFontSort(config.Get(), pattern.get(), FcFalse, nullptr, &result));
   if (!sorted) return {};
   for (int i = 0; i < sorted->nfont; ++i) {
     FcPattern* candidate = sorted->fonts[i];

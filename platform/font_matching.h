@@ -5,7 +5,23 @@
 
 #include <string>
 
+struct _FcConfig;
+
 namespace vesparo::platform {
+
+// The fontconfig configuration the stand-in matches with: loaded for it alone, so the process's own
+// fontconfig state is neither used nor changed, and freed with it.
+class FontConfiguration {
+ public:
+  FontConfiguration();
+  ~FontConfiguration();
+  FontConfiguration(const FontConfiguration&) = delete;
+  FontConfiguration& operator=(const FontConfiguration&) = delete;
+  _FcConfig* Get() const { return m_config; }
+
+ private:
+  _FcConfig* m_config = nullptr;
+};
 
 struct MatchedFace {
   std::string file;  // empty when nothing matched
@@ -15,11 +31,11 @@ struct MatchedFace {
 };
 
 // family in UTF-8 (empty: the default family); weight as LOGFONTW's lfWeight (0: normal).
-MatchedFace MatchFace(const std::string& family, long weight, bool italic);
+MatchedFace MatchFace(const FontConfiguration& config, const std::string& family, long weight, bool italic);
 
 // The face fontconfig prefers for character among those that have it, other than excludeFile's face;
 // file empty when no installed face has it.
-MatchedFace MatchFallbackFace(const std::string& family, long weight, bool italic, unsigned character,
-                              const std::string& excludeFile, int excludeIndex);
+MatchedFace MatchFallbackFace(const FontConfiguration& config, const std::string& family, long weight, bool italic,
+                              unsigned character, const std::string& excludeFile, int excludeIndex);
 
 }  // namespace vesparo::platform

@@ -27,7 +27,11 @@ using testing_support::TitleSpec;
 
 class RasterizeTitleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Reset(); }
+  // A fresh scripted font, device and box list (also for each row of a table).
+  void Reset() {
+    surface.Reset();
+    if (device != nullptr) device->Release();
     ResetScriptedGdi();
     boxes.clear();
     Gdi().tmHeight = 20;
@@ -116,7 +120,7 @@ TEST_F(RasterizeTitleTest, OutlineMovesTheTextAndTheBoxesStartHalfAnOutlineEarli
     int e;
   };
   for (const Row row : {Row{40, 2}, Row{32, 1}}) {
-    SetUp();
+    Reset();
     TitleSpec spec({u"Hi", u"H"});
     spec.Header().marginX = 20;
     spec.Header().marginY = 10;
@@ -131,9 +135,6 @@ TEST_F(RasterizeTitleTest, OutlineMovesTheTextAndTheBoxesStartHalfAnOutlineEarli
     EXPECT_TRUE(Block(penX + 1, top + 6, 6, 10, 0xFF000000u | 0));
     EXPECT_EQ(Surface()->Pixel(penX + 1 - row.e, top + 6), 0xFF000000u);  // outline colour 0
     EXPECT_EQ(Surface()->Pixel(penX + 1 - row.e - 1, top + 6), 0u);
-    surface.Reset();
-    device->Release();
-    device = new TestDevice();
   }
 }
 
@@ -171,16 +172,13 @@ TEST_F(RasterizeTitleTest, SpacesAdvanceButAreNotDrawnOrBoxedUnlessItalic) {
     INT32 secondTop;
   };
   for (const Row row : {Row{0, 1, 20}, Row{1, 4, 40}}) {
-    SetUp();
+    Reset();
     TitleSpec spec({u"   ", u"H \u3000", u"H"});
     spec.Header().font.lfItalic = row.italic;
     ASSERT_EQ(Rasterize(spec, 100, 80), S_OK);
     ASSERT_EQ(boxes.size(), row.boxes + 1 + (row.italic ? 2 : 0)) << int{row.italic};
     // The line of spaces adds no height without italic; the last line starts below the others.
     EXPECT_EQ(boxes.back().top, row.secondTop) << int{row.italic};
-    surface.Reset();
-    device->Release();
-    device = new TestDevice();
   }
 }
 
@@ -215,15 +213,12 @@ TEST_F(RasterizeTitleTest, CentredLineWiderThanTheSurfaceStartsAtTheMarginAndIsC
 
 TEST_F(RasterizeTitleTest, AlignmentsOtherThanFiveAndSixAreLeft) {
   for (const BYTE alignment : {0, 4, 7}) {
-    SetUp();
+    Reset();
     TitleSpec spec({u"H"});
     spec.Header().alignment = alignment;
     spec.Header().marginX = 12;
     ASSERT_EQ(Rasterize(spec), S_OK);
     EXPECT_EQ(boxes[0].left, 12) << int{alignment};
-    surface.Reset();
-    device->Release();
-    device = new TestDevice();
   }
 }
 
