@@ -70,15 +70,15 @@ OpenFace* FontLibrary::Open(const std::string& file, int index) {
   return opened;
 }
 
-FaceSize* FontLibrary::Size(OpenFace* face, FT_F26Dot6 emWidth, FT_F26Dot6 emHeight, bool bold, bool italic) {
-  const auto key = std::make_tuple(emWidth, emHeight, bold, italic);
+FaceSize* FontLibrary::Size(OpenFace* face, LONG averageWidth, FT_F26Dot6 emHeight, bool bold, bool italic) {
+  const auto key = std::make_tuple(averageWidth, emHeight, bold, italic);
   if (auto found = face->sizes.find(key); found != face->sizes.end()) return found->second.get();
   FT_Size size = nullptr;
   if (FT_New_Size(face->face, &size) != 0) return nullptr;
   FT_Activate_Size(size);
   FT_Size_RequestRec request{};
   request.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
-  request.width = emWidth;
+  request.width = 0;
   request.height = emHeight;
   if (FT_Request_Size(face->face, &request) != 0) {
     FT_Done_Size(size);
@@ -87,7 +87,7 @@ FaceSize* FontLibrary::Size(OpenFace* face, FT_F26Dot6 emWidth, FT_F26Dot6 emHei
   auto entry = std::make_unique<FaceSize>();
   entry->owner = face;
   entry->size = size;
-  entry->emWidth = emWidth;
+  entry->averageWidth = averageWidth;
   entry->emHeight = emHeight;
   entry->syntheticBold = bold;
   entry->syntheticItalic = italic;
@@ -101,6 +101,10 @@ FaceSize* FontLibrary::Size(OpenFace* face, FT_F26Dot6 emWidth, FT_F26Dot6 emHei
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face->face, FT_SFNT_OS2));
   entry->line.averageWidth = os2 != nullptr ? ScaleRounded(os2->xAvgCharWidth, metrics.x_scale) : 0;
   entry->line.maxWidth = ScaleRounded(face->face->bbox.xMax - face->face->bbox.xMin, metrics.x_scale);
+  // An average width is reached by stretching the hinted glyphs of the em size horizontally.
+  if (averageWidth != 0 && entry->line.averageWidth > 0)
+    entry->widthScale = static_cast<FT_Fixed>(static_cast<double>(averageWidth) /
+                                              static_cast<double>(entry->line.averageWidth) * 65536.0);
   FaceSize* made = entry.get();
   face->sizes.emplace(key, std::move(entry));
   return made;
@@ -125,17 +129,9 @@ FaceSize* FontLibrary::SizeFor(const FontRequest& request) {
   const std::int64_t emHeight =
       height > 0 ? RoundedDivide(height * unitsPerEm * 64, ascent + descent > 0 ? ascent + descent : unitsPerEm)
                  : -height * 64;
-  std::int64_t emWidth = 0;
-  if (request.width != 0) {
-    // lfWidth is the average character width; the em is stretched so that the font's own average
-    // width comes out at it.
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face->face, FT_SFNT_OS2));
-    if (os2 != nullptr && os2->xAvgCharWidth > 0)
-      emWidth = RoundedDivide(std::llabs(request.width) * unitsPerEm * 64, os2->xAvgCharWidth);
-    if (emWidth > static_cast<std::int64_t>(kMaxFontPixelHeight) * 64 * 4) return nullptr;
-  }
-  return Size(face, static_cast<FT_F26Dot6>(emWidth), static_cast<FT_F26Dot6>(std::max<std::int64_t>(emHeight, 1)),
-              match->second.syntheticBold, match->second.syntheticItalic);
+  return Size(face, static_cast<LONG>(std::llabs(request.width)),
+              static_cast<FT_F26Dot6>(std::max<std::int64_t>(emHeight, 1)), match->second.syntheticBold,
+              match->second.syntheticItalic);
 }
 
 ResolvedCharacter FontLibrary::Resolve(FaceSize* size, const FontRequest& request, UINT character) {
@@ -148,7 +144,7 @@ ResolvedCharacter FontLibrary::Resolve(FaceSize* size, const FontRequest& reques
     OpenFace* face = fallback.file.empty() ? nullptr : Open(fallback.file, fallback.index);
     const FT_UInt glyph = face != nullptr ? FT_Get_Char_Index(face->face, character) : 0;
     // The fallback face is used at the same em as the requested face.
-    FaceSize* fallbackSize = glyph != 0 ? Size(face, size->emWidth, size->emHeight, fallback.syntheticBold,
+    FaceSize* fallbackSize = glyph != 0 ? Size(face, size->averageWidth, size->emHeight, fallback.syntheticBold,
                                                fallback.syntheticItalic)
                                         : nullptr;
     if (fallbackSize != nullptr) resolved = ResolvedCharacter{fallbackSize, glyph};
@@ -178,13 +174,23 @@ RenderedGlyph FontLibrary::Render(FaceSize* size, FT_UInt glyph) {
   const FT_Pos inkTop = std::min<FT_Pos>(glyphMetrics.horiBearingY, FT_Pos{size->line.ascent} * 64);
   const FT_Pos inkBottom =
       std::max<FT_Pos>(glyphMetrics.horiBearingY - glyphMetrics.height, -FT_Pos{size->line.descent} * 64);
-  const FT_Pos left = glyphMetrics.horiBearingX & -64;
-  const FT_Pos right = (glyphMetrics.horiBearingX + glyphMetrics.width + 63) & -64;
+  FT_Pos inkLeft = glyphMetrics.horiBearingX;
+  FT_Pos inkRight = glyphMetrics.horiBearingX + glyphMetrics.width;
+  FT_Pos advance26 = glyphMetrics.horiAdvance;
+  const bool stretched = size->widthScale != 0x10000;
+  if (stretched) {
+    inkLeft = FT_MulFix(inkLeft, size->widthScale);
+    inkRight = FT_MulFix(inkRight, size->widthScale);
+    if (inkRight < inkLeft) std::swap(inkLeft, inkRight);
+    advance26 = FT_MulFix(advance26, size->widthScale);
+  }
+  const FT_Pos left = inkLeft & -64;
+  const FT_Pos right = (inkRight + 63) & -64;
   const FT_Pos top = (inkTop + 63) & -64;
   const FT_Pos bottom = inkBottom & -64;
   const std::int64_t width = (right - left) >> 6;
   const std::int64_t rows = (top - bottom) >> 6;
-  const std::int64_t advance = glyphMetrics.horiAdvance >> 6;
+  const std::int64_t advance = ((advance26 + 63) & -64) >> 6;
   if (advance < INT16_MIN || advance > INT16_MAX) return rendered;
 
   GLYPHMETRICS& metrics = rendered.metrics;
@@ -215,6 +221,10 @@ RenderedGlyph FontLibrary::Render(FaceSize* size, FT_UInt glyph) {
   bitmap.buffer = rendered.levels.data();
   bitmap.num_grays = 256;
   bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+  if (stretched) {
+    FT_Matrix stretch{size->widthScale, 0, 0, 0x10000};
+    FT_Outline_Transform(&slot->outline, &stretch);
+  }
   FT_Outline_Translate(&slot->outline, -left, -bottom);
   if (FT_Outline_Get_Bitmap(m_library, &slot->outline, &bitmap) != 0) {
     rendered = RenderedGlyph{};

@@ -46,8 +46,8 @@ struct OpenFace {
   FT_Face face = nullptr;
   std::string file;
   int index = 0;
-  // Sizes by (em width, em height in 26.6, synthetic bold, synthetic italic).
-  std::map<std::tuple<FT_F26Dot6, FT_F26Dot6, bool, bool>, std::unique_ptr<FaceSize>> sizes;
+  // Sizes by (average width asked for, em height in 26.6, synthetic bold, synthetic italic).
+  std::map<std::tuple<LONG, FT_F26Dot6, bool, bool>, std::unique_ptr<FaceSize>> sizes;
 };
 
 // Where a character's glyph comes from: the face's own glyph, a fallback face's, or the face's
@@ -60,8 +60,10 @@ struct ResolvedCharacter {
 struct FaceSize {
   OpenFace* owner = nullptr;
   FT_Size size = nullptr;
-  FT_F26Dot6 emWidth = 0;
+  LONG averageWidth = 0;  // |lfWidth|; 0: the face's own widths
   FT_F26Dot6 emHeight = 0;
+  // The horizontal stretch that gives the face the average width asked for (1.0 in 16.16 when none).
+  FT_Fixed widthScale = 0x10000;
   bool syntheticBold = false;
   bool syntheticItalic = false;
   LineMetrics line;
@@ -93,7 +95,7 @@ class FontLibrary {
 
  private:
   OpenFace* Open(const std::string& file, int index);
-  FaceSize* Size(OpenFace* face, FT_F26Dot6 emWidth, FT_F26Dot6 emHeight, bool bold, bool italic);
+  FaceSize* Size(OpenFace* face, LONG averageWidth, FT_F26Dot6 emHeight, bool bold, bool italic);
   ResolvedCharacter Resolve(FaceSize* size, const FontRequest& request, UINT character);
   RenderedGlyph Render(FaceSize* size, FT_UInt glyph);
 
