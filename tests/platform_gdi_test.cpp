@@ -19,9 +19,11 @@ struct Answer {
 // A font selected into a screen context for one test.
 class SelectedFont {
  public:
-  explicit SelectedFont(LONG height, const char16_t* face = u"DejaVu Sans", BYTE italic = 0, LONG weight = 400) {
+  explicit SelectedFont(LONG height, const char16_t* face = u"DejaVu Sans", BYTE italic = 0, LONG weight = 400,
+                        LONG width = 0) {
     LOGFONTW font{};
     font.lfHeight = height;
+    font.lfWidth = width;
     font.lfWeight = weight;
     font.lfItalic = italic;
     for (int i = 0; face[i] != 0 && i < 31; ++i) font.lfFaceName[i] = face[i];
@@ -139,6 +141,19 @@ TEST(GdiStandIn, MissingFamiliesAreSubstitutedAndStylesHonoured) {
   const SelectedFont regular(40), bold(40, u"DejaVu Sans", 0, 700), italic(40, u"DejaVu Sans", 1);
   EXPECT_GT(bold.Glyph('l').metrics.gmBlackBoxX, regular.Glyph('l').metrics.gmBlackBoxX);
   EXPECT_NE(italic.Glyph('l').levels, regular.Glyph('l').levels);
+}
+
+TEST(GdiStandIn, AnAverageWidthStretchesTheGlyphsOfTheSameEm) {
+  const SelectedFont plain(40);
+  const LONG average = plain.Metrics().tmAveCharWidth;
+  ASSERT_GT(average, 0);
+  const SelectedFont same(40, u"DejaVu Sans", 0, 400, average), twice(40, u"DejaVu Sans", 0, 400, 2 * average);
+  EXPECT_EQ(same.Glyph('W').levels, plain.Glyph('W').levels);
+  EXPECT_EQ(twice.Metrics().tmHeight, plain.Metrics().tmHeight);
+  const Answer wide = twice.Glyph('W'), narrow = plain.Glyph('W');
+  EXPECT_NEAR(wide.metrics.gmCellIncX, 2 * narrow.metrics.gmCellIncX, 1);
+  EXPECT_NEAR(wide.metrics.gmBlackBoxX, 2 * narrow.metrics.gmBlackBoxX, 2);
+  EXPECT_EQ(wide.metrics.gmBlackBoxY, narrow.metrics.gmBlackBoxY);
 }
 
 TEST(GdiStandIn, CharactersTheFontLacksComeFromAFallbackFaceElseTheMissingGlyph) {
