@@ -13,6 +13,9 @@ namespace {
 
 // The cache is dropped whole when its bitmaps pass this many bytes.
 constexpr std::size_t kCacheByteLimit = 64u << 20;
+// Sizes and matches kept before they are dropped and made again on demand.
+constexpr std::size_t kSizeLimit = 256;
+constexpr std::size_t kMatchLimit = 256;
 // A glyph bitmap larger than this is refused as a glyph that cannot be rendered.
 constexpr std::int64_t kGlyphByteLimit = 16 << 20;
 
@@ -107,10 +110,12 @@ FaceSize* FontLibrary::Size(OpenFace* face, LONG averageWidth, FT_F26Dot6 emHeig
                                               static_cast<double>(entry->line.averageWidth) * 65536.0);
   FaceSize* made = entry.get();
   face->sizes.emplace(key, std::move(entry));
+  ++m_sizeCount;
   return made;
 }
 
 FaceSize* FontLibrary::SizeFor(const FontRequest& request) {
+  if (m_sizeCount >= kSizeLimit || m_matches.size() >= kMatchLimit) DropSizes();
   const auto matchKey = std::make_tuple(request.family, request.weight, request.italic);
   auto match = m_matches.find(matchKey);
   if (match == m_matches.end())
@@ -244,6 +249,16 @@ const RenderedGlyph& FontLibrary::Glyph(FaceSize* size, const FontRequest& reque
   RenderedGlyph rendered = Render(resolved.size, resolved.glyph);
   m_cachedBytes += rendered.levels.size() + sizeof(RenderedGlyph);
   return glyphs.emplace(resolved.glyph, std::move(rendered)).first->second;
+}
+
+void FontLibrary::DropSizes() {
+  for (auto& [key, face] : m_faces) {
+    for (auto& [sizeKey, size] : face->sizes) FT_Done_Size(size->size);
+    face->sizes.clear();
+  }
+  m_matches.clear();
+  m_sizeCount = 0;
+  m_cachedBytes = 0;
 }
 
 void FontLibrary::FlushGlyphs() {

@@ -94,6 +94,9 @@ class FontLibrary {
   void FlushGlyphs();
 
  private:
+  // Forgets every size (with its glyphs) and every match, so that a host that asks for ever new
+  // sizes or names does not grow the library without end. No size is in use between calls.
+  void DropSizes();
   OpenFace* Open(const std::string& file, int index);
   FaceSize* Size(OpenFace* face, LONG averageWidth, FT_F26Dot6 emHeight, bool bold, bool italic);
   ResolvedCharacter Resolve(FaceSize* size, const FontRequest& request, UINT character);
@@ -104,6 +107,7 @@ class FontLibrary {
   std::map<std::pair<std::string, int>, std::unique_ptr<OpenFace>> m_faces;
   std::map<std::tuple<std::string, long, bool>, MatchedFace> m_matches;
   std::size_t m_cachedBytes = 0;
+  std::size_t m_sizeCount = 0;
 };
 
 }  // namespace vesparo::platform

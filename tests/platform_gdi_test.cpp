@@ -196,6 +196,19 @@ TEST(GdiStandIn, CachedAndFreshlyRenderedGlyphsAreTheSame) {
   EXPECT_EQ(first.metrics.gmCellIncX, fresh.metrics.gmCellIncX);
 }
 
+TEST(GdiStandIn, ManySizesAndNamesDoNotChangeTheAnswers) {
+  const Answer before = SelectedFont(40).Glyph('g');
+  for (LONG height = 8; height < 400; ++height) EXPECT_TRUE(SelectedFont(height).Selected()) << height;
+  for (int i = 0; i < 300; ++i) {
+    const std::u16string name = u"Family " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                                std::u16string(1, static_cast<char16_t>(u'a' + i / 26));
+    EXPECT_TRUE(SelectedFont(40, name.c_str()).Selected()) << i;
+  }
+  const Answer after = SelectedFont(40).Glyph('g');
+  EXPECT_EQ(after.levels, before.levels);
+  EXPECT_EQ(after.metrics.gmCellIncX, before.metrics.gmCellIncX);
+}
+
 TEST(GdiStandIn, SeveralThreadsGetTheSameAnswersAtOnce) {
   const std::u16string text = u"The quick brown fox jumps over the lazy dog";
   auto answers = [&text](LONG height) {
