@@ -126,17 +126,26 @@ FaceSize* FontLibrary::SizeFor(const FontRequest& request) {
   if (face == nullptr) return nullptr;
 
   // A positive height is the cell (ascent + descent), a negative one the em; 0 is the default size.
+  // Either way the em is a whole number of pixels.
   std::int64_t ascent = 0, descent = 0;
   DesignAscentDescent(face->face, &ascent, &descent);
   const std::int64_t unitsPerEm = face->face->units_per_EM;
   const std::int64_t height = request.height == 0 ? kDefaultFontCellHeight : request.height;
   if (std::llabs(height) > kMaxFontPixelHeight || std::llabs(request.width) > kMaxFontPixelHeight) return nullptr;
-  const std::int64_t emHeight =
-      height > 0 ? RoundedDivide(height * unitsPerEm * 64, ascent + descent > 0 ? ascent + descent : unitsPerEm)
-                 : -height * 64;
-  return Size(face, static_cast<LONG>(std::llabs(request.width)),
-              static_cast<FT_F26Dot6>(std::max<std::int64_t>(emHeight, 1)), match->second.syntheticBold,
-              match->second.syntheticItalic);
+  std::int64_t em = -height;
+  if (height > 0) {
+    // The whole-pixel em nearest to the cell's share of the font's own height, made smaller while the
+    // ascent and descent it gives would not fit in the cell.
+    const std::int64_t designHeight = ascent + descent > 0 ? ascent + descent : unitsPerEm;
+    em = RoundedDivide(height * unitsPerEm, designHeight);
+    while (em > 1) {
+      const FT_Fixed scale = FT_DivFix(static_cast<FT_Long>(em * 64), static_cast<FT_Long>(unitsPerEm));
+      if (ScaleRounded(ascent, scale) + ScaleRounded(descent, scale) <= height) break;
+      --em;
+    }
+  }
+  return Size(face, static_cast<LONG>(std::llabs(request.width)), static_cast<FT_F26Dot6>(std::max<std::int64_t>(em, 1) * 64),
+              match->second.syntheticBold, match->second.syntheticItalic);
 }
 
 ResolvedCharacter FontLibrary::Resolve(FaceSize* size, const FontRequest& request, UINT character) {
