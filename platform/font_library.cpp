@@ -2,7 +2,6 @@
 
 #include FT_OUTLINE_H
 #include FT_SIZES_H
-#include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -34,6 +33,15 @@ void DesignAscentDescent(FT_Face face, std::int64_t* ascent, std::int64_t* desce
   }
   *ascent = face->ascender;
   *descent = -static_cast<std::int64_t>(face->descender);
+}
+
+// A weight above medium asks for a bold face, and italic for an italic one; a face without that
+// style of its own gets it by synthesis.
+bool NeedsSyntheticBold(FT_Face face, const FontRequest& request) {
+  return request.weight > 500 && (face->style_flags & FT_STYLE_FLAG_BOLD) == 0;
+}
+bool NeedsSyntheticItalic(FT_Face face, const FontRequest& request) {
+  return request.italic && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
 }
 
 LONG ScaleRounded(std::int64_t units, FT_Fixed scale) {
@@ -145,7 +153,7 @@ FaceSize* FontLibrary::SizeFor(const FontRequest& request) {
     }
   }
   return Size(face, static_cast<LONG>(std::llabs(request.width)), static_cast<FT_F26Dot6>(std::max<std::int64_t>(em, 1) * 64),
-              match->second.syntheticBold, match->second.syntheticItalic);
+              NeedsSyntheticBold(face->face, request), NeedsSyntheticItalic(face->face, request));
 }
 
 ResolvedCharacter FontLibrary::Resolve(FaceSize* size, const FontRequest& request, UINT character) {
@@ -158,8 +166,9 @@ ResolvedCharacter FontLibrary::Resolve(FaceSize* size, const FontRequest& reques
     OpenFace* face = fallback.file.empty() ? nullptr : Open(fallback.file, fallback.index);
     const FT_UInt glyph = face != nullptr ? FT_Get_Char_Index(face->face, character) : 0;
     // The fallback face is used at the same em as the requested face.
-    FaceSize* fallbackSize = glyph != 0 ? Size(face, size->averageWidth, size->emHeight, fallback.syntheticBold,
-                                               fallback.syntheticItalic)
+    FaceSize* fallbackSize = glyph != 0 ? Size(face, size->averageWidth, size->emHeight,
+                                               NeedsSyntheticBold(face->face, request),
+                                               NeedsSyntheticItalic(face->face, request))
                                         : nullptr;
     if (fallbackSize != nullptr) resolved = ResolvedCharacter{fallbackSize, glyph};
   }
@@ -179,29 +188,50 @@ RenderedGlyph FontLibrary::Render(FaceSize* size, FT_UInt glyph) {
     return rendered;
   FT_GlyphSlot slot = face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return rendered;
-  if (size->syntheticBold) FT_GlyphSlot_Embolden(slot);
-  if (size->syntheticItalic) FT_GlyphSlot_Oblique(slot);
+  FT_Glyph_Metrics glyphMetrics = slot->metrics;
+  if (size->syntheticBold) {
+    // Emboldened by a 24th of the em, the ink box taken from the thickened outline.
+    if (FT_Outline_Embolden(&slot->outline, FT_MulDiv(size->line.emPixels, 64, 24)) == 0) {
+      FT_BBox box{};
+      FT_Outline_Get_CBox(&slot->outline, &box);
+      glyphMetrics.width = box.xMax - box.xMin;
+      glyphMetrics.height = box.yMax - box.yMin;
+      glyphMetrics.horiBearingX = box.xMin;
+      glyphMetrics.horiBearingY = box.yMax;
+    } else if (glyphMetrics.width != 0) {
+      glyphMetrics.width += 64;
+    }
+  }
+  // The average width stretches the glyph and synthetic italic slants it by a quarter, both after
+  // hinting; the black box is then the transformed box of the glyph's metrics.
+  const FT_Matrix transform{size->widthScale, size->syntheticItalic ? FT_Fixed{0x4000} : 0, 0, 0x10000};
+  const bool transformed = transform.xx != 0x10000 || transform.xy != 0;
 
-  // The black box is the glyph's own metrics, cut to the line's ascent and descent, rounded out to
-  // whole pixels; ink outside it is not drawn.
-  const FT_Glyph_Metrics& glyphMetrics = slot->metrics;
+  // The glyph's own metrics, cut to the line's ascent and descent, rounded out to whole pixels; ink
+  // outside them is not drawn.
   const FT_Pos inkTop = std::min<FT_Pos>(glyphMetrics.horiBearingY, FT_Pos{size->line.ascent} * 64);
   const FT_Pos inkBottom =
       std::max<FT_Pos>(glyphMetrics.horiBearingY - glyphMetrics.height, -FT_Pos{size->line.descent} * 64);
-  FT_Pos inkLeft = glyphMetrics.horiBearingX;
-  FT_Pos inkRight = glyphMetrics.horiBearingX + glyphMetrics.width;
-  FT_Pos advance26 = glyphMetrics.horiAdvance;
-  const bool stretched = size->widthScale != 0x10000;
-  if (stretched) {
-    inkLeft = FT_MulFix(inkLeft, size->widthScale);
-    inkRight = FT_MulFix(inkRight, size->widthScale);
-    if (inkRight < inkLeft) std::swap(inkLeft, inkRight);
-    advance26 = FT_MulFix(advance26, size->widthScale);
+  FT_BBox ink{glyphMetrics.horiBearingX, inkBottom, glyphMetrics.horiBearingX + glyphMetrics.width, inkTop};
+  FT_Vector advanceVector{glyphMetrics.horiAdvance, 0};
+  if (transformed) {
+    FT_Vector corners[4] = {{ink.xMin, ink.yMax}, {ink.xMin, ink.yMin}, {ink.xMax, ink.yMax}, {ink.xMax, ink.yMin}};
+    for (FT_Vector& corner : corners) FT_Vector_Transform(&corner, &transform);
+    ink = FT_BBox{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const FT_Vector& corner : corners) {
+      ink.xMin = std::min(ink.xMin, corner.x);
+      ink.xMax = std::max(ink.xMax, corner.x);
+      ink.yMin = std::min(ink.yMin, corner.y);
+      ink.yMax = std::max(ink.yMax, corner.y);
+    }
+    FT_Vector_Transform(&advanceVector, &transform);
   }
-  const FT_Pos left = inkLeft & -64;
-  const FT_Pos right = (inkRight + 63) & -64;
-  const FT_Pos top = (inkTop + 63) & -64;
-  const FT_Pos bottom = inkBottom & -64;
+  // Synthetic bold advances one pixel more.
+  const FT_Pos advance26 = advanceVector.x + (size->syntheticBold ? 64 : 0);
+  const FT_Pos left = ink.xMin & -64;
+  const FT_Pos right = (ink.xMax + 63) & -64;
+  const FT_Pos top = (ink.yMax + 63) & -64;
+  const FT_Pos bottom = ink.yMin & -64;
   const std::int64_t width = (right - left) >> 6;
   const std::int64_t rows = (top - bottom) >> 6;
   const std::int64_t advance = ((advance26 + 63) & -64) >> 6;
@@ -235,10 +265,7 @@ RenderedGlyph FontLibrary::Render(FaceSize* size, FT_UInt glyph) {
   bitmap.buffer = rendered.levels.data();
   bitmap.num_grays = 256;
   bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
-  if (stretched) {
-    FT_Matrix stretch{size->widthScale, 0, 0, 0x10000};
-    FT_Outline_Transform(&slot->outline, &stretch);
-  }
+  if (transformed) FT_Outline_Transform(&slot->outline, &transform);
   FT_Outline_Translate(&slot->outline, -left, -bottom);
   if (FT_Outline_Get_Bitmap(m_library, &slot->outline, &bitmap) != 0) {
     rendered = RenderedGlyph{};

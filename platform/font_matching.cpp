@@ -15,8 +15,6 @@ struct FontSetDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
-constexpr long kSemiBold = 600;
-
 Pattern RequestPattern(FcConfig* config, const std::string& family, long weight, bool italic) {
   Pattern pattern(FcPatternCreate());
   if (!pattern) return pattern;
@@ -30,19 +28,13 @@ Pattern RequestPattern(FcConfig* config, const std::string& family, long weight,
   return pattern;
 }
 
-MatchedFace Describe(FcPattern* font, long weight, bool italic) {
+MatchedFace Describe(FcPattern* font) {
   MatchedFace face;
   FcChar8* file = nullptr;
   if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || file == nullptr) return face;
   face.file = reinterpret_cast<const char*>(file);
   int index = 0;
   if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) face.index = index;
-  int matchedWeight = FC_WEIGHT_REGULAR;
-  FcPatternGetInteger(font, FC_WEIGHT, 0, &matchedWeight);
-  int matchedSlant = FC_SLANT_ROMAN;
-  FcPatternGetInteger(font, FC_SLANT, 0, &matchedSlant);
-  face.syntheticBold = weight >= kSemiBold && matchedWeight < FC_WEIGHT_DEMIBOLD;
-  face.syntheticItalic = italic && matchedSlant == FC_SLANT_ROMAN;
   return face;
 }
 
@@ -61,7 +53,7 @@ MatchedFace MatchFace(const FontConfiguration& config, const std::string& family
   FcResult result = FcResultNoMatch;
   Pattern font(FcFontMatch(config.Get(), pattern.get(), &result));
   if (!font) return {};
-  return Describe(font.get(), weight, italic);
+  return Describe(font.get());
 }
 
 MatchedFace MatchFallbackFace(const FontConfiguration& config, const std::string& family, long weight, bool italic,
@@ -80,7 +72,7 @@ MatchedFace MatchFallbackFace(const FontConfiguration& config, const std::string
     if (FcCharSetHasChar(charset, character) != FcTrue) continue;
     FcBool scalable = FcFalse;
     if (FcPatternGetBool(candidate, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable != FcTrue) continue;
-    MatchedFace face = Describe(candidate, weight, italic);
+    MatchedFace face = Describe(candidate);
     if (face.file.empty() || (face.file == excludeFile && face.index == excludeIndex)) continue;
     return face;
   }

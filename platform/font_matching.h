@@ -26,8 +26,6 @@ class FontConfiguration {
 struct MatchedFace {
   std::string file;  // empty when nothing matched
   int index = 0;     // face index within the file
-  bool syntheticBold = false;
-  bool syntheticItalic = false;
 };
 
 // family in UTF-8 (empty: the default family); weight as LOGFONTW's lfWeight (0: normal).
