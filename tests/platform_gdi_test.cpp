@@ -156,6 +156,26 @@ TEST(GdiStandIn, AnAverageWidthStretchesTheGlyphsOfTheSameEm) {
   EXPECT_EQ(wide.metrics.gmBlackBoxY, narrow.metrics.gmBlackBoxY);
 }
 
+TEST(GdiStandIn, StylesAFaceLacksAreSynthesisedWithoutCuttingInk) {
+  // DejaVu Math TeX Gyre has a regular face only.
+  const char16_t* face = u"DejaVu Math TeX Gyre";
+  const SelectedFont regular(-40, face), bold(-40, face, 0, 700), italic(-40, face, 1);
+  ASSERT_TRUE(regular.Selected() && bold.Selected() && italic.Selected());
+  const Answer plain = regular.Glyph('H'), heavy = bold.Glyph('H'), slanted = italic.Glyph('H');
+  EXPECT_EQ(heavy.metrics.gmCellIncX, plain.metrics.gmCellIncX + 1);
+  EXPECT_GT(heavy.metrics.gmBlackBoxX, plain.metrics.gmBlackBoxX);
+  EXPECT_EQ(slanted.metrics.gmCellIncX, plain.metrics.gmCellIncX);
+  // A quarter slant of a glyph about 28 pixels high widens its box by about 7.
+  EXPECT_GE(slanted.metrics.gmBlackBoxX, plain.metrics.gmBlackBoxX + 6);
+  // A slant keeps the glyph's area: nothing was cut off at the box.
+  auto ink = [](const Answer& glyph) {
+    long sum = 0;
+    for (std::uint8_t level : glyph.levels) sum += level;
+    return sum;
+  };
+  EXPECT_NEAR(static_cast<double>(ink(slanted)), static_cast<double>(ink(plain)), 0.03 * static_cast<double>(ink(plain)));
+}
+
 TEST(GdiStandIn, CharactersTheFontLacksComeFromAFallbackFaceElseTheMissingGlyph) {
   // Liberation Sans has no U+2200; DejaVu Sans has it.
   const SelectedFont font(40, u"Liberation Sans");
