@@ -3,6 +3,8 @@
 #include <new>
 
 #include "component/effect_dispatch.h"
+#include "text/title_measure.h"
+#include "text/title_surface.h"
 
 CVesparo::CVesparo(IUnknown* outer, HRESULT* result)
     : CUnknown(outer), m_managerLibrary(GetModuleHandleW(kComponentFileName)) {
@@ -62,7 +64,10 @@ HRESULT CVesparo::SetFrameSize(INT32 width, INT32 height) {
   return S_OK;
 }
 
-HRESULT CVesparo::PrepareTitle(const TitleTextSpec*, ITitleLayer*) { return E_NOTIMPL; }
+HRESULT CVesparo::PrepareTitle(const TitleTextSpec* spec, ITitleLayer* layer) {
+  TitleSurfaceTarget target{m_manager, m_frameWidth, m_frameHeight, m_glyphBoxes, m_surfaceScale};
+  return ::PrepareTitle(target, spec, layer);
+}
 
 HRESULT CVesparo::DrawEffect(INT64 time, INT64 duration, const EffectParams* params, IEffectRenderer* renderer) {
   // Duration minus one with the borrow of 64-bit arithmetic; only INT64_MIN wraps.
@@ -94,7 +99,9 @@ HRESULT CVesparo::DrawEffect(INT64 time, INT64 duration, const EffectParams* par
 
 HRESULT CVesparo::Invalidate() { return S_OK; }
 
-HRESULT CVesparo::MeasureTitle(const TitleTextSpec*, INT32*, INT32*) { return E_NOTIMPL; }
+HRESULT CVesparo::MeasureTitle(const TitleTextSpec* spec, INT32* width, INT32* height) {
+  return ::MeasureTitle(spec, width, height);
+}
 
 CUnknown* NewVesparo(IUnknown* outerUnknown, HRESULT* result) {
   auto* object = new (std::nothrow) CVesparo(outerUnknown, result);

@@ -1,0 +1,309 @@
+#include "platform/font_library.h"
+
+#include FT_OUTLINE_H
+#include FT_SIZES_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vesparo::platform {
+namespace {
+
+// The cache is dropped whole when its bitmaps pass this many bytes.
+constexpr std::size_t kCacheByteLimit = 64u << 20;
+// Sizes and matches kept before they are dropped and made again on demand.
+constexpr std::size_t kSizeLimit = 256;
+constexpr std::size_t kMatchLimit = 256;
+// A glyph bitmap larger than this is refused as a glyph that cannot be rendered.
+constexpr std::int64_t kGlyphByteLimit = 16 << 20;
+
+std::int64_t RoundedDivide(std::int64_t numerator, std::int64_t denominator) {
+  return (2 * numerator + denominator) / (2 * denominator);
+}
+
+// The font's own ascent and descent in font units: the Windows metrics of the OS/2 table, else the
+// horizontal header's.
+void DesignAscentDescent(FT_Face face, std::int64_t* ascent, std::int64_t* descent) {
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 != nullptr && os2->version != 0xFFFFu && os2->usWinAscent + os2->usWinDescent != 0) {
+    *ascent = os2->usWinAscent;
+    *descent = os2->usWinDescent;
+    return;
+  }
+  *ascent = face->ascender;
+  *descent = -static_cast<std::int64_t>(face->descender);
+}
+
+// A weight above medium asks for a bold face, and italic for an italic one; a face without that
+// style of its own gets it by synthesis.
+bool NeedsSyntheticBold(FT_Face face, const FontRequest& request) {
+  return request.weight > 500 && (face->style_flags & FT_STYLE_FLAG_BOLD) == 0;
+}
+bool NeedsSyntheticItalic(FT_Face face, const FontRequest& request) {
+  return request.italic && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
+}
+
+LONG ScaleRounded(std::int64_t units, FT_Fixed scale) {
+  return static_cast<LONG>((FT_MulFix(static_cast<FT_Long>(units), scale) + 32) >> 6);
+}
+
+}  // namespace
+
+FontLibrary::FontLibrary() {
+  if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
+}
+
+FontLibrary::~FontLibrary() {
+  for (auto& [key, face] : m_faces) {
+    face->sizes.clear();  // FT_Done_Face frees the face's sizes itself
+    FT_Done_Face(face->face);
+  }
+  m_faces.clear();
+  if (m_library != nullptr) FT_Done_FreeType(m_library);
+}
+
+OpenFace* FontLibrary::Open(const std::string& file, int index) {
+  const auto key = std::make_pair(file, index);
+  if (auto found = m_faces.find(key); found != m_faces.end()) return found->second.get();
+  FT_Face face = nullptr;
+  if (m_library == nullptr || FT_New_Face(m_library, file.c_str(), index, &face) != 0) return nullptr;
+  if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  auto entry = std::make_unique<OpenFace>();
+  entry->face = face;
+  entry->file = file;
+  entry->index = index;
+  OpenFace* opened = entry.get();
+  m_faces.emplace(key, std::move(entry));
+  return opened;
+}
+
+FaceSize* FontLibrary::Size(OpenFace* face, LONG averageWidth, FT_F26Dot6 emHeight, bool bold, bool italic) {
+  const auto key = std::make_tuple(averageWidth, emHeight, bold, italic);
+  if (auto found = face->sizes.find(key); found != face->sizes.end()) return found->second.get();
+  FT_Size size = nullptr;
+  if (FT_New_Size(face->face, &size) != 0) return nullptr;
+  FT_Activate_Size(size);
+  FT_Size_RequestRec request{};
+  request.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
+  request.width = 0;
+  request.height = emHeight;
+  if (FT_Request_Size(face->face, &request) != 0) {
+    FT_Done_Size(size);
+    return nullptr;
+  }
+  auto entry = std::make_unique<FaceSize>();
+  entry->owner = face;
+  entry->size = size;
+  entry->averageWidth = averageWidth;
+  entry->emHeight = emHeight;
+  entry->syntheticBold = bold;
+  entry->syntheticItalic = italic;
+  std::int64_t ascent = 0, descent = 0;
+  DesignAscentDescent(face->face, &ascent, &descent);
+  const FT_Size_Metrics& metrics = size->metrics;
+  entry->line.ascent = ScaleRounded(ascent, metrics.y_scale);
+  entry->line.descent = ScaleRounded(descent, metrics.y_scale);
+  entry->line.height = entry->line.ascent + entry->line.descent;
+  entry->line.emPixels = metrics.y_ppem;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face->face, FT_SFNT_OS2));
+  entry->line.averageWidth = os2 != nullptr ? ScaleRounded(os2->xAvgCharWidth, metrics.x_scale) : 0;
+  entry->line.maxWidth = ScaleRounded(face->face->bbox.xMax - face->face->bbox.xMin, metrics.x_scale);
+  // An average width is reached by stretching the hinted glyphs of the em size horizontally.
+  if (averageWidth != 0 && entry->line.averageWidth > 0)
+    entry->widthScale = static_cast<FT_Fixed>(static_cast<double>(averageWidth) /
+                                              static_cast<double>(entry->line.averageWidth) * 65536.0);
+  FaceSize* made = entry.get();
+  face->sizes.emplace(key, std::move(entry));
+  ++m_sizeCount;
+  return made;
+}
+
+FaceSize* FontLibrary::SizeFor(const FontRequest& request) {
+  if (m_sizeCount >= kSizeLimit || m_matches.size() >= kMatchLimit) DropSizes();
+  const auto matchKey = std::make_tuple(request.family, request.weight, request.italic);
+  auto match = m_matches.find(matchKey);
+  if (match == m_matches.end())
+    match = m_matches.emplace(matchKey, MatchFace(m_fontConfiguration, request.family, request.weight, request.italic))
+                .first;
+  if (match->second.file.empty()) return nullptr;
+  OpenFace* face = Open(match->second.file, match->second.index);
+  if (face == nullptr) return nullptr;
+
+  // A positive height is the cell (ascent + descent), a negative one the em; 0 is the default size.
+  // Either way the em is a whole number of pixels.
+  std::int64_t ascent = 0, descent = 0;
+  DesignAscentDescent(face->face, &ascent, &descent);
+  const std::int64_t unitsPerEm = face->face->units_per_EM;
+  const std::int64_t height = request.height == 0 ? kDefaultFontCellHeight : request.height;
+  if (std::llabs(height) > kMaxFontPixelHeight || std::llabs(request.width) > kMaxFontPixelHeight) return nullptr;
+  std::int64_t em = -height;
+  if (height > 0) {
+    // The whole-pixel em nearest to the cell's share of the font's own height, made smaller while the
+    // ascent and descent it gives would not fit in the cell.
+    const std::int64_t designHeight = ascent + descent > 0 ? ascent + descent : unitsPerEm;
+    em = RoundedDivide(height * unitsPerEm, designHeight);
+    while (em > 1) {
+      const FT_Fixed scale = FT_DivFix(static_cast<FT_Long>(em * 64), static_cast<FT_Long>(unitsPerEm));
+      if (ScaleRounded(ascent, scale) + ScaleRounded(descent, scale) <= height) break;
+      --em;
+    }
+  }
+  return Size(face, static_cast<LONG>(std::llabs(request.width)), static_cast<FT_F26Dot6>(std::max<std::int64_t>(em, 1) * 64),
+              NeedsSyntheticBold(face->face, request), NeedsSyntheticItalic(face->face, request));
+}
+
+ResolvedCharacter FontLibrary::Resolve(FaceSize* size, const FontRequest& request, UINT character) {
+  if (auto found = size->characters.find(character); found != size->characters.end()) return found->second;
+  ResolvedCharacter resolved{size, FT_Get_Char_Index(size->owner->face, character)};
+  const bool surrogate = character >= 0xD800 && character <= 0xDFFF;
+  if (resolved.glyph == 0 && !surrogate) {
+    const MatchedFace fallback = MatchFallbackFace(m_fontConfiguration, request.family, request.weight,
+                                                   request.italic, character, size->owner->file, size->owner->index);
+    OpenFace* face = fallback.file.empty() ? nullptr : Open(fallback.file, fallback.index);
+    const FT_UInt glyph = face != nullptr ? FT_Get_Char_Index(face->face, character) : 0;
+    // The fallback face is used at the same em as the requested face.
+    FaceSize* fallbackSize = glyph != 0 ? Size(face, size->averageWidth, size->emHeight,
+                                               NeedsSyntheticBold(face->face, request),
+                                               NeedsSyntheticItalic(face->face, request))
+                                        : nullptr;
+    if (fallbackSize != nullptr) resolved = ResolvedCharacter{fallbackSize, glyph};
+  }
+  size->characters.emplace(character, resolved);
+  return resolved;
+}
+
+RenderedGlyph FontLibrary::Render(FaceSize* size, FT_UInt glyph) {
+  RenderedGlyph rendered;
+  rendered.failed = true;
+  FT_Face face = size->owner->face;
+  if (FT_Activate_Size(size->size) != 0) return rendered;
+  // Hinted outlines for grey levels; a glyph whose instructions fail is loaded unhinted instead.
+  constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
+  if (FT_Load_Glyph(face, glyph, kLoadFlags | FT_LOAD_PEDANTIC) != 0 &&
+      FT_Load_Glyph(face, glyph, kLoadFlags | FT_LOAD_NO_HINTING) != 0)
+    return rendered;
+  FT_GlyphSlot slot = face->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return rendered;
+  FT_Glyph_Metrics glyphMetrics = slot->metrics;
+  if (size->syntheticBold) {
+    // Emboldened by a 24th of the em, the ink box taken from the thickened outline.
+    if (FT_Outline_Embolden(&slot->outline, FT_MulDiv(size->line.emPixels, 64, 24)) == 0) {
+      FT_BBox box{};
+      FT_Outline_Get_CBox(&slot->outline, &box);
+      glyphMetrics.width = box.xMax - box.xMin;
+      glyphMetrics.height = box.yMax - box.yMin;
+      glyphMetrics.horiBearingX = box.xMin;
+      glyphMetrics.horiBearingY = box.yMax;
+    } else if (glyphMetrics.width != 0) {
+      glyphMetrics.width += 64;
+    }
+  }
+  // The average width stretches the glyph and synthetic italic slants it by a quarter, both after
+  // hinting; the black box is then the transformed box of the glyph's metrics.
+  const FT_Matrix transform{size->widthScale, size->syntheticItalic ? FT_Fixed{0x4000} : 0, 0, 0x10000};
+  const bool transformed = transform.xx != 0x10000 || transform.xy != 0;
+
+  // The glyph's own metrics, cut to the line's ascent and descent, rounded out to whole pixels; ink
+  // outside them is not drawn.
+  const FT_Pos inkTop = std::min<FT_Pos>(glyphMetrics.horiBearingY, FT_Pos{size->line.ascent} * 64);
+  const FT_Pos inkBottom =
+      std::max<FT_Pos>(glyphMetrics.horiBearingY - glyphMetrics.height, -FT_Pos{size->line.descent} * 64);
+  FT_BBox ink{glyphMetrics.horiBearingX, inkBottom, glyphMetrics.horiBearingX + glyphMetrics.width, inkTop};
+  FT_Vector advanceVector{glyphMetrics.horiAdvance, 0};
+  if (transformed) {
+    FT_Vector corners[4] = {{ink.xMin, ink.yMax}, {ink.xMin, ink.yMin}, {ink.xMax, ink.yMax}, {ink.xMax, ink.yMin}};
+    for (FT_Vector& corner : corners) FT_Vector_Transform(&corner, &transform);
+    ink = FT_BBox{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const FT_Vector& corner : corners) {
+      ink.xMin = std::min(ink.xMin, corner.x);
+      ink.xMax = std::max(ink.xMax, corner.x);
+      ink.yMin = std::min(ink.yMin, corner.y);
+      ink.yMax = std::max(ink.yMax, corner.y);
+    }
+    FT_Vector_Transform(&advanceVector, &transform);
+  }
+  // Synthetic bold advances one pixel more.
+  const FT_Pos advance26 = advanceVector.x + (size->syntheticBold ? 64 : 0);
+  const FT_Pos left = ink.xMin & -64;
+  const FT_Pos right = (ink.xMax + 63) & -64;
+  const FT_Pos top = (ink.yMax + 63) & -64;
+  const FT_Pos bottom = ink.yMin & -64;
+  const std::int64_t width = (right - left) >> 6;
+  const std::int64_t rows = (top - bottom) >> 6;
+  const std::int64_t advance = ((advance26 + 63) & -64) >> 6;
+  if (advance < INT16_MIN || advance > INT16_MAX) return rendered;
+
+  GLYPHMETRICS& metrics = rendered.metrics;
+  metrics.gmptGlyphOrigin.x = static_cast<LONG>(left >> 6);
+  metrics.gmptGlyphOrigin.y = static_cast<LONG>(top >> 6);
+  metrics.gmCellIncX = static_cast<std::int16_t>(advance);
+  metrics.gmCellIncY = 0;
+  rendered.failed = false;
+  if (width <= 0 || rows <= 0) {
+    // An empty glyph: GDI answers a 1 x 1 black box and no bitmap.
+    metrics.gmBlackBoxX = 1;
+    metrics.gmBlackBoxY = 1;
+    return rendered;
+  }
+  const std::int64_t stride = (width + 3) & ~std::int64_t{3};
+  if (stride * rows > kGlyphByteLimit) {
+    rendered.failed = true;
+    return rendered;
+  }
+  metrics.gmBlackBoxX = static_cast<UINT>(width);
+  metrics.gmBlackBoxY = static_cast<UINT>(rows);
+  rendered.levels.assign(static_cast<std::size_t>(stride * rows), 0);
+
+  FT_Bitmap bitmap{};
+  bitmap.rows = static_cast<unsigned>(rows);
+  bitmap.width = static_cast<unsigned>(width);
+  bitmap.pitch = static_cast<int>(stride);
+  bitmap.buffer = rendered.levels.data();
+  bitmap.num_grays = 256;
+  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+  if (transformed) FT_Outline_Transform(&slot->outline, &transform);
+  FT_Outline_Translate(&slot->outline, -left, -bottom);
+  if (FT_Outline_Get_Bitmap(m_library, &slot->outline, &bitmap) != 0) {
+    rendered = RenderedGlyph{};
+    rendered.failed = true;
+    return rendered;
+  }
+  // 8-bit coverage to the 17 levels of a GGO_GRAY4_BITMAP.
+  for (std::uint8_t& level : rendered.levels) level = static_cast<std::uint8_t>(level * 17 / 256);
+  return rendered;
+}
+
+const RenderedGlyph& FontLibrary::Glyph(FaceSize* size, const FontRequest& request, UINT character) {
+  const ResolvedCharacter resolved = Resolve(size, request, character);
+  auto& glyphs = resolved.size->glyphs;
+  if (auto found = glyphs.find(resolved.glyph); found != glyphs.end()) return found->second;
+  if (m_cachedBytes > kCacheByteLimit) FlushGlyphs();
+  RenderedGlyph rendered = Render(resolved.size, resolved.glyph);
+  m_cachedBytes += rendered.levels.size() + sizeof(RenderedGlyph);
+  return glyphs.emplace(resolved.glyph, std::move(rendered)).first->second;
+}
+
+void FontLibrary::DropSizes() {
+  for (auto& [key, face] : m_faces) {
+    for (auto& [sizeKey, size] : face->sizes) FT_Done_Size(size->size);
+    face->sizes.clear();
+  }
+  m_matches.clear();
+  m_sizeCount = 0;
+  m_cachedBytes = 0;
+}
+
+void FontLibrary::FlushGlyphs() {
+  for (auto& [key, face] : m_faces)
+    for (auto& [sizeKey, size] : face->sizes) {
+      size->glyphs.clear();
+      size->characters.clear();
+    }
+  m_cachedBytes = 0;
+}
+
+}  // namespace vesparo::platform

@@ -1,0 +1,82 @@
+#include "platform/font_matching.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
+
+namespace vesparo::platform {
+namespace {
+
+struct PatternDeleter {
+  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct FontSetDeleter {
+  void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+Pattern RequestPattern(FcConfig* config, const std::string& family, long weight, bool italic) {
+  Pattern pattern(FcPatternCreate());
+  if (!pattern) return pattern;
+  if (!family.empty()) FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  const long openTypeWeight = weight <= 0 ? 400 : (weight > 1000 ? 1000 : weight);
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(static_cast<int>(openTypeWeight)));
+  FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  return pattern;
+}
+
+MatchedFace Describe(FcPattern* font) {
+  MatchedFace face;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || file == nullptr) return face;
+  face.file = reinterpret_cast<const char*>(file);
+  int index = 0;
+  if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) face.index = index;
+  return face;
+}
+
+}  // namespace
+
+FontConfiguration::FontConfiguration() : m_config(FcInitLoadConfigAndFonts()) {}
+
+FontConfiguration::~FontConfiguration() {
+  if (m_config != nullptr) FcConfigDestroy(m_config);
+}
+
+MatchedFace MatchFace(const FontConfiguration& config, const std::string& family, long weight, bool italic) {
+  if (config.Get() == nullptr) return {};
+  Pattern pattern = RequestPattern(config.Get(), family, weight, italic);
+  if (!pattern) return {};
+  FcResult result = FcResultNoMatch;
+  Pattern font(FcFontMatch(config.Get(), pattern.get(), &result));
+  if (!font) return {};
+  return Describe(font.get());
+}
+
+MatchedFace MatchFallbackFace(const FontConfiguration& config, const std::string& family, long weight, bool italic,
+                              unsigned character, const std::string& excludeFile, int excludeIndex) {
+  if (config.Get() == nullptr) return {};
+  Pattern pattern = RequestPattern(config.Get(), family, weight, italic);
+  if (!pattern) return {};
+  FcResult result = FcResultNoMatch;
+  std::unique_ptr<FcFontSet, FontSetDeleter> sorted(
+      FcFontSort(config.Get(), pattern.get(), FcFalse, nullptr, &result));
+  if (!sorted) return {};
+  for (int i = 0; i < sorted->nfont; ++i) {
+    FcPattern* candidate = sorted->fonts[i];
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &charset) != FcResultMatch || charset == nullptr) continue;
+    if (FcCharSetHasChar(charset, character) != FcTrue) continue;
+    FcBool scalable = FcFalse;
+    if (FcPatternGetBool(candidate, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable != FcTrue) continue;
+    MatchedFace face = Describe(candidate);
+    if (face.file.empty() || (face.file == excludeFile && face.index == excludeIndex)) continue;
+    return face;
+  }
+  return {};
+}
+
+}  // namespace vesparo::platform

@@ -1,0 +1,194 @@
+// The GDI entry points of the stand-in: device contexts and font handles as checked objects, and the
+// text and glyph queries answered from the font library. One lock guards everything, so the calls
+// are safe from several threads at once.
+#include <mutex>
+#include <unordered_set>
+
+#include "platform/font_library.h"
+#include "platform/utf16.h"
+#include "platform/win32_gdi.h"
+
+namespace {
+
+using vesparo::platform::FaceSize;
+using vesparo::platform::FontLibrary;
+using vesparo::platform::FontRequest;
+using vesparo::platform::RenderedGlyph;
+
+struct FontObject {
+  LOGFONTW logFont{};
+  FontRequest request;
+  bool stock = false;
+};
+
+struct DeviceContext {
+  FontObject* font = nullptr;
+};
+
+struct GdiState {
+  std::mutex lock;
+  FontLibrary library;
+  std::unordered_set<FontObject*> fonts;
+  std::unordered_set<DeviceContext*> contexts;
+  FontObject stockFont;  // selected into every new context, never deleted
+
+  GdiState() {
+    stockFont.stock = true;
+    stockFont.logFont.lfWeight = FW_NORMAL;
+    fonts.insert(&stockFont);
+  }
+  ~GdiState() {
+    for (FontObject* font : fonts)
+      if (!font->stock) delete font;
+    for (DeviceContext* context : contexts) delete context;
+  }
+};
+
+GdiState& State() {
+  static GdiState state;
+  return state;
+}
+
+FontRequest RequestOf(const LOGFONTW& font) {
+  FontRequest request;
+  WCHAR face[33] = {};
+  for (int i = 0; i < 32 && font.lfFaceName[i] != 0; ++i) face[i] = font.lfFaceName[i];
+  request.family = vesparo::platform::Utf16ToUtf8(face);
+  request.weight = font.lfWeight;
+  request.italic = font.lfItalic != 0;
+  request.height = font.lfHeight;
+  request.width = font.lfWidth;
+  return request;
+}
+
+DeviceContext* LiveContext(GdiState& state, HDC dc) {
+  auto* context = reinterpret_cast<DeviceContext*>(dc);
+  return state.contexts.count(context) != 0 ? context : nullptr;
+}
+
+// The face and size of the font selected into dc; null when dc is not live or the font cannot be used.
+FaceSize* SelectedSize(GdiState& state, HDC dc, FontObject** font) {
+  DeviceContext* context = LiveContext(state, dc);
+  if (context == nullptr || state.fonts.count(context->font) == 0) return nullptr;
+  *font = context->font;
+  return state.library.SizeFor(context->font->request);
+}
+
+}  // namespace
+
+HDC GetDC(HWND window) {
+  if (window != nullptr) return nullptr;  // only the screen's context exists here
+  GdiState& state = State();
+  std::lock_guard guard(state.lock);
+  auto* context = new DeviceContext{&state.stockFont};
+  state.contexts.insert(context);
+  return reinterpret_cast<HDC>(context);
+}
+
+int ReleaseDC(HWND, HDC dc) {
+  GdiState& state = State();
+  std::lock_guard guard(state.lock);
+  DeviceContext* context = LiveContext(state, dc);
+  if (context == nullptr) return 0;
+  state.contexts.erase(context);
+  delete context;
+  return 1;
+}
+
+HFONT CreateFontIndirectW(const LOGFONTW* font) {
+  if (font == nullptr) return nullptr;
+  GdiState& state = State();
+  std::lock_guard guard(state.lock);
+  auto* object = new FontObject;
+  object->logFont = *font;
+  object->request = RequestOf(*font);
+  state.fonts.insert(object);
+  return reinterpret_cast<HFONT>(object);
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+  GdiState& state = State();
+  std::lock_guard guard(state.lock);
+  DeviceContext* context = LiveContext(state, dc);
+  auto* font = static_cast<FontObject*>(object);
+  if (context == nullptr || state.fonts.count(font) == 0) return nullptr;
+  // A font whose face does not load or whose size cannot be set is not selected.
+  if (state.library.SizeFor(font->request) == nullptr) return nullptr;
+  FontObject* previous = context->font;
+  context->font = font;
+  return previous;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+  GdiState& state = State();
+  std::lock_guard guard(state.lock);
+  auto* font = static_cast<FontObject*>(object);
+  if (state.fonts.count(font) == 0) return 0;
+  if (font->stock) return 1;
+  state.fonts.erase(font);
+  delete font;
+  return 1;
+}
+
+BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
+  if (metrics == nullptr) return 0;
+  GdiState& state = State();
+  std::lock_guard guard(state.lock);
+  FontObject* font = nullptr;
+  FaceSize* size = SelectedSize(state, dc, &font);
+  if (size == nullptr) return 0;
+  *metrics = TEXTMETRICW{};
+  metrics->tmHeight = size->line.height;
+  metrics->tmAscent = size->line.ascent;
+  metrics->tmDescent = size->line.descent;
+  metrics->tmInternalLeading = size->line.height - size->line.emPixels;
+  metrics->tmAveCharWidth = size->line.averageWidth;
+  metrics->tmMaxCharWidth = size->line.maxWidth;
+  metrics->tmWeight = font->logFont.lfWeight == 0 ? FW_NORMAL : font->logFont.lfWeight;
+  metrics->tmDigitizedAspectX = 96;
+  metrics->tmDigitizedAspectY = 96;
+  metrics->tmFirstChar = 0x20;
+  metrics->tmLastChar = 0xFFFC;
+  metrics->tmDefaultChar = 0x1F;
+  metrics->tmBreakChar = 0x20;
+  metrics->tmItalic = font->logFont.lfItalic != 0 ? 255 : 0;
+  metrics->tmUnderlined = font->logFont.lfUnderline != 0 ? 255 : 0;
+  metrics->tmStruckOut = font->logFont.lfStrikeOut != 0 ? 255 : 0;
+  metrics->tmPitchAndFamily = 0x06;  // variable pitch, TrueType
+  metrics->tmCharSet = font->logFont.lfCharSet;
+  return 1;
+}
+
+DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize, void* buffer,
+                       const MAT2* transform) {
+  // Only 17-level bitmaps with the identity transform are answered.
+  if (format != GGO_GRAY4_BITMAP || metrics == nullptr || transform == nullptr) return GDI_ERROR;
+  if (transform->eM11.value != 1 || transform->eM11.fract != 0 || transform->eM22.value != 1 ||
+      transform->eM22.fract != 0 || transform->eM12.value != 0 || transform->eM12.fract != 0 ||
+      transform->eM21.value != 0 || transform->eM21.fract != 0)
+    return GDI_ERROR;
+  GdiState& state = State();
+  std::lock_guard guard(state.lock);
+  FontObject* font = nullptr;
+  FaceSize* size = SelectedSize(state, dc, &font);
+  if (size == nullptr) return GDI_ERROR;
+  const RenderedGlyph& glyph = state.library.Glyph(size, font->request, character & 0xFFFFu);
+  if (glyph.failed) return GDI_ERROR;
+  *metrics = glyph.metrics;
+  const auto needed = static_cast<DWORD>(glyph.levels.size());
+  if (bufferSize == 0 || buffer == nullptr) return needed;
+  // An empty glyph has no bitmap to copy; asking for one is an error, as in GDI.
+  if (needed == 0 || bufferSize < needed) return GDI_ERROR;
+  std::copy(glyph.levels.begin(), glyph.levels.end(), static_cast<std::uint8_t*>(buffer));
+  return needed;
+}
+
+namespace vesparo::platform {
+
+void FlushGlyphCache() {
+  GdiState& state = State();
+  std::lock_guard guard(state.lock);
+  state.library.FlushGlyphs();
+}
+
+}  // namespace vesparo::platform

@@ -1,0 +1,196 @@
+#include "text/title_rasterizer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "text/glyph_passes.h"
+#include "text/int32_arithmetic.h"
+#include "text/screen_font.h"
+
+using vesparo::text::DrawGlyphPasses;
+using vesparo::text::GlyphLevels;
+using vesparo::text::GlyphStyle;
+using vesparo::text::kIdeographicSpace;
+using vesparo::text::kSpace;
+using vesparo::text::PixelColour;
+using vesparo::text::PixelTarget;
+using vesparo::text::ScreenFont;
+using vesparo::text::TruncToInt32;
+using vesparo::text::WrapAddInt32;
+using vesparo::text::WrapSubInt32;
+
+namespace {
+
+constexpr UINT kCenter = 5;
+constexpr UINT kRight = 6;
+
+// What the rasteriser derives from the record and the scale once per call.
+struct TitleLayout {
+  LOGFONTW font;
+  INT32 mx, my;
+  GlyphStyle style;
+  bool italic;
+};
+
+TitleLayout LayoutFor(const TitleTextSpec& spec, float scale) {
+  TitleLayout layout{};
+  const float f = static_cast<float>(static_cast<double>(scale) * 0.5);
+  layout.font = spec.font;
+  layout.font.lfHeight = TruncToInt32(static_cast<double>(spec.font.lfHeight) * f);
+  layout.mx = TruncToInt32(static_cast<double>(spec.marginX) * f);
+  layout.my = TruncToInt32(static_cast<double>(spec.marginY) * f);
+  layout.italic = layout.font.lfItalic != 0;
+  GlyphStyle& style = layout.style;
+  style.outline = spec.outline != 0;
+  style.shadow = spec.shadow != 0;
+  style.outlineWidth = layout.font.lfHeight > 32 ? 2 : 1;
+  style.shadowOffset = TruncToInt32(static_cast<double>(f) * 4.0);
+  style.textColour = PixelColour(spec.textColor);
+  style.outlineColour = PixelColour(spec.outlineColor);
+  style.shadowColour = PixelColour(spec.shadowColor);
+  return layout;
+}
+
+// The pixels are written only through a pitch that holds a whole row.
+PixelTarget TargetOf(const LockedTitleSurface& locked, INT32 surfaceWidth, INT32 surfaceHeight) {
+  PixelTarget target;
+  if (locked.bits == nullptr || surfaceWidth <= 0 || surfaceHeight <= 0) return target;
+  if (static_cast<std::int64_t>(locked.pitch) < std::int64_t{surfaceWidth} * 4) return target;
+  target.bits = static_cast<std::uint8_t*>(locked.bits);
+  target.pitch = locked.pitch;
+  target.width = surfaceWidth;
+  target.height = surfaceHeight;
+  return target;
+}
+
+INT32 AdvanceOf(const ScreenFont& font, WCHAR character) {
+  GLYPHMETRICS glyph{};
+  return font.GlyphMetrics(character, &glyph) == GDI_ERROR ? 0 : glyph.gmCellIncX;
+}
+
+INT32 LineStart(const ScreenFont& font, const WCHAR* line, int n, BYTE alignment, INT32 mx, INT32 surfaceWidth) {
+  if (alignment != kCenter && alignment != kRight) return mx;
+  INT32 sum = 0;  // at most 256 advances of 16 bits: no overflow
+  for (int j = 0; j < n; ++j) sum += AdvanceOf(font, line[j]);
+  if (alignment == kRight) return WrapSubInt32(WrapSubInt32(surfaceWidth, sum), mx);
+  return std::max(WrapSubInt32(surfaceWidth, sum) / 2, mx);
+}
+
+bool FitsInSurface(INT32 penX, INT32 advance, INT32 lineTop, LONG lineHeight, INT32 surfaceWidth,
+                   INT32 surfaceHeight) {
+  return static_cast<UINT32>(WrapAddInt32(penX, advance)) < static_cast<UINT32>(surfaceWidth) &&
+         static_cast<UINT32>(WrapAddInt32(lineTop, lineHeight)) < static_cast<UINT32>(surfaceHeight);
+}
+
+GlyphBox BoxOf(const TitleLayout& layout, INT32 penX, INT32 lineTop, const GLYPHMETRICS& glyph, LONG lineHeight,
+               bool lastOfLine) {
+  GlyphBox box{penX, lineTop, 0, 0};
+  if (layout.style.outline) {
+    const INT32 inset = layout.style.outlineWidth / 2;
+    box.left = WrapSubInt32(penX, inset);
+    box.top = WrapSubInt32(lineTop, inset);
+  }
+  box.right = WrapAddInt32(box.left, glyph.gmCellIncX);
+  box.bottom = WrapAddInt32(box.top, lineHeight);
+  if (lastOfLine)
+    box.right = WrapAddInt32(box.right, static_cast<INT32>(glyph.gmBlackBoxX / 2));
+  else if (layout.italic && layout.style.outline)
+    box.right = WrapAddInt32(box.right, static_cast<INT32>(glyph.gmBlackBoxX / 10));
+  return box;
+}
+
+}  // namespace
+
+LockedTitleSurface LockTitleSurface(IDirect3DSurface9* surface, INT32 surfaceHeight) {
+  LockedTitleSurface result;
+  D3DLOCKED_RECT rect{};
+  if (FAILED(surface->LockRect(&rect, nullptr, D3DLOCK_DISCARD))) {
+    rect = D3DLOCKED_RECT{};
+    if (FAILED(surface->LockRect(&rect, nullptr, 0))) return result;
+  }
+  result.locked = true;
+  result.pitch = rect.Pitch;
+  result.bits = rect.pBits;
+  if (rect.pBits != nullptr && rect.Pitch > 0 && surfaceHeight > 0)
+    std::memset(rect.pBits, 0, static_cast<std::size_t>(rect.Pitch) * static_cast<std::size_t>(surfaceHeight));
+  return result;
+}
+
+HRESULT RasterizeTitle(GlyphBoxList* boxes, const TitleTextSpec* spec, IDirect3DSurface9* surface, INT32 surfaceWidth,
+                       INT32 surfaceHeight, float scale) {
+  if (spec == nullptr || surface == nullptr) return E_FAIL;
+  const TitleLayout layout = LayoutFor(*spec, scale);
+  const ScreenFont font(layout.font);
+  if (!font.Selected()) return E_FAIL;
+  const LockedTitleSurface locked = LockTitleSurface(surface, surfaceHeight);
+  const PixelTarget target = TargetOf(locked, surfaceWidth, surfaceHeight);
+  // The surface is unlocked on every way out.
+  struct Unlock {
+    IDirect3DSurface9* surface;
+    bool locked;
+    ~Unlock() {
+      if (locked) surface->UnlockRect();
+    }
+  } unlock{surface, locked.locked};
+
+  INT32 mx = layout.mx;
+  INT32 my = layout.my;
+  if (layout.style.outline) {
+    mx = WrapAddInt32(mx, layout.style.outlineWidth);
+    my = WrapAddInt32(my, layout.style.outlineWidth);
+  }
+  INT32 lineTop = my;
+  for (UINT32 i = 0; i < spec->lineCount; ++i) {
+    const WCHAR* line = TitleLine(spec, i);
+    const int n = TitleLineLength(line);
+    INT32 lineHeight = 0;
+    if (n == 0) {
+      lineHeight = font.TextMetrics().tmHeight;
+      AdvanceOf(font, kSpace);
+      lineTop = WrapAddInt32(lineTop, lineHeight);
+      continue;
+    }
+    INT32 penX = LineStart(font, line, n, spec->alignment, mx, surfaceWidth);
+    for (int j = 0; j < n; ++j) {
+      const WCHAR ch = line[j];
+      const TEXTMETRICW metrics = font.TextMetrics();
+      GLYPHMETRICS glyph{};
+      const DWORD size = font.GlyphMetrics(ch, &glyph);
+      if (size == GDI_ERROR) continue;  // a glyph GDI cannot answer is skipped, with no advance
+      if (!layout.italic && (ch == kSpace || ch == kIdeographicSpace)) {
+        penX = WrapAddInt32(penX, glyph.gmCellIncX);
+        continue;
+      }
+      // The bitmap is fetched into a buffer of exactly the reported size and released at once; if it
+      // cannot be had, the character keeps its place and box but draws nothing.
+      std::unique_ptr<std::uint8_t[]> bitmap(size != 0 ? new (std::nothrow) std::uint8_t[size] : nullptr);
+      GlyphLevels levels;
+      if (bitmap != nullptr) {
+        GLYPHMETRICS again{};
+        if (font.GlyphBitmap(ch, &again, size, bitmap.get()) != GDI_ERROR)
+          levels = GlyphLevels{bitmap.get(), size, glyph.gmBlackBoxX, glyph.gmBlackBoxY};
+      } else if (size == 0) {
+        GLYPHMETRICS again{};
+        font.GlyphBitmap(ch, &again, 0, nullptr);
+      }
+      if (!FitsInSurface(penX, glyph.gmCellIncX, lineTop, metrics.tmHeight, surfaceWidth, surfaceHeight)) break;
+      const std::int64_t x0 = std::int64_t{penX} + glyph.gmptGlyphOrigin.x;
+      const std::int64_t y0 = std::int64_t{lineTop} + metrics.tmAscent - glyph.gmptGlyphOrigin.y;
+      DrawGlyphPasses(target, levels, x0, y0, layout.style);
+      bitmap.reset();
+      if (boxes != nullptr) {
+        try {
+          boxes->push_back(BoxOf(layout, penX, lineTop, glyph, metrics.tmHeight, j + 1 == n));
+        } catch (const std::bad_alloc&) {
+          return E_OUTOFMEMORY;
+        }
+      }
+      lineHeight = std::max<INT32>(lineHeight, metrics.tmHeight);
+      penX = WrapAddInt32(penX, glyph.gmCellIncX);
+    }
+    lineTop = WrapAddInt32(lineTop, lineHeight);
+  }
+  return S_OK;
+}
