@@ -59,9 +59,7 @@ class EffectDispatch : public ::testing::Test {
 TEST_F(EffectDispatch, DefaultDrawServesEveryTypeWithoutAClassOfItsOwn) {
   params.plateStyle = 0x00020000;
   params.plateAlpha = 255;
-  // Types 2 to 17 draw with the default draw too until their classes arrive.
-  for (INT32 type : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 100, 1000,
-                     std::numeric_limits<INT32>::min(), std::numeric_limits<INT32>::max()}) {
+  for (INT32 type : {-1, 0, 1, 18, 100, 1000, std::numeric_limits<INT32>::min(), std::numeric_limits<INT32>::max()}) {
     EXPECT_EQ(Frame(type), S_OK) << type;
     const std::vector<std::string> names = {"BeginTitleFrame",   "BeginTitleQuads", "SetWorldTransform",
                                             "DrawQuadBuffer",    "SetWorldTransform", "DrawQuadBuffer"};
@@ -112,9 +110,10 @@ TEST_F(EffectDispatch, SetFrameSizeReachesOnlyANewEffectObject) {
 }
 
 TEST_F(EffectDispatch, TypesServedByOneClassStillGetAFreshObject) {
-  ASSERT_EQ(Frame(6), S_OK);
+  // Both horizontal wide types; at half time neither stretches the title.
+  ASSERT_EQ(Frame(4), S_OK);
   ASSERT_EQ(vesparo->SetFrameSize(1280, 360), S_OK);
-  ASSERT_EQ(Frame(7), S_OK);
+  ASSERT_EQ(Frame(5), S_OK);
   EXPECT_EQ(TitleRight(), right1280);
 }
 
