@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "component/effect_dispatch.h"
 #include "component/vesparo_object.h"
+#include "effects/fade_in_fade_out_normal.h"
+#include "effects/horizonal_wide.h"
+#include "effects/slide_title.h"
+#include "effects/text_rotation.h"
+#include "effects/zoom_translate.h"
 #include "framework/scene_coordinates.h"
 #include "tests/doubles/recording_renderer.h"
 #include "tests/support/component_with_doubles.h"
@@ -148,6 +155,80 @@ TEST_F(EffectDispatch, DeviceFailuresStillGiveSuccessAndLeakNothing) {
   const auto quads = renderer->Quads();
   ASSERT_EQ(quads.size(), 3u);
   for (const auto* quad : quads) EXPECT_EQ(quad->record.valid, 0);
+}
+
+// What the dispatcher draws for each effect type equals a direct call of the type's operation with
+// the duration minus one and the type's bounds.
+TEST_F(EffectDispatch, EachTypeReachesItsOperationWithItsBounds) {
+  params.startRect = {100, 50, 400, 150};
+  params.plateStyle = 0x00020301;
+  params.plateAlpha = 200;
+  params.properties[0] = {5, 1};
+  params.properties[1] = {9, 50000};
+  DeviceCell cell = component.device;
+  using Direct = std::function<HRESULT(IEffectRenderer*, INT64)>;
+  const auto frame = [&](auto& effect, auto operation, float fi, float fo) -> Direct {
+    return [&effect, operation, fi, fo, this, &cell](IEffectRenderer* r, INT64 time) {
+      return (effect.*operation)(&cell, time, 99, 0.2f, 0.7f, r, &params, fi, fo);
+    };
+  };
+  CFadeInFadeOutNormal fade{640, 360, 2.0f};
+  CHorizonalWide wide{640, 360, 2.0f};
+  CTextRotation rotation{640, 360, 2.0f};
+  CZoomTranslate zoom{640, 360, 2.0f};
+  CSlideTitle slide{640, 360, 2.0f};
+  struct Case {
+    INT32 type;
+    Direct direct;
+  };
+  const Case cases[] = {
+      {2, frame(fade, &CFadeInFadeOutNormal::Draw, 0.2f, 0.7f)},
+      {4, frame(wide, &CHorizonalWide::DrawWideIn, 0.3f, 0.8f)},
+      {5, frame(wide, &CHorizonalWide::DrawWideOut, 0.2f, 0.7f)},
+      {6, frame(rotation, &CTextRotation::DrawSpinIn, 0.2f, 0.7f)},
+      {7, frame(rotation, &CTextRotation::DrawSpinOut, 0.2f, 0.7f)},
+      {8,
+       [&](IEffectRenderer* r, INT64 t) {
+         return rotation.DrawSquash(1, &cell, t, 99, 0.2f, 0.7f, r, &params, 0.2f, 0.7f);
+       }},
+      {9,
+       [&](IEffectRenderer* r, INT64 t) {
+         return rotation.DrawSquash(0, &cell, t, 99, 0.2f, 0.7f, r, &params, 0.2f, 0.7f);
+       }},
+      {10, frame(zoom, &CZoomTranslate::DrawZoomIn, 0.2f, 0.7f)},
+      {11, frame(zoom, &CZoomTranslate::DrawZoomOut, 0.2f, 0.7f)},
+      {14, frame(slide, &CSlideTitle::DrawSlideInLeft, 0.2f, 0.7f)},
+      {15, frame(slide, &CSlideTitle::DrawSlideInRight, 0.2f, 0.7f)},
+      {16, frame(slide, &CSlideTitle::DrawSlideOutLeft, 0.2f, 0.7f)},
+      {17, frame(slide, &CSlideTitle::DrawSlideOutRight, 0.2f, 0.7f)},
+  };
+  auto* direct = new RecordingRenderer();
+  for (const Case& c : cases) {
+    for (INT64 time : {0, 5, 15, 25, 50, 75, 90, 99}) {
+      ASSERT_EQ(Frame(c.type, time), S_OK);
+      direct->Clear();
+      ASSERT_EQ(c.direct(direct, time), S_OK);
+      ASSERT_EQ(renderer->Names(), direct->Names()) << c.type << " at " << time;
+      const auto worlds = renderer->QuadWorlds();
+      const auto directWorlds = direct->QuadWorlds();
+      const auto quads = renderer->Quads();
+      const auto directQuads = direct->Quads();
+      for (std::size_t i = 0; i < quads.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&worlds[i], &directWorlds[i], sizeof worlds[i]), 0) << c.type << " at " << time;
+        ASSERT_EQ(quads[i]->titleVertices.size(), directQuads[i]->titleVertices.size());
+        ASSERT_EQ(quads[i]->colorVertices.size(), directQuads[i]->colorVertices.size());
+        EXPECT_EQ(std::memcmp(quads[i]->titleVertices.data(), directQuads[i]->titleVertices.data(),
+                              quads[i]->titleVertices.size() * sizeof(TitleVertex)),
+                  0)
+            << c.type << " at " << time;
+        EXPECT_EQ(std::memcmp(quads[i]->colorVertices.data(), directQuads[i]->colorVertices.data(),
+                              quads[i]->colorVertices.size() * sizeof(ColorVertex)),
+                  0)
+            << c.type << " at " << time;
+      }
+    }
+  }
+  direct->Release();
 }
 
 TEST(EffectDispatchWithoutDevice, QuadsArriveEmptyAndTheFrameSucceeds) {
