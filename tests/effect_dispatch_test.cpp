@@ -157,6 +157,11 @@ TEST_F(EffectDispatch, DeviceFailuresStillGiveSuccessAndLeakNothing) {
   for (const auto* quad : quads) EXPECT_EQ(quad->record.valid, 0);
 }
 
+template <class Vertex>
+bool SameBytes(const std::vector<Vertex>& a, const std::vector<Vertex>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vertex)) == 0);
+}
+
 // What the dispatcher draws for each effect type equals a direct call of the type's operation with
 // the duration minus one and the type's bounds.
 TEST_F(EffectDispatch, EachTypeReachesItsOperationWithItsBounds) {
@@ -215,16 +220,8 @@ TEST_F(EffectDispatch, EachTypeReachesItsOperationWithItsBounds) {
       const auto directQuads = direct->Quads();
       for (std::size_t i = 0; i < quads.size(); ++i) {
         EXPECT_EQ(std::memcmp(&worlds[i], &directWorlds[i], sizeof worlds[i]), 0) << c.type << " at " << time;
-        ASSERT_EQ(quads[i]->titleVertices.size(), directQuads[i]->titleVertices.size());
-        ASSERT_EQ(quads[i]->colorVertices.size(), directQuads[i]->colorVertices.size());
-        EXPECT_EQ(std::memcmp(quads[i]->titleVertices.data(), directQuads[i]->titleVertices.data(),
-                              quads[i]->titleVertices.size() * sizeof(TitleVertex)),
-                  0)
-            << c.type << " at " << time;
-        EXPECT_EQ(std::memcmp(quads[i]->colorVertices.data(), directQuads[i]->colorVertices.data(),
-                              quads[i]->colorVertices.size() * sizeof(ColorVertex)),
-                  0)
-            << c.type << " at " << time;
+        EXPECT_TRUE(SameBytes(quads[i]->titleVertices, directQuads[i]->titleVertices)) << c.type << " at " << time;
+        EXPECT_TRUE(SameBytes(quads[i]->colorVertices, directQuads[i]->colorVertices)) << c.type << " at " << time;
       }
     }
   }
