@@ -1,6 +1,6 @@
 #include "framework/base_title.h"
 
-#include "framework/background_plate.h"
+#include "framework/frame_start.h"
 #include "framework/progress.h"
 #include "framework/quad_builders.h"
 #include "framework/title_placement.h"
@@ -15,16 +15,11 @@ HRESULT CBaseTitle::Draw(DeviceCell* deviceCell, INT64 currentTime, INT64 durati
                          float) {
   if (deviceCell == nullptr || renderer == nullptr || params == nullptr) return E_FAIL;
   const float progress = EffectProgress(currentTime, duration);
-  renderer->BeginTitleFrame();
-  renderer->BeginTitleQuads();
-
   const OutputSize size = Size();
   const RECT rect = PlaceTitleRect(this, progress, params->startRect, params);
-  DrawPlate(renderer, &size, deviceCell, plateFadeInEnd, plateFadeOutStart, progress, params, rect, 0);
+  BeginFrameWithPlate(renderer, size, deviceCell, plateFadeInEnd, plateFadeOutStart, progress, params, rect);
 
-  D3DXMATRIX identity;
-  D3DXMatrixTranslation(&identity, 0.0f, 0.0f, 0.0f);
-  renderer->SetWorldTransform(&identity, 0);
+  SetIdentityWorld(renderer);
   QuadBuffer title = BuildTitleQuad(&size, 255, deviceCell, rect, 1.0f, 1.0f, 0.0f, 0.0f);
   renderer->DrawQuadBuffer(&title);
   return S_OK;

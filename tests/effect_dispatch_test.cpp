@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "component/effect_dispatch.h"
 #include "component/vesparo_object.h"
+#include "effects/fade_in_fade_out_normal.h"
+#include "effects/horizonal_wide.h"
+#include "effects/slide_title.h"
+#include "effects/text_rotation.h"
+#include "effects/zoom_translate.h"
 #include "framework/scene_coordinates.h"
 #include "tests/doubles/recording_renderer.h"
 #include "tests/support/component_with_doubles.h"
@@ -59,9 +66,7 @@ class EffectDispatch : public ::testing::Test {
 TEST_F(EffectDispatch, DefaultDrawServesEveryTypeWithoutAClassOfItsOwn) {
   params.plateStyle = 0x00020000;
   params.plateAlpha = 255;
-  // Types 2 to 17 draw with the default draw too until their classes arrive.
-  for (INT32 type : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 100, 1000,
-                     std::numeric_limits<INT32>::min(), std::numeric_limits<INT32>::max()}) {
+  for (INT32 type : {-1, 0, 1, 18, 100, 1000, std::numeric_limits<INT32>::min(), std::numeric_limits<INT32>::max()}) {
     EXPECT_EQ(Frame(type), S_OK) << type;
     const std::vector<std::string> names = {"BeginTitleFrame",   "BeginTitleQuads", "SetWorldTransform",
                                             "DrawQuadBuffer",    "SetWorldTransform", "DrawQuadBuffer"};
@@ -112,9 +117,10 @@ TEST_F(EffectDispatch, SetFrameSizeReachesOnlyANewEffectObject) {
 }
 
 TEST_F(EffectDispatch, TypesServedByOneClassStillGetAFreshObject) {
-  ASSERT_EQ(Frame(6), S_OK);
+  // Both horizontal wide types; at half time neither stretches the title.
+  ASSERT_EQ(Frame(4), S_OK);
   ASSERT_EQ(vesparo->SetFrameSize(1280, 360), S_OK);
-  ASSERT_EQ(Frame(7), S_OK);
+  ASSERT_EQ(Frame(5), S_OK);
   EXPECT_EQ(TitleRight(), right1280);
 }
 
@@ -149,6 +155,77 @@ TEST_F(EffectDispatch, DeviceFailuresStillGiveSuccessAndLeakNothing) {
   const auto quads = renderer->Quads();
   ASSERT_EQ(quads.size(), 3u);
   for (const auto* quad : quads) EXPECT_EQ(quad->record.valid, 0);
+}
+
+template <class Vertex>
+bool SameBytes(const std::vector<Vertex>& a, const std::vector<Vertex>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vertex)) == 0);
+}
+
+// What the dispatcher draws for each effect type equals a direct call of the type's operation with
+// the duration minus one and the type's bounds.
+TEST_F(EffectDispatch, EachTypeReachesItsOperationWithItsBounds) {
+  params.startRect = {100, 50, 400, 150};
+  params.plateStyle = 0x00020301;
+  params.plateAlpha = 200;
+  params.properties[0] = {5, 1};
+  params.properties[1] = {9, 50000};
+  DeviceCell cell = component.device;
+  using Direct = std::function<HRESULT(IEffectRenderer*, INT64)>;
+  const auto frame = [&](auto& effect, auto operation, float fi, float fo) -> Direct {
+    return [&effect, operation, fi, fo, this, &cell](IEffectRenderer* r, INT64 time) {
+      return (effect.*operation)(&cell, time, 99, 0.2f, 0.7f, r, &params, fi, fo);
+    };
+  };
+  CFadeInFadeOutNormal fade{640, 360, 2.0f};
+  CHorizonalWide wide{640, 360, 2.0f};
+  CTextRotation rotation{640, 360, 2.0f};
+  CZoomTranslate zoom{640, 360, 2.0f};
+  CSlideTitle slide{640, 360, 2.0f};
+  struct Case {
+    INT32 type;
+    Direct direct;
+  };
+  const Case cases[] = {
+      {2, frame(fade, &CFadeInFadeOutNormal::Draw, 0.2f, 0.7f)},
+      {4, frame(wide, &CHorizonalWide::DrawWideIn, 0.3f, 0.8f)},
+      {5, frame(wide, &CHorizonalWide::DrawWideOut, 0.2f, 0.7f)},
+      {6, frame(rotation, &CTextRotation::DrawSpinIn, 0.2f, 0.7f)},
+      {7, frame(rotation, &CTextRotation::DrawSpinOut, 0.2f, 0.7f)},
+      {8,
+       [&](IEffectRenderer* r, INT64 t) {
+         return rotation.DrawSquash(1, &cell, t, 99, 0.2f, 0.7f, r, &params, 0.2f, 0.7f);
+       }},
+      {9,
+       [&](IEffectRenderer* r, INT64 t) {
+         return rotation.DrawSquash(0, &cell, t, 99, 0.2f, 0.7f, r, &params, 0.2f, 0.7f);
+       }},
+      {10, frame(zoom, &CZoomTranslate::DrawZoomIn, 0.2f, 0.7f)},
+      {11, frame(zoom, &CZoomTranslate::DrawZoomOut, 0.2f, 0.7f)},
+      {14, frame(slide, &CSlideTitle::DrawSlideInLeft, 0.2f, 0.7f)},
+      {15, frame(slide, &CSlideTitle::DrawSlideInRight, 0.2f, 0.7f)},
+      {16, frame(slide, &CSlideTitle::DrawSlideOutLeft, 0.2f, 0.7f)},
+      {17, frame(slide, &CSlideTitle::DrawSlideOutRight, 0.2f, 0.7f)},
+  };
+  auto* direct = new RecordingRenderer();
+  for (const Case& c : cases) {
+    for (INT64 time : {0, 5, 15, 25, 50, 75, 90, 99}) {
+      ASSERT_EQ(Frame(c.type, time), S_OK);
+      direct->Clear();
+      ASSERT_EQ(c.direct(direct, time), S_OK);
+      ASSERT_EQ(renderer->Names(), direct->Names()) << c.type << " at " << time;
+      const auto worlds = renderer->QuadWorlds();
+      const auto directWorlds = direct->QuadWorlds();
+      const auto quads = renderer->Quads();
+      const auto directQuads = direct->Quads();
+      for (std::size_t i = 0; i < quads.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&worlds[i], &directWorlds[i], sizeof worlds[i]), 0) << c.type << " at " << time;
+        EXPECT_TRUE(SameBytes(quads[i]->titleVertices, directQuads[i]->titleVertices)) << c.type << " at " << time;
+        EXPECT_TRUE(SameBytes(quads[i]->colorVertices, directQuads[i]->colorVertices)) << c.type << " at " << time;
+      }
+    }
+  }
+  direct->Release();
 }
 
 TEST(EffectDispatchWithoutDevice, QuadsArriveEmptyAndTheFrameSucceeds) {

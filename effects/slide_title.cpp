@@ -1,0 +1,105 @@
+#include "effects/slide_title.h"
+
+#include "framework/centred_title.h"
+#include "framework/envelope.h"
+#include "framework/frame_start.h"
+#include "framework/progress.h"
+#include "framework/safe_arithmetic.h"
+#include "framework/title_placement.h"
+
+namespace {
+
+constexpr UINT kFallbackSurfaceWidth = 960;
+
+// The rectangle moved sideways so that its left edge is newLeft; the width stays.
+RECT WithLeftEdge(const RECT& rect, INT32 newLeft) {
+  return {newLeft, rect.top, WrapAddInt32(newLeft, WrapSubInt32(rect.right, rect.left)), rect.bottom};
+}
+
+// How far into the fade-out the title is: 0 at fadeOutStart, 1 at progress 1.
+float FadeOutPosition(float progress, float fadeOutStart) {
+  return static_cast<float>(1.0 - (1.0 - static_cast<double>(progress)) / (1.0 - static_cast<double>(fadeOutStart)));
+}
+
+}  // namespace
+
+INT32 CSlideTitle::TitleWidth(IEffectRenderer* renderer) const {
+  UINT width = 0, height = 0;
+  renderer->GetTitleSize(&width, &height);
+  if (width == 0 || height == 0) width = kFallbackSurfaceWidth;
+  return TruncToInt32(static_cast<double>(width) / static_cast<double>(m_scale));
+}
+
+HRESULT CSlideTitle::DrawSlideInLeft(DeviceCell* deviceCell, INT64 currentTime, INT64 duration, float plateFadeInEnd,
+                                     float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params,
+                                     float textFadeInEnd, float textFadeOutStart) {
+  if (deviceCell == nullptr || renderer == nullptr || params == nullptr) return E_FAIL;
+  const float p = EffectProgress(currentTime, duration);
+  RECT rect = PlaceTitleRect(this, p, params->startRect, params);
+  const float t = static_cast<float>(static_cast<double>(p) * (1.0 / static_cast<double>(textFadeInEnd)));
+  if (t < 1.0f) {
+    const double width = TitleWidth(renderer);
+    rect = WithLeftEdge(rect, TruncToInt32((static_cast<double>(rect.left) + width) * static_cast<double>(t) - width));
+  }
+  return DrawSlideFrame(deviceCell, p, plateFadeInEnd, plateFadeOutStart, renderer, textFadeInEnd, textFadeOutStart,
+                        params, rect);
+}
+
+HRESULT CSlideTitle::DrawSlideInRight(DeviceCell* deviceCell, INT64 currentTime, INT64 duration,
+                                      float plateFadeInEnd, float plateFadeOutStart, IEffectRenderer* renderer,
+                                      const EffectParams* params, float textFadeInEnd, float textFadeOutStart) {
+  if (deviceCell == nullptr || renderer == nullptr || params == nullptr) return E_FAIL;
+  const float p = EffectProgress(currentTime, duration);
+  RECT rect = PlaceTitleRect(this, p, params->startRect, params);
+  const float u = static_cast<float>(1.0 - static_cast<double>(p) * (1.0 / static_cast<double>(textFadeInEnd)));
+  if (u > 0.0f) {
+    const INT32 shift =
+        TruncToInt32(static_cast<double>(u) * (static_cast<double>(m_width) - static_cast<double>(rect.left)));
+    rect = WithLeftEdge(rect, WrapAddInt32(rect.left, shift));
+  }
+  return DrawSlideFrame(deviceCell, p, plateFadeInEnd, plateFadeOutStart, renderer, textFadeInEnd, textFadeOutStart,
+                        params, rect);
+}
+
+HRESULT CSlideTitle::DrawSlideOutLeft(DeviceCell* deviceCell, INT64 currentTime, INT64 duration,
+                                      float plateFadeInEnd, float plateFadeOutStart, IEffectRenderer* renderer,
+                                      const EffectParams* params, float textFadeInEnd, float textFadeOutStart) {
+  if (deviceCell == nullptr || renderer == nullptr || params == nullptr) return E_FAIL;
+  const float p = EffectProgress(currentTime, duration);
+  RECT rect = PlaceTitleRect(this, p, params->startRect, params);
+  if (p > textFadeOutStart) {
+    const double t = FadeOutPosition(p, textFadeOutStart);
+    const double left = rect.left;
+    rect = WithLeftEdge(rect, TruncToInt32(left - (left + TitleWidth(renderer)) * t));
+  }
+  return DrawSlideFrame(deviceCell, p, plateFadeInEnd, plateFadeOutStart, renderer, textFadeInEnd, textFadeOutStart,
+                        params, rect);
+}
+
+HRESULT CSlideTitle::DrawSlideOutRight(DeviceCell* deviceCell, INT64 currentTime, INT64 duration,
+                                       float plateFadeInEnd, float plateFadeOutStart, IEffectRenderer* renderer,
+                                       const EffectParams* params, float textFadeInEnd, float textFadeOutStart) {
+  if (deviceCell == nullptr || renderer == nullptr || params == nullptr) return E_FAIL;
+  const float p = EffectProgress(currentTime, duration);
+  RECT rect = PlaceTitleRect(this, p, params->startRect, params);
+  if (p > textFadeOutStart) {
+    const double t = FadeOutPosition(p, textFadeOutStart);
+    const double left = rect.left;
+    // The distance is frame width + L, not frame width - L: the edge ends at width + 2 L.
+    rect = WithLeftEdge(rect, TruncToInt32(left + t * (static_cast<double>(m_width) + left)));
+  }
+  return DrawSlideFrame(deviceCell, p, plateFadeInEnd, plateFadeOutStart, renderer, textFadeInEnd, textFadeOutStart,
+                        params, rect);
+}
+
+HRESULT CSlideTitle::DrawSlideFrame(DeviceCell* deviceCell, float progress, float plateFadeInEnd,
+                                    float plateFadeOutStart, IEffectRenderer* renderer, float textFadeInEnd,
+                                    float textFadeOutStart, const EffectParams* params, const RECT& rect) {
+  if (renderer == nullptr) return E_FAIL;  // reachable only by a direct call; the operations check first
+  BeginFrameWithPlate(renderer, Size(), deviceCell, plateFadeInEnd, plateFadeOutStart, progress, params, rect);
+  const CentredRect centre = CentreOfRect(rect, Size());
+  const CentredTitleTransform transform = {centre.halfHeight, centre.halfHeight, false, 0.0f, centre.centreX,
+                                           centre.centreY};
+  DrawCentredTitle(deviceCell, renderer, EnvelopeAlpha(progress, textFadeInEnd, textFadeOutStart), transform);
+  return S_OK;
+}
