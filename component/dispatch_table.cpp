@@ -1,6 +1,7 @@
 // One row per effect type. Rows whose effect class has not been written yet make a CBaseTitle and
 // use its default draw; each keeps the title bounds its effect will receive.
 #include "component/effect_dispatch.h"
+#include "effects/credit_title.h"
 
 namespace {
 
@@ -28,9 +29,9 @@ constexpr DispatchRow kRows[] = {
     // 11: zoom out (CZoomTranslate, DrawZoomOut)
     {11, MakeEffect<CBaseTitle>, CallDraw, 0.2f, 0.7f},
     // 12: credit roll up (CCreditTitle, DrawRollUp with the glyph boxes)
-    {12, MakeEffect<CBaseTitle>, CallDraw, 0.2f, 0.8f},
+    {12, MakeEffect<CCreditTitle>, CallGlyphOperation<CCreditTitle, &CCreditTitle::DrawRollUp>, 0.2f, 0.8f},
     // 13: credit roll down (CCreditTitle, DrawRollDown with the glyph boxes)
-    {13, MakeEffect<CBaseTitle>, CallDraw, 0.2f, 0.8f},
+    {13, MakeEffect<CCreditTitle>, CallGlyphOperation<CCreditTitle, &CCreditTitle::DrawRollDown>, 0.2f, 0.8f},
     // 14: slide in from the left (CSlideTitle, DrawSlideInLeft)
     {14, MakeEffect<CBaseTitle>, CallDraw, 0.2f, 0.7f},
     // 15: slide in from the right (CSlideTitle, DrawSlideInRight)

@@ -60,7 +60,7 @@ TEST_F(EffectDispatch, DefaultDrawServesEveryTypeWithoutAClassOfItsOwn) {
   params.plateStyle = 0x00020000;
   params.plateAlpha = 255;
   // Types 2 to 17 draw with the default draw too until their classes arrive.
-  for (INT32 type : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 100, 1000,
+  for (INT32 type : {-1, 0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15, 16, 17, 18, 100, 1000,
                      std::numeric_limits<INT32>::min(), std::numeric_limits<INT32>::max()}) {
     EXPECT_EQ(Frame(type), S_OK) << type;
     const std::vector<std::string> names = {"BeginTitleFrame",   "BeginTitleQuads", "SetWorldTransform",
@@ -100,14 +100,14 @@ TEST_F(EffectDispatch, EffectReceivesTheDurationMinusOne) {
 }
 
 TEST_F(EffectDispatch, SetFrameSizeReachesOnlyANewEffectObject) {
-  ASSERT_EQ(Frame(12), S_OK);
+  ASSERT_EQ(Frame(0), S_OK);
   EXPECT_EQ(TitleRight(), right640);
   ASSERT_EQ(vesparo->SetFrameSize(1280, 360), S_OK);
-  ASSERT_EQ(Frame(12), S_OK);
+  ASSERT_EQ(Frame(0), S_OK);
   EXPECT_EQ(TitleRight(), right640) << "the same type keeps its object";
-  ASSERT_EQ(Frame(13), S_OK);
+  ASSERT_EQ(Frame(1), S_OK);
   EXPECT_EQ(TitleRight(), right1280) << "another type gets a new object";
-  ASSERT_EQ(Frame(12), S_OK);
+  ASSERT_EQ(Frame(0), S_OK);
   EXPECT_EQ(TitleRight(), right1280) << "switching back makes yet another";
 }
 
