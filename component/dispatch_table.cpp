@@ -2,6 +2,7 @@
 // use its default draw; each keeps the title bounds its effect will receive.
 #include "component/effect_dispatch.h"
 #include "effects/credit_title.h"
+#include "effects/invidual_text.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ constexpr DispatchRow kRows[] = {
     // 2: fade in and fade out (CFadeInFadeOutNormal, Draw)
     {2, MakeEffect<CBaseTitle>, CallDraw, 0.2f, 0.7f},
     // 3: character reveal (CInvidualText, DrawGlyphs with the glyph boxes)
-    {3, MakeEffect<CBaseTitle>, CallDraw, 0.2f, 0.7f},
+    {3, MakeEffect<CInvidualText>, CallDrawGlyphs, 0.2f, 0.7f},
     // 4: horizontal wide in (CHorizonalWide, DrawWideIn)
     {4, MakeEffect<CBaseTitle>, CallDraw, 0.3f, 0.8f},
     // 5: horizontal wide out (CHorizonalWide, DrawWideOut)
