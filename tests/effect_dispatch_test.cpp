@@ -59,7 +59,7 @@ class EffectDispatch : public ::testing::Test {
 TEST_F(EffectDispatch, DefaultDrawServesEveryTypeWithoutAClassOfItsOwn) {
   params.plateStyle = 0x00020000;
   params.plateAlpha = 255;
-  // Types 2 to 17 draw with the default draw too until their classes arrive.
+  // Types whose classes have not arrived yet draw with the default draw too.
   for (INT32 type : {-1, 0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15, 16, 17, 18, 100, 1000,
                      std::numeric_limits<INT32>::min(), std::numeric_limits<INT32>::max()}) {
     EXPECT_EQ(Frame(type), S_OK) << type;
