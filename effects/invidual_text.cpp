@@ -54,7 +54,8 @@ HRESULT CInvidualText::DrawGlyphs(DeviceCell* deviceCell, INT64 currentTime, INT
   if (glyphBoxes == nullptr || glyphBoxes->empty()) return S_OK;
 
   const double count = static_cast<double>(glyphBoxes->size());
-  const double aspectOfSurface = static_cast<double>(surface.width) / static_cast<double>(surface.height);
+  const double surfaceWidth = static_cast<double>(surface.width);
+  const double surfaceHeight = static_cast<double>(surface.height);
   float revealed = 0.0f;
   for (const GlyphBox& box : *glyphBoxes) {
     // Character i starts at span × i ÷ (n + 1) and is complete span ÷ n later. A span of 0 (a very
@@ -89,7 +90,7 @@ HRESULT CInvidualText::DrawGlyphs(DeviceCell* deviceCell, INT64 currentTime, INT
     const double half = static_cast<double>(m_charHalfHeight);
     const double growth = static_cast<double>(g);
     D3DXMATRIX world, step;
-    D3DXMatrixScaling(&world, static_cast<float>(growth * (half * growth) * aspectOfSurface),
+    D3DXMatrixScaling(&world, static_cast<float>(growth * (half * growth) * surfaceWidth / surfaceHeight),
                       static_cast<float>(half * growth), 1.0f);
     if (turn < kFullTurn) {
       if (turnAxis == 1) Append(world, *D3DXMatrixRotationX(&step, turn));
