@@ -53,9 +53,9 @@ inline INT32 SurfaceToFrame(INT32 surface, float shift, float scale, INT32 offse
                       static_cast<double>(offset));
 }
 
-// The box's piece of the title texture as a quad centred on the origin, half a unit high and as
-// wide as keeps the box's width-to-height ratio; placed by the world transform. A box of no height
-// has no ratio and gets no width.
+// The box's piece of the title texture as a quad centred on the origin, two units high and as wide
+// as keeps the box's width-to-height ratio; the world transform sizes and places it. A box of no
+// height has no ratio and gets no width.
 inline QuadBuffer BuildBoxQuad(DeviceCell* deviceCell, const GlyphBox& box, const TitleSurfaceSize& surface,
                                int alpha) {
   const double width = static_cast<double>(surface.width);
