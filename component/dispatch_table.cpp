@@ -1,8 +1,10 @@
-// One row per effect type. Rows whose effect class has not been written yet make a CBaseTitle and
-// use its default draw; each keeps the title bounds its effect will receive.
+// One row per effect type: the class it makes, the operation it calls and the title bounds it passes.
+// Any type without a row makes a CBaseTitle and uses its default draw.
 #include "component/effect_dispatch.h"
+#include "effects/credit_title.h"
 #include "effects/fade_in_fade_out_normal.h"
 #include "effects/horizonal_wide.h"
+#include "effects/invidual_text.h"
 #include "effects/slide_title.h"
 #include "effects/text_rotation.h"
 #include "effects/zoom_translate.h"
@@ -15,7 +17,7 @@ constexpr DispatchRow kRows[] = {
     // 2: fade in and fade out (CFadeInFadeOutNormal, Draw)
     {2, MakeEffect<CFadeInFadeOutNormal>, CallDraw, 0.2f, 0.7f},
     // 3: character reveal (CInvidualText, DrawGlyphs with the glyph boxes)
-    {3, MakeEffect<CBaseTitle>, CallDraw, 0.2f, 0.7f},
+    {3, MakeEffect<CInvidualText>, CallDrawGlyphs, 0.2f, 0.7f},
     // 4: horizontal wide in (CHorizonalWide, DrawWideIn)
     {4, MakeEffect<CHorizonalWide>, CallOperation<CHorizonalWide, &CHorizonalWide::DrawWideIn>, 0.3f, 0.8f},
     // 5: horizontal wide out (CHorizonalWide, DrawWideOut)
@@ -33,9 +35,9 @@ constexpr DispatchRow kRows[] = {
     // 11: zoom out (CZoomTranslate, DrawZoomOut)
     {11, MakeEffect<CZoomTranslate>, CallOperation<CZoomTranslate, &CZoomTranslate::DrawZoomOut>, 0.2f, 0.7f},
     // 12: credit roll up (CCreditTitle, DrawRollUp with the glyph boxes)
-    {12, MakeEffect<CBaseTitle>, CallDraw, 0.2f, 0.8f},
+    {12, MakeEffect<CCreditTitle>, CallGlyphOperation<CCreditTitle, &CCreditTitle::DrawRollUp>, 0.2f, 0.8f},
     // 13: credit roll down (CCreditTitle, DrawRollDown with the glyph boxes)
-    {13, MakeEffect<CBaseTitle>, CallDraw, 0.2f, 0.8f},
+    {13, MakeEffect<CCreditTitle>, CallGlyphOperation<CCreditTitle, &CCreditTitle::DrawRollDown>, 0.2f, 0.8f},
     // 14: slide in from the left (CSlideTitle, DrawSlideInLeft)
     {14, MakeEffect<CSlideTitle>, CallOperation<CSlideTitle, &CSlideTitle::DrawSlideInLeft>, 0.2f, 0.7f},
     // 15: slide in from the right (CSlideTitle, DrawSlideInRight)

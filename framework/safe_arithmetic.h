@@ -29,3 +29,11 @@ inline std::int32_t WrapSubInt32(std::int32_t a, std::int32_t b) {
 
 // size × percent ÷ 100 in 32-bit signed integers, the division truncating toward zero.
 inline std::int32_t PercentOf(std::int32_t size, std::int32_t percent) { return WrapMulInt32(size, percent) / 100; }
+
+// Truncates toward zero; values beyond the int64 range give its nearest end, NaN gives 0.
+inline std::int64_t TruncToInt64(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
+  if (value < -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(value);
+}

@@ -105,15 +105,46 @@ TEST_F(EffectDispatch, EffectReceivesTheDurationMinusOne) {
 }
 
 TEST_F(EffectDispatch, SetFrameSizeReachesOnlyANewEffectObject) {
-  ASSERT_EQ(Frame(12), S_OK);
+  ASSERT_EQ(Frame(0), S_OK);
   EXPECT_EQ(TitleRight(), right640);
   ASSERT_EQ(vesparo->SetFrameSize(1280, 360), S_OK);
-  ASSERT_EQ(Frame(12), S_OK);
+  ASSERT_EQ(Frame(0), S_OK);
   EXPECT_EQ(TitleRight(), right640) << "the same type keeps its object";
-  ASSERT_EQ(Frame(13), S_OK);
+  ASSERT_EQ(Frame(1), S_OK);
   EXPECT_EQ(TitleRight(), right1280) << "another type gets a new object";
-  ASSERT_EQ(Frame(12), S_OK);
+  ASSERT_EQ(Frame(0), S_OK);
   EXPECT_EQ(TitleRight(), right1280) << "switching back makes yet another";
+}
+
+TEST_F(EffectDispatch, GlyphEffectsDrawOnlyThePlateWithoutGlyphBoxes) {
+  params.plateStyle = 0x00010000;
+  params.plateAlpha = 255;
+  for (INT32 type : {3, 12, 13}) {
+    EXPECT_EQ(Frame(type), S_OK) << type;
+    const auto quads = renderer->Quads();
+    ASSERT_EQ(quads.size(), 1u) << type;
+    EXPECT_EQ(quads[0]->record.fvf, kColorVertexFvf) << type;
+  }
+}
+
+TEST_F(EffectDispatch, RollDownBetweenRollUpFramesMakesFreshObjects) {
+  // Without glyph boxes the roll draws its plate, whose right edge tells the object's frame width.
+  params.plateStyle = 0x00010000;
+  params.plateAlpha = 255;
+  const auto plateRight = [this] {
+    const auto quads = renderer->Quads();
+    return quads.empty() ? std::numeric_limits<float>::quiet_NaN() : quads[0]->colorVertices[1].x;
+  };
+  ASSERT_EQ(Frame(12), S_OK);
+  EXPECT_EQ(plateRight(), right640);
+  ASSERT_EQ(vesparo->SetFrameSize(1280, 360), S_OK);
+  ASSERT_EQ(Frame(12, 60), S_OK);
+  EXPECT_EQ(plateRight(), right640) << "consecutive type 12 frames share one object";
+  ASSERT_EQ(Frame(13), S_OK);
+  EXPECT_EQ(plateRight(), right1280) << "type 13 gets its own";
+  ASSERT_EQ(vesparo->SetFrameSize(640, 360), S_OK);
+  ASSERT_EQ(Frame(12), S_OK);
+  EXPECT_EQ(plateRight(), right640) << "and the next type 12 frame a new one";
 }
 
 TEST_F(EffectDispatch, TypesServedByOneClassStillGetAFreshObject) {

@@ -25,6 +25,22 @@ TEST(SafeArithmetic, TruncToInt32TruncatesTowardZeroAndSaturates) {
   for (const Case& c : cases) EXPECT_EQ(TruncToInt32(c.value), c.expected) << c.value;
 }
 
+TEST(SafeArithmetic, TruncToInt64TruncatesTowardZeroAndSaturates) {
+  constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
+  struct Case {
+    double value;
+    std::int64_t expected;
+  };
+  const Case cases[] = {
+      {30.0000011920929, 30}, {0.9000000357, 0}, {-0.9, 0}, {-5.5, -5},
+      {9223372036854774784.0, 9223372036854774784}, {9223372036854775808.0, kMax64}, {1e300, kMax64},
+      {-9223372036854775808.0, kMin64}, {-1e300, kMin64}, {std::numeric_limits<double>::infinity(), kMax64},
+      {-std::numeric_limits<double>::infinity(), kMin64}, {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TruncToInt64(c.value), c.expected) << c.value;
+}
+
 TEST(SafeArithmetic, ProductsSumsAndDifferencesWrapAt32Bits) {
   EXPECT_EQ(WrapMulInt32(640, 10), 6400);
   EXPECT_EQ(WrapMulInt32(65536, 65536), 0);
