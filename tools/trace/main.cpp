@@ -37,7 +37,7 @@ class ComponentLibrary {
     path = (slash == WideString::npos ? WideString() : path.substr(0, slash + 1)) + VESPARO_WIDE("Vesparo.DLL");
     m_module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (m_module != nullptr)
-      m_create = reinterpret_cast<DllCreateInstanceFn>(GetProcAddress(m_module, "DllCreateInstance"));
+      m_create = ProcAs<DllCreateInstanceFn>(GetProcAddress(m_module, "DllCreateInstance"));
   }
   ~ComponentLibrary() {
     if (m_module != nullptr) FreeLibrary(m_module);

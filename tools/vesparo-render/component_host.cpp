@@ -60,8 +60,7 @@ bool ComponentHost::Load(const std::filesystem::path& component, std::string* er
     *error = "cannot load the component " + absolute.string();
     return false;
   }
-  const auto create = reinterpret_cast<DllCreateInstanceFn>(
-      reinterpret_cast<void*>(GetProcAddress(m_module, "DllCreateInstance")));
+  const auto create = ProcAs<DllCreateInstanceFn>(GetProcAddress(m_module, "DllCreateInstance"));
   if (create == nullptr) {
     *error = absolute.string() + " has no DllCreateInstance";
     return false;
