@@ -118,7 +118,7 @@ class IUnknown {
 // Identifiers are compared as 16-byte values.
 inline bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
-// A slot that the design never calls: it keeps the named methods at their positions.
+// A slot that the component never calls: it keeps the named methods at their positions.
 #define VESPARO_UNUSED_SLOT(n) \
   virtual HRESULT STDMETHODCALLTYPE UnusedSlot##n() { return E_NOTIMPL; }
 
