@@ -138,30 +138,32 @@ TEST_P(EffectFaultInjection, FrameSucceedsWhateverSingleDeviceCallFails) {
   renderer->titleWidth = 640;  // the title surface at scale 2.0
   renderer->titleHeight = 180;
   renderer->copyVertices = false;
-  HRESULT result = E_NOTIMPL;
-  auto frame = [&] {
-    renderer->Clear();
-    result = vesparo->DrawEffect(50, 100, &params, renderer);
-  };
-  const long clean = RunWithFault(0, frame);
-  EXPECT_EQ(result, S_OK);
-  const std::size_t cleanQuads = renderer->Quads().size();
-  ExpectNothingLeft("clean frame");
-  // The plate and its shadow and at least one title quad, each a buffer creation and a lock.
-  ASSERT_GE(clean, 2 * 3) << "type " << GetParam();
-  for (long k = 1; k <= clean; ++k) {
-    const std::string run = "type " + std::to_string(GetParam()) + ", fault at call " + std::to_string(k);
-    // Calls alternate buffer creation, lock: a failed creation leaves its lock out.
-    EXPECT_EQ(RunWithFault(k, frame), k % 2 == 1 ? clean - 1 : clean) << run;
-    EXPECT_EQ(result, S_OK) << run;
-    const auto quads = renderer->Quads();
-    EXPECT_EQ(quads.size(), cleanQuads) << run;
-    // The quad whose creation or lock failed arrives as an all-zero record.
-    const std::size_t failedQuad = static_cast<std::size_t>((k - 1) / 2);
-    if (failedQuad < quads.size()) {
-      EXPECT_EQ(quads[failedQuad]->record.valid, 0) << run;
+  // Early, middle and late in the effect: the envelopes and wipes draw different quads.
+  for (const INT64 time : {10, 50, 90}) {
+    HRESULT result = E_NOTIMPL;
+    auto frame = [&] {
+      renderer->Clear();
+      result = vesparo->DrawEffect(time, 100, &params, renderer);
+    };
+    const std::string at = "type " + std::to_string(GetParam()) + " at " + std::to_string(time);
+    const long clean = RunWithFault(0, frame);
+    EXPECT_EQ(result, S_OK) << at;
+    const std::size_t cleanQuads = renderer->Quads().size();
+    ExpectNothingLeft(at + ", clean frame");
+    // At least the plate and its shadow, each a buffer creation and a lock (late in a credit roll
+    // every line has left the frame).
+    ASSERT_GE(clean, 2 * 2) << at;
+    for (long k = 1; k <= clean; ++k) {
+      const std::string run = at + ", fault at call " + std::to_string(k);
+      // Calls alternate buffer creation, lock: a failed creation leaves its lock out.
+      EXPECT_EQ(RunWithFault(k, frame), k % 2 == 1 ? clean - 1 : clean) << run;
+      EXPECT_EQ(result, S_OK) << run;
+      const auto quads = renderer->Quads();
+      ASSERT_EQ(quads.size(), cleanQuads) << run;
+      // The quad whose creation or lock failed arrives as an all-zero record.
+      EXPECT_EQ(quads[static_cast<std::size_t>((k - 1) / 2)]->record.valid, 0) << run;
+      ExpectNothingLeft(run);
     }
-    ExpectNothingLeft(run);
   }
   renderer->Release();
 }
