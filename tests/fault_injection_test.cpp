@@ -1,4 +1,4 @@
-// A sweep of device faults: for PrepareTitle and for one frame of every effect type, the k-th
+// A sweep of device faults: for PrepareTitle and for frames of every effect type, the k-th
 // fallible device call (vertex buffer or surface creation, a buffer or surface lock) fails, for
 // every k that the call sequence reaches. Each run gives the documented result and leaves nothing
 // behind: no live or locked buffer, no locked surface, no surface beyond those the layer holds and
@@ -32,7 +32,7 @@ class FaultInjection : public ::testing::Test {
     spec.Header().outline = 1;
     spec.Header().shadow = 1;
     params.startRect = {100, 50, 420, 140};
-    params.plateStyle = 0x00020301;  // fade envelope, gradient, black shadow: three plate quads
+    params.plateStyle = 0x00020301;  // fade envelope, gradient, black shadow: the plate and its shadow
     params.plateColor = 0x00804020;
     params.plateAlpha = 200;
     params.properties[0] = {4, 80};  // a target rectangle, so the title moves
