@@ -41,6 +41,9 @@ void CheckVertices(IDirect3DVertexBuffer9* buffer) {
     if (!Finite(v.x) || !Finite(v.y) || !Finite(v.z)) Finding("vertex position not finite");
     if constexpr (sizeof(Vertex) == sizeof(TitleVertex)) {
       if (!Finite(v.u) || !Finite(v.v)) Finding("texture coordinate not finite");
+      // The title texture is drawn white, one alpha for the whole quad.
+      if ((v.diffuse & 0x00FFFFFFu) != 0x00FFFFFFu || v.diffuse != vertices[0].diffuse)
+        Finding("textured quad not white with one alpha");
     }
   }
 }

@@ -1,6 +1,7 @@
 // What the fuzz targets share: the component loaded once from beside the target program, a renderer
-// and a layer that check every call the component makes (finite matrices and vertices, consistent
-// records, nothing drawn into a surface row's padding), and a reader that turns fuzz bytes into values.
+// and a layer that check every call the component makes (finite matrices and vertices, textured
+// quads white with one alpha, consistent records, nothing drawn into a surface row's padding), and a
+// reader that turns fuzz bytes into values.
 #pragma once
 
 #include <cstddef>

@@ -12,10 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   INT32 width = -1, height = -1;
   const HRESULT measured = vesparo->MeasureTitle(spec, &width, &height);
-  if (measured != S_OK && measured != E_FAIL && measured != E_NOTIMPL) Finding("MeasureTitle result");
+  if (measured != S_OK && measured != E_FAIL) Finding("MeasureTitle result");
+  if (measured == E_FAIL && (width != -1 || height != -1)) Finding("MeasureTitle wrote its outputs on failure");
 
   auto layer = ComPtr<CheckingLayer>::Adopt(new CheckingLayer);
   const HRESULT prepared = vesparo->PrepareTitle(spec, layer.Get());
-  if (prepared != S_OK && prepared != E_FAIL && prepared != E_NOTIMPL) Finding("PrepareTitle result");
+  if (prepared != S_OK && prepared != E_FAIL) Finding("PrepareTitle result");
   return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed inputs of the fuzz targets into fuzz/corpus/. Run it again after changing the
 input layout that a target reads (see the target's source for the order of fields)."""
+import json
 import os
 import struct
 
@@ -56,6 +57,26 @@ def main():
         'negative-height': title_record(['Wg'], height=-40),
     }.items():
         write('fuzz_title_text', name, struct.pack('<ii', 640, 360) + record)
+    examples = os.path.join(HERE, '..', 'examples')
+    for name in sorted(os.listdir(examples)):
+        if name.endswith('.json'):
+            with open(os.path.join(examples, name), 'rb') as f:
+                write('fuzz_title_file', name, f.read())
+    for name, text in {
+        'every-field.json': json.dumps({
+            'text': {'lines': ['A', 'b\u00e9\U0001F600'[:3]], 'font': 'DejaVu Sans', 'size': 48, 'bold': False,
+                     'italic': True, 'color': '#ffcc00', 'outline': True, 'shadow': {'color': '#000000'},
+                     'align': 'right', 'margin': [4, 2], 'title_size': [400, 120]},
+            'effect': {'type': 10, 'duration': 1.5, 'grow': True, 'turn': 'y', 'spin': True, 'zoom_start': 0.25},
+            'frame': {'size': [640, 360], 'rate': 25}, 'start': [10, 20, 300, 100], 'target': [0, 0, 50, 50],
+            'plate': {'envelope': 'wipe-in', 'gradient': 'uniform', 'shadow': 'white', 'color': '#123456',
+                      'alpha': 255},
+            'background': '#808080', 'blend': 'linear'}),
+        'minimal.json': '{"text": {"lines": ["x"]}}',
+        'image-background.json': '{"text": {"lines": ["x"], "title_size": "auto"}, "plate": false, '
+                                 '"background": {"image": "missing.png"}}',
+    }.items():
+        write('fuzz_title_file', name, text.encode('utf-8'))
 
 
 if __name__ == '__main__':

@@ -44,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, TitleFileChecks,
     ::testing::Values(
         BadField{"NotJson", "{\"text\": ", "not valid JSON"},
+        // nlohmann-json reports a number beyond the range of a double as out_of_range, not as a parse error.
+        BadField{"NumberTooLargeForADouble", R"({"text": {"lines": ["a"]}, "frame": {"rate": 1e999}})",
+                 "not valid JSON"},
         BadField{"NoText", "{}", "/: expected a field \"text\""},
         BadField{"UnknownTopField", R"({"text": {"lines": ["a"]}, "colour": 1})", "/colour: expected no such field"},
         BadField{"LinesNotStrings", R"({"text": {"lines": [1]}})", "/text/lines/0: expected a string"},

@@ -42,6 +42,8 @@ class RecordingRenderer final : public RefCounted<IEffectRenderer> {
   bool answerTexCoords = true;  // false leaves the six outputs untouched
   float texCoords[6] = {0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f};
   HRESULT drawResult = S_OK;
+  // false records each quad without locking its buffer (the lock would count as a device call).
+  bool copyVertices = true;
 
   std::vector<RendererCall> calls;
   std::vector<std::string> Names() const;

@@ -114,6 +114,11 @@ class TestDevice final : public RefCounted<IDirect3DDevice9> {
   };
   std::vector<BufferRequest> bufferRequests;
 
+  // Drops the device's own reference to the last surface, so that a test can see every surface go.
+  void ForgetLastSurface() {
+    if (lastSurface != nullptr) lastSurface->Release();
+    lastSurface = nullptr;
+  }
   // True when the next fallible call is to fail; counts the call.
   bool NextCallFails();
   void Note(const std::string& event) {

@@ -145,7 +145,7 @@ TitleDocument ParseTitleDocument(const std::string& text, const std::filesystem:
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {  // a syntax error, or a number too large for a double (1e999)
     throw TitleFileError(path.string() + ": not valid JSON (" + error.what() + ")");
   }
   TitleDocument document;
