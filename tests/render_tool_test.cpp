@@ -95,8 +95,9 @@ TEST(TitleFile, ReadsEveryField) {
   EXPECT_EQ(document.text.lines[0], u"Grüße");
   EXPECT_EQ(document.text.fontFace, u"DejaVu Serif");
   EXPECT_TRUE(document.text.outline && document.text.shadow);
-  EXPECT_EQ(document.effect.type, 2);
-  EXPECT_EQ(document.effect.wipeMode, 2);
+  ASSERT_EQ(document.effects.size(), 1u);
+  EXPECT_EQ(document.effects[0].type, 2);
+  EXPECT_EQ(document.effects[0].wipeMode, 2);
   EXPECT_EQ(document.background.kind, refhost::Background::Kind::kCheckerboard);
   EXPECT_EQ(document.blend, refhost::BlendSpace::kLinear);
 
@@ -113,7 +114,7 @@ TEST(TitleFile, ReadsEveryField) {
   const RECT start = vesparo_render::StartRect(document, 600, 120);
   EXPECT_EQ(start.left, 660);
   EXPECT_EQ(start.right - start.left, 600);
-  const EffectParams params = vesparo_render::BuildEffectParams(document, start);
+  const EffectParams params = vesparo_render::BuildEffectParams(document, document.effects[0], start);
   EXPECT_EQ(params.plateStyle, 0x00040502u);
   EXPECT_EQ(params.plateColor, 0x00302010u);
   // The target keys in the order the component looks them up, then the wipe mode.

@@ -154,7 +154,18 @@ TitleDocument ParseTitleDocument(const std::string& text, const std::filesystem:
   top.RequireObject({"text", "effect", "frame", "start", "target", "plate", "background", "blend"});
   if (!top.Has("text")) top.Fail("a field \"text\"");
   ReadText(top.Member("text"), &document.text);
-  if (top.Has("effect")) ReadEffect(top.Member("effect"), &document.effect);
+  if (top.Has("effect")) {
+    const JsonField effect = top.Member("effect");
+    if (effect.Value().is_array()) {
+      document.effects.clear();
+      for (const JsonField& element : effect.Array(1, 64, "an effect or an array of 1 to 64 effects")) {
+        document.effects.emplace_back();
+        ReadEffect(element, &document.effects.back());
+      }
+    } else {
+      ReadEffect(effect, &document.effects.front());
+    }
+  }
   if (top.Has("frame")) {
     const JsonField frame = top.Member("frame");
     frame.RequireObject({"size", "rate"});

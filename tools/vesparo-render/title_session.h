@@ -29,7 +29,8 @@ class TitleSession {
   // The frame at a time in seconds, clamped to the effect.
   int FrameAt(double seconds) const;
 
-  // Draws frame index (0 .. FrameCount() - 1); null with the failure in *error.
+  // Draws frame index (0 .. FrameCount() - 1) of the whole sequence of effects; null with the
+  // failure in *error.
   const std::vector<std::uint8_t>* RenderFrame(int index, std::string* error);
 
  private:
@@ -37,7 +38,13 @@ class TitleSession {
   IVesparo* m_component;
   ComPtr<refhost::TitleLayer> m_layer;
   ComPtr<refhost::SoftwareRenderer> m_renderer;
-  EffectParams m_params{};
+  // One stretch of frames per effect of the title file, in playing order.
+  struct Segment {
+    EffectParams params{};
+    int firstFrame = 0;
+    int frameCount = 1;
+  };
+  std::vector<Segment> m_segments;
   int m_frameCount = 1;
 };
 
