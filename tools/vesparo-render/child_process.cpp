@@ -1,4 +1,4 @@
-#include "platform/child_process.h"
+#include "tools/vesparo-render/child_process.h"
 
 #include <spawn.h>
 #include <sys/socket.h>
@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace vesparo::platform {
+namespace vesparo_render {
 
 ChildProcess::~ChildProcess() { Finish(); }
 
@@ -73,4 +73,4 @@ int ChildProcess::Finish() {
   return WEXITSTATUS(status);
 }
 
-}  // namespace vesparo::platform
+}  // namespace vesparo_render

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace vesparo::platform {
+namespace vesparo_render {
 
 class ChildProcess {
  public:
@@ -27,4 +27,4 @@ class ChildProcess {
   int m_pid = -1;
 };
 
-}  // namespace vesparo::platform
+}  // namespace vesparo_render
