@@ -173,8 +173,12 @@ TitleDocument ParseTitleDocument(const std::string& text, const std::filesystem:
       const auto size = frame.Member("size").Integers<2>(16, 8192, "[width, height] from 16 to 8192 pixels");
       document.frameWidth = size[0];
       document.frameHeight = size[1];
+      document.frameSizeGiven = true;
     }
-    if (frame.Has("rate")) document.frameRate = frame.Member("rate").Number(1.0, 240.0);
+    if (frame.Has("rate")) {
+      document.frameRate = frame.Member("rate").Number(1.0, 240.0);
+      document.frameRateGiven = true;
+    }
   }
   if (top.Has("start")) {
     const JsonField start = top.Member("start");

@@ -71,6 +71,8 @@ struct TitleDocument {
   TitleText text;
   int frameWidth = 1280, frameHeight = 720;
   double frameRate = 30.0;
+  bool frameSizeGiven = false;  // set by the file rather than the default: a clip keeps its own otherwise
+  bool frameRateGiven = false;
   // One effect, or several played one after another with the same text, plate and placement.
   std::vector<Effect> effects{Effect{}};
   StartPosition start;

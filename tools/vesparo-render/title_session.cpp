@@ -34,6 +34,15 @@ int TitleSession::FrameAt(double seconds) const {
   return index >= m_frameCount - 1 ? m_frameCount - 1 : static_cast<int>(index);
 }
 
+std::vector<int> TitleSession::FramesByEffect(int columns) const {
+  std::vector<int> indices;
+  for (const Segment& segment : m_segments)
+    for (int c = 0; c < columns; ++c)
+      indices.push_back(segment.firstFrame +
+                        static_cast<int>((2LL * c + 1) * segment.frameCount / (2LL * columns)));
+  return indices;
+}
+
 bool TitleSession::Prepare(std::string* error) {
   HRESULT result = m_component->SetFrameSize(m_document.frameWidth, m_document.frameHeight);
   if (FAILED(result)) {
@@ -87,6 +96,16 @@ bool TitleSession::Prepare(std::string* error) {
   for (std::size_t i = 0; i < m_segments.size(); ++i)
     m_segments[i].params = BuildEffectParams(m_document, m_document.effects[i], start);
   return true;
+}
+
+const std::vector<std::uint8_t>* TitleSession::RenderFrameOver(int index, const std::vector<std::uint8_t>& under,
+                                                             std::string* error) {
+  if (!m_renderer) {
+    *error = "the title was not prepared";
+    return nullptr;
+  }
+  m_renderer->SetBackground(refhost::Background::Image(Width(), Height(), under));
+  return RenderFrame(index, error);
 }
 
 const std::vector<std::uint8_t>* TitleSession::RenderFrame(int index, std::string* error) {
