@@ -5,7 +5,7 @@
 // anti-aliasing level here and there; a misplaced, mis-sized or mis-blended quad exceeds both.
 //
 // After a deliberate change, regenerate them and look at the result before committing:
-//   VESPARO_UPDATE_GOLDENS=1 build/bin/vesparo_tests --gtest_filter='GoldenFrames*'
+//   VESPARO_UPDATE_GOLDENS=1 build/bin/vesparo_tests --gtest_filter='*GoldenFrames*'
 #include <gtest/gtest.h>
 
 #include <cstdio>
