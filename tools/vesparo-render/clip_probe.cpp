@@ -73,8 +73,8 @@ bool ReadReport(const std::string& report, ClipInfo* info, std::string* error) {
 
 }  // namespace
 
-int ClipInfo::ExpectedFrames() const {
-  const double frames = std::round(seconds * Rate());
+int ClipInfo::ExpectedFramesAt(double rate) const {
+  const double frames = std::round(seconds * rate);
   return frames > 0.0 && frames < 1e8 ? static_cast<int>(frames) : 0;
 }
 

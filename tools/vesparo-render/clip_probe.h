@@ -19,8 +19,10 @@ struct ClipInfo {
 
   double Rate() const { return static_cast<double>(rateNumerator) / rateDenominator; }
   std::string RateText() const { return std::to_string(rateNumerator) + "/" + std::to_string(rateDenominator); }
-  // The number of frames expected, for the progress bar (0 when unknown).
-  int ExpectedFrames() const;
+  // The number of frames expected at the clip's own rate or at another, for the progress bar (0
+  // when unknown or beyond 100 million).
+  int ExpectedFrames() const { return ExpectedFramesAt(Rate()); }
+  int ExpectedFramesAt(double rate) const;
 };
 
 // The argument list for ffprobe reporting on clip as JSON.

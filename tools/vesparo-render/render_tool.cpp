@@ -184,8 +184,7 @@ int RunRenderTool(int argc, const char* const* argv) {
     job.audioCodec = clip.audioCodec;
     job.firstTitleFrame = static_cast<int>(std::lround(args.start * session.FrameRate()));
     job.titleFrames = session.FrameCount();
-    job.expectedFrames = document.frameRateGiven ? static_cast<int>(std::lround(clip.seconds * document.frameRate))
-                                                 : clip.ExpectedFrames();
+    job.expectedFrames = clip.ExpectedFramesAt(session.FrameRate());
     const TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under, std::string* why) {
       return session.RenderFrameOver(index, under, why);
     };
