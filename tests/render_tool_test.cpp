@@ -14,6 +14,7 @@
 #include "tools/vesparo-render/render_tool.h"
 #include "tools/vesparo-render/title_file.h"
 #include "tools/vesparo-render/title_records.h"
+#include "tools/vesparo-render/title_session.h"
 #include "tools/vesparo-render/video_output.h"
 
 namespace {
@@ -81,7 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{"Checkerboard", R"({"text": {"lines": ["a"]}, "background": {"checkerboard": ["#000000"]}})",
                  "/background/checkerboard: expected two colours"},
         BadField{"PointerEscapes", R"({"text": {"lines": ["a"]}, "a/b~c": 1})", "/a~1b~0c: expected no such field"},
-        BadField{"BadBlend", R"({"text": {"lines": ["a"]}, "blend": "gamma"})", "/blend: expected one of"}),
+        BadField{"BadBlend", R"({"text": {"lines": ["a"]}, "blend": "gamma"})", "/blend: expected one of"},
+        BadField{"EmptyEffectList", R"({"text": {"lines": ["a"]}, "effect": []})",
+                 "/effect: expected an effect or an array of 1 to 64 effects"},
+        BadField{"BadEffectInList", R"({"text": {"lines": ["a"]}, "effect": [{"name": "fade"}, {"name": "fad"}]})",
+                 "/effect/1/name: expected an effect name"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(TitleFile, ReadsEveryField) {
@@ -98,8 +103,9 @@ TEST(TitleFile, ReadsEveryField) {
   EXPECT_EQ(document.text.lines[0], u"Grüße");
   EXPECT_EQ(document.text.fontFace, u"DejaVu Serif");
   EXPECT_TRUE(document.text.outline && document.text.shadow);
-  EXPECT_EQ(document.effect.type, 2);
-  EXPECT_EQ(document.effect.wipeMode, 2);
+  ASSERT_EQ(document.effects.size(), 1u);
+  EXPECT_EQ(document.effects[0].type, 2);
+  EXPECT_EQ(document.effects[0].wipeMode, 2);
   EXPECT_EQ(document.background.kind, refhost::Background::Kind::kCheckerboard);
   EXPECT_EQ(document.blend, refhost::BlendSpace::kLinear);
 
@@ -116,7 +122,7 @@ TEST(TitleFile, ReadsEveryField) {
   const RECT start = vesparo_render::StartRect(document, 600, 120);
   EXPECT_EQ(start.left, 660);
   EXPECT_EQ(start.right - start.left, 600);
-  const EffectParams params = vesparo_render::BuildEffectParams(document, start);
+  const EffectParams params = vesparo_render::BuildEffectParams(document, document.effects[0], start);
   EXPECT_EQ(params.plateStyle, 0x00040502u);
   EXPECT_EQ(params.plateColor, 0x00302010u);
   // The target keys in the order the component looks them up, then the wipe mode.
@@ -124,6 +130,21 @@ TEST(TitleFile, ReadsEveryField) {
                          params.properties[3].key, params.properties[4].key};
   EXPECT_EQ((std::vector<INT32>(keys, keys + 5)), (std::vector<INT32>{1, 2, 3, 4, 5}));
   EXPECT_EQ(params.properties[4].value, 2);
+}
+
+// Effects in turn: each is a stretch of frames of its own, and a sheet by effect takes the middle
+// of equal parts of each stretch.
+TEST(TitleFile, PlaysAListOfEffectsInTurn) {
+  const auto document = ParseTitleDocument(
+      R"({"text": {"lines": ["a"]}, "frame": {"rate": 10},
+          "effect": [{"name": "fade", "duration": 0.5}, {"name": "spin-in", "duration": 1.0}]})",
+      "t.json");
+  ASSERT_EQ(document.effects.size(), 2u);
+  EXPECT_EQ(document.effects[1].type, 6);
+  const vesparo_render::TitleSession session(document, nullptr);
+  EXPECT_EQ(session.FrameCount(), 15);
+  EXPECT_EQ(session.EffectCount(), 2);
+  EXPECT_EQ(session.FramesByEffect(2), (std::vector<int>{1, 3, 7, 12}));
 }
 
 TEST(TitleFile, EveryExampleReads) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "tools/vesparo-render/frame_source.h"
 
@@ -12,5 +13,10 @@ namespace vesparo_render {
 bool WriteContactSheet(const std::filesystem::path& target, int columns, int rows, int cellWidth, int frameCount,
                        int width, int height, const FrameSource& frames, const ProgressReport& progress,
                        std::string* error);
+
+// The same with the frames chosen by the caller: indices.size() must be columns × rows.
+bool WriteContactSheet(const std::filesystem::path& target, int columns, int rows, int cellWidth,
+                       const std::vector<int>& indices, int width, int height, const FrameSource& frames,
+                       const ProgressReport& progress, std::string* error);
 
 }  // namespace vesparo_render

@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 
+#include "tools/vesparo-render/clip_probe.h"
 #include "tools/vesparo-render/component_host.h"
 #include "tools/vesparo-render/contact_sheet.h"
 #include "tools/vesparo-render/png_frames.h"
 #include "tools/vesparo-render/webp_animation.h"
 #include "tools/vesparo-render/output_file.h"
+#include "tools/vesparo-render/over_clip.h"
 #include "tools/vesparo-render/progress_bar.h"
 #include "tools/vesparo-render/title_session.h"
 #include "tools/vesparo-render/video_output.h"
@@ -33,7 +36,11 @@ struct Arguments {
   std::string component;
   std::optional<double> at;
   std::string sheet;
+  int sheetByEffect = 0;
   std::string ffmpeg = "ffmpeg";
+  std::string ffprobe = "ffprobe";
+  std::string over;
+  double start = 0.0;
   int sheetCellWidth = 320;
   bool quiet = false;
 };
@@ -61,20 +68,31 @@ bool ParseSheet(const std::string& text, int* columns, int* rows) {
   return true;
 }
 
+// A rate in frames per second as a fraction in thousandths, for ffmpeg.
+std::string RateFraction(double rate) { return std::to_string(std::lround(rate * 1000.0)) + "/1000"; }
+
 }  // namespace
 
 int RunRenderTool(int argc, const char* const* argv) {
   Arguments args;
-  CLI::App app{"Renders a title file through Vesparo.DLL into PNG frames, a contact sheet or an animated WebP."};
+  CLI::App app{"Renders a title file through Vesparo.DLL into PNG frames, a contact sheet, an animated WebP or a "
+                "video, or draws it over a clip."};
   app.add_option("title", args.titleFile, "the title file (JSON)")->required();
   app.add_option("-o,--output", args.output,
                  "out.png (one frame, or a contact sheet with --sheet), frames/%04d.png, or out.webp");
   app.add_option("--component", args.component, "Vesparo.DLL to load (default: beside this program)");
   app.add_option("--at", args.at, "the time in seconds of a single PNG frame (default: the middle)");
   app.add_option("--sheet", args.sheet, "a contact sheet of COLSxROWS evenly spaced frames");
+  app.add_option("--sheet-by-effect", args.sheetByEffect,
+                 "a contact sheet with one row of this many frames per effect of the title file")
+      ->check(CLI::Range(1, 32));
   app.add_option("--sheet-cell-width", args.sheetCellWidth, "largest width of a contact sheet cell")
       ->check(CLI::Range(16, 8192));
   app.add_option("--ffmpeg", args.ffmpeg, "the ffmpeg program for video outputs (default: ffmpeg on PATH)");
+  app.add_option("--ffprobe", args.ffprobe, "the ffprobe program for --over (default: ffprobe on PATH)");
+  app.add_option("--over", args.over, "a clip to draw the title over, into a video output at the clip's size and rate");
+  app.add_option("--start", args.start, "with --over: where in the clip the title starts, in seconds (default 0)")
+      ->check(CLI::Range(0.0, 86400.0));
   app.add_flag("-q,--quiet", args.quiet, "no progress bar");
   try {
     app.parse(argc, argv);
@@ -101,6 +119,10 @@ int RunRenderTool(int argc, const char* const* argv) {
   int columns = 0, rows = 0;
   if (!args.sheet.empty() && !ParseSheet(args.sheet, &columns, &rows))
     return Fail(kExitBadInput, "--sheet: expected COLSxROWS, each 1 to 32: " + args.sheet);
+  if (args.sheetByEffect != 0) {
+    if (!args.sheet.empty()) return Fail(kExitBadInput, "--sheet and --sheet-by-effect exclude each other");
+    args.sheet = "by effect";
+  }
   const std::optional<std::string> container = pattern ? std::nullopt : VideoContainer(extension);
   if (extension != ".png" && extension != ".webp" && !container)
     return Fail(kExitBadInput,
@@ -108,6 +130,9 @@ int RunRenderTool(int argc, const char* const* argv) {
   if ((args.at || !args.sheet.empty()) && (pattern || extension != ".png"))
     return Fail(kExitBadInput, "--at and --sheet apply to a single .png output");
   if (args.at && !args.sheet.empty()) return Fail(kExitBadInput, "--at and --sheet exclude each other");
+  if (!args.over.empty() && !container)
+    return Fail(kExitBadInput, "--over needs a video output (.mp4, .mkv, .mov or .webm)");
+  if (args.over.empty() && args.start != 0.0) return Fail(kExitBadInput, "--start applies to --over");
 
   // An output that cannot be created fails now, before any rendering.
   std::string error;
@@ -115,6 +140,17 @@ int RunRenderTool(int argc, const char* const* argv) {
     OutputFile probe(pattern ? std::filesystem::path(framePattern->Name(0)) : output);
     if (!probe.Open()) return Fail(kExitFailure, probe.Error());
   }
+  // The clip's size and rate, unless the title file sets them.
+  ClipInfo clip;
+  if (!args.over.empty()) {
+    if (!ProbeClip(args.ffprobe, args.over, &clip, &error)) return Fail(kExitFailure, error);
+    if (!document.frameSizeGiven) {
+      document.frameWidth = clip.width;
+      document.frameHeight = clip.height;
+    }
+    if (!document.frameRateGiven) document.frameRate = clip.Rate();
+  }
+
   ComponentHost host;
   const std::filesystem::path component =
       args.component.empty() ? ProgramDirectory() / "Vesparo.DLL" : std::filesystem::path(args.component);
@@ -136,13 +172,34 @@ int RunRenderTool(int argc, const char* const* argv) {
   std::signal(SIGTERM, NoteInterruption);
   const int width = session.Width(), height = session.Height();
   bool ok = false;
-  if (pattern) {
+  if (!args.over.empty()) {
+    OverClipJob job;
+    job.ffmpeg = args.ffmpeg;
+    job.clip = args.over;
+    job.width = width;
+    job.height = height;
+    job.scale = width != clip.width || height != clip.height;
+    job.rate = document.frameRateGiven ? RateFraction(document.frameRate) : clip.RateText();
+    job.container = *container;
+    job.audioCodec = clip.audioCodec;
+    job.firstTitleFrame = static_cast<int>(std::lround(args.start * session.FrameRate()));
+    job.titleFrames = session.FrameCount();
+    job.expectedFrames = clip.ExpectedFramesAt(session.FrameRate());
+    const TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under, std::string* why) {
+      return session.RenderFrameOver(index, under, why);
+    };
+    const StopCheck stop = [&]() { return std::string(g_interrupted != 0 ? "interrupted" : ""); };
+    ok = WriteOverClip(output, job, overlay, stop, progress, &error);
+  } else if (pattern) {
     ok = WriteFrameSeries(*framePattern, session.FrameCount(), width, height, frames, progress, &error);
   } else if (container) {
     ok = WriteVideo(output, *container, args.ffmpeg, session.FrameCount(), session.FrameRate(), width, height, frames,
                     progress, &error);
   } else if (extension == ".webp") {
     ok = WriteAnimatedWebp(output, session.FrameCount(), session.FrameRate(), width, height, frames, progress, &error);
+  } else if (args.sheetByEffect != 0) {
+    ok = WriteContactSheet(output, args.sheetByEffect, session.EffectCount(), args.sheetCellWidth,
+                           session.FramesByEffect(args.sheetByEffect), width, height, frames, progress, &error);
   } else if (!args.sheet.empty()) {
     ok = WriteContactSheet(output, columns, rows, args.sheetCellWidth, session.FrameCount(), width, height, frames,
                            progress, &error);

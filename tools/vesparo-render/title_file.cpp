@@ -154,7 +154,18 @@ TitleDocument ParseTitleDocument(const std::string& text, const std::filesystem:
   top.RequireObject({"text", "effect", "frame", "start", "target", "plate", "background", "blend"});
   if (!top.Has("text")) top.Fail("a field \"text\"");
   ReadText(top.Member("text"), &document.text);
-  if (top.Has("effect")) ReadEffect(top.Member("effect"), &document.effect);
+  if (top.Has("effect")) {
+    const JsonField effect = top.Member("effect");
+    if (effect.Value().is_array()) {
+      document.effects.clear();
+      for (const JsonField& element : effect.Array(1, 64, "an effect or an array of 1 to 64 effects")) {
+        document.effects.emplace_back();
+        ReadEffect(element, &document.effects.back());
+      }
+    } else {
+      ReadEffect(effect, &document.effects.front());
+    }
+  }
   if (top.Has("frame")) {
     const JsonField frame = top.Member("frame");
     frame.RequireObject({"size", "rate"});
@@ -162,8 +173,12 @@ TitleDocument ParseTitleDocument(const std::string& text, const std::filesystem:
       const auto size = frame.Member("size").Integers<2>(16, 8192, "[width, height] from 16 to 8192 pixels");
       document.frameWidth = size[0];
       document.frameHeight = size[1];
+      document.frameSizeGiven = true;
     }
-    if (frame.Has("rate")) document.frameRate = frame.Member("rate").Number(1.0, 240.0);
+    if (frame.Has("rate")) {
+      document.frameRate = frame.Member("rate").Number(1.0, 240.0);
+      document.frameRateGiven = true;
+    }
   }
   if (top.Has("start")) {
     const JsonField start = top.Member("start");

@@ -69,9 +69,12 @@ struct StartPosition {
 struct TitleDocument {
   std::filesystem::path path;
   TitleText text;
-  Effect effect;
   int frameWidth = 1280, frameHeight = 720;
   double frameRate = 30.0;
+  bool frameSizeGiven = false;  // set by the file rather than the default: a clip keeps its own otherwise
+  bool frameRateGiven = false;
+  // One effect, or several played one after another with the same text, plate and placement.
+  std::vector<Effect> effects{Effect{}};
   StartPosition start;
   std::optional<std::array<int, 4>> target;  // percent
   Plate plate;

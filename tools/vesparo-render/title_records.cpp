@@ -58,9 +58,9 @@ RECT StartRect(const TitleDocument& document, int titleWidth, int titleHeight) {
   return RECT{left, top, left + titleWidth, top + titleHeight};
 }
 
-EffectParams BuildEffectParams(const TitleDocument& document, const RECT& start) {
+EffectParams BuildEffectParams(const TitleDocument& document, const Effect& effect, const RECT& start) {
   EffectParams params{};
-  params.effectType = document.effect.type;
+  params.effectType = effect.type;
   int pair = 0;
   auto add = [&](INT32 key, INT32 value) {
     if (pair < kEffectPropertyCount) params.properties[pair++] = EffectProperty{key, value};
@@ -72,11 +72,11 @@ EffectParams BuildEffectParams(const TitleDocument& document, const RECT& start)
     add(3, (*document.target)[2]);
     add(4, (*document.target)[3]);
   }
-  if (document.effect.wipeMode != 0) add(5, document.effect.wipeMode);
-  if (document.effect.grow) add(6, 1);
-  if (document.effect.turnAxis != 0) add(7, document.effect.turnAxis);
-  if (document.effect.spin) add(8, 1);
-  if (document.effect.zoomStart != 0) add(9, document.effect.zoomStart);
+  if (effect.wipeMode != 0) add(5, effect.wipeMode);
+  if (effect.grow) add(6, 1);
+  if (effect.turnAxis != 0) add(7, effect.turnAxis);
+  if (effect.spin) add(8, 1);
+  if (effect.zoomStart != 0) add(9, effect.zoomStart);
   const Plate& plate = document.plate;
   if (plate.envelope != 0)
     params.plateStyle = (static_cast<UINT32>(plate.envelope) << 16) | (static_cast<UINT32>(plate.gradient) << 8) |

@@ -25,6 +25,6 @@ class TitleTextRecord {
 // The start rectangle in output pixels for a title of the given size.
 RECT StartRect(const TitleDocument& document, int titleWidth, int titleHeight);
 
-EffectParams BuildEffectParams(const TitleDocument& document, const RECT& start);
+EffectParams BuildEffectParams(const TitleDocument& document, const Effect& effect, const RECT& start);
 
 }  // namespace vesparo_render

@@ -6,17 +6,41 @@
 
 namespace vesparo_render {
 
+namespace {
+
+constexpr int kMostFrames = 1000000;
+
+}  // namespace
+
 TitleSession::TitleSession(const TitleDocument& document, IVesparo* component)
     : m_document(document), m_component(component) {
-  // Frames are the component's time unit: frame i of n is drawn at time i of duration n.
-  const double frames = std::round(document.effect.duration * document.frameRate);
-  m_frameCount = frames < 1.0 ? 1 : frames > 1e6 ? 1000000 : static_cast<int>(frames);
+  // Frames are the component's time unit: frame i of an effect of n frames is drawn at time i of
+  // duration n. The effects follow one another; the sequence is at most a million frames.
+  int first = 0;
+  for (std::size_t i = 0; i < document.effects.size() && first < kMostFrames; ++i) {
+    const double frames = std::round(document.effects[i].duration * document.frameRate);
+    Segment segment;
+    segment.firstFrame = first;
+    segment.frameCount = frames < 1.0 ? 1 : frames > kMostFrames - first ? kMostFrames - first : static_cast<int>(frames);
+    first += segment.frameCount;
+    m_segments.push_back(segment);
+  }
+  m_frameCount = first < 1 ? 1 : first;
 }
 
 int TitleSession::FrameAt(double seconds) const {
   const double index = std::floor(seconds * m_document.frameRate);
   if (!(index > 0.0)) return 0;
   return index >= m_frameCount - 1 ? m_frameCount - 1 : static_cast<int>(index);
+}
+
+std::vector<int> TitleSession::FramesByEffect(int columns) const {
+  std::vector<int> indices;
+  for (const Segment& segment : m_segments)
+    for (int c = 0; c < columns; ++c)
+      indices.push_back(segment.firstFrame +
+                        static_cast<int>((2LL * c + 1) * segment.frameCount / (2LL * columns)));
+  return indices;
 }
 
 bool TitleSession::Prepare(std::string* error) {
@@ -41,8 +65,14 @@ bool TitleSession::Prepare(std::string* error) {
       *error = "MeasureTitle gave a size of " + std::to_string(measuredWidth) + " x " + std::to_string(measuredHeight);
       return false;
     }
-    width = measuredWidth;
-    height = measuredHeight;
+    // The measurement has no right or bottom margin and leaves out the outline's right and lower
+    // edge and the shadow; a glyph or line that would end exactly on the surface's edge is not drawn
+    // at all. So the title gets the margin on the far sides too, room for the decorations, and one
+    // pixel more.
+    const int outline = m_document.text.outline ? 1 : 0;
+    const int shadow = m_document.text.shadow ? 2 : 0;
+    width = measuredWidth + m_document.text.marginX + outline + shadow + 1;
+    height = measuredHeight + m_document.text.marginY + outline + shadow + 1;
   }
 
   m_layer = ComPtr<refhost::TitleLayer>::Adopt(refhost::TitleLayer::Create());
@@ -62,8 +92,20 @@ bool TitleSession::Prepare(std::string* error) {
   }
   m_renderer->SetLayer(m_layer.Get());
   m_renderer->SetBackground(m_document.background);
-  m_params = BuildEffectParams(m_document, StartRect(m_document, width, height));
+  const RECT start = StartRect(m_document, width, height);
+  for (std::size_t i = 0; i < m_segments.size(); ++i)
+    m_segments[i].params = BuildEffectParams(m_document, m_document.effects[i], start);
   return true;
+}
+
+const std::vector<std::uint8_t>* TitleSession::RenderFrameOver(int index, const std::vector<std::uint8_t>& under,
+                                                             std::string* error) {
+  if (!m_renderer) {
+    *error = "the title was not prepared";
+    return nullptr;
+  }
+  m_renderer->SetBackground(refhost::Background::Image(Width(), Height(), under));
+  return RenderFrame(index, error);
 }
 
 const std::vector<std::uint8_t>* TitleSession::RenderFrame(int index, std::string* error) {
@@ -71,7 +113,10 @@ const std::vector<std::uint8_t>* TitleSession::RenderFrame(int index, std::strin
     *error = "the title was not prepared";
     return nullptr;
   }
-  const HRESULT result = m_component->DrawEffect(index, m_frameCount, &m_params, m_renderer.Get());
+  auto segment = m_segments.begin();
+  while (segment + 1 != m_segments.end() && index >= (segment + 1)->firstFrame) ++segment;
+  const HRESULT result =
+      m_component->DrawEffect(index - segment->firstFrame, segment->frameCount, &segment->params, m_renderer.Get());
   if (FAILED(result)) {
     *error = "DrawEffect failed at frame " + std::to_string(index) + ": " + DescribeHresult(result);
     return nullptr;

@@ -26,18 +26,33 @@ class TitleSession {
   double FrameRate() const { return m_document.frameRate; }
   int Width() const { return m_document.frameWidth; }
   int Height() const { return m_document.frameHeight; }
+  int EffectCount() const { return static_cast<int>(m_segments.size()); }
+  // A contact sheet's frames with one row per effect: columns frames of each effect, at the middle
+  // of equal stretches of it (so that neither its empty first nor its empty last frame is shown).
+  std::vector<int> FramesByEffect(int columns) const;
   // The frame at a time in seconds, clamped to the effect.
   int FrameAt(double seconds) const;
 
-  // Draws frame index (0 .. FrameCount() - 1); null with the failure in *error.
+  // Draws frame index (0 .. FrameCount() - 1) of the whole sequence of effects; null with the
+  // failure in *error.
   const std::vector<std::uint8_t>* RenderFrame(int index, std::string* error);
+  // The same drawn over a frame of Width() × Height() RGBA pixels instead of the title file's
+  // background.
+  const std::vector<std::uint8_t>* RenderFrameOver(int index, const std::vector<std::uint8_t>& under,
+                                                   std::string* error);
 
  private:
   const TitleDocument& m_document;
   IVesparo* m_component;
   ComPtr<refhost::TitleLayer> m_layer;
   ComPtr<refhost::SoftwareRenderer> m_renderer;
-  EffectParams m_params{};
+  // One stretch of frames per effect of the title file, in playing order.
+  struct Segment {
+    EffectParams params{};
+    int firstFrame = 0;
+    int frameCount = 1;
+  };
+  std::vector<Segment> m_segments;
   int m_frameCount = 1;
 };
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/child_process.h"
+#include "tools/vesparo-render/child_process.h"
 #include "tools/vesparo-render/output_file.h"
 
 namespace vesparo_render {
@@ -42,7 +42,7 @@ bool WriteVideo(const std::filesystem::path& target, const std::string& containe
     *error = file.Error();
     return false;
   }
-  vesparo::platform::ChildProcess encoder;
+  ChildProcess encoder;
   int startError = 0;
   if (!encoder.Start(FfmpegArguments(ffmpeg, width, height, frameRate, container, file.TemporaryPath()), error,
                      &startError)) {

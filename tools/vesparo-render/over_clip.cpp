@@ -1,0 +1,128 @@
+#include "tools/vesparo-render/over_clip.h"
+
+#include <cerrno>
+
+#include "tools/vesparo-render/child_process.h"
+#include "tools/vesparo-render/output_file.h"
+
+namespace vesparo_render {
+
+namespace {
+
+std::string FileUrl(const std::filesystem::path& path) { return "file:" + std::filesystem::absolute(path).string(); }
+
+// "ffmpeg failed (exit status 1): its message".
+std::string Failure(const std::string& what, int status, const ChildProcess& process) {
+  const std::string message = process.ErrorText();
+  return what + " (exit status " + std::to_string(status) + ")" + (message.empty() ? "" : ": " + message);
+}
+
+// The audio codec to write: the clip's own, copied, where the container takes it.
+std::vector<std::string> AudioArguments(const OverClipJob& job) {
+  if (!job.audioCodec) return {"-an"};
+  const std::string& codec = *job.audioCodec;
+  if (job.container == "webm" && codec != "opus" && codec != "vorbis") return {"-c:a", "libopus"};
+  if ((job.container == "mp4" || job.container == "webm") && codec.rfind("pcm_", 0) == 0) return {"-c:a", "aac"};
+  return {"-c:a", "copy"};
+}
+
+}  // namespace
+
+std::vector<std::string> ClipDecoderArguments(const OverClipJob& job) {
+  std::vector<std::string> arguments = {job.ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin",
+                                        "-i", FileUrl(job.clip), "-map", "0:v:0"};
+  if (job.scale) arguments.insert(arguments.end(), {"-vf", "scale=" + std::to_string(job.width) + ":" + std::to_string(job.height)});
+  // A constant rate, so that frame i stands at i ÷ rate seconds.
+  arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
+  return arguments;
+}
+
+std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std::filesystem::path& output) {
+  std::vector<std::string> arguments = {job.ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+                                        "-f", "rawvideo", "-pix_fmt", "rgba",
+                                        "-s", std::to_string(job.width) + "x" + std::to_string(job.height),
+                                        "-r", job.rate, "-i", "pipe:0", "-i", FileUrl(job.clip),
+                                        "-map", "0:v:0", "-map", "1:a?"};
+  const std::vector<std::string> audio = AudioArguments(job);
+  arguments.insert(arguments.end(), audio.begin(), audio.end());
+  if (job.container != "webm") {
+    // Most players want 4:2:0 chroma, which needs even sizes.
+    arguments.insert(arguments.end(), {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt", "yuv420p"});
+  }
+  arguments.insert(arguments.end(), {"-f", job.container, FileUrl(output)});
+  return arguments;
+}
+
+bool WriteOverClip(const std::filesystem::path& target, const OverClipJob& job, const TitleOverlay& overlay,
+                   const StopCheck& stop, const ProgressReport& progress, std::string* error) {
+  OutputFile file(target);
+  if (!file.Reserve()) {
+    *error = file.Error();
+    return false;
+  }
+  ChildStreams decoding;
+  decoding.feedInput = false;
+  decoding.readOutput = true;
+  decoding.captureErrors = true;
+  ChildProcess decoder;
+  int startError = 0;
+  if (!decoder.Start(ClipDecoderArguments(job), decoding, error, &startError)) {
+    if (startError == ENOENT) *error = "--over needs ffmpeg, which was not found (" + *error + ")";
+    return false;
+  }
+  ChildStreams encoding;
+  encoding.captureErrors = true;
+  ChildProcess encoder;
+  if (!encoder.Start(ClipEncoderArguments(job, file.TemporaryPath()), encoding, error)) return false;
+
+  std::vector<std::uint8_t> frame(static_cast<std::size_t>(job.width) * static_cast<std::size_t>(job.height) * 4);
+  int index = 0;
+  for (;; ++index) {
+    const std::string stopped = stop();
+    if (!stopped.empty()) {
+      *error = stopped;
+      return false;  // both children are ended and the temporary file removed on the way out
+    }
+    bool ended = false;
+    if (!decoder.ReadExactly(frame.data(), frame.size(), &ended)) {
+      if (ended) break;
+      *error = "cannot read the decoded frames of " + job.clip.string();
+      return false;
+    }
+    const std::vector<std::uint8_t>* out = &frame;
+    const int titleIndex = index - job.firstTitleFrame;
+    if (titleIndex >= 0 && titleIndex < job.titleFrames) {
+      out = overlay(titleIndex, frame, error);
+      if (out == nullptr) return false;
+    }
+    if (!encoder.Write(out->data(), out->size())) {
+      const int status = encoder.Finish();
+      *error = Failure("ffmpeg stopped reading frames", status, encoder);
+      return false;
+    }
+    progress(index + 1, job.expectedFrames > index ? job.expectedFrames : index + 1);
+  }
+  const int decoded = decoder.Finish();
+  if (decoded != 0) {
+    encoder.Finish();
+    *error = Failure("ffmpeg cannot decode " + job.clip.string(), decoded, decoder);
+    return false;
+  }
+  if (index == 0) {
+    encoder.Finish();
+    *error = job.clip.string() + " has no video frames";
+    return false;
+  }
+  const int encoded = encoder.Finish();
+  if (encoded != 0) {
+    *error = Failure("ffmpeg failed", encoded, encoder);
+    return false;
+  }
+  if (!file.Commit()) {
+    *error = file.Error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vesparo_render
