@@ -25,8 +25,9 @@ void CheckAccepted(const vesparo_render::TitleDocument& document) {
       document.frameHeight > 8192)
     Finding("accepted frame size out of range");
   if (!(document.frameRate >= 1.0 && document.frameRate <= 240.0)) Finding("accepted frame rate out of range");
-  if (!(document.effect.duration >= 0.001 && document.effect.duration <= 3600.0))
-    Finding("accepted duration out of range");
+  if (document.effects.empty()) Finding("accepted title without an effect");
+  for (const vesparo_render::Effect& effect : document.effects)
+    if (!(effect.duration >= 0.001 && effect.duration <= 3600.0)) Finding("accepted duration out of range");
   if (document.plate.alpha < 0 || document.plate.alpha > 255) Finding("accepted plate alpha out of range");
 }
 
