@@ -128,8 +128,8 @@ if prepare_cold and None not in (surface, clear, glyphs):
           f"passes, layout and GDI calls {rest / prepare_cold:.0%}")
 if roll_fps and blend is not None:
     threads = counter("CreditRoll/0/real_time", "threads")
-    print(f"  credit roll frame {1e3 / roll_fps:.2f} ms on {threads:.0f} threads; the blend bound of one frame is "
-          f"{blend * roll_fps:.0%} of it on one thread")
+    print(f"  credit roll: {1e3 / roll_fps:.2f} ms a frame on {threads:.0f} threads, against the blend bound of "
+          f"{ms(blend)} a frame on one thread")
 single = counter("CreditRoll/1/real_time", "fps")
 if single is not None:
     print(f"  renderer alone, 40-line roll over a plate: {single:.1f} fps on one thread, "
