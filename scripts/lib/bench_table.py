@@ -95,7 +95,7 @@ add("Component per quad beyond the device's buffer (ns) ÷ 1000 ns",
     "—" if buffer is None else f"{buffer * 1e9:.0f} ns buffer", None if overhead is None else overhead / 1000.0,
     "< 1", lambda r: r < 1.0)
 
-headers = ("Measure", "Ours", "Theirs / limit", "Ratio", "Goal", "")
+headers = ("Measure", "Ours", "Theirs / limit", "Ratio", "Goal", "Verdict")
 widths = [max(len(str(row[i])) for row in rows + [headers]) for i in range(6)]
 
 
