@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "bench/allocation_counter.h"
 #include "bench/releasing_renderer.h"
@@ -106,6 +108,27 @@ void RevealFrame(benchmark::State& state) {
   GlyphEffectFrame(state, 3, scene);
 }
 
+// The device's share of a quad: one 4-vertex buffer made, locked, filled, unlocked and released
+// on the same device, as the quad builders and the releasing renderer do it.
+void DeviceQuadBuffer(benchmark::State& state) {
+  refhost::SoftwareDevice* software = refhost::SoftwareDevice::Create();
+  constexpr UINT kLength = 4 * sizeof(TitleVertex);
+  const std::byte vertices[kLength] = {};
+  for (auto _ : state) {
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    if (software->CreateVertexBuffer(kLength, 0, kTitleVertexFvf, D3DPOOL_DEFAULT, &buffer, nullptr) != S_OK) {
+      state.SkipWithError("no vertex buffer");
+      break;
+    }
+    void* data = nullptr;
+    if (buffer->Lock(0, kLength, &data, 0) == S_OK && data != nullptr) std::memcpy(data, vertices, kLength);
+    buffer->Unlock();
+    buffer->Release();
+  }
+  software->Release();
+}
+
+BENCHMARK(DeviceQuadBuffer);
 BENCHMARK(CreditRollFrame);
 BENCHMARK(RevealFrame);
 

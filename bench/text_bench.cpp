@@ -1,6 +1,7 @@
 // MeasureTitle and PrepareTitle for a full-screen title: a 1920 x 1080 output, the 3840 x 2160
 // surface of scale 2.0, 24 lines of 60 characters with outline and shadow. Reported as time per call
-// and glyphs per second, with the glyph cache cold (emptied before every call) and warm.
+// and glyphs per second, with the glyph cache cold (emptied before every call), warm with the same
+// text, and warm with a changed text of the same glyphs on every call.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,11 +14,12 @@
 #include "refhost/effect_manager.h"
 #include "text/title_measure.h"
 #include "text/title_surface.h"
+#include "bench/full_screen_title.h"
 
 namespace {
 
-constexpr int kLines = 24;
-constexpr int kCharacters = 60;
+using vesparo_bench::kTitleCharacters;
+using vesparo_bench::kTitleLines;
 
 // A host layer that keeps the surface it is given until it goes.
 class HoldingLayer final : public RefCounted<ITitleLayer> {
@@ -34,34 +36,35 @@ class HoldingLayer final : public RefCounted<ITitleLayer> {
   ComPtr<IDirect3DSurface9> m_surface;
 };
 
-std::vector<unsigned char> FullScreenTitle() {
-  std::vector<unsigned char> bytes(sizeof(TitleTextSpec) + kTitleLineBytes * kLines, 0);
+std::vector<unsigned char> FullScreenTitle(std::uint32_t variant = 0) {
+  std::vector<unsigned char> bytes(sizeof(TitleTextSpec) + kTitleLineBytes * kTitleLines, 0);
   TitleTextSpec header{};
   header.width = 1920;
   header.height = 1080;
-  header.marginX = 40;
-  header.marginY = 20;
-  header.font.lfHeight = 84;
+  header.marginX = vesparo_bench::kTitleMarginX;
+  header.marginY = vesparo_bench::kTitleMarginY;
+  header.font.lfHeight = vesparo_bench::kTitleFontHeight;
   header.font.lfWeight = 400;
-  const char* face = "DejaVu Sans";
+  const char* face = vesparo_bench::kTitleFace;
   for (int i = 0; face[i] != '\0'; ++i) header.font.lfFaceName[i] = static_cast<WCHAR>(face[i]);
   header.textColor = 0x00FFFFFF;
   header.outline = 1;
   header.outlineColor = 0x00000000;
   header.shadow = 1;
   header.shadowColor = 0x00404040;
-  header.lineCount = kLines;
+  header.lineCount = kTitleLines;
   std::memcpy(bytes.data(), &header, sizeof(header));
-  const std::string text = "Sphinx of black quartz, judge my vow: 0123456789 (credits) ";
-  for (int line = 0; line < kLines; ++line) {
+  const std::vector<std::string> lines = vesparo_bench::TitleLines(variant);
+  for (int line = 0; line < kTitleLines; ++line) {
     auto* row = reinterpret_cast<WCHAR*>(bytes.data() + sizeof(TitleTextSpec) + kTitleLineBytes * line);
-    for (int k = 0; k < kCharacters; ++k) row[k] = static_cast<WCHAR>(text[static_cast<std::size_t>((k + line) % 59)]);
+    const std::string& text = lines[static_cast<std::size_t>(line)];
+    for (int k = 0; k < kTitleCharacters; ++k) row[k] = static_cast<WCHAR>(text[static_cast<std::size_t>(k)]);
   }
   return bytes;
 }
 
 void SetGlyphRate(benchmark::State& state) {
-  state.counters["glyphs/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kLines * kCharacters,
+  state.counters["glyphs/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTitleLines * kTitleCharacters,
                                                   benchmark::Counter::kIsRate);
 }
 
@@ -109,10 +112,52 @@ void BM_PrepareTitle(benchmark::State& state, bool cold) {
   SetGlyphRate(state);
 }
 
+// Warm caches, a text never drawn before on every call (1,000 titles made beforehand).
+void BM_PrepareTitleChanged(benchmark::State& state) {
+  std::vector<std::vector<unsigned char>> titles;
+  for (std::uint32_t variant = 1; variant <= 1000; ++variant) titles.push_back(FullScreenTitle(variant));
+  ComPtr<refhost::EffectManager> manager = ComPtr<refhost::EffectManager>::Adopt(refhost::EffectManager::Create());
+  GlyphBoxList boxes;
+  float scale = 0.0f;
+  TitleSurfaceTarget target{manager.Get(), 1920, 1080, boxes, scale};
+  {
+    ComPtr<HoldingLayer> layer = ComPtr<HoldingLayer>::Adopt(new HoldingLayer());
+    PrepareTitle(target, reinterpret_cast<const TitleTextSpec*>(FullScreenTitle(0).data()), layer.Get());
+  }
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const auto* spec = reinterpret_cast<const TitleTextSpec*>(titles[next].data());
+    next = (next + 1) % titles.size();
+    ComPtr<HoldingLayer> layer = ComPtr<HoldingLayer>::Adopt(new HoldingLayer());
+    if (PrepareTitle(target, spec, layer.Get()) != S_OK || scale != 2.0f) {
+      state.SkipWithError("PrepareTitle did not render at scale 2.0");
+      break;
+    }
+  }
+  SetGlyphRate(state);
+}
+
+// The device's share of PrepareTitle: creating and releasing the 3840 x 2160 title surface.
+void BM_CreateTitleSurface(benchmark::State& state) {
+  ComPtr<refhost::EffectManager> manager = ComPtr<refhost::EffectManager>::Adopt(refhost::EffectManager::Create());
+  ComPtr<IDirect3DDevice9> device;
+  manager->GetDevice(device.Put());
+  for (auto _ : state) {
+    ComPtr<IDirect3DSurface9> surface;
+    if (!device || device->CreateOffscreenPlainSurface(3840, 2160, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                                                 surface.Put(), nullptr) != S_OK) {
+      state.SkipWithError("no title surface");
+      break;
+    }
+  }
+}
+
+BENCHMARK(BM_CreateTitleSurface)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MeasureTitle, warm, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MeasureTitle, cold, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PrepareTitle, warm, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PrepareTitle, cold, true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareTitleChanged)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -123,6 +123,19 @@ FaceSize* FontLibrary::Size(OpenFace* face, LONG averageWidth, FT_F26Dot6 emHeig
 }
 
 FaceSize* FontLibrary::SizeFor(const FontRequest& request) {
+  if (m_lastSize != nullptr && request.height == m_lastRequest.height && request.width == m_lastRequest.width &&
+      request.weight == m_lastRequest.weight && request.italic == m_lastRequest.italic &&
+      request.family == m_lastRequest.family)
+    return m_lastSize;
+  FaceSize* size = FindSize(request);
+  if (size != nullptr) {
+    m_lastRequest = request;
+    m_lastSize = size;
+  }
+  return size;
+}
+
+FaceSize* FontLibrary::FindSize(const FontRequest& request) {
   if (m_sizeCount >= kSizeLimit || m_matches.size() >= kMatchLimit) DropSizes();
   const auto matchKey = std::make_tuple(request.family, request.weight, request.italic);
   auto match = m_matches.find(matchKey);
@@ -294,6 +307,7 @@ void FontLibrary::DropSizes() {
   }
   m_matches.clear();
   m_sizeCount = 0;
+  m_lastSize = nullptr;
   m_cachedBytes = 0;
 }
 

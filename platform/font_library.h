@@ -97,6 +97,8 @@ class FontLibrary {
   // Forgets every size (with its glyphs) and every match, so that a host that asks for ever new
   // sizes or names does not grow the library without end. No size is in use between calls.
   void DropSizes();
+  // SizeFor without the memory of the last request.
+  FaceSize* FindSize(const FontRequest& request);
   OpenFace* Open(const std::string& file, int index);
   FaceSize* Size(OpenFace* face, LONG averageWidth, FT_F26Dot6 emHeight, bool bold, bool italic);
   ResolvedCharacter Resolve(FaceSize* size, const FontRequest& request, UINT character);
@@ -108,6 +110,10 @@ class FontLibrary {
   std::map<std::tuple<std::string, long, bool>, MatchedFace> m_matches;
   std::size_t m_cachedBytes = 0;
   std::size_t m_sizeCount = 0;
+  // The last request answered and its size: a title asks for the same font on every glyph call,
+  // which then skips the match, the face and the em computation. Forgotten with the sizes.
+  FontRequest m_lastRequest;
+  FaceSize* m_lastSize = nullptr;
 };
 
 }  // namespace vesparo::platform

@@ -2,74 +2,160 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 namespace vesparo::text {
 namespace {
 
-// The glyph's pixels that have any coverage, found once and drawn by every pass.
-struct CoveredPixel {
-  std::int32_t row;
-  std::int32_t column;
-  std::uint32_t alpha;
+// One pass: the bitmap shifted by (dx, dy), written in colour where its level is at least
+// minimumLevel. On the level byte v the thresholds are: alpha = v * 255 / 16 != 0 for v >= 1, and
+// alpha >= 160 for v >= 11 (10 gives 159, 11 gives 175).
+struct Pass {
+  std::int64_t dx, dy;
+  std::uint32_t colour;
+  std::uint32_t minimumLevel;
 };
 
-std::vector<CoveredPixel> CoveredPixels(const GlyphLevels& glyph) {
-  std::vector<CoveredPixel> pixels;
-  if (glyph.bytes == nullptr) return pixels;
-  const std::uint64_t stride = (std::uint64_t{glyph.blackBoxX} + 3) & ~std::uint64_t{3};
-  // Bytes beyond the reported size count as level 0, so they are never reached.
-  const std::uint64_t end = std::min<std::uint64_t>(glyph.size, stride * glyph.blackBoxY);
-  for (std::uint64_t i = 0; i < end; ++i) {
-    const std::uint32_t alpha = LevelToAlpha(glyph.bytes[i]);
-    if (alpha != 0)
-      pixels.push_back({static_cast<std::int32_t>(i / stride), static_cast<std::int32_t>(i % stride), alpha});
+constexpr std::uint32_t MinimumLevel(Threshold threshold) { return threshold == Threshold::kLow ? 1u : 11u; }
+
+// The part of the surface a glyph's passes reach, and the bitmap's readable extent.
+struct Footprint {
+  std::int64_t stride = 0, end = 0, rows = 0;
+  std::int64_t left = 0, right = 0, top = 0, bottom = 0;  // surface pixels, cut to the surface
+};
+
+// Runs a pass over the rows and columns of its bitmap that land inside the footprint, calling
+// write(footprint row, first footprint column, index of the first level byte, count).
+template <typename Write>
+void ForEachRun(const Footprint& area, std::int64_t x, std::int64_t y, Write write) {
+  const std::int64_t firstColumn = std::max<std::int64_t>(area.left - x, 0);
+  const std::int64_t firstRow = std::max<std::int64_t>(area.top - y, 0);
+  const std::int64_t lastRow = std::min<std::int64_t>(area.bottom - y, area.rows);
+  for (std::int64_t r = firstRow; r < lastRow; ++r) {
+    // Bytes beyond the reported size count as level 0, so they are never reached.
+    const std::int64_t rowLength = std::min(area.stride, area.end - r * area.stride);
+    const std::int64_t lastColumn = std::min<std::int64_t>(area.right - x, rowLength);
+    if (firstColumn >= lastColumn) continue;
+    write(y + r - area.top, x + firstColumn - area.left, r * area.stride + firstColumn, lastColumn - firstColumn);
   }
-  return pixels;
 }
 
-void DrawCovered(const PixelTarget& target, const std::vector<CoveredPixel>& pixels, std::int64_t x, std::int64_t y,
-                 std::uint32_t colour, Threshold threshold) {
-  if (target.bits == nullptr) return;
-  for (const CoveredPixel& pixel : pixels) {
-    if (!PassesThreshold(pixel.alpha, threshold)) continue;
-    const std::int64_t px = x + pixel.column;
-    const std::int64_t py = y + pixel.row;
-    if (px < 0 || px >= target.width || py < 0 || py >= target.height) continue;
-    const std::uint32_t value = ((pixel.alpha & 0xFFu) << 24) | colour;
-    std::memcpy(target.bits + py * target.pitch + px * 4, &value, sizeof(value));
+constexpr std::uint32_t PixelOf(std::uint32_t level, std::uint32_t colour) {
+  return (((level * 255u >> 4) & 0xFFu) << 24) | colour;
+}
+
+// Pass after pass straight into the surface: used only when the tile cannot be allocated.
+void DrawPassesDirectly(const PixelTarget& target, const GlyphLevels& glyph, const Footprint& area, std::int64_t x0,
+                        std::int64_t y0, const Pass* passes, std::size_t passCount) {
+  for (std::size_t p = 0; p < passCount; ++p) {
+    const Pass& pass = passes[p];
+    ForEachRun(area, x0 + pass.dx, y0 + pass.dy,
+               [&](std::int64_t row, std::int64_t column, std::int64_t first, std::int64_t count) {
+                 const std::uint8_t* levels = glyph.bytes + first;
+                 std::uint8_t* out = target.bits + (area.top + row) * target.pitch + (area.left + column) * 4;
+                 for (std::int64_t k = 0; k < count; ++k) {
+                   if (levels[k] < pass.minimumLevel) continue;
+                   const std::uint32_t pixel = PixelOf(levels[k], pass.colour);
+                   std::memcpy(out + k * 4, &pixel, sizeof(pixel));
+                 }
+               });
   }
+}
+
+// The passes of one glyph composed in a tile copied from the part of the surface they reach, then
+// the tile copied back row by row. Each surface pixel ends with the value of the last pass that
+// wrote it, or its own, exactly as when writing pass after pass into the surface; but the surface is
+// swept once instead of once per pass, and the passes run branch-free over rows in the cache.
+void DrawPasses(const PixelTarget& target, const GlyphLevels& glyph, std::int64_t x0, std::int64_t y0,
+                const Pass* passes, std::size_t passCount) {
+  if (target.bits == nullptr || glyph.bytes == nullptr || passCount == 0) return;
+  Footprint area;
+  area.stride = static_cast<std::int64_t>((std::uint64_t{glyph.blackBoxX} + 3) & ~std::uint64_t{3});
+  area.end = static_cast<std::int64_t>(
+      std::min<std::uint64_t>(glyph.size, static_cast<std::uint64_t>(area.stride) * glyph.blackBoxY));
+  if (area.end <= 0) return;
+  area.rows = (area.end + area.stride - 1) / area.stride;
+  const std::int64_t columns = std::min(area.stride, area.end);
+  std::int64_t minDx = passes[0].dx, maxDx = passes[0].dx, minDy = passes[0].dy, maxDy = passes[0].dy;
+  for (std::size_t p = 1; p < passCount; ++p) {
+    minDx = std::min(minDx, passes[p].dx);
+    maxDx = std::max(maxDx, passes[p].dx);
+    minDy = std::min(minDy, passes[p].dy);
+    maxDy = std::max(maxDy, passes[p].dy);
+  }
+  area.left = std::max<std::int64_t>(x0 + minDx, 0);
+  area.right = std::min<std::int64_t>(x0 + maxDx + columns, target.width);
+  area.top = std::max<std::int64_t>(y0 + minDy, 0);
+  area.bottom = std::min<std::int64_t>(y0 + maxDy + area.rows, target.height);
+  if (area.left >= area.right || area.top >= area.bottom) return;
+
+  const std::int64_t tileWidth = area.right - area.left;
+  const std::size_t rowBytes = static_cast<std::size_t>(tileWidth) * sizeof(std::uint32_t);
+  const std::size_t tileSize = static_cast<std::size_t>(tileWidth * (area.bottom - area.top));
+  const std::size_t levelCount = static_cast<std::size_t>(area.end);
+  // The tile, then per bitmap byte its alpha in bits 24 to 31 and the masks of the two thresholds.
+  std::unique_ptr<std::uint32_t[]> scratch(new (std::nothrow) std::uint32_t[tileSize + 3 * levelCount]);
+  if (scratch == nullptr) {
+    DrawPassesDirectly(target, glyph, area, x0, y0, passes, passCount);
+    return;
+  }
+  std::uint32_t* const tile = scratch.get();
+  std::uint32_t* const alphas = tile + tileSize;
+  std::uint32_t* const lowMask = alphas + levelCount;
+  std::uint32_t* const highMask = lowMask + levelCount;
+  for (std::size_t i = 0; i < levelCount; ++i) {
+    const std::uint32_t level = glyph.bytes[i];
+    alphas[i] = ((level * 255u >> 4) & 0xFFu) << 24;
+    lowMask[i] = level >= MinimumLevel(Threshold::kLow) ? ~0u : 0u;
+    highMask[i] = level >= MinimumLevel(Threshold::kHigh) ? ~0u : 0u;
+  }
+  // The tile starts as the surface's pixels, so that a pixel no pass writes goes back unchanged.
+  for (std::int64_t y = area.top; y < area.bottom; ++y)
+    std::memcpy(tile + (y - area.top) * tileWidth, target.bits + y * target.pitch + area.left * 4, rowBytes);
+  for (std::size_t p = 0; p < passCount; ++p) {
+    const std::uint32_t colour = passes[p].colour;
+    const std::uint32_t* const masks = passes[p].minimumLevel == MinimumLevel(Threshold::kLow) ? lowMask : highMask;
+    ForEachRun(area, x0 + passes[p].dx, y0 + passes[p].dy,
+               [&](std::int64_t row, std::int64_t column, std::int64_t level, std::int64_t count) {
+                 std::uint32_t* value = tile + row * tileWidth + column;
+                 const std::uint32_t* alpha = alphas + level;
+                 const std::uint32_t* mask = masks + level;
+                 for (std::int64_t k = 0; k < count; ++k)
+                   value[k] = (value[k] & ~mask[k]) | ((alpha[k] | colour) & mask[k]);
+               });
+  }
+  for (std::int64_t y = area.top; y < area.bottom; ++y)
+    std::memcpy(target.bits + y * target.pitch + area.left * 4, tile + (y - area.top) * tileWidth, rowBytes);
 }
 
 }  // namespace
 
 void DrawGlyphPass(const PixelTarget& target, const GlyphLevels& glyph, std::int64_t x, std::int64_t y,
                    std::uint32_t colour, Threshold threshold) {
-  DrawCovered(target, CoveredPixels(glyph), x, y, colour, threshold);
+  const Pass pass{0, 0, colour, MinimumLevel(threshold)};
+  DrawPasses(target, glyph, x, y, &pass, 1);
 }
 
 void DrawGlyphPasses(const PixelTarget& target, const GlyphLevels& glyph, std::int64_t x0, std::int64_t y0,
                      const GlyphStyle& style) {
-  if (target.bits == nullptr) return;
-  const std::vector<CoveredPixel> pixels = CoveredPixels(glyph);
   const std::int64_t s = style.shadowOffset;
   const std::int64_t e = style.outlineWidth;
-  if (style.shadow) DrawCovered(target, pixels, x0 + s, y0 + s, style.shadowColour, Threshold::kLow);
+  Pass passes[10];
+  std::size_t count = 0;
+  if (style.shadow) passes[count++] = {+s, +s, style.shadowColour, MinimumLevel(Threshold::kLow)};
   if (!style.outline) {
-    DrawCovered(target, pixels, x0, y0, style.textColour, Threshold::kLow);
-    return;
+    passes[count++] = {0, 0, style.textColour, MinimumLevel(Threshold::kLow)};
+  } else {
+    // The diagonals keep the anti-aliased fringe; the straight shifts and the text take strong levels.
+    const std::uint32_t low = MinimumLevel(Threshold::kLow), high = MinimumLevel(Threshold::kHigh);
+    const std::uint32_t outline = style.outlineColour;
+    const Pass outlined[] = {{-e, -e, outline, low},  {-e, +e, outline, low},  {+e, +e, outline, low},
+                             {+e, -e, outline, low},  {-e, 0, outline, high},  {+e, 0, outline, high},
+                             {0, +e, outline, high},  {0, -e, outline, high},  {0, 0, style.textColour, high}};
+    for (const Pass& pass : outlined) passes[count++] = pass;
   }
-  struct Shift {
-    std::int64_t dx, dy;
-    Threshold threshold;
-  };
-  // The diagonals keep the anti-aliased fringe; the straight shifts and the text take strong levels.
-  const Shift outlineShifts[] = {{-e, -e, Threshold::kLow}, {-e, +e, Threshold::kLow}, {+e, +e, Threshold::kLow},
-                                 {+e, -e, Threshold::kLow}, {-e, 0, Threshold::kHigh}, {+e, 0, Threshold::kHigh},
-                                 {0, +e, Threshold::kHigh}, {0, -e, Threshold::kHigh}};
-  for (const Shift& shift : outlineShifts)
-    DrawCovered(target, pixels, x0 + shift.dx, y0 + shift.dy, style.outlineColour, shift.threshold);
-  DrawCovered(target, pixels, x0, y0, style.textColour, Threshold::kHigh);
+  DrawPasses(target, glyph, x0, y0, passes, count);
 }
 
 }  // namespace vesparo::text

@@ -165,4 +165,64 @@ TEST(GlyphPasses, ALaterPassReplacesAnEarlierPixelWithoutBlending) {
   EXPECT_EQ(surface.Pixel(3, 3), 0xFF000001u);
 }
 
+// The passes written one after another straight from their definition, to hold the drawing
+// against: for each pass, every readable byte whose level passes the threshold replaces its pixel.
+void ReferencePasses(const PixelTarget& target, const GlyphLevels& glyph, std::int64_t x0, std::int64_t y0,
+                     const GlyphStyle& style) {
+  struct Pass {
+    std::int64_t dx, dy;
+    std::uint32_t colour;
+    Threshold threshold;
+  };
+  const std::int64_t e = style.outlineWidth, s = style.shadowOffset;
+  std::vector<Pass> passes;
+  if (style.shadow) passes.push_back({s, s, style.shadowColour, Threshold::kLow});
+  if (style.outline) {
+    for (const auto& d : {std::pair{-e, -e}, {-e, e}, {e, e}, {e, -e}})
+      passes.push_back({d.first, d.second, style.outlineColour, Threshold::kLow});
+    for (const auto& d : {std::pair{-e, std::int64_t{0}}, {e, 0}, {0, e}, {0, -e}})
+      passes.push_back({d.first, d.second, style.outlineColour, Threshold::kHigh});
+    passes.push_back({0, 0, style.textColour, Threshold::kHigh});
+  } else {
+    passes.push_back({0, 0, style.textColour, Threshold::kLow});
+  }
+  const std::size_t stride = (glyph.blackBoxX + 3u) & ~3u;
+  for (const Pass& pass : passes)
+    for (std::size_t i = 0; i < glyph.size && i < stride * glyph.blackBoxY; ++i) {
+      const std::uint32_t alpha = LevelToAlpha(glyph.bytes[i]);
+      if (!PassesThreshold(alpha, pass.threshold)) continue;
+      const std::int64_t x = x0 + pass.dx + static_cast<std::int64_t>(i % stride);
+      const std::int64_t y = y0 + pass.dy + static_cast<std::int64_t>(i / stride);
+      if (x < 0 || x >= target.width || y < 0 || y >= target.height) continue;
+      const std::uint32_t value = ((alpha & 0xFFu) << 24) | pass.colour;
+      std::memcpy(target.bits + y * target.pitch + x * 4, &value, 4);
+    }
+}
+
+// Every byte value (241 gives an alpha whose low byte is 0, drawn with a black outline), a reported
+// size that cuts the last row, positions inside and across every edge, with and without outline.
+TEST(GlyphPasses, EveryPixelEndsAsWhenThePassesAreWrittenOneAfterAnother) {
+  std::vector<std::uint8_t> levels(7 * 12);
+  std::uint32_t state = 12345;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    state = state * 1664525u + 1013904223u;
+    levels[i] = i % 5 == 0 ? static_cast<std::uint8_t>(state >> 24) : static_cast<std::uint8_t>((state >> 24) % 17);
+  }
+  levels[9] = 241;
+  const GlyphLevels glyph{levels.data(), levels.size() - 3, 6, 12};  // stride 8, rows cut at 81 bytes
+  const GlyphStyle styles[] = {{true, true, 2, 4, 0x00FFFFFFu, 0x00000000u, 0x00404040u},
+                               {true, false, 1, 2, 0x00102030u, 0x00405060u, 0},
+                               {false, true, 1, 2, 0x00ABCDEFu, 0, 0x00111111u}};
+  const std::int64_t positions[][2] = {{4, 4}, {-3, 5}, {5, -4}, {12, 9}, {-9, -11}, {17, 3}, {3, 20}};
+  for (const GlyphStyle& style : styles)
+    for (const auto& position : positions) {
+      PaddedSurface drawn(20, 22), expected(20, 22);
+      for (std::size_t i = 0; i < drawn.bytes.size(); ++i)
+        drawn.bytes[i] = expected.bytes[i] = static_cast<std::uint8_t>(i * 7);
+      DrawGlyphPasses(drawn.target, glyph, position[0], position[1], style);
+      ReferencePasses(expected.target, glyph, position[0], position[1], style);
+      EXPECT_EQ(drawn.bytes, expected.bytes) << position[0] << "," << position[1] << " outline " << style.outline;
+    }
+}
+
 }  // namespace

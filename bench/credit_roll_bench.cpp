@@ -1,0 +1,66 @@
+// The render tool's pipeline for a 10-second 1920 x 1080 credit roll at 25 frames per second, its
+// frames discarded: the component loaded from Vesparo.DLL, the title prepared into the reference
+// layer, then every frame drawn by the component into the software renderer. Reported as frames per
+// second of the whole roll (the title prepared once, outside the timing).
+//
+// With --write-ass FILE it writes the same roll as an ASS script for FFmpeg and exits.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "bench/credit_roll_title.h"
+#include "tools/vesparo-render/component_host.h"
+#include "tools/vesparo-render/title_file.h"
+#include "tools/vesparo-render/title_session.h"
+
+namespace {
+
+void BM_CreditRoll1080p(benchmark::State& state) {
+  vesparo_render::ComponentHost host;
+  std::string error;
+  if (!host.Load(VESPARO_COMPONENT_PATH, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const vesparo_render::TitleDocument document =
+      vesparo_render::ParseTitleDocument(vesparo_bench::RollTitleFile(), "credit-roll.json");
+  vesparo_render::TitleSession session(document, host.Vesparo());
+  if (!session.Prepare(&error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const int frames = session.FrameCount();
+  for (auto _ : state) {
+    for (int frame = 0; frame < frames; ++frame) {
+      const std::vector<std::uint8_t>* pixels = session.RenderFrame(frame, &error);
+      if (pixels == nullptr) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      benchmark::DoNotOptimize(pixels->data());
+    }
+  }
+  state.counters["frames"] = frames;
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * frames, benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_CreditRoll1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--write-ass") == 0) {
+    std::ofstream out(argv[2], std::ios::binary);
+    out << vesparo_bench::RollAssScript();
+    return out ? 0 : 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

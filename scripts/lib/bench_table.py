@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Prints the table of scripts/bench from its results folder: the comparisons with libass and FFmpeg,
+the limits of the machine with each stage's share of our time, then the median of every benchmark."""
+import json
+import os
+import statistics
+import sys
+
+results = sys.argv[1]
+UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+
+def load(program):
+    path = os.path.join(results, program + ".json")
+    if not os.path.exists(path):
+        return {}
+    with open(path) as file:
+        data = json.load(file)
+    medians, single = {}, {}
+    for run in data["benchmarks"]:
+        if "error_occurred" in run:
+            continue
+        if run.get("aggregate_name") == "median":
+            medians[run["run_name"]] = run
+        elif run.get("run_type") == "iteration":
+            single.setdefault(run["run_name"], run)  # one repetition: no aggregates
+    return {**single, **medians}
+
+
+runs = {}
+for program in ["vesparo_bench", "vesparo_text_bench", "vesparo_renderer_bench", "vesparo_limits_bench",
+                "vesparo_credit_roll_bench", "vesparo_libass_bench"]:
+    runs.update(load(program))
+
+
+def seconds(name):
+    run = runs.get(name)
+    return None if run is None else run["real_time"] * UNIT[run["time_unit"]]
+
+
+def counter(name, key):
+    run = runs.get(name)
+    return None if run is None or key not in run else run[key]
+
+
+ffmpeg_seconds = []
+ffmpeg_file = os.path.join(results, "ffmpeg-seconds.txt")
+if os.path.exists(ffmpeg_file):
+    ffmpeg_seconds = [float(line) for line in open(ffmpeg_file) if line.strip()]
+ffmpeg_fps = 250.0 / statistics.median(ffmpeg_seconds) if ffmpeg_seconds else None
+
+
+def ms(value):
+    return "—" if value is None else f"{value * 1e3:.2f} ms"
+
+
+def ratio(ours, theirs):
+    return None if ours is None or theirs is None or theirs == 0 else ours / theirs
+
+
+rows = []
+
+
+def add(measure, ours, theirs, value, goal_text, met):
+    shown = "—" if value is None else f"{value:.2f}"
+    verdict = "—" if value is None or met is None else ("met" if met(value) else "NOT met")
+    rows.append((measure, ours, theirs, shown, goal_text, verdict))
+
+
+prepare_cold = seconds("BM_PrepareTitle/cold")
+prepare_changed = seconds("BM_PrepareTitleChanged")
+ass_cold = seconds("BM_LibassTitle_cold")
+ass_changed = seconds("BM_LibassTitle_changed")
+add("Title 3840×2160, cold caches: PrepareTitle ÷ libass", ms(prepare_cold), ms(ass_cold),
+    ratio(prepare_cold, ass_cold), "≤ 0.5", lambda r: r <= 0.5)
+add("Title 3840×2160, changed text, warm: PrepareTitle ÷ libass", ms(prepare_changed), ms(ass_changed),
+    ratio(prepare_changed, ass_changed), "≤ 0.5", lambda r: r <= 0.5)
+
+roll_fps = counter("BM_CreditRoll1080p/real_time", "fps")
+add("Credit roll 1080p25, 10 s: fps, ours ÷ FFmpeg (ass filter)",
+    "—" if roll_fps is None else f"{roll_fps:.1f} fps", "—" if ffmpeg_fps is None else f"{ffmpeg_fps:.1f} fps",
+    ratio(roll_fps, ffmpeg_fps), "≥ 1.5", lambda r: r >= 1.5)
+
+clear = seconds("BM_ClearTitleSurface")
+glyphs = seconds("BM_FreeTypeDistinctGlyphs")
+limit = None if clear is None or glyphs is None else clear + glyphs
+add("PrepareTitle (cold) ÷ (surface clear + FreeType, each distinct glyph once)", ms(prepare_cold), ms(limit),
+    ratio(prepare_cold, limit), "≤ 2", lambda r: r <= 2.0)
+
+per_quad = counter("CreditRollFrame", "time_per_quad")
+buffer = seconds("DeviceQuadBuffer")
+overhead = None if per_quad is None or buffer is None else per_quad * 1e9 - buffer * 1e9
+add("Component per quad beyond the device's buffer (ns) ÷ 1000 ns",
+    "—" if per_quad is None else f"{per_quad * 1e9:.0f} ns/quad",
+    "—" if buffer is None else f"{buffer * 1e9:.0f} ns buffer", None if overhead is None else overhead / 1000.0,
+    "< 1", lambda r: r < 1.0)
+
+headers = ("Measure", "Ours", "Theirs / limit", "Ratio", "Goal", "Verdict")
+widths = [max(len(str(row[i])) for row in rows + [headers]) for i in range(6)]
+
+
+def line(row):
+    return "| " + " | ".join(str(cell).ljust(widths[i]) for i, cell in enumerate(row)) + " |"
+
+
+print(line(headers))
+print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+for row in rows:
+    print(line(row))
+
+print()
+print("Limits of this machine and the stages of our time (medians)")
+surface = seconds("BM_CreateTitleSurface")
+blend = seconds("BM_BlendBound1080p")
+glyph_count = counter("BM_FreeTypeDistinctGlyphs", "glyphs")
+if clear is not None:
+    print(f"  clear 3840×2160×4 bytes: {ms(clear)} ({3840 * 2160 * 4 / clear / 1e9:.1f} GB/s)")
+if glyphs is not None and glyph_count:
+    print(f"  FreeType, {glyph_count:.0f} distinct glyphs once: {glyphs * 1e6:.0f} µs "
+          f"({glyph_count / glyphs / 1e3:.0f} k glyphs/s)")
+if blend is not None:
+    print(f"  blend bound, one 1080p frame (read two, write one, one thread): {ms(blend)} "
+          f"(≤ {1 / blend:.0f} fps per thread)")
+if prepare_cold and None not in (surface, clear, glyphs):
+    rest = prepare_cold - surface - clear - glyphs
+    print(f"  PrepareTitle cold {ms(prepare_cold)}: surface creation by the device {surface / prepare_cold:.0%}, "
+          f"clear {clear / prepare_cold:.0%}, glyph rendering {glyphs / prepare_cold:.0%}, "
+          f"passes, layout and GDI calls {rest / prepare_cold:.0%}")
+if roll_fps and blend is not None:
+    threads = counter("CreditRoll/0/real_time", "threads")
+    print(f"  credit roll: {1e3 / roll_fps:.2f} ms a frame on {threads:.0f} threads, against the blend bound of "
+          f"{ms(blend)} a frame on one thread")
+single = counter("CreditRoll/1/real_time", "fps")
+if single is not None:
+    print(f"  renderer alone, 40-line roll over a plate: {single:.1f} fps on one thread, "
+          f"{counter('CreditRoll/0/real_time', 'fps'):.1f} fps on all")
+
+print()
+print("Every benchmark (median of the repetitions)")
+for name, run in runs.items():
+    extras = ", ".join(f"{key}={run[key]:.4g}" for key in sorted(run)
+                       if key not in ("real_time", "cpu_time", "iterations", "repetitions", "repetition_index",
+                                      "threads", "family_index", "per_family_instance_index", "time_unit",
+                                      "aggregate_name", "aggregate_unit", "run_type", "run_name", "name")
+                       and isinstance(run[key], (int, float)))
+    print(f"  {name}: {run['real_time']:.4g} {run['time_unit']}" + (f" ({extras})" if extras else ""))
+if ffmpeg_seconds:
+    print(f"  ffmpeg credit roll, 250 frames: {statistics.median(ffmpeg_seconds):.3f} s")
