@@ -64,12 +64,16 @@ class SelectedFont {
 };
 
 TEST(GdiStandIn, LineMetricsFollowTheFontsOwnAscentAndDescent) {
-  // DejaVu Sans: 2048 units per em, Windows ascent 1901 and descent 483, as GDI reports them.
+  // DejaVu Sans: 2048 units per em, Windows ascent 1901 and descent 483, as GDI reports them. A cell
+  // height gets the nearest whole-pixel em, so the cell can come out a pixel larger (17: em 15) or
+  // smaller (62: em 53); ascent and descent are each rounded once from font units (8: em 7 gives
+  // 6 + 2, where rounding to 1/64 first would give 7 + 2).
   struct Row {
     LONG lfHeight, tmHeight, tmAscent;
   };
   for (const Row row : {Row{16, 16, 13}, Row{33, 33, 26}, Row{40, 40, 32}, Row{80, 80, 64}, Row{-40, 46, 37},
-                        Row{-80, 93, 74}, Row{0, 16, 13}}) {
+                        Row{-80, 93, 74}, Row{0, 16, 13}, Row{8, 8, 6}, Row{17, 18, 14}, Row{24, 24, 19},
+                        Row{62, 61, 49}}) {
     const SelectedFont font(row.lfHeight);
     ASSERT_TRUE(font.Selected()) << row.lfHeight;
     const TEXTMETRICW metrics = font.Metrics();
