@@ -139,14 +139,19 @@ FaceSize* FontLibrary::SizeFor(const FontRequest& request) {
 
   // A positive height is the cell (ascent + descent), a negative one the em; 0 is the default size.
   // Either way the em is a whole number of pixels: for a cell, the nearest one to the cell's share of
-  // the font's own height (the line metrics it gives may come out a pixel above or below the cell).
+  // the font's own height, one less when the font's height at that em rounds to more than the cell.
+  // (The line metrics, each rounded on its own, may still come out a pixel above or below the cell.)
   std::int64_t ascent = 0, descent = 0;
   DesignAscentDescent(face->face, &ascent, &descent);
   const std::int64_t unitsPerEm = face->face->units_per_EM;
   const std::int64_t height = request.height == 0 ? kDefaultFontCellHeight : request.height;
   if (std::llabs(height) > kMaxFontPixelHeight || std::llabs(request.width) > kMaxFontPixelHeight) return nullptr;
   const std::int64_t designHeight = ascent + descent > 0 ? ascent + descent : unitsPerEm;
-  const std::int64_t em = height > 0 ? RoundedDivide(height * unitsPerEm, designHeight) : -height;
+  std::int64_t em = -height;
+  if (height > 0) {
+    em = RoundedDivide(height * unitsPerEm, designHeight);
+    if (em > 1 && RoundedDivide(designHeight * em, unitsPerEm) > height) --em;
+  }
   return Size(face, static_cast<LONG>(std::llabs(request.width)), static_cast<FT_F26Dot6>(std::max<std::int64_t>(em, 1) * 64),
               NeedsSyntheticBold(face->face, request), NeedsSyntheticItalic(face->face, request));
 }
