@@ -74,7 +74,8 @@ std::vector<TitleCase> TraceTitles() {
   titles.push_back(Title("italic-outline", {320, 60, 8, 4, 40, 1, 5, 1, 0},
                          {u"\u03A9\u03B2 \u0416 \u00E9\u00C5", u"    "}));
   // Centred lines wider than the surface start at the margin and are cut where they stop fitting.
-  titles.push_back(Title("too-long-centred", {160, 50, 8, 4, 40, 0, 5, 0, 0},
+  // (Height 46: the em nearest to its cell, 40, would make the font 47 high, so the em is 39.)
+  titles.push_back(Title("too-long-centred", {160, 50, 8, 4, 46, 0, 5, 0, 0},
                          {u"This line is far too long to fit", u"Fits"}));
   // Right-aligned without a margin: a last character that would end at the edge is not drawn, and a
   // line longer than the title starts left of the surface and draws nothing.
