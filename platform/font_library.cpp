@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/font_coverage.h"
+
 namespace vesparo::platform {
 namespace {
 
@@ -105,8 +107,10 @@ FaceSize* FontLibrary::Size(OpenFace* face, LONG averageWidth, FT_F26Dot6 emHeig
   std::int64_t ascent = 0, descent = 0;
   DesignAscentDescent(face->face, &ascent, &descent);
   const FT_Size_Metrics& metrics = size->metrics;
-  entry->line.ascent = ScaleRounded(ascent, metrics.y_scale);
-  entry->line.descent = ScaleRounded(descent, metrics.y_scale);
+  // Ascent and descent in whole pixels, each scaled from font units in a single rounding.
+  const FT_Fixed emScale = static_cast<FT_Fixed>(RoundedDivide((emHeight / 64) << 16, face->face->units_per_EM));
+  entry->line.ascent = static_cast<LONG>((ascent * emScale + 0x8000) >> 16);
+  entry->line.descent = static_cast<LONG>((descent * emScale + 0x8000) >> 16);
   entry->line.height = entry->line.ascent + entry->line.descent;
   entry->line.emPixels = metrics.y_ppem;
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face->face, FT_SFNT_OS2));
@@ -147,23 +151,19 @@ FaceSize* FontLibrary::FindSize(const FontRequest& request) {
   if (face == nullptr) return nullptr;
 
   // A positive height is the cell (ascent + descent), a negative one the em; 0 is the default size.
-  // Either way the em is a whole number of pixels.
+  // Either way the em is a whole number of pixels: for a cell, the nearest one to the cell's share of
+  // the font's own height, one less when the font's height at that em rounds to more than the cell.
+  // (The line metrics, each rounded on its own, may still come out a pixel above or below the cell.)
   std::int64_t ascent = 0, descent = 0;
   DesignAscentDescent(face->face, &ascent, &descent);
   const std::int64_t unitsPerEm = face->face->units_per_EM;
   const std::int64_t height = request.height == 0 ? kDefaultFontCellHeight : request.height;
   if (std::llabs(height) > kMaxFontPixelHeight || std::llabs(request.width) > kMaxFontPixelHeight) return nullptr;
+  const std::int64_t designHeight = ascent + descent > 0 ? ascent + descent : unitsPerEm;
   std::int64_t em = -height;
   if (height > 0) {
-    // The whole-pixel em nearest to the cell's share of the font's own height, made smaller while the
-    // ascent and descent it gives would not fit in the cell.
-    const std::int64_t designHeight = ascent + descent > 0 ? ascent + descent : unitsPerEm;
     em = RoundedDivide(height * unitsPerEm, designHeight);
-    while (em > 1) {
-      const FT_Fixed scale = FT_DivFix(static_cast<FT_Long>(em * 64), static_cast<FT_Long>(unitsPerEm));
-      if (ScaleRounded(ascent, scale) + ScaleRounded(descent, scale) <= height) break;
-      --em;
-    }
+    if (em > 1 && RoundedDivide(designHeight * em, unitsPerEm) > height) --em;
   }
   return Size(face, static_cast<LONG>(std::llabs(request.width)), static_cast<FT_F26Dot6>(std::max<std::int64_t>(em, 1) * 64),
               NeedsSyntheticBold(face->face, request), NeedsSyntheticItalic(face->face, request));
@@ -271,16 +271,10 @@ RenderedGlyph FontLibrary::Render(FaceSize* size, FT_UInt glyph) {
   metrics.gmBlackBoxY = static_cast<UINT>(rows);
   rendered.levels.assign(static_cast<std::size_t>(stride * rows), 0);
 
-  FT_Bitmap bitmap{};
-  bitmap.rows = static_cast<unsigned>(rows);
-  bitmap.width = static_cast<unsigned>(width);
-  bitmap.pitch = static_cast<int>(stride);
-  bitmap.buffer = rendered.levels.data();
-  bitmap.num_grays = 256;
-  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
   if (transformed) FT_Outline_Transform(&slot->outline, &transform);
   FT_Outline_Translate(&slot->outline, -left, -bottom);
-  if (FT_Outline_Get_Bitmap(m_library, &slot->outline, &bitmap) != 0) {
+  if (!RenderCoverage(slot->outline, static_cast<int>(width), static_cast<int>(rows), static_cast<int>(stride),
+                      rendered.levels.data())) {
     rendered = RenderedGlyph{};
     rendered.failed = true;
     return rendered;

@@ -64,12 +64,17 @@ class SelectedFont {
 };
 
 TEST(GdiStandIn, LineMetricsFollowTheFontsOwnAscentAndDescent) {
-  // DejaVu Sans: 2048 units per em, Windows ascent 1901 and descent 483, as GDI reports them.
+  // DejaVu Sans: 2048 units per em, Windows ascent 1901 and descent 483, as GDI reports them. A cell
+  // height gets the nearest whole-pixel em (17: 14.6 gives 15, and a cell of 18), one less when the
+  // font's height at that em rounds to more than the cell (39: 33.5 gives 34, at which the font is
+  // 39.6 high, so 33); ascent and descent are each rounded once from font units (8: em 7 gives 6 + 2,
+  // where rounding to 1/64 first would give 7 + 2; 62: em 53 gives 49 + 12).
   struct Row {
     LONG lfHeight, tmHeight, tmAscent;
   };
   for (const Row row : {Row{16, 16, 13}, Row{33, 33, 26}, Row{40, 40, 32}, Row{80, 80, 64}, Row{-40, 46, 37},
-                        Row{-80, 93, 74}, Row{0, 16, 13}}) {
+                        Row{-80, 93, 74}, Row{0, 16, 13}, Row{8, 8, 6}, Row{17, 18, 14}, Row{24, 24, 19},
+                        Row{62, 61, 49}, Row{39, 39, 31}, Row{46, 45, 36}}) {
     const SelectedFont font(row.lfHeight);
     ASSERT_TRUE(font.Selected()) << row.lfHeight;
     const TEXTMETRICW metrics = font.Metrics();

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr LONG kHeights[] = {16, 33, 40, 80, -40, -80, 0};
+constexpr LONG kHeights[] = {16, 17, 33, 39, 40, 80, -40, -80, 0};
 // Latin letters with ascenders, descenders and negative bearings, punctuation, a space, Latin-1, Greek
 // and Cyrillic: characters the font has, so that no fallback font takes part.
 constexpr UINT kCharacters[] = {'A', 'g', 'W', 'H', 'i', 'j', 'f', 'Q', 'y', '@', '1', '.', ' ',

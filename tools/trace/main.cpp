@@ -5,6 +5,8 @@
 //   vesparo-trace                     the trace on standard output
 //   vesparo-trace --output FILE       the trace into FILE (how the expected trace is regenerated)
 //   vesparo-trace --compare FILE      exit 0 when the trace equals FILE byte for byte, else 1
+//   vesparo-trace --titles [...]      the title trace instead: a fixed table of titles prepared
+//                                     through PrepareTitle with the glyph effects drawn over each
 #include <cstdio>
 #include <fstream>
 #ifdef _WIN32
@@ -19,6 +21,8 @@
 #include "platform/win32_kernel.h"
 #include "tools/trace/canonical_text.h"
 #include "tools/trace/scenarios.h"
+#include "tools/trace/titles.h"
+#include "tools/trace/trace_layer.h"
 #include "tools/trace/trace_renderer.h"
 
 namespace {
@@ -83,6 +87,56 @@ std::string Trace(DllCreateInstanceFn create) {
   return text;
 }
 
+// The title trace: per title its measurement, the layer's calls during PrepareTitle, the surface
+// it received, and every glyph effect under every request and timing drawn over it, the renderer
+// reporting the surface's size and region record as the layer holds them.
+std::string TitleTrace(DllCreateInstanceFn create) {
+  ComPtr<IVesparo> vesparo;
+  const HRESULT created = create(CLSID_Vesparo, IID_IVesparo, reinterpret_cast<void**>(vesparo.Put()));
+  if (FAILED(created) || !vesparo) {
+    std::fprintf(stderr, "vesparo-trace: DllCreateInstance failed with %s\n", vesparo_trace::HresultText(created).c_str());
+    return {};
+  }
+  auto* renderer = new vesparo_trace::TraceRenderer();
+  renderer->Line("vesparo-trace titles 1");
+  vesparo->SetFrameSize(vesparo_trace::kTitleFrameWidth, vesparo_trace::kTitleFrameHeight);
+  for (const vesparo_trace::TitleCase& title : vesparo_trace::TraceTitles()) {
+    const TitleTextSpec* spec = title.record.Spec();
+    renderer->Line("title " + title.name + " " + std::to_string(spec->width) + " x " + std::to_string(spec->height) +
+                   " lines " + std::to_string(spec->lineCount));
+    INT32 width = -1, height = -1;
+    const HRESULT measured = vesparo->MeasureTitle(spec, &width, &height);
+    renderer->Line("  MeasureTitle -> " + vesparo_trace::HresultText(measured) + " " + std::to_string(width) + " x " +
+                   std::to_string(height));
+    auto* layer = new vesparo_trace::TraceLayer(renderer);
+    renderer->Line("  PrepareTitle");
+    const HRESULT prepared = vesparo->PrepareTitle(spec, layer);
+    renderer->Line("  -> " + vesparo_trace::HresultText(prepared));
+    renderer->Line(layer->SurfaceText());
+    renderer->titleWidth = static_cast<UINT>(layer->width);
+    renderer->titleHeight = static_cast<UINT>(layer->height);
+    for (int i = 0; i < 4; ++i) renderer->titleRegion[i] = layer->region[i];
+    for (const vesparo_trace::GlyphRequest& request : vesparo_trace::GlyphRequests()) {
+      EffectParams params = request.params;
+      params.startRect = title.startRect;
+      for (INT32 type : vesparo_trace::GlyphEffectTypes()) {
+        params.effectType = type;
+        for (const vesparo_trace::Timing& timing : vesparo_trace::GlyphTimings()) {
+          renderer->Line("frame " + title.name + " " + request.name + " type " + std::to_string(type) + " time " +
+                         std::to_string(timing.time) + " duration " + std::to_string(timing.duration));
+          const HRESULT hr = vesparo->DrawEffect(timing.time, timing.duration, &params, renderer);
+          renderer->Line("  -> " + vesparo_trace::HresultText(hr));
+        }
+      }
+    }
+    layer->Release();
+  }
+  std::string text = std::move(renderer->text);
+  vesparo.Reset();
+  renderer->Release();
+  return text;
+}
+
 bool ReadFile(const char* path, std::string& contents) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -109,13 +163,18 @@ std::string LineAt(const std::string& text, std::size_t number) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: vesparo-trace [--output FILE | --compare FILE]\n");
+  std::fprintf(stderr, "usage: vesparo-trace [--titles] [--output FILE | --compare FILE]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool titles = argc >= 2 && std::string(argv[1]) == "--titles";
+  if (titles) {
+    --argc;
+    ++argv;
+  }
   const std::string mode = argc >= 2 ? argv[1] : "";
   if (!(argc == 1 || (argc == 3 && (mode == "--output" || mode == "--compare")))) return Usage();
 
@@ -124,7 +183,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vesparo-trace: cannot load Vesparo.DLL from this program's folder\n");
     return 1;
   }
-  const std::string trace = Trace(component.Create());
+  const std::string trace = titles ? TitleTrace(component.Create()) : Trace(component.Create());
   if (trace.empty()) return 1;
 
   if (argc == 1) {

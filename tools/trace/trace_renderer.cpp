@@ -33,9 +33,10 @@ HRESULT TraceRenderer::GetTitleSize(UINT* width, UINT* height) {
 }
 
 HRESULT TraceRenderer::GetTitleRegion(INT32 region[4]) {
-  Line("  GetTitleRegion -> 0 0 0 0");
+  Line("  GetTitleRegion -> " + std::to_string(titleRegion[0]) + " " + std::to_string(titleRegion[1]) + " " +
+       std::to_string(titleRegion[2]) + " " + std::to_string(titleRegion[3]));
   if (region != nullptr)
-    for (int i = 0; i < 4; ++i) region[i] = 0;
+    for (int i = 0; i < 4; ++i) region[i] = titleRegion[i];
   return S_OK;
 }
 

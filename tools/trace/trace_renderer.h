@@ -24,6 +24,8 @@ class TraceRenderer final : public RefCounted<IEffectRenderer> {
   // The title surface size that GetTitleSize reports.
   UINT titleWidth = 1280;
   UINT titleHeight = 200;
+  // The region record that GetTitleRegion reports.
+  INT32 titleRegion[4] = {};
 
   // Everything written so far.
   std::string text;
