@@ -30,66 +30,70 @@ INT32 CSlideTitle::TitleWidth(IEffectRenderer* renderer) const {
   return TruncToInt32(static_cast<double>(width) / static_cast<double>(m_scale));
 }
 
+// What the four operations share: the checks, progress and placement, then the operation's rule
+// for the left edge (it returns the rectangle unchanged when the rule does not apply).
+template <class LeftEdgeRule>
+HRESULT CSlideTitle::DrawSlide(DeviceCell* deviceCell, INT64 currentTime, INT64 duration, float plateFadeInEnd,
+                               float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params,
+                               float textFadeInEnd, float textFadeOutStart, LeftEdgeRule rule) {
+  if (deviceCell == nullptr || renderer == nullptr || params == nullptr) return E_FAIL;
+  const float p = EffectProgress(currentTime, duration);
+  const RECT rect = rule(p, PlaceTitleRect(this, p, params->startRect, params));
+  return DrawSlideFrame(deviceCell, p, plateFadeInEnd, plateFadeOutStart, renderer, textFadeInEnd, textFadeOutStart,
+                        params, rect);
+}
+
 HRESULT CSlideTitle::DrawSlideInLeft(DeviceCell* deviceCell, INT64 currentTime, INT64 duration, float plateFadeInEnd,
                                      float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params,
                                      float textFadeInEnd, float textFadeOutStart) {
-  if (deviceCell == nullptr || renderer == nullptr || params == nullptr) return E_FAIL;
-  const float p = EffectProgress(currentTime, duration);
-  RECT rect = PlaceTitleRect(this, p, params->startRect, params);
-  const float t = static_cast<float>(static_cast<double>(p) * (1.0 / static_cast<double>(textFadeInEnd)));
-  if (t < 1.0f) {
-    const double width = TitleWidth(renderer);
-    rect = WithLeftEdge(rect, TruncToInt32((static_cast<double>(rect.left) + width) * static_cast<double>(t) - width));
-  }
-  return DrawSlideFrame(deviceCell, p, plateFadeInEnd, plateFadeOutStart, renderer, textFadeInEnd, textFadeOutStart,
-                        params, rect);
+  return DrawSlide(deviceCell, currentTime, duration, plateFadeInEnd, plateFadeOutStart, renderer, params,
+                   textFadeInEnd, textFadeOutStart, [&](float p, const RECT& rect) {
+                     const float t =
+                         static_cast<float>(static_cast<double>(p) * (1.0 / static_cast<double>(textFadeInEnd)));
+                     if (!(t < 1.0f)) return rect;
+                     const double width = TitleWidth(renderer);
+                     return WithLeftEdge(
+                         rect, TruncToInt32((static_cast<double>(rect.left) + width) * static_cast<double>(t) - width));
+                   });
 }
 
 HRESULT CSlideTitle::DrawSlideInRight(DeviceCell* deviceCell, INT64 currentTime, INT64 duration,
                                       float plateFadeInEnd, float plateFadeOutStart, IEffectRenderer* renderer,
                                       const EffectParams* params, float textFadeInEnd, float textFadeOutStart) {
-  if (deviceCell == nullptr || renderer == nullptr || params == nullptr) return E_FAIL;
-  const float p = EffectProgress(currentTime, duration);
-  RECT rect = PlaceTitleRect(this, p, params->startRect, params);
-  const float u = static_cast<float>(1.0 - static_cast<double>(p) * (1.0 / static_cast<double>(textFadeInEnd)));
-  if (u > 0.0f) {
-    const INT32 shift =
-        TruncToInt32(static_cast<double>(u) * (static_cast<double>(m_width) - static_cast<double>(rect.left)));
-    rect = WithLeftEdge(rect, WrapAddInt32(rect.left, shift));
-  }
-  return DrawSlideFrame(deviceCell, p, plateFadeInEnd, plateFadeOutStart, renderer, textFadeInEnd, textFadeOutStart,
-                        params, rect);
+  return DrawSlide(deviceCell, currentTime, duration, plateFadeInEnd, plateFadeOutStart, renderer, params,
+                   textFadeInEnd, textFadeOutStart, [&](float p, const RECT& rect) {
+                     const float u =
+                         static_cast<float>(1.0 - static_cast<double>(p) * (1.0 / static_cast<double>(textFadeInEnd)));
+                     if (!(u > 0.0f)) return rect;
+                     const INT32 shift = TruncToInt32(static_cast<double>(u) *
+                                                      (static_cast<double>(m_width) - static_cast<double>(rect.left)));
+                     return WithLeftEdge(rect, WrapAddInt32(rect.left, shift));
+                   });
 }
 
 HRESULT CSlideTitle::DrawSlideOutLeft(DeviceCell* deviceCell, INT64 currentTime, INT64 duration,
                                       float plateFadeInEnd, float plateFadeOutStart, IEffectRenderer* renderer,
                                       const EffectParams* params, float textFadeInEnd, float textFadeOutStart) {
-  if (deviceCell == nullptr || renderer == nullptr || params == nullptr) return E_FAIL;
-  const float p = EffectProgress(currentTime, duration);
-  RECT rect = PlaceTitleRect(this, p, params->startRect, params);
-  if (p > textFadeOutStart) {
-    const double t = FadeOutPosition(p, textFadeOutStart);
-    const double left = rect.left;
-    rect = WithLeftEdge(rect, TruncToInt32(left - (left + TitleWidth(renderer)) * t));
-  }
-  return DrawSlideFrame(deviceCell, p, plateFadeInEnd, plateFadeOutStart, renderer, textFadeInEnd, textFadeOutStart,
-                        params, rect);
+  return DrawSlide(deviceCell, currentTime, duration, plateFadeInEnd, plateFadeOutStart, renderer, params,
+                   textFadeInEnd, textFadeOutStart, [&](float p, const RECT& rect) {
+                     if (!(p > textFadeOutStart)) return rect;
+                     const double t = FadeOutPosition(p, textFadeOutStart);
+                     const double left = rect.left;
+                     return WithLeftEdge(rect, TruncToInt32(left - (left + TitleWidth(renderer)) * t));
+                   });
 }
 
 HRESULT CSlideTitle::DrawSlideOutRight(DeviceCell* deviceCell, INT64 currentTime, INT64 duration,
                                        float plateFadeInEnd, float plateFadeOutStart, IEffectRenderer* renderer,
                                        const EffectParams* params, float textFadeInEnd, float textFadeOutStart) {
-  if (deviceCell == nullptr || renderer == nullptr || params == nullptr) return E_FAIL;
-  const float p = EffectProgress(currentTime, duration);
-  RECT rect = PlaceTitleRect(this, p, params->startRect, params);
-  if (p > textFadeOutStart) {
-    const double t = FadeOutPosition(p, textFadeOutStart);
-    const double left = rect.left;
-    // The distance is frame width + L, not frame width - L: the edge ends at width + 2 L.
-    rect = WithLeftEdge(rect, TruncToInt32(left + t * (static_cast<double>(m_width) + left)));
-  }
-  return DrawSlideFrame(deviceCell, p, plateFadeInEnd, plateFadeOutStart, renderer, textFadeInEnd, textFadeOutStart,
-                        params, rect);
+  return DrawSlide(deviceCell, currentTime, duration, plateFadeInEnd, plateFadeOutStart, renderer, params,
+                   textFadeInEnd, textFadeOutStart, [&](float p, const RECT& rect) {
+                     if (!(p > textFadeOutStart)) return rect;
+                     const double t = FadeOutPosition(p, textFadeOutStart);
+                     const double left = rect.left;
+                     // The distance is frame width + L, not frame width - L: the edge ends at width + 2 L.
+                     return WithLeftEdge(rect, TruncToInt32(left + t * (static_cast<double>(m_width) + left)));
+                   });
 }
 
 HRESULT CSlideTitle::DrawSlideFrame(DeviceCell* deviceCell, float progress, float plateFadeInEnd,

@@ -33,6 +33,11 @@ class CSlideTitle : public CBaseTitle {
                          const EffectParams* params, const RECT& rect);
 
  private:
+  template <class LeftEdgeRule>
+  HRESULT DrawSlide(DeviceCell* deviceCell, INT64 currentTime, INT64 duration, float plateFadeInEnd,
+                    float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params,
+                    float textFadeInEnd, float textFadeOutStart, LeftEdgeRule rule);
+
   // The title surface's width in output pixels; a renderer reporting 0 for either side counts
   // as a surface 960 pixels wide.
   INT32 TitleWidth(IEffectRenderer* renderer) const;

@@ -56,15 +56,22 @@ class ComponentLibrary {
   DllCreateInstanceFn m_create = nullptr;
 };
 
-// The whole trace, or an empty string when the component cannot be made.
-std::string Trace(DllCreateInstanceFn create) {
+// A new component object, or null (with a message) when it cannot be made.
+ComPtr<IVesparo> NewComponent(DllCreateInstanceFn create) {
   ComPtr<IVesparo> vesparo;
   const HRESULT created = create(CLSID_Vesparo, IID_IVesparo, reinterpret_cast<void**>(vesparo.Put()));
   if (FAILED(created) || !vesparo) {
     std::fprintf(stderr, "vesparo-trace: DllCreateInstance failed with %s\n", vesparo_trace::HresultText(created).c_str());
-    return {};
+    return nullptr;
   }
-  auto* renderer = new vesparo_trace::TraceRenderer();
+  return vesparo;
+}
+
+// The whole trace, or an empty string when the component cannot be made.
+std::string Trace(DllCreateInstanceFn create) {
+  ComPtr<IVesparo> vesparo = NewComponent(create);
+  if (!vesparo) return {};
+  auto renderer = ComPtr<vesparo_trace::TraceRenderer>::Adopt(new vesparo_trace::TraceRenderer());
   renderer->Line("vesparo-trace 1");
   for (const vesparo_trace::Setup& setup : vesparo_trace::TraceSetups()) {
     vesparo->SetFrameSize(setup.frameWidth, setup.frameHeight);
@@ -76,14 +83,13 @@ std::string Trace(DllCreateInstanceFn create) {
       for (const vesparo_trace::Timing& timing : vesparo_trace::TraceTimings()) {
         renderer->Line("frame " + setup.name + " type " + std::to_string(type) + " time " +
                        std::to_string(timing.time) + " duration " + std::to_string(timing.duration));
-        const HRESULT hr = vesparo->DrawEffect(timing.time, timing.duration, &params, renderer);
+        const HRESULT hr = vesparo->DrawEffect(timing.time, timing.duration, &params, renderer.Get());
         renderer->Line("  -> " + vesparo_trace::HresultText(hr));
       }
     }
   }
   std::string text = std::move(renderer->text);
   vesparo.Reset();
-  renderer->Release();
   return text;
 }
 
@@ -91,13 +97,9 @@ std::string Trace(DllCreateInstanceFn create) {
 // it received, and every glyph effect under every request and timing drawn over it, the renderer
 // reporting the surface's size and region record as the layer holds them.
 std::string TitleTrace(DllCreateInstanceFn create) {
-  ComPtr<IVesparo> vesparo;
-  const HRESULT created = create(CLSID_Vesparo, IID_IVesparo, reinterpret_cast<void**>(vesparo.Put()));
-  if (FAILED(created) || !vesparo) {
-    std::fprintf(stderr, "vesparo-trace: DllCreateInstance failed with %s\n", vesparo_trace::HresultText(created).c_str());
-    return {};
-  }
-  auto* renderer = new vesparo_trace::TraceRenderer();
+  ComPtr<IVesparo> vesparo = NewComponent(create);
+  if (!vesparo) return {};
+  auto renderer = ComPtr<vesparo_trace::TraceRenderer>::Adopt(new vesparo_trace::TraceRenderer());
   renderer->Line("vesparo-trace titles 1");
   vesparo->SetFrameSize(vesparo_trace::kTitleFrameWidth, vesparo_trace::kTitleFrameHeight);
   for (const vesparo_trace::TitleCase& title : vesparo_trace::TraceTitles()) {
@@ -108,9 +110,9 @@ std::string TitleTrace(DllCreateInstanceFn create) {
     const HRESULT measured = vesparo->MeasureTitle(spec, &width, &height);
     renderer->Line("  MeasureTitle -> " + vesparo_trace::HresultText(measured) + " " + std::to_string(width) + " x " +
                    std::to_string(height));
-    auto* layer = new vesparo_trace::TraceLayer(renderer);
+    auto layer = ComPtr<vesparo_trace::TraceLayer>::Adopt(new vesparo_trace::TraceLayer(renderer.Get()));
     renderer->Line("  PrepareTitle");
-    const HRESULT prepared = vesparo->PrepareTitle(spec, layer);
+    const HRESULT prepared = vesparo->PrepareTitle(spec, layer.Get());
     renderer->Line("  -> " + vesparo_trace::HresultText(prepared));
     renderer->Line(layer->SurfaceText());
     renderer->titleWidth = static_cast<UINT>(layer->width);
@@ -124,16 +126,14 @@ std::string TitleTrace(DllCreateInstanceFn create) {
         for (const vesparo_trace::Timing& timing : vesparo_trace::GlyphTimings()) {
           renderer->Line("frame " + title.name + " " + request.name + " type " + std::to_string(type) + " time " +
                          std::to_string(timing.time) + " duration " + std::to_string(timing.duration));
-          const HRESULT hr = vesparo->DrawEffect(timing.time, timing.duration, &params, renderer);
+          const HRESULT hr = vesparo->DrawEffect(timing.time, timing.duration, &params, renderer.Get());
           renderer->Line("  -> " + vesparo_trace::HresultText(hr));
         }
       }
     }
-    layer->Release();
   }
   std::string text = std::move(renderer->text);
   vesparo.Reset();
-  renderer->Release();
   return text;
 }
 
