@@ -6,7 +6,7 @@
 #include "effects/surface_pieces.h"
 #include "framework/background_plate.h"
 #include "framework/progress.h"
-#include "framework/safe_arithmetic.h"
+#include "host/safe_arithmetic.h"
 #include "framework/scene_coordinates.h"
 #include "framework/title_placement.h"
 

@@ -5,7 +5,7 @@
 #include "framework/frame_start.h"
 #include "framework/progress.h"
 #include "framework/quad_builders.h"
-#include "framework/safe_arithmetic.h"
+#include "host/safe_arithmetic.h"
 #include "framework/title_placement.h"
 
 namespace {

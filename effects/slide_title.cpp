@@ -4,7 +4,7 @@
 #include "framework/envelope.h"
 #include "framework/frame_start.h"
 #include "framework/progress.h"
-#include "framework/safe_arithmetic.h"
+#include "host/safe_arithmetic.h"
 #include "framework/title_placement.h"
 
 namespace {

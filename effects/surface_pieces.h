@@ -7,7 +7,7 @@
 
 #include "framework/device_cell.h"
 #include "framework/quad_builders.h"
-#include "framework/safe_arithmetic.h"
+#include "host/safe_arithmetic.h"
 #include "host/d3dx_matrix.h"
 #include "host/host_interfaces.h"
 #include "text/glyph_box.h"

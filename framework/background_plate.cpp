@@ -1,7 +1,7 @@
 #include "framework/background_plate.h"
 
 #include "framework/quad_builders.h"
-#include "framework/safe_arithmetic.h"
+#include "host/safe_arithmetic.h"
 #include "framework/vertex_color.h"
 
 namespace {

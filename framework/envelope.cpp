@@ -1,6 +1,6 @@
 #include "framework/envelope.h"
 
-#include "framework/safe_arithmetic.h"
+#include "host/safe_arithmetic.h"
 
 int EnvelopeAlpha(float progress, float fadeInEnd, float fadeOutStart) {
   if (progress < fadeInEnd) {

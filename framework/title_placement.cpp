@@ -1,7 +1,7 @@
 #include "framework/title_placement.h"
 
 #include "framework/base_title.h"
-#include "framework/safe_arithmetic.h"
+#include "host/safe_arithmetic.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The arithmetic helpers: defined results where a plain cast or product would be undefined.
-#include "framework/safe_arithmetic.h"
+#include "host/safe_arithmetic.h"
 
 #include <gtest/gtest.h>
 

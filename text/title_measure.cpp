@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "text/int32_arithmetic.h"
+#include "host/safe_arithmetic.h"
 #include "text/screen_font.h"
 
 using vesparo::text::kSpace;
 using vesparo::text::ScreenFont;
-using vesparo::text::WrapAddInt32;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "text/glyph_passes.h"
-#include "text/int32_arithmetic.h"
+#include "host/safe_arithmetic.h"
 #include "text/screen_font.h"
 
 using vesparo::text::DrawGlyphPasses;
@@ -17,9 +17,6 @@ using vesparo::text::kSpace;
 using vesparo::text::PixelColour;
 using vesparo::text::PixelTarget;
 using vesparo::text::ScreenFont;
-using vesparo::text::TruncToInt32;
-using vesparo::text::WrapAddInt32;
-using vesparo::text::WrapSubInt32;
 
 namespace {
 

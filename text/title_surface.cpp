@@ -1,10 +1,9 @@
 #include "text/title_surface.h"
 
 #include "host/com_ptr.h"
-#include "text/int32_arithmetic.h"
+#include "host/safe_arithmetic.h"
 #include "text/title_rasterizer.h"
 
-using vesparo::text::TruncToPositiveInt32;
 
 namespace {
 

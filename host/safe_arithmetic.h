@@ -1,6 +1,6 @@
-// The integer arithmetic of the effects, written so that it is defined for every input: a float
-// that leaves the int32 range saturates (NaN reads as 0), and 32-bit products, sums and differences
-// wrap as they would on a 32-bit machine instead of overflowing.
+// The integer arithmetic of the framework, the effects and the text code, written so that it is
+// defined for every input: a float that leaves the int32 range saturates (NaN reads as 0), and 32-bit
+// products, sums and differences wrap as they would on a 32-bit machine instead of overflowing.
 #pragma once
 
 #include <cmath>
@@ -13,6 +13,13 @@ inline std::int32_t TruncToInt32(double value) {
   if (value >= 2147483648.0) return std::numeric_limits<std::int32_t>::max();
   if (value <= -2147483649.0) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(value);
+}
+
+// Truncates toward zero when the value is a positive int32; false otherwise (also for NaN).
+inline bool TruncToPositiveInt32(double value, std::int32_t* out) {
+  if (!(value >= 1.0 && value < 2147483648.0)) return false;
+  *out = static_cast<std::int32_t>(value);
+  return true;
 }
 
 inline std::int32_t WrapMulInt32(std::int32_t a, std::int32_t b) {
