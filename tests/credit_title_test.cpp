@@ -85,21 +85,9 @@ class CreditRoll : public FrameworkTest {
     return effect.DrawRollUp(&cell, time, duration, 0.2f, 0.7f, renderer, &params, &boxes, 0.2f, 0.8f);
   }
   // The alpha of each line quad drawn, in order.
-  std::vector<std::uint32_t> Alphas() const {
-    std::vector<std::uint32_t> alphas;
-    for (const auto* quad : renderer->Quads())
-      if (!quad->titleVertices.empty()) alphas.push_back(quad->titleVertices[0].diffuse >> 24);
-    return alphas;
-  }
+  std::vector<std::uint32_t> Alphas() const { return renderer->TexturedQuadAlphas(); }
   // The world matrices of the line quads, in order.
-  std::vector<D3DXMATRIX> LineWorlds() const {
-    std::vector<D3DXMATRIX> worlds;
-    const auto quads = renderer->Quads();
-    const auto all = renderer->QuadWorlds();
-    for (std::size_t i = 0; i < quads.size(); ++i)
-      if (quads[i]->record.fvf == kTitleVertexFvf) worlds.push_back(all[i]);
-    return worlds;
-  }
+  std::vector<D3DXMATRIX> LineWorlds() const { return renderer->TexturedQuadWorlds(); }
 
   CCreditTitle effect{640, 360, 2.0f};
   EffectParams params{};

@@ -37,20 +37,8 @@ class CharacterReveal : public FrameworkTest {
     renderer->Clear();
     return effect.DrawGlyphs(&cell, time, duration, 0.2f, 0.7f, renderer, &params, &boxes, 0.2f, 0.7f);
   }
-  std::vector<std::uint32_t> Alphas() const {
-    std::vector<std::uint32_t> alphas;
-    for (const auto* quad : renderer->Quads())
-      if (!quad->titleVertices.empty()) alphas.push_back(quad->titleVertices[0].diffuse >> 24);
-    return alphas;
-  }
-  std::vector<D3DXMATRIX> CharacterWorlds() const {
-    std::vector<D3DXMATRIX> worlds;
-    const auto quads = renderer->Quads();
-    const auto all = renderer->QuadWorlds();
-    for (std::size_t i = 0; i < quads.size(); ++i)
-      if (quads[i]->record.fvf == kTitleVertexFvf) worlds.push_back(all[i]);
-    return worlds;
-  }
+  std::vector<std::uint32_t> Alphas() const { return renderer->TexturedQuadAlphas(); }
+  std::vector<D3DXMATRIX> CharacterWorlds() const { return renderer->TexturedQuadWorlds(); }
   void SetProperty(int pair, INT32 key, INT32 value) { params.properties[pair] = {key, value}; }
 
   CInvidualText effect{640, 360, 2.0f};

@@ -102,4 +102,20 @@ std::vector<D3DXMATRIX> RecordingRenderer::QuadWorlds() const {
   return worlds;
 }
 
+std::vector<std::uint32_t> RecordingRenderer::TexturedQuadAlphas() const {
+  std::vector<std::uint32_t> alphas;
+  for (const RecordedQuad* quad : Quads())
+    if (!quad->titleVertices.empty()) alphas.push_back(quad->titleVertices[0].diffuse >> 24);
+  return alphas;
+}
+
+std::vector<D3DXMATRIX> RecordingRenderer::TexturedQuadWorlds() const {
+  std::vector<D3DXMATRIX> worlds;
+  const auto quads = Quads();
+  const auto all = QuadWorlds();
+  for (std::size_t i = 0; i < quads.size(); ++i)
+    if (quads[i]->record.fvf == kTitleVertexFvf) worlds.push_back(all[i]);
+  return worlds;
+}
+
 }  // namespace testing_doubles

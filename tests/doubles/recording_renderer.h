@@ -51,6 +51,10 @@ class RecordingRenderer final : public RefCounted<IEffectRenderer> {
   std::vector<const RecordedQuad*> Quads() const;
   // The world matrix in force for each DrawQuadBuffer call, in order.
   std::vector<D3DXMATRIX> QuadWorlds() const;
+  // For the textured quads only (the title's, not the plate's), in order: their alphas, and the
+  // world matrices in force when each was drawn.
+  std::vector<std::uint32_t> TexturedQuadAlphas() const;
+  std::vector<D3DXMATRIX> TexturedQuadWorlds() const;
   void Clear() { calls.clear(); }
 };
 
