@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -36,6 +37,9 @@ int UnnamedTemporaryFile() {
 }  // namespace
 
 ChildProcess::~ChildProcess() {
+  // A child still running here was abandoned (a failure or an interruption): it is stopped at once
+  // rather than left to finish its work for an output that is about to be removed.
+  if (m_pid >= 0) kill(m_pid, SIGKILL);
   Finish();
   CloseIfOpen(&m_errors);
 }
@@ -72,8 +76,15 @@ bool ChildProcess::Start(const std::vector<std::string>& arguments, const ChildS
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  // A process group of its own: a Ctrl-C at the terminal reaches this program only, which then
+  // stops its children itself instead of finding them gone mid-frame.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   CloseIfOpen(&input[1]);
   CloseIfOpen(&output[1]);

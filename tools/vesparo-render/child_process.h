@@ -17,6 +17,8 @@ struct ChildStreams {
   bool captureErrors = false;  // its standard error is kept for ErrorText()
 };
 
+// The child runs in a process group of its own; one still running when its ChildProcess goes
+// without Finish() is killed.
 class ChildProcess {
  public:
   ChildProcess() = default;

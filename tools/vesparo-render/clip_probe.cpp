@@ -2,11 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
-#include "tools/vesparo-render/child_process.h"
+#include "tools/vesparo-render/media_tool.h"
 
 namespace vesparo_render {
 
@@ -99,11 +98,7 @@ bool ProbeClip(const std::string& ffprobe, const std::filesystem::path& clip, Cl
   streams.readOutput = true;
   streams.captureErrors = true;
   ChildProcess probe;
-  int startError = 0;
-  if (!probe.Start(FfprobeArguments(ffprobe, clip), streams, error, &startError)) {
-    if (startError == ENOENT) *error = "--over needs ffprobe (part of ffmpeg), which was not found (" + *error + ")";
-    return false;
-  }
+  if (!StartMediaTool(probe, FfprobeArguments(ffprobe, clip), streams, "--over", error)) return false;
   std::string report;
   const bool read = probe.ReadAll(&report);
   const int status = probe.Finish();

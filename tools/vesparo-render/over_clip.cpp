@@ -1,8 +1,6 @@
 #include "tools/vesparo-render/over_clip.h"
 
-#include <cerrno>
-
-#include "tools/vesparo-render/child_process.h"
+#include "tools/vesparo-render/media_tool.h"
 #include "tools/vesparo-render/output_file.h"
 
 namespace vesparo_render {
@@ -65,15 +63,11 @@ bool WriteOverClip(const std::filesystem::path& target, const OverClipJob& job, 
   decoding.readOutput = true;
   decoding.captureErrors = true;
   ChildProcess decoder;
-  int startError = 0;
-  if (!decoder.Start(ClipDecoderArguments(job), decoding, error, &startError)) {
-    if (startError == ENOENT) *error = "--over needs ffmpeg, which was not found (" + *error + ")";
-    return false;
-  }
+  if (!StartMediaTool(decoder, ClipDecoderArguments(job), decoding, "--over", error)) return false;
   ChildStreams encoding;
   encoding.captureErrors = true;
   ChildProcess encoder;
-  if (!encoder.Start(ClipEncoderArguments(job, file.TemporaryPath()), encoding, error)) return false;
+  if (!StartMediaTool(encoder, ClipEncoderArguments(job, file.TemporaryPath()), encoding, "--over", error)) return false;
 
   std::vector<std::uint8_t> frame(static_cast<std::size_t>(job.width) * static_cast<std::size_t>(job.height) * 4);
   int index = 0;

@@ -1,216 +1,150 @@
 #include "tools/vesparo-render/render_tool.h"
 
-#include <CLI/CLI.hpp>
-
-#include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <csignal>
-#include <cstdio>
 #include <iostream>
 
 #include "tools/vesparo-render/clip_probe.h"
 #include "tools/vesparo-render/component_host.h"
 #include "tools/vesparo-render/contact_sheet.h"
-#include "tools/vesparo-render/png_frames.h"
-#include "tools/vesparo-render/webp_animation.h"
+#include "tools/vesparo-render/interruption.h"
+#include "tools/vesparo-render/output_choice.h"
 #include "tools/vesparo-render/output_file.h"
 #include "tools/vesparo-render/over_clip.h"
+#include "tools/vesparo-render/png_frames.h"
 #include "tools/vesparo-render/progress_bar.h"
 #include "tools/vesparo-render/title_session.h"
+#include "tools/vesparo-render/tool_arguments.h"
 #include "tools/vesparo-render/video_output.h"
+#include "tools/vesparo-render/webp_animation.h"
 
 namespace vesparo_render {
 
 namespace {
-
-// Set by SIGINT or SIGTERM; the frame loop then stops and every temporary file is removed on the
-// way out, as for any other failure.
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void NoteInterruption(int) { g_interrupted = 1; }
-
-struct Arguments {
-  std::string titleFile;
-  std::string output = "out.png";
-  std::string component;
-  std::optional<double> at;
-  std::string sheet;
-  int sheetByEffect = 0;
-  std::string ffmpeg = "ffmpeg";
-  std::string ffprobe = "ffprobe";
-  std::string over;
-  double start = 0.0;
-  int sheetCellWidth = 320;
-  bool quiet = false;
-};
-
-std::string LowerExtension(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
 
 int Fail(int status, const std::string& message) {
   std::cerr << "vesparo-render: " << message << "\n";
   return status;
 }
 
-// "COLSxROWS" with each from 1 to 32.
-bool ParseSheet(const std::string& text, int* columns, int* rows) {
-  int c = 0, r = 0;
-  char x = 0, extra = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &c, &x, &r, &extra) != 3 || (x != 'x' && x != 'X')) return false;
-  if (c < 1 || c > 32 || r < 1 || r > 32) return false;
-  *columns = c;
-  *rows = r;
-  return true;
-}
+// What a run renders, once the command line, the title file and the clip have been checked.
+struct RenderPlan {
+  ToolArguments args;
+  OutputChoice choice;
+  TitleDocument document;
+  ClipInfo clip;  // with --over
+};
 
 // A rate in frames per second as a fraction in thousandths, for ffmpeg.
 std::string RateFraction(double rate) { return std::to_string(std::lround(rate * 1000.0)) + "/1000"; }
 
+// Checks everything about the input before anything is loaded or written: the output asked for,
+// the title file, that the output can be created, and the clip. An exit status when the run ends here.
+std::optional<int> PlanRender(const ToolArguments& args, RenderPlan* plan) {
+  plan->args = args;
+  std::string error;
+  if (!ChooseOutput(args, &plan->choice, &error)) return Fail(kExitBadInput, error);
+  try {
+    plan->document = ReadTitleFile(args.titleFile);
+  } catch (const TitleFileError& failure) {
+    return Fail(kExitBadInput, failure.what());
+  }
+  {
+    OutputFile probe(FirstOutputFile(plan->choice));
+    if (!probe.Open()) return Fail(kExitFailure, probe.Error());
+  }
+  if (plan->choice.kind == OutputKind::kOverClip) {
+    // The clip's size and rate, unless the title file sets them.
+    if (!ProbeClip(args.ffprobe, args.over, &plan->clip, &error)) return Fail(kExitFailure, error);
+    TitleDocument& document = plan->document;
+    if (!document.frameSizeGiven) {
+      document.frameWidth = plan->clip.width;
+      document.frameHeight = plan->clip.height;
+    }
+    if (!document.frameRateGiven) document.frameRate = plan->clip.Rate();
+  }
+  return std::nullopt;
+}
+
+bool DrawOverClip(const RenderPlan& plan, TitleSession& session, const ProgressReport& progress, std::string* error) {
+  const ClipInfo& clip = plan.clip;
+  OverClipJob job;
+  job.ffmpeg = plan.args.ffmpeg;
+  job.clip = plan.args.over;
+  job.width = session.Width();
+  job.height = session.Height();
+  job.scale = job.width != clip.width || job.height != clip.height;
+  job.rate = plan.document.frameRateGiven ? RateFraction(plan.document.frameRate) : clip.RateText();
+  job.container = plan.choice.container;
+  job.audioCodec = clip.audioCodec;
+  job.firstTitleFrame = static_cast<int>(std::lround(plan.args.start * session.FrameRate()));
+  job.titleFrames = session.FrameCount();
+  job.expectedFrames = clip.ExpectedFramesAt(session.FrameRate());
+  const TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under, std::string* why) {
+    return session.RenderFrameOver(index, under, why);
+  };
+  const StopCheck stop = [] { return std::string(Interrupted() ? "interrupted" : ""); };
+  return WriteOverClip(plan.choice.target, job, overlay, stop, progress, error);
+}
+
+// Renders the chosen output.
+bool RenderOutput(const RenderPlan& plan, TitleSession& session, const FrameSource& frames,
+                  const ProgressReport& progress, std::string* error) {
+  const OutputChoice& choice = plan.choice;
+  const int width = session.Width(), height = session.Height();
+  switch (choice.kind) {
+    case OutputKind::kOverClip:
+      return DrawOverClip(plan, session, progress, error);
+    case OutputKind::kFrameSeries:
+      return WriteFrameSeries(*choice.pattern, session.FrameCount(), width, height, frames, progress, error);
+    case OutputKind::kVideo:
+      return WriteVideo(choice.target, choice.container, plan.args.ffmpeg, session.FrameCount(), session.FrameRate(),
+                        width, height, frames, progress, error);
+    case OutputKind::kAnimatedWebp:
+      return WriteAnimatedWebp(choice.target, session.FrameCount(), session.FrameRate(), width, height, frames,
+                               progress, error);
+    case OutputKind::kSheetByEffect:
+      return WriteContactSheet(choice.target, choice.columns, session.EffectCount(), plan.args.sheetCellWidth,
+                               session.FramesByEffect(choice.columns), width, height, frames, progress, error);
+    case OutputKind::kContactSheet:
+      return WriteContactSheet(choice.target, choice.columns, choice.rows, plan.args.sheetCellWidth,
+                               session.FrameCount(), width, height, frames, progress, error);
+    case OutputKind::kFrame: {
+      const int index = plan.args.at ? session.FrameAt(*plan.args.at) : session.FrameCount() / 2;
+      const std::vector<std::uint8_t>* rgba = frames(index, error);
+      return rgba != nullptr && WritePngFrame(choice.target, width, height, *rgba, error);
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int RunRenderTool(int argc, const char* const* argv) {
-  Arguments args;
-  CLI::App app{"Renders a title file through Vesparo.DLL into PNG frames, a contact sheet, an animated WebP or a "
-                "video, or draws it over a clip."};
-  app.add_option("title", args.titleFile, "the title file (JSON)")->required();
-  app.add_option("-o,--output", args.output,
-                 "out.png (one frame, or a contact sheet with --sheet), frames/%04d.png, or out.webp");
-  app.add_option("--component", args.component, "Vesparo.DLL to load (default: beside this program)");
-  app.add_option("--at", args.at, "the time in seconds of a single PNG frame (default: the middle)");
-  app.add_option("--sheet", args.sheet, "a contact sheet of COLSxROWS evenly spaced frames");
-  app.add_option("--sheet-by-effect", args.sheetByEffect,
-                 "a contact sheet with one row of this many frames per effect of the title file")
-      ->check(CLI::Range(1, 32));
-  app.add_option("--sheet-cell-width", args.sheetCellWidth, "largest width of a contact sheet cell")
-      ->check(CLI::Range(16, 8192));
-  app.add_option("--ffmpeg", args.ffmpeg, "the ffmpeg program for video outputs (default: ffmpeg on PATH)");
-  app.add_option("--ffprobe", args.ffprobe, "the ffprobe program for --over (default: ffprobe on PATH)");
-  app.add_option("--over", args.over, "a clip to draw the title over, into a video output at the clip's size and rate");
-  app.add_option("--start", args.start, "with --over: where in the clip the title starts, in seconds (default 0)")
-      ->check(CLI::Range(0.0, 86400.0));
-  app.add_flag("-q,--quiet", args.quiet, "no progress bar");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    const int status = app.exit(error);
-    return status == 0 ? 0 : kExitBadInput;
-  }
+  ToolArguments args;
+  if (const std::optional<int> status = ParseToolArguments(argc, argv, &args)) return *status;
+  RenderPlan plan;
+  if (const std::optional<int> status = PlanRender(args, &plan)) return *status;
 
-  // Everything about the input is checked before anything is loaded or written.
-  TitleDocument document;
-  try {
-    document = ReadTitleFile(args.titleFile);
-  } catch (const TitleFileError& error) {
-    return Fail(kExitBadInput, error.what());
-  }
-  const std::filesystem::path output = args.output;
-  const std::string extension = LowerExtension(output);
-  const bool pattern = FramePattern::LooksLikePattern(output.filename().string());
-  std::optional<FramePattern> framePattern;
-  if (pattern) {
-    framePattern = FramePattern::Parse(args.output);
-    if (!framePattern) return Fail(kExitBadInput, "--output: a pattern takes one %d or %0Nd field: " + args.output);
-  }
-  int columns = 0, rows = 0;
-  if (!args.sheet.empty() && !ParseSheet(args.sheet, &columns, &rows))
-    return Fail(kExitBadInput, "--sheet: expected COLSxROWS, each 1 to 32: " + args.sheet);
-  if (args.sheetByEffect != 0) {
-    if (!args.sheet.empty()) return Fail(kExitBadInput, "--sheet and --sheet-by-effect exclude each other");
-    args.sheet = "by effect";
-  }
-  const std::optional<std::string> container = pattern ? std::nullopt : VideoContainer(extension);
-  if (extension != ".png" && extension != ".webp" && !container)
-    return Fail(kExitBadInput,
-                "--output: expected .png, .webp, .mp4, .mkv, .mov, .webm or a PNG pattern such as frames/%04d.png");
-  if ((args.at || !args.sheet.empty()) && (pattern || extension != ".png"))
-    return Fail(kExitBadInput, "--at and --sheet apply to a single .png output");
-  if (args.at && !args.sheet.empty()) return Fail(kExitBadInput, "--at and --sheet exclude each other");
-  if (!args.over.empty() && !container)
-    return Fail(kExitBadInput, "--over needs a video output (.mp4, .mkv, .mov or .webm)");
-  if (args.over.empty() && args.start != 0.0) return Fail(kExitBadInput, "--start applies to --over");
-
-  // An output that cannot be created fails now, before any rendering.
   std::string error;
-  {
-    OutputFile probe(pattern ? std::filesystem::path(framePattern->Name(0)) : output);
-    if (!probe.Open()) return Fail(kExitFailure, probe.Error());
-  }
-  // The clip's size and rate, unless the title file sets them.
-  ClipInfo clip;
-  if (!args.over.empty()) {
-    if (!ProbeClip(args.ffprobe, args.over, &clip, &error)) return Fail(kExitFailure, error);
-    if (!document.frameSizeGiven) {
-      document.frameWidth = clip.width;
-      document.frameHeight = clip.height;
-    }
-    if (!document.frameRateGiven) document.frameRate = clip.Rate();
-  }
-
   ComponentHost host;
   const std::filesystem::path component =
       args.component.empty() ? ProgramDirectory() / "Vesparo.DLL" : std::filesystem::path(args.component);
   if (!host.Load(component, &error)) return Fail(kExitFailure, error);
-  TitleSession session(document, host.Vesparo());
+  TitleSession session(plan.document, host.Vesparo());
   if (!session.Prepare(&error)) return Fail(kExitFailure, error);
 
   ProgressBar bar(!args.quiet);
   const ProgressReport progress = [&](int done, int total) { bar.Update(done, total); };
   const FrameSource frames = [&](int index, std::string* why) -> const std::vector<std::uint8_t>* {
-    if (g_interrupted != 0) {
+    if (Interrupted()) {
       *why = "interrupted";
       return nullptr;
     }
     return session.RenderFrame(index, why);
   };
-  g_interrupted = 0;
-  std::signal(SIGINT, NoteInterruption);
-  std::signal(SIGTERM, NoteInterruption);
-  const int width = session.Width(), height = session.Height();
-  bool ok = false;
-  if (!args.over.empty()) {
-    OverClipJob job;
-    job.ffmpeg = args.ffmpeg;
-    job.clip = args.over;
-    job.width = width;
-    job.height = height;
-    job.scale = width != clip.width || height != clip.height;
-    job.rate = document.frameRateGiven ? RateFraction(document.frameRate) : clip.RateText();
-    job.container = *container;
-    job.audioCodec = clip.audioCodec;
-    job.firstTitleFrame = static_cast<int>(std::lround(args.start * session.FrameRate()));
-    job.titleFrames = session.FrameCount();
-    job.expectedFrames = clip.ExpectedFramesAt(session.FrameRate());
-    const TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under, std::string* why) {
-      return session.RenderFrameOver(index, under, why);
-    };
-    const StopCheck stop = [&]() { return std::string(g_interrupted != 0 ? "interrupted" : ""); };
-    ok = WriteOverClip(output, job, overlay, stop, progress, &error);
-  } else if (pattern) {
-    ok = WriteFrameSeries(*framePattern, session.FrameCount(), width, height, frames, progress, &error);
-  } else if (container) {
-    ok = WriteVideo(output, *container, args.ffmpeg, session.FrameCount(), session.FrameRate(), width, height, frames,
-                    progress, &error);
-  } else if (extension == ".webp") {
-    ok = WriteAnimatedWebp(output, session.FrameCount(), session.FrameRate(), width, height, frames, progress, &error);
-  } else if (args.sheetByEffect != 0) {
-    ok = WriteContactSheet(output, args.sheetByEffect, session.EffectCount(), args.sheetCellWidth,
-                           session.FramesByEffect(args.sheetByEffect), width, height, frames, progress, &error);
-  } else if (!args.sheet.empty()) {
-    ok = WriteContactSheet(output, columns, rows, args.sheetCellWidth, session.FrameCount(), width, height, frames,
-                           progress, &error);
-  } else {
-    const int index = args.at ? session.FrameAt(*args.at) : session.FrameCount() / 2;
-    const std::vector<std::uint8_t>* rgba = frames(index, &error);
-    ok = rgba != nullptr && WritePngFrame(output, width, height, *rgba, &error);
-  }
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
-  if (!ok) return Fail(g_interrupted != 0 ? kExitInterrupted : kExitFailure, error);
+  const InterruptionGuard interruptions;
+  if (!RenderOutput(plan, session, frames, progress, &error))
+    return Interrupted() ? Fail(kExitInterrupted, "interrupted") : Fail(kExitFailure, error);
   return 0;
 }
 

@@ -6,7 +6,7 @@ namespace vesparo_render {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
-constexpr int kExitInterrupted = 130;  // stopped by SIGINT or SIGTERM, no output left behind
+constexpr int kExitInterrupted = 130;  // stopped by SIGINT, SIGTERM or SIGHUP, no output left behind
 
 int RunRenderTool(int argc, const char* const* argv);
 

@@ -1,9 +1,8 @@
 #include "tools/vesparo-render/video_output.h"
 
-#include <cerrno>
 #include <cstdio>
 
-#include "tools/vesparo-render/child_process.h"
+#include "tools/vesparo-render/media_tool.h"
 #include "tools/vesparo-render/output_file.h"
 
 namespace vesparo_render {
@@ -43,12 +42,9 @@ bool WriteVideo(const std::filesystem::path& target, const std::string& containe
     return false;
   }
   ChildProcess encoder;
-  int startError = 0;
-  if (!encoder.Start(FfmpegArguments(ffmpeg, width, height, frameRate, container, file.TemporaryPath()), error,
-                     &startError)) {
-    if (startError == ENOENT) *error = "video output needs ffmpeg, which was not found (" + *error + ")";
+  if (!StartMediaTool(encoder, FfmpegArguments(ffmpeg, width, height, frameRate, container, file.TemporaryPath()),
+                      ChildStreams{}, "video output", error))
     return false;
-  }
   for (int i = 0; i < frameCount; ++i) {
     const std::vector<std::uint8_t>* rgba = frames(i, error);
     if (rgba == nullptr) return false;  // the encoder is ended and the temporary file removed

@@ -1,0 +1,53 @@
+#include "tools/vesparo-render/tool_arguments.h"
+
+#include <CLI/CLI.hpp>
+
+#include "tools/vesparo-render/render_tool.h"
+
+namespace vesparo_render {
+
+std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArguments* arguments) {
+  ToolArguments& args = *arguments;
+  CLI::App app{"Renders a title file through Vesparo.DLL into PNG frames, a contact sheet, an animated WebP or a "
+                "video, or draws it over a clip."};
+  app.add_option("title", args.titleFile, "the title file (JSON)")->required();
+  app.add_option("-o,--output", args.output,
+                 "out.png (one frame, or a contact sheet with --sheet), frames/%04d.png, out.webp, or a video "
+                 "(.mp4, .mkv, .mov, .webm)");
+  app.add_option("--component", args.component, "Vesparo.DLL to load (default: beside this program)");
+  app.add_option("--at", args.at, "the time in seconds of a single PNG frame, rounded to the nearest frame "
+                                  "(default: the middle)");
+  app.add_option("--sheet", args.sheet, "a contact sheet of COLSxROWS evenly spaced frames");
+  app.add_option("--sheet-by-effect", args.sheetByEffect,
+                 "a contact sheet with one row of this many frames per effect of the title file")
+      ->check(CLI::Range(1, 32));
+  app.add_option("--sheet-cell-width", args.sheetCellWidth, "largest width of a contact sheet cell")
+      ->check(CLI::Range(16, 8192));
+  app.add_option("--ffmpeg", args.ffmpeg, "the ffmpeg program for video outputs (default: ffmpeg on PATH)");
+  app.add_option("--ffprobe", args.ffprobe, "the ffprobe program for --over (default: ffprobe on PATH)");
+  app.add_option("--over", args.over, "a clip to draw the title over, into a video output at the clip's size and rate");
+  app.add_option("--start", args.start, "with --over: where in the clip the title starts, in seconds (default 0)")
+      ->check(CLI::Range(0.0, 86400.0));
+  app.add_option("--codec", args.codec,
+                 "video codec: h264 (default for .mp4 and .mkv), h265, vp9 (default for .webm) or prores "
+                 "(default for .mov)");
+  app.add_option("--crf", args.crf, "constant quality of h264 and h265 (0 to 51, default 18) or vp9 (0 to 63, "
+                                    "default 31); lower is better")
+      ->check(CLI::Range(0, 63));
+  app.add_option("--quality", args.quality, "ProRes profile: proxy, lt, standard or hq (default hq)");
+  app.add_option("--preset", args.preset,
+                 "speed against size: h264 and h265 ultrafast to veryslow (default medium); vp9 realtime, good "
+                 "(default) or best");
+  app.add_flag("--strict", args.strict, "treat every warning as bad input (exit status 2, nothing written)");
+  app.add_flag("-q,--quiet", args.quiet, "no progress bar and no summary");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == 0 ? 0 : kExitBadInput;
+  }
+  args.startGiven = app.count("--start") > 0;
+  return std::nullopt;
+}
+
+}  // namespace vesparo_render

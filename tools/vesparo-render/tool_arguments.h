@@ -1,0 +1,35 @@
+// The command line of vesparo-render, as given: parsed by CLI11, checked no further than each
+// option's own range.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vesparo_render {
+
+struct ToolArguments {
+  std::string titleFile;
+  std::string output = "out.png";
+  std::string component;
+  std::optional<double> at;
+  std::string sheet;       // "COLSxROWS", empty for none
+  int sheetByEffect = 0;   // frames per effect row, 0 for none
+  int sheetCellWidth = 320;
+  std::string ffmpeg = "ffmpeg";
+  std::string ffprobe = "ffprobe";
+  std::string over;        // the clip, empty for none
+  double start = 0.0;
+  bool startGiven = false;
+  std::string codec;       // empty: the container's default
+  std::optional<int> crf;
+  std::string quality;     // ProRes profile, empty: the default
+  std::string preset;      // empty: the codec's default
+  bool strict = false;
+  bool quiet = false;
+};
+
+// Parses argv into *arguments. Returns an exit status when the command is to end now (0 after
+// --help, 2 for a bad command line, with CLI11's message printed), nothing when it goes on.
+std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArguments* arguments);
+
+}  // namespace vesparo_render
