@@ -348,7 +348,7 @@ TEST(RenderTool, DrawsTheComponentsFramesIntoEachOutput) {
     return RunTool(args);
   };
   const auto png = folder.Path() / "last.png";
-  ASSERT_EQ(run({"-o", png.string(), "--at", "5"}), 0);
+  ASSERT_EQ(run({"-o", png.string(), "--at", "0.9"}), 0);
   vesparo_render::RgbaImage image;
   std::string error;
   ASSERT_TRUE(vesparo_render::ReadPng(png, &image, &error)) << error;

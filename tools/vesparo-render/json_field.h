@@ -27,6 +27,8 @@ class JsonField {
   [[noreturn]] void Fail(const std::string& expected) const {
     throw TitleFileError(m_file.string() + ": " + (m_pointer.empty() ? "/" : m_pointer) + ": expected " + expected);
   }
+  // The same with what the field held: "expected ..., got the string \"48\"".
+  [[noreturn]] void FailGot(const std::string& expected) const { Fail(expected + ", got " + Describe(m_value)); }
   const json& Value() const { return m_value; }
   const std::string& Pointer() const { return m_pointer; }
 
@@ -37,7 +39,7 @@ class JsonField {
   }
 
   void RequireObject(std::initializer_list<const char*> known) const {
-    if (!m_value.is_object()) Fail("an object");
+    if (!m_value.is_object()) FailGot("an object");
     for (const auto& [key, value] : m_value.items()) {
       bool found = false;
       for (const char* k : known) found = found || key == k;
@@ -45,33 +47,33 @@ class JsonField {
     }
   }
   bool Bool() const {
-    if (!m_value.is_boolean()) Fail("true or false");
+    if (!m_value.is_boolean()) FailGot("true or false");
     return m_value.get<bool>();
   }
   std::string String() const {
-    if (!m_value.is_string()) Fail("a string");
+    if (!m_value.is_string()) FailGot("a string");
     return m_value.get<std::string>();
   }
   double Number(double low, double high) const {
-    if (!m_value.is_number()) Fail("a number from " + Format(low) + " to " + Format(high));
+    if (!m_value.is_number()) FailGot("a number from " + Format(low) + " to " + Format(high));
     const double value = m_value.get<double>();
-    if (!(value >= low && value <= high)) Fail("a number from " + Format(low) + " to " + Format(high));
+    if (!(value >= low && value <= high)) FailGot("a number from " + Format(low) + " to " + Format(high));
     return value;
   }
   int Integer(int low, int high) const {
     const std::string range = "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
-    if (!m_value.is_number_integer()) Fail(range);
+    if (!m_value.is_number_integer()) FailGot(range);
     // Compared as 64-bit values before any narrowing.
     const bool tooLarge = m_value.is_number_unsigned()
                               ? m_value.get<std::uint64_t>() > static_cast<std::uint64_t>(high)
                               : m_value.get<std::int64_t>() > high;
     if (tooLarge || (!m_value.is_number_unsigned() && m_value.get<std::int64_t>() < low) ||
         (m_value.is_number_unsigned() && low > 0 && m_value.get<std::uint64_t>() < static_cast<std::uint64_t>(low)))
-      Fail(range);
+      FailGot(range);
     return static_cast<int>(m_value.get<std::int64_t>());
   }
   std::vector<JsonField> Array(std::size_t minimum, std::size_t maximum, const std::string& what) const {
-    if (!m_value.is_array() || m_value.size() < minimum || m_value.size() > maximum) Fail(what);
+    if (!m_value.is_array() || m_value.size() < minimum || m_value.size() > maximum) FailGot(what);
     std::vector<JsonField> out;
     for (std::size_t i = 0; i < m_value.size(); ++i) out.push_back(Element(i));
     return out;
@@ -85,7 +87,7 @@ class JsonField {
   }
   Rgb Colour() const {
     const std::string text = m_value.is_string() ? m_value.get<std::string>() : std::string();
-    if (text.size() != 7 || text[0] != '#') Fail("a colour as \"#RRGGBB\"");
+    if (text.size() != 7 || text[0] != '#') FailGot("a colour as \"#RRGGBB\"");
     unsigned values[3];
     for (int i = 0; i < 3; ++i) {
       values[i] = 0;
@@ -93,7 +95,7 @@ class JsonField {
         const char c = text[1 + i * 2 + j];
         const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
                           : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        if (digit < 0) Fail("a colour as \"#RRGGBB\"");
+        if (digit < 0) FailGot("a colour as \"#RRGGBB\"");
         values[i] = values[i] * 16 + static_cast<unsigned>(digit);
       }
     }
@@ -108,7 +110,7 @@ class JsonField {
       for (const auto& [name, value] : choices)
         if (m_value.get<std::string>() == name) return value;
     }
-    Fail("one of " + names);
+    FailGot("one of " + names);
   }
 
  private:
@@ -117,6 +119,19 @@ class JsonField {
     std::string out;
     for (char c : key) out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
     return out;
+  }
+  // What a value is, for messages: its type and, for scalars, the value itself (long strings cut).
+  static std::string Describe(const json& value) {
+    if (value.is_string()) {
+      std::string text = value.get<std::string>();
+      if (text.size() > 40) text = text.substr(0, 40) + "...";
+      return "the string " + json(text).dump();
+    }
+    if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+    if (value.is_null()) return "null";
+    if (value.is_number()) return "the number " + value.dump();
+    if (value.is_array()) return "an array of " + std::to_string(value.size());
+    return "an object";
   }
   static std::string List(std::initializer_list<const char*> names) {
     std::string out;

@@ -1,5 +1,9 @@
-// A one-line progress bar on standard error, drawn only when standard error is a terminal.
+// A one-line progress bar on standard error, drawn only when standard error is a terminal: frames
+// done of the total, frames per second and the time left.
 #pragma once
+
+#include <chrono>
+#include <string>
 
 namespace vesparo_render {
 
@@ -8,11 +12,16 @@ class ProgressBar {
   explicit ProgressBar(bool enabled);
   ~ProgressBar();
   void Update(int done, int total);
+  // Ends the bar's line, so that what is printed next starts on a line of its own.
+  void Finish();
+  // The bar's text for frames done of total after the seconds elapsed.
+  static std::string Line(int done, int total, double seconds);
 
  private:
   bool m_enabled;
   bool m_drawn = false;
-  int m_lastPercent = -1;
+  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point m_lastDrawn{};
 };
 
 }  // namespace vesparo_render

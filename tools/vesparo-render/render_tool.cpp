@@ -1,6 +1,8 @@
 #include "tools/vesparo-render/render_tool.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 
 #include "tools/vesparo-render/clip_probe.h"
@@ -15,6 +17,7 @@
 #include "tools/vesparo-render/title_session.h"
 #include "tools/vesparo-render/tool_arguments.h"
 #include "tools/vesparo-render/video_output.h"
+#include "tools/vesparo-render/warnings.h"
 #include "tools/vesparo-render/webp_animation.h"
 
 namespace vesparo_render {
@@ -32,14 +35,40 @@ struct RenderPlan {
   OutputChoice choice;
   TitleDocument document;
   ClipInfo clip;  // with --over
+  int firstTitleFrame = 0;  // with --over: the clip frame where the title starts
 };
+
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", seconds);
+  return text;
+}
+
+// With --over: the title starts at the clip frame nearest to --start, which must be a frame of the
+// clip; a title that runs past the clip's end is shown only in part.
+std::optional<int> CheckTitleSpan(RenderPlan* plan, Warnings* warnings) {
+  const double rate = plan->document.frameRate;
+  plan->firstTitleFrame = static_cast<int>(NearestFrame(plan->args.start, rate));
+  const int clipFrames = plan->clip.ExpectedFramesAt(rate);
+  if (clipFrames <= 0) return std::nullopt;  // a clip of unknown length
+  if (plan->firstTitleFrame >= clipFrames)
+    return Fail(kExitBadInput, "--start: expected a time within the clip, from 0 to " +
+                                   Seconds((clipFrames - 1) / rate) + " seconds, got " + Seconds(plan->args.start));
+  const int titleFrames = TitleSession(plan->document, nullptr).FrameCount();
+  const int shown = clipFrames - plan->firstTitleFrame;
+  if (titleFrames > shown)
+    warnings->Add("the title runs past the end of the clip (" + Seconds(plan->clip.seconds) + " seconds): " +
+                  std::to_string(titleFrames - shown) + " of its " + std::to_string(titleFrames) +
+                  " frames are not shown");
+  return std::nullopt;
+}
 
 // A rate in frames per second as a fraction in thousandths, for ffmpeg.
 std::string RateFraction(double rate) { return std::to_string(std::lround(rate * 1000.0)) + "/1000"; }
 
 // Checks everything about the input before anything is loaded or written: the output asked for,
 // the title file, that the output can be created, and the clip. An exit status when the run ends here.
-std::optional<int> PlanRender(const ToolArguments& args, RenderPlan* plan) {
+std::optional<int> PlanRender(const ToolArguments& args, RenderPlan* plan, Warnings* warnings) {
   plan->args = args;
   std::string error;
   if (!ChooseOutput(args, &plan->choice, &error)) return Fail(kExitBadInput, error);
@@ -61,6 +90,12 @@ std::optional<int> PlanRender(const ToolArguments& args, RenderPlan* plan) {
       document.frameHeight = plan->clip.height;
     }
     if (!document.frameRateGiven) document.frameRate = plan->clip.Rate();
+    if (const std::optional<int> status = CheckTitleSpan(plan, warnings)) return status;
+  }
+  if (args.at) {
+    const TitleSession timeline(plan->document, nullptr);
+    if (!timeline.FrameAt(*args.at))
+      return Fail(kExitBadInput, "--at: expected " + timeline.TimeRange() + ", got " + Seconds(*args.at));
   }
   return std::nullopt;
 }
@@ -76,7 +111,7 @@ bool DrawOverClip(const RenderPlan& plan, TitleSession& session, const ProgressR
   job.rate = plan.document.frameRateGiven ? RateFraction(plan.document.frameRate) : clip.RateText();
   job.container = plan.choice.container;
   job.audioCodec = clip.audioCodec;
-  job.firstTitleFrame = static_cast<int>(std::lround(plan.args.start * session.FrameRate()));
+  job.firstTitleFrame = plan.firstTitleFrame;
   job.titleFrames = session.FrameCount();
   job.expectedFrames = clip.ExpectedFramesAt(session.FrameRate());
   const TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under, std::string* why) {
@@ -109,7 +144,7 @@ bool RenderOutput(const RenderPlan& plan, TitleSession& session, const FrameSour
       return WriteContactSheet(choice.target, choice.columns, choice.rows, plan.args.sheetCellWidth,
                                session.FrameCount(), width, height, frames, progress, error);
     case OutputKind::kFrame: {
-      const int index = plan.args.at ? session.FrameAt(*plan.args.at) : session.FrameCount() / 2;
+      const int index = plan.args.at ? session.FrameAt(*plan.args.at).value_or(0) : session.FrameCount() / 2;
       const std::vector<std::uint8_t>* rgba = frames(index, error);
       return rgba != nullptr && WritePngFrame(choice.target, width, height, *rgba, error);
     }
@@ -117,13 +152,45 @@ bool RenderOutput(const RenderPlan& plan, TitleSession& session, const FrameSour
   return false;
 }
 
+// "wrote out.mp4: 90 frames of 1280 x 720 at 30 fps in 2.4 s, 1 warning".
+std::string Summary(const RenderPlan& plan, const TitleSession& session, double seconds, int warnings) {
+  const OutputChoice& choice = plan.choice;
+  std::string what = choice.target.string();
+  int frames = session.FrameCount();
+  switch (choice.kind) {
+    case OutputKind::kFrame:
+    case OutputKind::kContactSheet:
+    case OutputKind::kSheetByEffect:
+      frames = choice.kind == OutputKind::kFrame           ? 1
+               : choice.kind == OutputKind::kContactSheet ? choice.columns * choice.rows
+                                                          : choice.columns * session.EffectCount();
+      break;
+    case OutputKind::kFrameSeries:
+      what = choice.pattern->Name(0) + " to " + choice.pattern->Name(frames - 1);
+      break;
+    case OutputKind::kOverClip:
+      frames = plan.clip.ExpectedFramesAt(session.FrameRate());
+      break;
+    case OutputKind::kAnimatedWebp:
+    case OutputKind::kVideo:
+      break;
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, ": %d frame%s of %d x %d at %.6g fps in %.1f s", frames, frames == 1 ? "" : "s",
+                session.Width(), session.Height(), session.FrameRate(), seconds);
+  return "wrote " + what + text +
+         (warnings > 0 ? ", " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") : "");
+}
+
 }  // namespace
 
 int RunRenderTool(int argc, const char* const* argv) {
   ToolArguments args;
   if (const std::optional<int> status = ParseToolArguments(argc, argv, &args)) return *status;
+  const auto started = std::chrono::steady_clock::now();
+  Warnings warnings;
   RenderPlan plan;
-  if (const std::optional<int> status = PlanRender(args, &plan)) return *status;
+  if (const std::optional<int> status = PlanRender(args, &plan, &warnings)) return *status;
 
   std::string error;
   ComponentHost host;
@@ -131,7 +198,10 @@ int RunRenderTool(int argc, const char* const* argv) {
       args.component.empty() ? ProgramDirectory() / "Vesparo.DLL" : std::filesystem::path(args.component);
   if (!host.Load(component, &error)) return Fail(kExitFailure, error);
   TitleSession session(plan.document, host.Vesparo());
-  if (!session.Prepare(&error)) return Fail(kExitFailure, error);
+  if (!session.Prepare(&error, &warnings)) return Fail(session.BadInput() ? kExitBadInput : kExitFailure, error);
+  if (args.strict && warnings.Count() > 0)
+    return Fail(kExitBadInput, "--strict: " + std::to_string(warnings.Count()) +
+                                   (warnings.Count() == 1 ? " warning" : " warnings") + ", nothing written");
 
   ProgressBar bar(!args.quiet);
   const ProgressReport progress = [&](int done, int total) { bar.Update(done, total); };
@@ -143,8 +213,14 @@ int RunRenderTool(int argc, const char* const* argv) {
     return session.RenderFrame(index, why);
   };
   const InterruptionGuard interruptions;
-  if (!RenderOutput(plan, session, frames, progress, &error))
+  const bool rendered = RenderOutput(plan, session, frames, progress, &error);
+  bar.Finish();
+  if (!rendered)
     return Interrupted() ? Fail(kExitInterrupted, "interrupted") : Fail(kExitFailure, error);
+  if (!args.quiet) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cerr << "vesparo-render: " << Summary(plan, session, seconds, warnings.Count()) << "\n";
+  }
   return 0;
 }
 

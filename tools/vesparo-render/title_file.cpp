@@ -1,8 +1,9 @@
 #include "tools/vesparo-render/title_file.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "host/title_text_spec.h"
 #include "tools/vesparo-render/json_field.h"
@@ -200,12 +201,17 @@ TitleDocument ParseTitleDocument(const std::string& text, const std::filesystem:
 }
 
 TitleDocument ReadTitleFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw TitleFileError(path.string() + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw TitleFileError(path.string() + ": cannot be read");
-  return ParseTitleDocument(text.str(), path);
+  // Read with the C library, whose errno gives the reason ("No such file or directory").
+  std::FILE* file = std::fopen(path.string().c_str(), "rb");
+  if (file == nullptr) throw TitleFileError(path.string() + ": cannot be read: " + std::strerror(errno));
+  std::string text;
+  char block[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+  const int readError = std::ferror(file) != 0 ? errno : 0;
+  std::fclose(file);
+  if (readError != 0) throw TitleFileError(path.string() + ": cannot be read: " + std::strerror(readError));
+  return ParseTitleDocument(text, path);
 }
 
 }  // namespace vesparo_render

@@ -1,8 +1,10 @@
 #include "tools/vesparo-render/title_session.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "tools/vesparo-render/component_host.h"
+#include "tools/vesparo-render/title_sizing.h"
 
 namespace vesparo_render {
 
@@ -28,10 +30,24 @@ TitleSession::TitleSession(const TitleDocument& document, IVesparo* component)
   m_frameCount = first < 1 ? 1 : first;
 }
 
-int TitleSession::FrameAt(double seconds) const {
-  const double index = std::floor(seconds * m_document.frameRate);
-  if (!(index > 0.0)) return 0;
-  return index >= m_frameCount - 1 ? m_frameCount - 1 : static_cast<int>(index);
+std::optional<int> TitleSession::FrameAt(double seconds) const {
+  if (!(seconds >= 0.0)) return std::nullopt;
+  const double index = NearestFrame(seconds, m_document.frameRate);
+  if (!(index <= m_frameCount - 1)) return std::nullopt;
+  return static_cast<int>(index);
+}
+
+std::string TitleSession::TimeRange() const {
+  char text[160];
+  std::snprintf(text, sizeof text, "a time from 0 to %.6g seconds (frames 0 to %d at %.6g frames per second)",
+                (m_frameCount - 1) / m_document.frameRate, m_frameCount - 1, m_document.frameRate);
+  return text;
+}
+
+double NearestFrame(double seconds, double rate) {
+  // Rounded to the nearest frame, a tie to the later one; floor(t × rate) would put 1.16 s at 25
+  // frames per second (28.999...) one frame early.
+  return std::floor(seconds * rate + 0.5);
 }
 
 std::vector<int> TitleSession::FramesByEffect(int columns) const {
@@ -43,37 +59,23 @@ std::vector<int> TitleSession::FramesByEffect(int columns) const {
   return indices;
 }
 
-bool TitleSession::Prepare(std::string* error) {
+bool TitleSession::Prepare(std::string* error, Warnings* warnings) {
+  m_badInput = false;
   HRESULT result = m_component->SetFrameSize(m_document.frameWidth, m_document.frameHeight);
   if (FAILED(result)) {
     *error = "SetFrameSize failed: " + DescribeHresult(result);
     return false;
   }
-  int width = 0, height = 0;
-  if (m_document.text.titleSize) {
-    width = (*m_document.text.titleSize)[0];
-    height = (*m_document.text.titleSize)[1];
-  } else {
-    const TitleTextRecord measuring(m_document.text, 0, 0);
-    INT32 measuredWidth = 0, measuredHeight = 0;
-    result = m_component->MeasureTitle(measuring.Spec(), &measuredWidth, &measuredHeight);
-    if (FAILED(result)) {
-      *error = "MeasureTitle failed: " + DescribeHresult(result);
-      return false;
-    }
-    if (measuredWidth <= 0 || measuredHeight <= 0 || measuredWidth > 8192 || measuredHeight > 8192) {
-      *error = "MeasureTitle gave a size of " + std::to_string(measuredWidth) + " x " + std::to_string(measuredHeight);
-      return false;
-    }
-    // The measurement has no right or bottom margin and leaves out the outline's right and lower
-    // edge and the shadow; a glyph or line that would end exactly on the surface's edge is not drawn
-    // at all. So the title gets the margin on the far sides too, room for the decorations, and one
-    // pixel more.
-    const int outline = m_document.text.outline ? 1 : 0;
-    const int shadow = m_document.text.shadow ? 2 : 0;
-    width = measuredWidth + m_document.text.marginX + outline + shadow + 1;
-    height = measuredHeight + m_document.text.marginY + outline + shadow + 1;
+  Warnings unreported;
+  TitleLayout layout;
+  const SizingResult sized =
+      ChooseTitleLayout(m_component, m_document, warnings != nullptr ? warnings : &unreported, &layout, error);
+  if (sized != SizingResult::kOk) {
+    m_badInput = sized == SizingResult::kBadInput;
+    return false;
   }
+  m_empty = layout.empty;
+  const int width = layout.width, height = layout.height;
 
   m_layer = ComPtr<refhost::TitleLayer>::Adopt(refhost::TitleLayer::Create());
   refhost::RendererOptions options;
@@ -84,7 +86,7 @@ bool TitleSession::Prepare(std::string* error) {
     *error = "out of memory for the frame";
     return false;
   }
-  const TitleTextRecord record(m_document.text, width, height);
+  const TitleTextRecord record(layout.text, width, height);
   result = m_component->PrepareTitle(record.Spec(), m_layer.Get());
   if (FAILED(result)) {
     *error = "PrepareTitle failed: " + DescribeHresult(result);
@@ -112,6 +114,11 @@ const std::vector<std::uint8_t>* TitleSession::RenderFrame(int index, std::strin
   if (!m_renderer) {
     *error = "the title was not prepared";
     return nullptr;
+  }
+  if (m_empty) {
+    // Nothing to draw: the background alone.
+    m_renderer->BeginTitleFrame();
+    return &m_renderer->FinishFrame();
   }
   auto segment = m_segments.begin();
   while (segment + 1 != m_segments.end() && index >= (segment + 1)->firstFrame) ++segment;

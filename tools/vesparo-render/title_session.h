@@ -2,6 +2,7 @@
 // reference layer, then drawn frame by frame by the component into the reference renderer.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "refhost/title_layer.h"
 #include "tools/vesparo-render/title_file.h"
 #include "tools/vesparo-render/title_records.h"
+#include "tools/vesparo-render/warnings.h"
 
 namespace vesparo_render {
 
@@ -19,8 +21,10 @@ class TitleSession {
   // The component must outlive the session.
   TitleSession(const TitleDocument& document, IVesparo* component);
 
-  // Measures and prepares the title; false with the component's failure in *error.
-  bool Prepare(std::string* error);
+  // Chooses the title's size, then prepares it; false with the failure in *error (BadInput() tells
+  // a title too large to prepare from a failure of the component). Warnings go to *warnings.
+  bool Prepare(std::string* error, Warnings* warnings = nullptr);
+  bool BadInput() const { return m_badInput; }
 
   int FrameCount() const { return m_frameCount; }
   double FrameRate() const { return m_document.frameRate; }
@@ -30,8 +34,11 @@ class TitleSession {
   // A contact sheet's frames with one row per effect: columns frames of each effect, at the middle
   // of equal stretches of it (so that neither its empty first nor its empty last frame is shown).
   std::vector<int> FramesByEffect(int columns) const;
-  // The frame at a time in seconds, clamped to the effect.
-  int FrameAt(double seconds) const;
+  // The frame nearest to a time in seconds (a tie goes to the later one); nothing when that is not
+  // a frame of the effects.
+  std::optional<int> FrameAt(double seconds) const;
+  // The times FrameAt accepts, in words.
+  std::string TimeRange() const;
 
   // Draws frame index (0 .. FrameCount() - 1) of the whole sequence of effects; null with the
   // failure in *error.
@@ -54,6 +61,11 @@ class TitleSession {
   };
   std::vector<Segment> m_segments;
   int m_frameCount = 1;
+  bool m_badInput = false;
+  bool m_empty = false;
 };
+
+// The index of the frame nearest to a time: floor(seconds × rate + 0.5), as a double.
+double NearestFrame(double seconds, double rate);
 
 }  // namespace vesparo_render
