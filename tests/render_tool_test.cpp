@@ -339,7 +339,8 @@ TEST(RenderTool, DrawsTheComponentsFramesIntoEachOutput) {
   const auto component = folder.Path() / "Vesparo.DLL";
   std::filesystem::copy_file(testing_support::BinDirectory() / "StandInComponent.DLL", component);
   const auto title = folder.Path() / "title.json";
-  std::ofstream(title) << R"({"text": {"lines": ["Hi"]}, "effect": {"name": "fade", "duration": 1},
+  // The stand-in inks its whole title, so the size is given: what "auto" gives without ink beyond the text.
+  std::ofstream(title) << R"({"text": {"lines": ["Hi"], "title_size": [201, 51]}, "effect": {"name": "fade", "duration": 1},
                               "frame": {"size": [160, 90], "rate": 10}, "start": "center",
                               "background": "#000000"})";
   auto run = [&](std::vector<std::string> more) {
