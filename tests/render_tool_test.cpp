@@ -218,11 +218,10 @@ TEST(FrameOutputs, LeaveNoFileWhenAFrameFails) {
                                                  ignore, &error));
   EXPECT_FALSE(vesparo_render::WriteContactSheet(folder.Path() / "s.png", 2, 2, 320, 5, 16, 8,
                                                  FailingSource(4, &pixels), ignore, &error));
-  EXPECT_TRUE(folder.Names().empty());
-  // A series keeps the frames finished before the failure, each complete.
+  // A series too leaves nothing: its frames wait in a staging folder until the last is written.
   const auto pattern = vesparo_render::FramePattern::Parse((folder.Path() / "f%02d.png").string());
   EXPECT_FALSE(vesparo_render::WriteFrameSeries(*pattern, 5, 16, 8, FailingSource(2, &pixels), ignore, &error));
-  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"f00.png", "f01.png"}));
+  EXPECT_TRUE(folder.Names().empty());
 }
 
 TEST(FrameOutputs, WriteWhatTheSourceRenders) {

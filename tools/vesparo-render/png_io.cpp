@@ -39,12 +39,10 @@ bool EncodePng(int width, int height, const std::uint8_t* rgba, std::vector<std:
   png.width = static_cast<png_uint_32>(width);
   png.height = static_cast<png_uint_32>(height);
   png.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  // The first call measures, the second writes.
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgba, 0, nullptr)) {
-    *error = png.message;
-    return false;
-  }
+  // Speed before the last few percent of size; the pixels are the same.
+  png.flags = PNG_IMAGE_FLAG_FAST;
+  // Compressed once, into a buffer of the largest size the image can take.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
   bytes->resize(size);
   if (!png_image_write_to_memory(&png, bytes->data(), &size, 0, rgba, 0, nullptr)) {
     *error = png.message;
