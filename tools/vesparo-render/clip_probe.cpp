@@ -45,6 +45,8 @@ bool ReadReport(const std::string& report, ClipInfo* info, std::string* error) {
       }
       info->width = width;
       info->height = height;
+      info->colours = ColourTags{stream.value("color_space", ""), stream.value("color_range", ""),
+                                 stream.value("color_primaries", ""), stream.value("color_transfer", "")};
       // The average rate of the stream, or its base rate when the average is unknown (0/0).
       if (!ParseRate(stream.value("avg_frame_rate", ""), &info->rateNumerator, &info->rateDenominator) &&
           !ParseRate(stream.value("r_frame_rate", ""), &info->rateNumerator, &info->rateDenominator)) {
@@ -79,7 +81,8 @@ int ClipInfo::ExpectedFramesAt(double rate) const {
 
 std::vector<std::string> FfprobeArguments(const std::string& ffprobe, const std::filesystem::path& clip) {
   // The clip goes through the file protocol, so that no name is taken for another protocol.
-  return {ffprobe, "-v", "error", "-show_entries", "stream=codec_type,codec_name,width,height,avg_frame_rate,r_frame_rate",
+  return {ffprobe, "-v", "error", "-show_entries", "stream=codec_type,codec_name,width,height,avg_frame_rate,r_frame_rate,color_space,color_range,"
+          "color_primaries,color_transfer",
           "-show_entries", "format=duration", "-of", "json", "file:" + std::filesystem::absolute(clip).string()};
 }
 

@@ -1,11 +1,13 @@
 // What ffprobe says about a clip: the size and rate of its first video stream, its length and its
-// audio, so that its frames can be decoded, drawn over and encoded again at their own size and rate.
+// audio and its colour tags, so that its frames can be decoded, drawn over and encoded again at their own size and rate.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/vesparo-render/video_encoding.h"
 
 namespace vesparo_render {
 
@@ -16,6 +18,7 @@ struct ClipInfo {
   int rateDenominator = 1;
   double seconds = 0.0;        // 0 when unknown
   std::optional<std::string> audioCodec;  // the first audio stream's codec, if there is one
+  ColourTags colours{"", "", "", ""};     // the video's tags, empty where it has none
 
   double Rate() const { return static_cast<double>(rateNumerator) / rateDenominator; }
   std::string RateText() const { return std::to_string(rateNumerator) + "/" + std::to_string(rateDenominator); }

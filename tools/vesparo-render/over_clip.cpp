@@ -29,7 +29,12 @@ std::vector<std::string> AudioArguments(const OverClipJob& job) {
 std::vector<std::string> ClipDecoderArguments(const OverClipJob& job) {
   std::vector<std::string> arguments = {job.ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin",
                                         "-i", FileUrl(job.clip), "-map", "0:v:0"};
-  if (job.scale) arguments.insert(arguments.end(), {"-vf", "scale=" + std::to_string(job.width) + ":" + std::to_string(job.height)});
+  // To RGBA with the clip's own matrix and range, which the encoder converts back with.
+  const std::string size =
+      job.scale ? "w=" + std::to_string(job.width) + ":h=" + std::to_string(job.height) + ":" : std::string();
+  arguments.insert(arguments.end(), {"-vf", "scale=" + size + "in_color_matrix=" + ConversionMatrix(job.colours.matrix) +
+                                                ":in_range=" + ConversionRange(job.colours.range) +
+                                                ":flags=bicubic+accurate_rnd+full_chroma_int,format=rgba"});
   // A constant rate, so that frame i stands at i ÷ rate seconds.
   arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
   return arguments;
@@ -43,10 +48,8 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
                                         "-map", "0:v:0", "-map", "1:a?"};
   const std::vector<std::string> audio = AudioArguments(job);
   arguments.insert(arguments.end(), audio.begin(), audio.end());
-  if (job.container != "webm") {
-    // Most players want 4:2:0 chroma, which needs even sizes.
-    arguments.insert(arguments.end(), {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt", "yuv420p"});
-  }
+  const std::vector<std::string> video = EncoderArguments(job.encoding, job.colours);
+  arguments.insert(arguments.end(), video.begin(), video.end());
   arguments.insert(arguments.end(), {"-f", job.container, FileUrl(output)});
   return arguments;
 }

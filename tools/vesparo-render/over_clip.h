@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/vesparo-render/frame_source.h"
+#include "tools/vesparo-render/video_encoding.h"
 
 namespace vesparo_render {
 
@@ -26,6 +27,8 @@ struct OverClipJob {
   int firstTitleFrame = 0;      // the span of frames the title is drawn over
   int titleFrames = 0;
   int expectedFrames = 0;       // for the progress bar; 0 when unknown
+  VideoEncoding encoding;
+  ColourTags colours{"", "", "", ""};  // the clip's: its frames are converted and tagged with them
 };
 
 // Draws the title's frame titleIndex over a clip frame (width × height × 4 bytes, RGBA); returns the

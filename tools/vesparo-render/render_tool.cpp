@@ -8,6 +8,7 @@
 #include "tools/vesparo-render/clip_probe.h"
 #include "tools/vesparo-render/component_host.h"
 #include "tools/vesparo-render/contact_sheet.h"
+#include "tools/vesparo-render/font_check.h"
 #include "tools/vesparo-render/interruption.h"
 #include "tools/vesparo-render/output_choice.h"
 #include "tools/vesparo-render/output_file.h"
@@ -35,6 +36,7 @@ struct RenderPlan {
   OutputChoice choice;
   TitleDocument document;
   ClipInfo clip;  // with --over
+  VideoEncoding encoding;  // video outputs
   int firstTitleFrame = 0;  // with --over: the clip frame where the title starts
 };
 
@@ -72,11 +74,15 @@ std::optional<int> PlanRender(const ToolArguments& args, RenderPlan* plan, Warni
   plan->args = args;
   std::string error;
   if (!ChooseOutput(args, &plan->choice, &error)) return Fail(kExitBadInput, error);
+  if (!plan->choice.container.empty() && !ChooseVideoEncoding(plan->choice.container, args.codec, args.crf,
+                                                              args.quality, args.preset, &plan->encoding, &error))
+    return Fail(kExitBadInput, error);
   try {
     plan->document = ReadTitleFile(args.titleFile);
   } catch (const TitleFileError& failure) {
     return Fail(kExitBadInput, failure.what());
   }
+  CheckFonts(plan->document.text, warnings);
   {
     OutputFile probe(FirstOutputFile(plan->choice));
     if (!probe.Open()) return Fail(kExitFailure, probe.Error());
@@ -112,6 +118,8 @@ bool DrawOverClip(const RenderPlan& plan, TitleSession& session, const ProgressR
   job.container = plan.choice.container;
   job.audioCodec = clip.audioCodec;
   job.firstTitleFrame = plan.firstTitleFrame;
+  job.encoding = plan.encoding;
+  job.colours = clip.colours;
   job.titleFrames = session.FrameCount();
   job.expectedFrames = clip.ExpectedFramesAt(session.FrameRate());
   const TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under, std::string* why) {
@@ -133,7 +141,7 @@ bool RenderOutput(const RenderPlan& plan, TitleSession& session, const FrameSour
       return WriteFrameSeries(*choice.pattern, session.FrameCount(), width, height, frames, progress, error);
     case OutputKind::kVideo:
       return WriteVideo(choice.target, choice.container, plan.args.ffmpeg, session.FrameCount(), session.FrameRate(),
-                        width, height, frames, progress, error);
+                        width, height, frames, progress, error, plan.encoding);
     case OutputKind::kAnimatedWebp:
       return WriteAnimatedWebp(choice.target, session.FrameCount(), session.FrameRate(), width, height, frames,
                                progress, error);

@@ -16,17 +16,16 @@ std::optional<std::string> VideoContainer(const std::string& lowerExtension) {
 }
 
 std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, int width, int height, double frameRate,
-                                         const std::string& container, const std::filesystem::path& output) {
+                                         const std::string& container, const std::filesystem::path& output,
+                                         const VideoEncoding& encoding) {
   char rate[32];
   std::snprintf(rate, sizeof rate, "%.6g", frameRate);
   std::vector<std::string> arguments = {ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                                         "-f", "rawvideo", "-pix_fmt", "rgba",
                                         "-s", std::to_string(width) + "x" + std::to_string(height),
                                         "-r", rate, "-i", "pipe:0"};
-  if (container != "webm") {
-    // Most players want 4:2:0 chroma, which needs even sizes.
-    arguments.insert(arguments.end(), {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt", "yuv420p"});
-  }
+  const std::vector<std::string> video = EncoderArguments(encoding, ColourTags{});
+  arguments.insert(arguments.end(), video.begin(), video.end());
   // The container is named, since the temporary file's name does not end in its extension, and
   // the path goes through the file protocol, so that no name is taken for another protocol or option.
   arguments.insert(arguments.end(), {"-f", container, "file:" + std::filesystem::absolute(output).string()});
@@ -35,14 +34,14 @@ std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, int width, i
 
 bool WriteVideo(const std::filesystem::path& target, const std::string& container, const std::string& ffmpeg,
                 int frameCount, double frameRate, int width, int height, const FrameSource& frames,
-                const ProgressReport& progress, std::string* error) {
+                const ProgressReport& progress, std::string* error, const VideoEncoding& encoding) {
   OutputFile file(target);
   if (!file.Reserve()) {
     *error = file.Error();
     return false;
   }
   ChildProcess encoder;
-  if (!StartMediaTool(encoder, FfmpegArguments(ffmpeg, width, height, frameRate, container, file.TemporaryPath()),
+  if (!StartMediaTool(encoder, FfmpegArguments(ffmpeg, width, height, frameRate, container, file.TemporaryPath(), encoding),
                       ChildStreams{}, "video output", error))
     return false;
   for (int i = 0; i < frameCount; ++i) {

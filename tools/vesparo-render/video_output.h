@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/vesparo-render/frame_source.h"
+#include "tools/vesparo-render/video_encoding.h"
 
 namespace vesparo_render {
 
@@ -15,12 +16,14 @@ namespace vesparo_render {
 std::optional<std::string> VideoContainer(const std::string& lowerExtension);
 
 // The argument list for ffmpeg reading width × height RGBA frames at frameRate from its input.
+// The frames are converted and tagged as BT.709 (matrix, primaries, transfer) in limited range.
 std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, int width, int height, double frameRate,
-                                         const std::string& container, const std::filesystem::path& output);
+                                         const std::string& container, const std::filesystem::path& output,
+                                         const VideoEncoding& encoding = VideoEncoding{});
 
 // ffmpeg is the program to run (found on PATH when it has no directory).
 bool WriteVideo(const std::filesystem::path& target, const std::string& container, const std::string& ffmpeg,
                 int frameCount, double frameRate, int width, int height, const FrameSource& frames,
-                const ProgressReport& progress, std::string* error);
+                const ProgressReport& progress, std::string* error, const VideoEncoding& encoding = VideoEncoding{});
 
 }  // namespace vesparo_render

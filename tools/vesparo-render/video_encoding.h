@@ -1,0 +1,50 @@
+// How video frames are encoded: the codec and its quality, the pixel format, and the colour
+// conversion from the tool's RGBA frames with the matrix and range the output is tagged with. The
+// one place that chooses these for both video outputs, plain and over a clip.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vesparo_render {
+
+enum class VideoCodec { kH264, kH265, kVp9, kProRes };
+
+// A video's colour description as ffprobe names it (color_space, color_range, color_primaries,
+// color_trc); an empty or "unknown" value is untagged.
+struct ColourTags {
+  std::string matrix = "bt709";
+  std::string range = "tv";
+  std::string primaries = "bt709";
+  std::string transfer = "bt709";
+};
+
+struct VideoEncoding {
+  VideoCodec codec = VideoCodec::kH264;
+  int crf = 18;                  // h264, h265, vp9
+  std::string proresProfile = "hq";
+  std::string preset;            // empty: the codec's default
+};
+
+// The encoding for a container from the command line's --codec, --crf, --quality and --preset
+// (empty or unset for the defaults); false with what is wrong in *error.
+bool ChooseVideoEncoding(const std::string& container, const std::string& codec, std::optional<int> crf,
+                         const std::string& quality, const std::string& preset, VideoEncoding* encoding,
+                         std::string* error);
+
+// The pixel format the encoder writes. alpha asks for a plane of transparency where the codec has one.
+std::string EncoderPixelFormat(VideoCodec codec, bool alpha);
+
+// swscale's name for the conversion matrix of a matrix tag; untagged video is converted as BT.601,
+// as ffmpeg does by default, so that a clip comes back as it went in.
+std::string ConversionMatrix(const std::string& matrixTag);
+// swscale's name for a range tag: "pc" for full range, "tv" otherwise.
+std::string ConversionRange(const std::string& rangeTag);
+
+// The arguments after the inputs for encoding RGBA frames of the given size: even sizes, the
+// conversion to the encoder's pixel format with the tags' matrix and range, the codec with its
+// options, and the tags.
+std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const ColourTags& tags);
+
+}  // namespace vesparo_render
