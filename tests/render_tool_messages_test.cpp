@@ -1,0 +1,51 @@
+// What the command says: failures with their reason and what was found, a one-line summary on
+// success, and a progress bar with the rate and the time left.
+#include <gtest/gtest.h>
+
+#include "tests/support/render_tool_run.h"
+#include "tools/vesparo-render/progress_bar.h"
+
+namespace {
+
+using testing_support::RunRenderTool;
+using testing_support::WriteText;
+
+struct MessageCase {
+  const char* name;
+  const char* titleFile;  // empty: no such file
+  int status;
+  const char* message;
+};
+
+class RenderToolMessages : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(RenderToolMessages, SayWhatHappened) {
+  const MessageCase& c = GetParam();
+  testing_support::TempFolder folder;
+  const auto title = folder.Path() / "title.json";
+  if (*c.titleFile != 0) WriteText(title, c.titleFile);
+  const auto run = RunRenderTool({title.string(), "-o", (folder.Path() / "out.png").string()});
+  EXPECT_EQ(run.status, c.status) << run.errors;
+  EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RenderToolMessages,
+    ::testing::Values(
+        MessageCase{"MissingFile", "", vesparo_render::kExitBadInput,
+                    "title.json: cannot be read: No such file or directory"},
+        MessageCase{"NumberAsAString", R"({"text": {"lines": ["a"], "size": "48"}})", vesparo_render::kExitBadInput,
+                    "/text/size: expected a whole number from 1 to 2000, got the string \"48\""},
+        MessageCase{"BoolForAColour", R"({"text": {"lines": ["a"], "color": true}})", vesparo_render::kExitBadInput,
+                    "/text/color: expected a colour as \"#RRGGBB\", got true"},
+        MessageCase{"Success", R"({"text": {"lines": ["a"]}, "frame": {"size": [64, 36], "rate": 10}})", 0,
+                    "out.png: 1 frame of 64 x 36 at 10 fps in "}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(ProgressBar, ShowsTheRateAndTheTimeLeft) {
+  EXPECT_EQ(vesparo_render::ProgressBar::Line(50, 100, 2.0),
+            "[###############---------------]  50% 50/100  25.0 fps  2 s left");
+  EXPECT_EQ(vesparo_render::ProgressBar::Line(0, 100, 0.0), "[------------------------------]   0% 0/100");
+}
+
+}  // namespace
