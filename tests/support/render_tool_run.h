@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/module_folder.h"
+#include "tools/vesparo-render/child_process.h"
 #include "tools/vesparo-render/render_tool.h"
 
 namespace testing_support {
@@ -31,6 +33,47 @@ inline ToolRun RunRenderTool(std::vector<std::string> args) {
   run.status = vesparo_render::RunRenderTool(static_cast<int>(argv.size()), argv.data());
   run.errors = ::testing::internal::GetCapturedStderr();
   return run;
+}
+
+// Runs a program to its end; its exit status, with its standard output in *output when asked.
+inline int RunProgram(const std::vector<std::string>& arguments, std::string* output = nullptr,
+                      std::string* errors = nullptr) {
+  vesparo_render::ChildProcess child;
+  vesparo_render::ChildStreams streams;
+  streams.feedInput = false;
+  streams.readOutput = true;
+  streams.captureErrors = true;
+  std::string error;
+  if (!child.Start(arguments, streams, &error)) {
+    if (errors != nullptr) *errors = error;
+    return -1;
+  }
+  std::string text;
+  child.ReadAll(&text);
+  const int status = child.Finish();
+  if (output != nullptr) *output = text;
+  if (errors != nullptr) *errors = child.ErrorText();
+  return status;
+}
+
+// ffmpeg's and ffprobe's programs, when they are installed.
+inline bool HaveFfmpeg() {
+  return RunProgram({"ffmpeg", "-version"}) == 0 && RunProgram({"ffprobe", "-version"}) == 0;
+}
+
+// The frames of a video as RGB24, converted from YUV with the given matrix and range.
+inline std::vector<std::vector<std::uint8_t>> DecodeRgb(const std::filesystem::path& video, int width, int height,
+                                                        const std::string& matrix, const std::string& range) {
+  std::string bytes;
+  RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + video.string(), "-vf",
+              "scale=in_color_matrix=" + matrix + ":in_range=" + range + ":flags=bicubic+accurate_rnd+full_chroma_int,format=rgb24",
+              "-f", "rawvideo", "pipe:1"},
+             &bytes);
+  const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (std::size_t at = 0; at + size <= bytes.size(); at += size)
+    frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+  return frames;
 }
 
 inline std::filesystem::path WriteText(const std::filesystem::path& file, const std::string& text) {

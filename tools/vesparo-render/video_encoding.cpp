@@ -102,7 +102,14 @@ std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const C
   const std::string filter = "pad=ceil(iw/2)*2:ceil(ih/2)*2,scale=out_color_matrix=" + ConversionMatrix(tags.matrix) +
                              ":out_range=" + ConversionRange(tags.range) +
                              ":flags=bicubic+accurate_rnd+full_chroma_int,format=" + pixelFormat;
-  std::vector<std::string> arguments = {"-vf", filter, "-pix_fmt", pixelFormat};
+  // The frames carry the tags too: some encoders (ProRes) write the frame's, not the stream's.
+  std::string frameTags;
+  if (Tagged(tags.matrix)) frameTags += ":colorspace=" + tags.matrix;
+  if (Tagged(tags.primaries)) frameTags += ":color_primaries=" + tags.primaries;
+  if (Tagged(tags.transfer)) frameTags += ":color_trc=" + tags.transfer;
+  if (Tagged(tags.range)) frameTags += ":range=" + tags.range;
+  const std::string tagged = frameTags.empty() ? filter : filter + ",setparams=" + frameTags.substr(1);
+  std::vector<std::string> arguments = {"-vf", tagged, "-pix_fmt", pixelFormat};
   switch (encoding.codec) {
     case VideoCodec::kH264:
     case VideoCodec::kH265:
