@@ -45,6 +45,8 @@ class ChildProcess {
   int Finish();
   // What the child wrote to its standard error (when captured), without trailing blank lines.
   std::string ErrorText() const;
+  // The child's process id (its process group's too), or -1 when it is not running.
+  int Pid() const { return m_pid; }
 
  private:
   int m_input = -1;
