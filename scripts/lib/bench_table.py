@@ -29,7 +29,7 @@ def load(program):
 
 runs = {}
 for program in ["vesparo_bench", "vesparo_text_bench", "vesparo_renderer_bench", "vesparo_limits_bench",
-                "vesparo_credit_roll_bench", "vesparo_libass_bench"]:
+                "vesparo_credit_roll_bench", "vesparo_libass_bench", "vesparo_output_bench"]:
     runs.update(load(program))
 
 
@@ -94,6 +94,11 @@ add("Component per quad beyond the device's buffer (ns) ÷ 1000 ns",
     "—" if per_quad is None else f"{per_quad * 1e9:.0f} ns/quad",
     "—" if buffer is None else f"{buffer * 1e9:.0f} ns buffer", None if overhead is None else overhead / 1000.0,
     "< 1", lambda r: r < 1.0)
+
+png_sequence = seconds("BM_RollAsPngSequence/iterations:1/real_time")
+mp4 = seconds("BM_RollAsMp4/iterations:1/real_time")
+add("vesparo-render, 4 s of the roll: PNG sequence ÷ .mp4", ms(png_sequence), ms(mp4), ratio(png_sequence, mp4),
+    "≤ 2", lambda r: r <= 2.0)
 
 headers = ("Measure", "Ours", "Theirs / limit", "Ratio", "Goal", "Verdict")
 widths = [max(len(str(row[i])) for row in rows + [headers]) for i in range(6)]
