@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tests/support/module_folder.h"
+#include "tests/support/render_tool_run.h"
 #include "tools/vesparo-render/child_process.h"
 #include "tools/vesparo-render/clip_probe.h"
 #include "tools/vesparo-render/over_clip.h"
@@ -219,22 +220,7 @@ TEST(RenderToolOver, ChecksItsArgumentsAndItsPrograms) {
   EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"clip.raw", "title.json"}));
 }
 
-// ffmpeg's and ffprobe's programs, when they are installed.
-bool HaveFfmpeg() {
-  for (const char* program : {"ffmpeg", "ffprobe"}) {
-    vesparo_render::ChildProcess child;
-    vesparo_render::ChildStreams streams;
-    streams.feedInput = false;
-    streams.readOutput = true;
-    streams.captureErrors = true;
-    std::string error;
-    if (!child.Start({program, "-version"}, streams, &error)) return false;
-    std::string text;
-    child.ReadAll(&text);
-    if (child.Finish() != 0) return false;
-  }
-  return true;
-}
+using testing_support::HaveFfmpeg;
 
 // The RGBA frames of a video, decoded by ffmpeg.
 std::vector<std::vector<std::uint8_t>> DecodeFrames(const std::filesystem::path& video, int width, int height) {
