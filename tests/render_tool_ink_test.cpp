@@ -1,5 +1,5 @@
 // "auto" title sizes hold all the ink: glyphs that reach beyond their advances (a j's hook at the
-// left, an italic f at the right), below the last line (a large Å's foot) or past the outline and
+// left, an italic f at the right), the serifs of a large Å at its feet, or past the outline and
 // shadow are drawn whole. The same text with a margin wide enough for any overhang, placed at the
 // same spot, shows every ink pixel that the auto size must also show.
 #include <gtest/gtest.h>
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InkCase{"ItalicJHookAndFHookAtMarginZero", R"("lines": ["j…f"], "italic": true, "size": 80)", 0, 80},
         InkCase{"ItalicFAtMarginEight", R"("lines": ["staff"], "italic": true, "size": 80)", 8, 80},
-        InkCase{"FootOfALargeARing", R"("lines": ["Å"], "size": 340)", 0, 120},
+        InkCase{"FeetOfALargeSerifA", R"("lines": ["Å"], "font": "DejaVu Serif", "size": 340)", 0, 120},
         InkCase{"DescentsWithOutlineAndShadow",
                 R"("lines": ["Top", "gjpqy"], "size": 60, "outline": true, "shadow": true, "align": "right")", 0, 60}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
