@@ -24,6 +24,13 @@ std::vector<std::string> Names(const std::filesystem::path& folder) {
   return names;
 }
 
+// A second; under the sanitizers their own work at exit (the leak check) comes on top.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kMostSecondsToExit = 3.0;
+#else
+constexpr double kMostSecondsToExit = 1.0;
+#endif
+
 struct InterruptCase {
   const char* name;
   const char* output;  // relative to the test's folder
@@ -62,8 +69,9 @@ TEST_P(RenderToolInterrupts, ReportAndLeaveNothing) {
   streams.captureErrors = true;
   std::string error;
   ASSERT_TRUE(tool.Start(args, streams, &error)) << error;
-  // Until the output has begun: a temporary file or folder appears beside it (an animated WebP is
-  // put together in memory, so for at most a second).
+  // Until the run has begun: a file or folder appears beside the output (the check that it can be
+  // created, a temporary file, the staging folder), or for a second for an animated WebP, which is
+  // put together in memory.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (Names(folder.Path()).size() == before.size() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -75,7 +83,7 @@ TEST_P(RenderToolInterrupts, ReportAndLeaveNothing) {
 
   EXPECT_EQ(status, vesparo_render::kExitInterrupted) << tool.ErrorText();
   EXPECT_EQ(tool.ErrorText(), "vesparo-render: interrupted");
-  EXPECT_LT(seconds, 1.0);
+  EXPECT_LT(seconds, kMostSecondsToExit);
   RecordProperty("seconds_to_exit", std::to_string(seconds));
   EXPECT_EQ(Names(folder.Path()), before);
 }

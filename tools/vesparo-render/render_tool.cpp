@@ -196,6 +196,8 @@ int RunRenderTool(int argc, const char* const* argv) {
   ToolArguments args;
   if (const std::optional<int> status = ParseToolArguments(argc, argv, &args)) return *status;
   const auto started = std::chrono::steady_clock::now();
+  // From here on an interruption ends the run with 130, before the output too.
+  const InterruptionGuard interruptions;
   Warnings warnings;
   RenderPlan plan;
   if (const std::optional<int> status = PlanRender(args, &plan, &warnings)) return *status;
@@ -206,6 +208,7 @@ int RunRenderTool(int argc, const char* const* argv) {
       args.component.empty() ? ProgramDirectory() / "Vesparo.DLL" : std::filesystem::path(args.component);
   if (!host.Load(component, &error)) return Fail(kExitFailure, error);
   TitleSession session(plan.document, host.Vesparo());
+  if (Interrupted()) return Fail(kExitInterrupted, "interrupted");
   if (!session.Prepare(&error, &warnings)) return Fail(session.BadInput() ? kExitBadInput : kExitFailure, error);
   if (args.strict && warnings.Count() > 0)
     return Fail(kExitBadInput, "--strict: " + std::to_string(warnings.Count()) +
@@ -220,7 +223,7 @@ int RunRenderTool(int argc, const char* const* argv) {
     }
     return session.RenderFrame(index, why);
   };
-  const InterruptionGuard interruptions;
+  if (Interrupted()) return Fail(kExitInterrupted, "interrupted");
   const bool rendered = RenderOutput(plan, session, frames, progress, &error);
   bar.Finish();
   if (!rendered)
