@@ -23,8 +23,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 vesparo_render::TitleDocument ReadTitleFileWith(const std::filesystem::path& path, const TitleOverrides& overrides) {
-  if (overrides.lines.empty() && overrides.colour.empty() && overrides.effect.empty())
-    return vesparo_render::ReadTitleFile(path);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw vesparo_render::TitleFileError(path.string() + ": cannot be read");
   std::ostringstream text;
@@ -33,6 +31,9 @@ vesparo_render::TitleDocument ReadTitleFileWith(const std::filesystem::path& pat
   json root = json::parse(text.str(), nullptr, false);
   // Not JSON, or not an object: the reader says what is wrong with it.
   if (!root.is_object() || !root["text"].is_object()) return vesparo_render::ParseTitleDocument(text.str(), path);
+  // The host's frame is what the title is drawn over: the file's background (an image that
+  // vesparo-render would read, say) plays no part.
+  root.erase("background");
   if (!overrides.lines.empty()) root["text"]["lines"] = SplitLines(overrides.lines);
   if (!overrides.colour.empty()) root["text"]["color"] = overrides.colour;
   if (!overrides.effect.empty()) {

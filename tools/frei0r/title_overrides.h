@@ -1,6 +1,7 @@
 // A title file read with the overrides an editor's panel gives: the text lines, the text colour and
 // the effect name. Each override is applied to the file's JSON before it is checked, so a bad value
-// is reported as the title file's own fields are.
+// is reported as the title file's own fields are. The file's background is left out: a host draws
+// the title over its own frames.
 #pragma once
 
 #include <filesystem>
