@@ -6,7 +6,9 @@
 # no colour is converted and no tolerance is needed. A missing title file is reported on standard
 # error and leaves the frames unchanged.
 #
-# in_real_hosts.sh BIN_DIR WORK_DIR CASE, CASE one of: ffmpeg, melt, missing-file.
+# The source plug-in, in FFmpeg's frei0r_src, must give vesparo-render's transparent frames.
+#
+# in_real_hosts.sh BIN_DIR WORK_DIR CASE, CASE one of: ffmpeg, ffmpeg-source, melt, missing-file.
 # Exit status 77 (skipped) when the host program is not installed.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -26,13 +28,16 @@ ff -f lavfi -i testsrc2=size=320x180:rate=10 -frames:v 1 -pix_fmt rgba under.png
 ff -i under.png -f rawvideo -pix_fmt rgba under.raw
 
 # What each frame must be: the clip's picture, vesparo-render's frames of the title, the picture.
+# expected_with_title UNDER [vesparo-render options]
 expected_with_title() {
+  local under=$1
+  shift
   mkdir -p frames
-  "$bin/vesparo-render" title.json -o frames/%04d.png --quiet
+  "$bin/vesparo-render" title.json -o frames/%04d.png --quiet "$@"
   ff -i frames/%04d.png -f rawvideo -pix_fmt rgba title.raw
-  { for _ in $(seq 1 $start_frame); do cat under.raw; done
+  { for _ in $(seq 1 $start_frame); do cat "$under"; done
     cat title.raw
-    for _ in $(seq 1 $((frames - start_frame - title_frames))); do cat under.raw; done; } >expected.raw
+    for _ in $(seq 1 $((frames - start_frame - title_frames))); do cat "$under"; done; } >expected.raw
 }
 expected_unchanged() { for _ in $(seq 1 $frames); do cat under.raw; done >expected.raw; }
 
@@ -56,17 +61,24 @@ filter_in_ffmpeg() {  # title file, start seconds, output
 
 case $case_name in
   ffmpeg)
-    expected_with_title
+    expected_with_title under.raw
     filter_in_ffmpeg title.json 0.5 ffmpeg.raw
     compare ffmpeg.raw
     ;;
   melt)
     need melt
-    expected_with_title
+    expected_with_title under.raw
     melt -quiet -profile profile.txt under.png out=$((frames - 1)) \
       -filter frei0r.vesparo title_file=title.json start=0.5 \
       -consumer avformat:melt.raw f=rawvideo pix_fmt=rgba </dev/null
     compare melt.raw
+    ;;
+  ffmpeg-source)
+    head -c $frame_bytes /dev/zero >transparent.raw
+    expected_with_title transparent.raw --transparent
+    ff -f lavfi -i "frei0r_src=size=320x180:framerate=10:filter_name=vesparo_title:filter_params=title.json|0.5" \
+      -frames:v $frames -f rawvideo -pix_fmt rgba source.raw
+    compare source.raw
     ;;
   missing-file)
     expected_unchanged
