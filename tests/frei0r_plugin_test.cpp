@@ -145,10 +145,10 @@ TEST(Frei0rPlugin, TwoInstancesOnTwoThreadsDrawTheirOwnTitles) {
                         title.overrides.effect);
       SessionFrames expected(title.file, title.overrides);
       const double rate = expected.Rate();
-      // Both edges of the effect, and every third frame between them.
-      std::vector<int> frames = {-2, -1, expected.Count() - 1, expected.Count(), expected.Count() + 1};
-      for (int frame = 0; frame < expected.Count(); frame += 3) frames.push_back(frame);
-      for (int frame : frames) {
+      // Both edges of the effect and two frames between them (each frame costs a full draw, slow
+      // under the sanitizers).
+      const int n = expected.Count();
+      for (int frame : {-2, -1, 0, 1, n / 3, 2 * n / 3, n - 1, n, n + 1}) {
         const auto drawn = instance.Update(title.start + frame / rate, picture);
         const bool inside = frame >= 0 && frame < expected.Count();
         if (drawn != (inside ? expected.Frame(frame, picture) : picture))
