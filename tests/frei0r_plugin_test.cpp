@@ -110,6 +110,20 @@ class SessionFrames {
 const std::filesystem::path kTitle = std::filesystem::path(VESPARO_SOURCE_DIR) / "tests/frei0r/title.json";
 const std::filesystem::path kRollUp = std::filesystem::path(VESPARO_EXAMPLES_DIR) / "roll-up.json";
 
+// The lines parameter: a line break of any kind, or backslash-n as a one-line box gives it.
+TEST(Frei0rPlugin, SplitsTheLinesParameterAtEveryKindOfLineBreak) {
+  using Lines = std::vector<std::string>;
+  const std::pair<const char*, Lines> cases[] = {
+      {"One", {"One"}},
+      {"One\nTwo", {"One", "Two"}},
+      {"One\r\nTwo\nThree", {"One", "Two", "Three"}},
+      {"One\\nTwo", {"One", "Two"}},
+      {"One\n\nThree", {"One", "", "Three"}},
+      {"Back\\slash \\", {"Back\\slash \\"}},
+  };
+  for (const auto& [text, lines] : cases) EXPECT_EQ(vesparo_frei0r::SplitLines(text), lines) << text;
+}
+
 TEST(Frei0rPlugin, DescribesItselfAsAnRgbaFilterAndSource) {
   for (const auto& [file, name, type] : {std::tuple{"vesparo.so", "vesparo", F0R_PLUGIN_TYPE_FILTER},
                                          std::tuple{"vesparo_title.so", "vesparo_title", F0R_PLUGIN_TYPE_SOURCE}}) {
