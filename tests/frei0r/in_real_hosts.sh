@@ -6,9 +6,11 @@
 # no colour is converted and no tolerance is needed. A missing title file is reported on standard
 # error and leaves the frames unchanged.
 #
-# The source plug-in, in FFmpeg's frei0r_src, must give vesparo-render's transparent frames.
+# The source plug-in, in FFmpeg's frei0r_src and as melt's producer, must give vesparo-render's
+# transparent frames.
 #
-# in_real_hosts.sh BIN_DIR WORK_DIR CASE, CASE one of: ffmpeg, ffmpeg-source, melt, missing-file.
+# in_real_hosts.sh BIN_DIR WORK_DIR CASE, CASE one of: ffmpeg, ffmpeg-source, melt, melt-source,
+# missing-file.
 # Exit status 77 (skipped) when the host program is not installed.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -38,6 +40,10 @@ expected_with_title() {
   { for _ in $(seq 1 $start_frame); do cat "$under"; done
     cat title.raw
     for _ in $(seq 1 $((frames - start_frame - title_frames))); do cat "$under"; done; } >expected.raw
+}
+expected_transparent() {
+  head -c $frame_bytes /dev/zero >transparent.raw
+  expected_with_title transparent.raw --transparent
 }
 expected_unchanged() { for _ in $(seq 1 $frames); do cat under.raw; done >expected.raw; }
 
@@ -74,10 +80,16 @@ case $case_name in
     compare melt.raw
     ;;
   ffmpeg-source)
-    head -c $frame_bytes /dev/zero >transparent.raw
-    expected_with_title transparent.raw --transparent
+    expected_transparent
     ff -f lavfi -i "frei0r_src=size=320x180:framerate=10:filter_name=vesparo_title:filter_params=title.json|0.5" \
       -frames:v $frames -f rawvideo -pix_fmt rgba source.raw
+    compare source.raw
+    ;;
+  melt-source)
+    need melt
+    expected_transparent
+    melt -quiet -profile profile.txt frei0r.vesparo_title title_file=title.json start=0.5 out=$((frames - 1)) \
+      -consumer avformat:source.raw f=rawvideo pix_fmt=rgba </dev/null
     compare source.raw
     ;;
   missing-file)
