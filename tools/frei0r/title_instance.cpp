@@ -76,7 +76,7 @@ void TitleInstance::Report(const std::string& message) {
 
 void TitleInstance::PrepareIfChanged() {
   if (m_preparedFor && *m_preparedFor == m_settings) return;
-  m_preparedFor = std::make_unique<Settings>(m_settings);
+  m_preparedFor = m_settings;
   m_prepared.reset();
   if (m_settings.titleFile.empty()) {
     Report("no title file given (parameter \"title_file\")");

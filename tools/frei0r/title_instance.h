@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tools/frei0r/title_overrides.h"
@@ -61,7 +62,7 @@ class TitleInstance {
   const std::filesystem::path m_component;
   Settings m_settings;
   double m_start = 0.0;
-  std::unique_ptr<Settings> m_preparedFor;  // what m_prepared was made from (even when that failed)
+  std::optional<Settings> m_preparedFor;  // what m_prepared was made from (even when that failed)
   std::unique_ptr<Prepared> m_prepared;     // null while the title cannot be used
   std::string m_lastReport;
 };
