@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
 #include "tools/vesparo-render/child_process.h"
 #include "tools/vesparo-render/render_tool.h"
@@ -54,11 +55,6 @@ inline int RunProgram(const std::vector<std::string>& arguments, std::string* ou
   if (output != nullptr) *output = text;
   if (errors != nullptr) *errors = child.ErrorText();
   return status;
-}
-
-// ffmpeg's and ffprobe's programs, when they are installed.
-inline bool HaveFfmpeg() {
-  return RunProgram({"ffmpeg", "-version"}) == 0 && RunProgram({"ffprobe", "-version"}) == 0;
 }
 
 // The frames of a video as RGB24, converted from YUV with the given matrix and range.

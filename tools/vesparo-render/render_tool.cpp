@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "tools/vesparo-render/clip_probe.h"
+#include "tools/vesparo-render/colour_bleed.h"
 #include "tools/vesparo-render/component_host.h"
 #include "tools/vesparo-render/contact_sheet.h"
 #include "tools/vesparo-render/font_check.h"
@@ -24,6 +25,9 @@
 namespace vesparo_render {
 
 namespace {
+
+// Far enough for 4:2:0 chroma and the encoders' blocks around an edge.
+constexpr int kBleedRadius = 2;
 
 int Fail(int status, const std::string& message) {
   std::cerr << "vesparo-render: " << message << "\n";
@@ -68,20 +72,36 @@ std::optional<int> CheckTitleSpan(RenderPlan* plan, Warnings* warnings) {
 // A rate in frames per second as a fraction in thousandths, for ffmpeg.
 std::string RateFraction(double rate) { return std::to_string(std::lround(rate * 1000.0)) + "/1000"; }
 
+// A transparent background, asked for by the title file or --transparent, needs an output that
+// holds alpha; over a clip the clip is the background.
+std::optional<int> CheckTransparency(RenderPlan* plan) {
+  const ToolArguments& args = plan->args;
+  if (args.transparent && !args.over.empty()) return Fail(kExitBadInput, "--transparent and --over exclude each other");
+  if (args.transparent) MakeTransparent(&plan->document);
+  if (!args.over.empty()) plan->document.transparent = false;
+  const OutputChoice& choice = plan->choice;
+  if (plan->document.transparent && choice.kind == OutputKind::kVideo && !ContainerHoldsAlpha(choice.container))
+    return Fail(kExitBadInput, "a transparent background needs an output with alpha: .png, a PNG pattern, .webp, "
+                               ".mov (ProRes 4444) or .webm (VP9); " + choice.target.string() + " cannot hold one");
+  return std::nullopt;
+}
+
 // Checks everything about the input before anything is loaded or written: the output asked for,
 // the title file, that the output can be created, and the clip. An exit status when the run ends here.
 std::optional<int> PlanRender(const ToolArguments& args, RenderPlan* plan, Warnings* warnings) {
   plan->args = args;
   std::string error;
   if (!ChooseOutput(args, &plan->choice, &error)) return Fail(kExitBadInput, error);
-  if (!plan->choice.container.empty() && !ChooseVideoEncoding(plan->choice.container, args.codec, args.crf,
-                                                              args.quality, args.preset, &plan->encoding, &error))
-    return Fail(kExitBadInput, error);
   try {
     plan->document = ReadTitleFile(args.titleFile);
   } catch (const TitleFileError& failure) {
     return Fail(kExitBadInput, failure.what());
   }
+  if (const std::optional<int> status = CheckTransparency(plan)) return status;
+  if (!plan->choice.container.empty() &&
+      !ChooseVideoEncoding(plan->choice.container, args.codec, args.crf, args.quality, args.preset,
+                           plan->document.transparent, &plan->encoding, &error))
+    return Fail(kExitBadInput, error);
   CheckFonts(plan->document.text, warnings);
   {
     OutputFile probe(FirstOutputFile(plan->choice));
@@ -129,9 +149,9 @@ bool DrawOverClip(const RenderPlan& plan, TitleSession& session, const ProgressR
   return WriteOverClip(plan.choice.target, job, overlay, stop, progress, error);
 }
 
-// Renders the chosen output.
+// Renders the chosen output; lossyFrames are the frames for WebP and video.
 bool RenderOutput(const RenderPlan& plan, TitleSession& session, const FrameSource& frames,
-                  const ProgressReport& progress, std::string* error) {
+                  const FrameSource& lossyFrames, const ProgressReport& progress, std::string* error) {
   const OutputChoice& choice = plan.choice;
   const int width = session.Width(), height = session.Height();
   switch (choice.kind) {
@@ -141,9 +161,9 @@ bool RenderOutput(const RenderPlan& plan, TitleSession& session, const FrameSour
       return WriteFrameSeries(*choice.pattern, session.FrameCount(), width, height, frames, progress, error);
     case OutputKind::kVideo:
       return WriteVideo(choice.target, choice.container, plan.args.ffmpeg, session.FrameCount(), session.FrameRate(),
-                        width, height, frames, progress, error, plan.encoding);
+                        width, height, plan.document.transparent, lossyFrames, progress, error, plan.encoding);
     case OutputKind::kAnimatedWebp:
-      return WriteAnimatedWebp(choice.target, session.FrameCount(), session.FrameRate(), width, height, frames,
+      return WriteAnimatedWebp(choice.target, session.FrameCount(), session.FrameRate(), width, height, lossyFrames,
                                progress, error);
     case OutputKind::kSheetByEffect:
       return WriteContactSheet(choice.target, choice.columns, session.EffectCount(), plan.args.sheetCellWidth,
@@ -223,8 +243,19 @@ int RunRenderTool(int argc, const char* const* argv) {
     }
     return session.RenderFrame(index, why);
   };
+  // A transparent title in a lossy format (WebP, video): empty pixels take their drawn neighbours'
+  // colour, so that the encoder does not darken the edges.
+  std::vector<std::uint8_t> bled;
+  const FrameSource bledFrames = [&](int index, std::string* why) -> const std::vector<std::uint8_t>* {
+    const std::vector<std::uint8_t>* rgba = frames(index, why);
+    if (rgba == nullptr) return nullptr;
+    bled = *rgba;
+    BleedColourIntoTransparency(&bled, session.Width(), session.Height(), kBleedRadius);
+    return &bled;
+  };
   if (Interrupted()) return Fail(kExitInterrupted, "interrupted");
-  const bool rendered = RenderOutput(plan, session, frames, progress, &error);
+  const bool rendered =
+      RenderOutput(plan, session, frames, plan.document.transparent ? bledFrames : frames, progress, &error);
   bar.Finish();
   if (!rendered)
     return Interrupted() ? Fail(kExitInterrupted, "interrupted") : Fail(kExitFailure, error);

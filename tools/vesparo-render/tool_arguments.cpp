@@ -38,6 +38,8 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   app.add_option("--preset", args.preset,
                  "speed against size: h264 and h265 ultrafast to veryslow (default medium); vp9 realtime, good "
                  "(default) or best");
+  app.add_flag("--transparent", args.transparent,
+               "no background: frames keep their alpha (PNG, WebP, .mov as ProRes 4444, .webm as VP9)");
   app.add_flag("--strict", args.strict, "treat every warning as bad input (exit status 2, nothing written)");
   app.add_flag("-q,--quiet", args.quiet, "no progress bar and no summary");
   try {

@@ -24,6 +24,7 @@ struct ToolArguments {
   std::optional<int> crf;
   std::string quality;     // ProRes profile, empty: the default
   std::string preset;      // empty: the codec's default
+  bool transparent = false;  // no background: frames keep their alpha
   bool strict = false;
   bool quiet = false;
 };

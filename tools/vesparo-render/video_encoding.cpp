@@ -20,8 +20,8 @@ bool Tagged(const std::string& tag) { return !tag.empty() && tag != "unknown" &&
 }  // namespace
 
 bool ChooseVideoEncoding(const std::string& container, const std::string& codec, std::optional<int> crf,
-                         const std::string& quality, const std::string& preset, VideoEncoding* encoding,
-                         std::string* error) {
+                         const std::string& quality, const std::string& preset, bool transparent,
+                         VideoEncoding* encoding, std::string* error) {
   if (codec.empty()) {
     encoding->codec = container == "webm" ? VideoCodec::kVp9 : container == "mov" ? VideoCodec::kProRes : VideoCodec::kH264;
   } else if (codec == "h264") {
@@ -39,8 +39,15 @@ bool ChooseVideoEncoding(const std::string& container, const std::string& codec,
   if (container == "webm" && chosen != VideoCodec::kVp9) return Refuse("--codec: a .webm output holds vp9 only", error);
   if (chosen == VideoCodec::kProRes && container != "mov" && container != "matroska")
     return Refuse("--codec: prores goes into a .mov or .mkv output", error);
+  if (transparent && chosen != VideoCodec::kProRes && chosen != VideoCodec::kVp9)
+    return Refuse("--codec: a transparent title needs prores (.mov) or vp9 (.webm), which keep its alpha", error);
   if (chosen == VideoCodec::kProRes) {
     if (crf) return Refuse("--crf applies to h264, h265 and vp9; ProRes takes --quality", error);
+    if (transparent) {
+      if (!quality.empty()) return Refuse("--quality: a transparent title is written as ProRes 4444", error);
+      encoding->proresProfile = "4444";
+      return true;
+    }
     if (!preset.empty()) return Refuse("--preset applies to h264, h265 and vp9", error);
     if (!quality.empty() && !OneOf(quality, {"proxy", "lt", "standard", "hq"}))
       return Refuse("--quality: expected proxy, lt, standard or hq, got \"" + quality + "\"", error);
@@ -52,7 +59,8 @@ bool ChooseVideoEncoding(const std::string& container, const std::string& codec,
   if (crf && *crf > most)
     return Refuse("--crf: expected a whole number from 0 to " + std::to_string(most) + ", got " + std::to_string(*crf),
                   error);
-  encoding->crf = crf ? *crf : chosen == VideoCodec::kVp9 ? 31 : 18;
+  // VP9's alpha plane is coded like its picture: a transparent title gets a finer default.
+  encoding->crf = crf ? *crf : chosen == VideoCodec::kVp9 ? (transparent ? 20 : 31) : 18;
   if (!preset.empty()) {
     const bool known = chosen == VideoCodec::kVp9
                            ? OneOf(preset, {"realtime", "good", "best"})
@@ -95,11 +103,13 @@ std::string ConversionMatrix(const std::string& matrixTag) {
 
 std::string ConversionRange(const std::string& rangeTag) { return rangeTag == "pc" ? "pc" : "tv"; }
 
-std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const ColourTags& tags) {
-  const std::string pixelFormat = EncoderPixelFormat(encoding.codec, false);
-  // Even sizes for the subsampled chroma; the conversion rounds accurately so that flat colours
-  // come back to the level they went in with.
-  const std::string filter = "pad=ceil(iw/2)*2:ceil(ih/2)*2,scale=out_color_matrix=" + ConversionMatrix(tags.matrix) +
+std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const ColourTags& tags, bool alpha) {
+  alpha = alpha && (encoding.codec == VideoCodec::kProRes || encoding.codec == VideoCodec::kVp9);
+  const std::string pixelFormat = EncoderPixelFormat(encoding.codec, alpha);
+  // Even sizes for the subsampled chroma (padded with transparent pixels when the alpha is kept);
+  // the conversion rounds accurately so that flat colours come back to the level they went in with.
+  const std::string filter = std::string("pad=ceil(iw/2)*2:ceil(ih/2)*2") + (alpha ? ":color=black@0" : "") +
+                             ",scale=out_color_matrix=" + ConversionMatrix(tags.matrix) +
                              ":out_range=" + ConversionRange(tags.range) +
                              ":flags=bicubic+accurate_rnd+full_chroma_int,format=" + pixelFormat;
   // The frames carry the tags too: some encoders (ProRes) write the frame's, not the stream's.
@@ -127,11 +137,15 @@ std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const C
       const std::string profile = encoding.proresProfile == "proxy"      ? "0"
                                   : encoding.proresProfile == "lt"       ? "1"
                                   : encoding.proresProfile == "standard" ? "2"
+                                  : encoding.proresProfile == "4444"     ? "4"
                                                                          : "3";
       arguments.insert(arguments.end(), {"-c:v", "prores_ks", "-profile:v", profile, "-vendor", "apl0"});
+      // ProRes 4444 keeps the alpha at full resolution (16 bits).
+      if (alpha) arguments.insert(arguments.end(), {"-alpha_bits", "16"});
       break;
     }
   }
+  if (alpha) arguments.insert(arguments.end(), {"-metadata", "comment=alpha: straight (not premultiplied)"});
   if (Tagged(tags.matrix)) arguments.insert(arguments.end(), {"-colorspace", tags.matrix});
   if (Tagged(tags.primaries)) arguments.insert(arguments.end(), {"-color_primaries", tags.primaries});
   if (Tagged(tags.transfer)) arguments.insert(arguments.end(), {"-color_trc", tags.transfer});

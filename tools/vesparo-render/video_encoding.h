@@ -23,15 +23,16 @@ struct ColourTags {
 struct VideoEncoding {
   VideoCodec codec = VideoCodec::kH264;
   int crf = 18;                  // h264, h265, vp9
-  std::string proresProfile = "hq";
+  std::string proresProfile = "hq";  // "4444" for transparent titles
   std::string preset;            // empty: the codec's default
 };
 
 // The encoding for a container from the command line's --codec, --crf, --quality and --preset
-// (empty or unset for the defaults); false with what is wrong in *error.
+// (empty or unset for the defaults); a transparent title needs a codec with alpha (ProRes 4444,
+// VP9). False with what is wrong in *error.
 bool ChooseVideoEncoding(const std::string& container, const std::string& codec, std::optional<int> crf,
-                         const std::string& quality, const std::string& preset, VideoEncoding* encoding,
-                         std::string* error);
+                         const std::string& quality, const std::string& preset, bool transparent,
+                         VideoEncoding* encoding, std::string* error);
 
 // The pixel format the encoder writes. alpha asks for a plane of transparency where the codec has one.
 std::string EncoderPixelFormat(VideoCodec codec, bool alpha);
@@ -42,9 +43,9 @@ std::string ConversionMatrix(const std::string& matrixTag);
 // swscale's name for a range tag: "pc" for full range, "tv" otherwise.
 std::string ConversionRange(const std::string& rangeTag);
 
-// The arguments after the inputs for encoding RGBA frames of the given size: even sizes, the
-// conversion to the encoder's pixel format with the tags' matrix and range, the codec with its
-// options, and the tags.
-std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const ColourTags& tags);
+// The arguments after the inputs for encoding RGBA frames: even sizes, the conversion to the
+// encoder's pixel format with the tags' matrix and range, the codec with its options, and the
+// tags. alpha keeps the frames' alpha where the codec has a plane for it (straight colours).
+std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const ColourTags& tags, bool alpha = false);
 
 }  // namespace vesparo_render

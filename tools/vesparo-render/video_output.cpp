@@ -15,16 +15,18 @@ std::optional<std::string> VideoContainer(const std::string& lowerExtension) {
   return std::nullopt;
 }
 
+bool ContainerHoldsAlpha(const std::string& container) { return container == "mov" || container == "webm"; }
+
 std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, int width, int height, double frameRate,
                                          const std::string& container, const std::filesystem::path& output,
-                                         const VideoEncoding& encoding) {
+                                         bool transparent, const VideoEncoding& encoding) {
   char rate[32];
   std::snprintf(rate, sizeof rate, "%.6g", frameRate);
   std::vector<std::string> arguments = {ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                                         "-f", "rawvideo", "-pix_fmt", "rgba",
                                         "-s", std::to_string(width) + "x" + std::to_string(height),
                                         "-r", rate, "-i", "pipe:0"};
-  const std::vector<std::string> video = EncoderArguments(encoding, ColourTags{});
+  const std::vector<std::string> video = EncoderArguments(encoding, ColourTags{}, transparent);
   arguments.insert(arguments.end(), video.begin(), video.end());
   // The container is named, since the temporary file's name does not end in its extension, and
   // the path goes through the file protocol, so that no name is taken for another protocol or option.
@@ -33,7 +35,7 @@ std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, int width, i
 }
 
 bool WriteVideo(const std::filesystem::path& target, const std::string& container, const std::string& ffmpeg,
-                int frameCount, double frameRate, int width, int height, const FrameSource& frames,
+                int frameCount, double frameRate, int width, int height, bool transparent, const FrameSource& frames,
                 const ProgressReport& progress, std::string* error, const VideoEncoding& encoding) {
   OutputFile file(target);
   if (!file.Reserve()) {
@@ -41,7 +43,7 @@ bool WriteVideo(const std::filesystem::path& target, const std::string& containe
     return false;
   }
   ChildProcess encoder;
-  if (!StartMediaTool(encoder, FfmpegArguments(ffmpeg, width, height, frameRate, container, file.TemporaryPath(), encoding),
+  if (!StartMediaTool(encoder, FfmpegArguments(ffmpeg, width, height, frameRate, container, file.TemporaryPath(), transparent, encoding),
                       ChildStreams{}, "video output", error))
     return false;
   for (int i = 0; i < frameCount; ++i) {
