@@ -49,8 +49,10 @@ VESPARO_BENCH_PACKAGES=(libass-dev ffmpeg python3)
 
 # What the Windows lane needs: the mingw-w64 cross compiler for 32-bit Windows, Wine with its
 # 32-bit part to run the result, and the fonts that Wine's GDI draws with (named here, since they
-# are only recommended). GoogleTest's sources come with the build packages.
-VESPARO_WINDOWS_PACKAGES=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine fonts-liberation)
+# are only recommended). GoogleTest's sources come with the build packages. The Direct3D 9 tests
+# need a virtual display and Mesa's 32-bit OpenGL, which Wine's Direct3D draws through.
+VESPARO_WINDOWS_PACKAGES=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine fonts-liberation
+                          xvfb libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386)
 
 # Installs the Windows lane's packages that are missing; wine32 needs the i386 architecture.
 ensure_windows_packages() {
