@@ -4,6 +4,7 @@
 #include <new>
 
 #include "refhost/blending.h"
+#include "refhost/title_tex_coords.h"
 
 namespace refhost {
 
@@ -128,19 +129,9 @@ void SoftwareRenderer::AddQuad(const ClipVertex corners[4], bool textured) {
 
 HRESULT SoftwareRenderer::GetTitleTexCoords(float* uOrigin, float* vOrigin, float* uExtent, float* vExtent,
                                             float* halfWidth, float* halfHeight) {
-  if (uOrigin == nullptr || vOrigin == nullptr || uExtent == nullptr || vExtent == nullptr || halfWidth == nullptr ||
-      halfHeight == nullptr)
-    return E_POINTER;
-  *uOrigin = 0.0f;
-  *vOrigin = 0.0f;
-  *uExtent = 1.0f;
-  *vExtent = 1.0f;
   UINT width = 0, height = 0;
   GetTitleSize(&width, &height);
-  // The whole title at its own shape, one scene unit high; without a surface, a quad of no size.
-  *halfWidth = height > 0 ? static_cast<float>(static_cast<double>(width) / height) : 0.0f;
-  *halfHeight = height > 0 ? 1.0f : 0.0f;
-  return S_OK;
+  return AnswerTitleTexCoords(width, height, uOrigin, vOrigin, uExtent, vExtent, halfWidth, halfHeight);
 }
 
 const std::vector<std::uint8_t>& SoftwareRenderer::FinishFrame() {

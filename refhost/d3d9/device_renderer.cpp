@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "refhost/title_tex_coords.h"
+
 namespace refhost::d3d9 {
 
 DeviceRenderer* DeviceRenderer::Create(IDirect3DDevice9* device, int width, int height, HRESULT* result) {
@@ -96,19 +98,9 @@ HRESULT DeviceRenderer::DrawQuadBuffer(QuadBuffer* quad) {
 
 HRESULT DeviceRenderer::GetTitleTexCoords(float* uOrigin, float* vOrigin, float* uExtent, float* vExtent,
                                           float* halfWidth, float* halfHeight) {
-  if (uOrigin == nullptr || vOrigin == nullptr || uExtent == nullptr || vExtent == nullptr || halfWidth == nullptr ||
-      halfHeight == nullptr)
-    return E_POINTER;
-  *uOrigin = 0.0f;
-  *vOrigin = 0.0f;
-  *uExtent = 1.0f;
-  *vExtent = 1.0f;
   UINT width = 0, height = 0;
   GetTitleSize(&width, &height);
-  // The whole title at its own shape, one scene unit high, as the software renderer answers.
-  *halfWidth = height > 0 ? static_cast<float>(static_cast<double>(width) / height) : 0.0f;
-  *halfHeight = height > 0 ? 1.0f : 0.0f;
-  return S_OK;
+  return AnswerTitleTexCoords(width, height, uOrigin, vOrigin, uExtent, vExtent, halfWidth, halfHeight);
 }
 
 const std::vector<std::uint8_t>* DeviceRenderer::FinishFrame() {
