@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "refhost/title_tex_coords.h"
+#include "refhost/title_answers.h"
 
 namespace refhost::d3d9 {
 
@@ -50,18 +50,10 @@ HRESULT DeviceRenderer::SetBackground(const Background& background) {
 }
 
 HRESULT DeviceRenderer::GetTitleSize(UINT* width, UINT* height) {
-  if (width == nullptr || height == nullptr) return E_POINTER;
-  const bool held = m_layer && m_layer->HasSurface();
-  *width = held && m_layer->SurfaceWidth() > 0 ? static_cast<UINT>(m_layer->SurfaceWidth()) : 0;
-  *height = held && m_layer->SurfaceHeight() > 0 ? static_cast<UINT>(m_layer->SurfaceHeight()) : 0;
-  return S_OK;
+  return AnswerTitleSize(m_layer.Get(), width, height);
 }
 
-HRESULT DeviceRenderer::GetTitleRegion(INT32 region[4]) {
-  if (region == nullptr) return E_POINTER;
-  for (int i = 0; i < 4; ++i) region[i] = m_layer ? m_layer->Region()[i] : 0;
-  return S_OK;
-}
+HRESULT DeviceRenderer::GetTitleRegion(INT32 region[4]) { return AnswerTitleRegion(m_layer.Get(), region); }
 
 HRESULT DeviceRenderer::BeginTitleFrame() {
   m_failure = S_OK;
