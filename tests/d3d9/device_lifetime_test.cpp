@@ -56,7 +56,7 @@ TEST(D3d9DeviceLifetime, EveryEffectTypeAndPrepareTitleReturnEveryDeviceObject) 
   ASSERT_EQ(host.Vesparo()->PrepareTitle(spec.Get(), host.Layer()), S_OK);
   EXPECT_NE(host.DrawFrame(50, 100, SweepParams(3), &error), nullptr) << error;
   EXPECT_GT(ReferenceCount(host.Device()), withComponent) << "the layer holds the surface and its texture";
-  host.Layer()->Clear();
+  host.Layer()->ReleaseSurface();
   EXPECT_EQ(ReferenceCount(host.Device()), withComponent);
   EXPECT_EQ(host.Stop(), 0u) << "a reference to the device outlived the component and the host";
 }
@@ -76,7 +76,7 @@ TEST(D3d9DeviceLifetime, TitleWiderThanAnyTextureLeavesNothingBehind) {
   EXPECT_EQ(host.Layer()->SurfaceWidth(), 24000);
   EXPECT_EQ(host.Layer()->Texture(), nullptr);
   EXPECT_NE(host.DrawFrame(50, 100, SweepParams(2), &error), nullptr) << error;
-  host.Layer()->Clear();
+  host.Layer()->ReleaseSurface();
   EXPECT_EQ(ReferenceCount(host.Device()), withComponent);
   EXPECT_EQ(host.Stop(), 0u);
 }

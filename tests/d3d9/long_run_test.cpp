@@ -86,7 +86,7 @@ TEST(D3d9LongRun, TenThousandFramesKeepMemoryFlat) {
               end.heapBytes, start.workingSet, end.workingSet, kFrames);
   EXPECT_LE(end.heapBytes - start.heapBytes, kMostHeapGrowth);
   EXPECT_LE(end.workingSet - start.workingSet, kMostWorkingSetGrowth);
-  host.Layer()->Clear();
+  host.Layer()->ReleaseSurface();
   EXPECT_EQ(host.Stop(), 0u);
 }
 
