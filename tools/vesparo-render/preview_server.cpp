@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <fstream>
@@ -84,14 +85,16 @@ int ServePreview(const std::filesystem::path& titleFile, const std::filesystem::
     const std::lock_guard<std::mutex> hold(documentLock);
     document.Refresh();
   }
-  std::cout << "vesparo-render: previewing " << titleFile.string() << " at http://" << kLoopback << ":" << boundPort
-            << "/ (Ctrl+C stops)" << std::endl;
-
   std::atomic<bool> ended{false};  // the server stopped by itself
   std::thread listener([&] {
     server.listen_after_bind();
     ended = true;
   });
+  // A stop before the server runs would be lost: the address is printed once it runs.
+  while (!server.is_running() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::cout << "vesparo-render: previewing " << titleFile.string() << " at http://" << kLoopback << ":" << boundPort
+            << "/ (Ctrl+C stops)" << std::endl;
+
   bool stopped = false;
   while (!stopped && !ended) stopped = stopSignals.Arrived();
   server.stop();
