@@ -58,6 +58,7 @@ TEST_F(PreviewServer, AnswersThePageTheStateAndFrames) {
   const nlohmann::json state = State();
   EXPECT_EQ(state["text"], ReadText(m_title));
   EXPECT_EQ(state["fault"], "");
+  EXPECT_EQ(state["editable"], true);
   EXPECT_EQ(state["title"]["width"], 480);
   EXPECT_EQ(state["title"]["height"], 270);
   EXPECT_EQ(state["title"]["frameRate"], 10.0);
@@ -168,6 +169,13 @@ TEST_F(PreviewServer, ABrokenFileShowsTheCommandLinesMessageAndKeepsTheLastGoodF
   EXPECT_NE(printed.find(fault), std::string::npos) << printed;
   EXPECT_EQ(state["title"]["frameCount"], 20);  // the last good title stays
   EXPECT_TRUE(Client().Get("/frame?t=0.5")->body == good);
+
+  // Bytes that are not UTF-8 still make a state the page can read; it must not edit them, since a
+  // save from the page would change bytes it could not show.
+  WriteText(m_title, "{\"text\": {\"lines\": [\"\xC3\"]}}");
+  const nlohmann::json notUtf8 = State();
+  EXPECT_NE(notUtf8["fault"].get<std::string>().find("not valid JSON"), std::string::npos) << notUtf8["fault"];
+  EXPECT_EQ(notUtf8["editable"], false);
 
   // A file that goes away is reported as the command line reports it; its return is taken.
   std::filesystem::remove(m_title);

@@ -6,6 +6,7 @@
 
 #include "tools/vesparo-render/output_file.h"
 #include "tools/vesparo-render/png_io.h"
+#include "tools/vesparo-render/utf8.h"
 
 namespace vesparo_render {
 
@@ -108,7 +109,11 @@ bool PreviewDocument::Save(const std::string& text, std::string* error) {
 const std::string& PreviewDocument::Fault() const { return m_readFault.empty() ? m_fault : m_readFault; }
 
 nlohmann::json PreviewDocument::State() const {
-  nlohmann::json state = {{"version", m_version}, {"text", m_text}, {"fault", Fault()}};
+  // Text that is not UTF-8 goes out with replacement characters (the fault says why it does not
+  // parse); the page shows it without letting it be edited, since saving it back would lose bytes.
+  std::u16string units;
+  nlohmann::json state = {
+      {"version", m_version}, {"text", m_text}, {"editable", Utf8ToUtf16(m_text, &units)}, {"fault", Fault()}};
   if (!m_title) {
     state["title"] = nullptr;
     return state;
@@ -123,6 +128,10 @@ nlohmann::json PreviewDocument::State() const {
                     {"frameRate", session.FrameRate()},   {"frameCount", session.FrameCount()},
                     {"effects", std::move(effects)}};
   return state;
+}
+
+std::string PreviewDocument::JsonForPage(const nlohmann::json& state) {
+  return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 int PreviewDocument::FrameAt(double seconds) const { return m_title ? m_title->session->FrameAt(seconds) : 0; }

@@ -39,9 +39,12 @@ class PreviewDocument {
   const std::string& Fault() const;
   // Whether some text parsed since the start, so that frames can be drawn.
   bool HasTitle() const { return m_title != nullptr; }
-  // What the page shows: the version, text and fault, and of the title drawn its frame size, rate,
-  // frame count and each effect's name and stretch of frames.
+  // What the page shows: the version, text (and whether it is UTF-8, so that the page may edit it)
+  // and fault, and of the title drawn its frame size, rate, frame count and each effect's name and
+  // stretch of frames. Serialise it with JsonForPage.
   nlohmann::json State() const;
+  // The state as JSON text, whatever bytes the title file holds.
+  static std::string JsonForPage(const nlohmann::json& state);
 
   // The frame at a time in seconds, as --at chooses it.
   int FrameAt(double seconds) const;

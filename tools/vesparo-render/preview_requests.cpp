@@ -50,7 +50,7 @@ bool OwnHost(const std::string& host, int port) {
 }
 
 void AnswerState(PreviewDocument& document, httplib::Response& response) {
-  Answer(response, 200, document.State().dump(), "application/json");
+  Answer(response, 200, PreviewDocument::JsonForPage(document.State()), "application/json");
 }
 
 void AnswerFrame(PreviewDocument& document, const httplib::Request& request, httplib::Response& response) {
@@ -92,7 +92,7 @@ void AnswerEdit(PreviewDocument& document, int port, const httplib::Request& req
     return Refuse(response, 413, "a title file of at most " + std::to_string(kMostEditBytes) + " bytes");
   if (static_cast<unsigned long long>(*base) != document.Version()) {
     // Someone else changed the file meanwhile: nothing is overwritten, the page decides.
-    Answer(response, 409, document.State().dump(), "application/json");
+    Answer(response, 409, PreviewDocument::JsonForPage(document.State()), "application/json");
     return;
   }
   std::string error;
