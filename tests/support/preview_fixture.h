@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,12 @@ class PreviewFixture : public ::testing::Test {
     WriteText(m_title, PreviewTitle("Vesparo", "#204020"));
     std::string error;
     ASSERT_TRUE(m_server.Start(m_title, &error)) << error;
+  }
+  // A clean stop after every test, which also fails when a sanitizer reported in the server.
+  void TearDown() override {
+    if (m_server.Running()) {
+      EXPECT_EQ(m_server.StopWith(SIGINT), 0);
+    }
   }
 
   TempFolder m_folder;

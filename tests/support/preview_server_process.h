@@ -28,6 +28,7 @@ class PreviewServerProcess {
   // Sends the signal and waits up to ten seconds: the exit status, or -1 when it did not exit so
   // (it is then killed).
   int StopWith(int signal);
+  bool Running() const { return m_pid > 0; }
 
  private:
   pid_t m_pid = -1;
