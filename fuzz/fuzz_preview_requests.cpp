@@ -4,7 +4,7 @@
 // Host header gets the server's own. After every request: the status is one the server gives, the
 // page is the page, a frame is a PNG; after the input: the title folder holds exactly the title file
 // and the secret beside it, the title file holds the text the server shows, and no answer carried the
-// secret.
+// secret unless the input did.
 #include <httplib.h>
 
 #include <filesystem>
@@ -35,6 +35,10 @@ struct Folder {
     std::filesystem::create_directories(path);
     title = path / "title.json";
     std::ofstream(path / "secret.txt") << kSecret;
+  }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
   }
 };
 
@@ -112,7 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vesparo_render::AnswerPreviewRequest(document, kPort, request, response);
     static const std::set<int> kStatuses = {200, 400, 403, 404, 409, 413, 500, 503};
     if (kStatuses.count(response.status) == 0) Finding("a status the server does not give");
-    if (response.body.find(kSecret) != std::string::npos) Finding("an answer carried a file other than the title");
+    // (The input itself may carry the secret's words, into the title file; then they may come back.)
+    if (response.body.find(kSecret) != std::string::npos && input.find(kSecret) == std::string_view::npos)
+      Finding("an answer carried a file other than the title");
     if (document.Version() < lastVersion) Finding("the version went back");
     lastVersion = document.Version();
     if (response.status != 200) continue;
