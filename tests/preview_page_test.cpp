@@ -123,6 +123,26 @@ TEST_F(PreviewPage, ShowsTheAtFramesAndFollowsEditsOnDiskAndInThePage) {
     WriteText(keep, std::string(png.begin(), png.end()));
   }
 
+  // A fast drag across every frame: never more than one frame request out, and the last position
+  // is the one drawn in the end.
+  m_browser.Evaluate(
+      "(() => { window.framesOut = 0; window.mostFramesOut = 0; const plain = window.fetch;"
+      " window.fetch = async (url, options) => { const frame = String(url).startsWith('/frame');"
+      " if (frame) { framesOut += 1; mostFramesOut = Math.max(mostFramesOut, framesOut); }"
+      " try { return await plain(url, options); } finally { if (frame) framesOut -= 1; } }; })()");
+  m_browser.Evaluate("(() => { const s = document.getElementById('scrubber'); for (let f = 0; f < 20; ++f)"
+                     " { s.value = String(f); s.dispatchEvent(new Event('input')); } })()");
+  Scrub(12);
+  EXPECT_EQ(m_browser.Evaluate("mostFramesOut"), 1);
+
+  // Play advances the frames by the clock; Pause stops them.
+  m_browser.Evaluate("document.getElementById('play').click()");
+  EXPECT_TRUE(m_browser.WaitUntil("vesparoPreview.shownFrame !== 12", kWaitSeconds));
+  m_browser.Evaluate("document.getElementById('play').click()");
+  EXPECT_EQ(m_browser.Evaluate("document.getElementById('play').textContent"), "Play");
+  EXPECT_EQ(m_browser.Evaluate("mostFramesOut"), 1);
+  Scrub(12);
+
   // The file edited on disk, as another editor saves it.
   const std::string onDisk = PreviewTitle("Edited on disk", "#402020");
   WriteText(m_title, onDisk);
