@@ -1,6 +1,7 @@
 #include "tools/vesparo-render/preview_requests.h"
 
 #include <charconv>
+#include <initializer_list>
 #include <cmath>
 #include <optional>
 #include <string>
