@@ -12,7 +12,7 @@ namespace {
 
 using testing_support::RunProgram;
 using testing_support::RunRenderTool;
-using testing_support::WriteText;
+using testing_support::WriteTextFile;
 
 constexpr int kWidth = 320, kHeight = 180;
 
@@ -56,7 +56,7 @@ TEST_P(RenderToolOverColours, KeepTheClipsColoursAndTags) {
                        nullptr, &errors),
             0)
       << errors;
-  const auto title = WriteText(folder.Path() / "title.json", R"({"text": {"lines": ["Over"], "size": 20},
+  const auto title = WriteTextFile(folder.Path() / "title.json", R"({"text": {"lines": ["Over"], "size": 20},
       "effect": {"name": "fade", "duration": 0.3}})");
   const auto out = folder.Path() / (std::string("out") + c.output);
   const auto run = RunRenderTool({title.string(), "--over", clip.string(), "--start", "1.5", "-o", out.string(), "-q"});
@@ -109,7 +109,7 @@ TEST_P(RenderToolVideoEncoding, WritesTheCodecAndPixelFormatAsked) {
   if (!testing_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
   const PlainCase& c = GetParam();
   testing_support::TempFolder folder;
-  const auto title = WriteText(folder.Path() / "title.json", R"({"text": {"lines": ["Plain"], "size": 16},
+  const auto title = WriteTextFile(folder.Path() / "title.json", R"({"text": {"lines": ["Plain"], "size": 16},
       "effect": {"name": "fade", "duration": 0.3}, "frame": {"size": [96, 54], "rate": 10}})");
   const auto out = folder.Path() / (std::string("out") + c.output);
   std::vector<std::string> args = {title.string(), "-o", out.string(), "-q"};
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RenderToolVideoEncoding, RefusesOptionsTheCodecDoesNotTake) {
   testing_support::TempFolder folder;
-  const auto title = WriteText(folder.Path() / "title.json", R"({"text": {"lines": ["a"]}})");
+  const auto title = WriteTextFile(folder.Path() / "title.json", R"({"text": {"lines": ["a"]}})");
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{"-o", "x.webm", "--codec", "h264"}, {"-o", "x.mp4", "--codec", "prores"},
         {"-o", "x.mov", "--crf", "20"}, {"-o", "x.mp4", "--quality", "hq"}, {"-o", "x.mp4", "--crf", "60"},

@@ -9,7 +9,7 @@
 namespace {
 
 using testing_support::RunRenderTool;
-using testing_support::WriteText;
+using testing_support::WriteTextFile;
 
 // Every frame time of a 20-second roll at 25 frames per second is that frame, also where
 // time × rate in floating point falls just below the whole number (1.16 × 25 = 28.999…).
@@ -31,7 +31,7 @@ TEST(RenderToolFrameTimes, AtEveryFrameTimeIsThatFrame) {
 
 TEST(RenderToolFrameTimes, AnAtOutsideTheEffectsIsBadInputWithTheRange) {
   testing_support::TempFolder folder;
-  const auto title = WriteText(folder.Path() / "t.json", R"({"text": {"lines": ["a"]},
+  const auto title = WriteTextFile(folder.Path() / "t.json", R"({"text": {"lines": ["a"]},
       "effect": {"name": "fade", "duration": 1}, "frame": {"size": [64, 36], "rate": 10}})");
   const auto run = RunRenderTool({title.string(), "-o", (folder.Path() / "out.png").string(), "--at", "5"});
   EXPECT_EQ(run.status, vesparo_render::kExitBadInput);
@@ -43,7 +43,7 @@ TEST(RenderToolFrameTimes, AnAtOutsideTheEffectsIsBadInputWithTheRange) {
 
 // A clip of 8 seconds at 25 frames per second, as a stand-in ffprobe reports it.
 std::filesystem::path FakeProbe(const std::filesystem::path& folder) {
-  const auto probe = WriteText(folder / "fake-ffprobe", R"(#!/bin/sh
+  const auto probe = WriteTextFile(folder / "fake-ffprobe", R"(#!/bin/sh
 echo '{"streams": [{"codec_type": "video", "width": 160, "height": 90, "avg_frame_rate": "25/1"}],
        "format": {"duration": "8.000000"}}'
 )");
@@ -64,9 +64,9 @@ class RenderToolTitleSpan : public ::testing::TestWithParam<SpanCase> {};
 TEST_P(RenderToolTitleSpan, IsCheckedAgainstTheClip) {
   const SpanCase& c = GetParam();
   testing_support::TempFolder folder;
-  const auto title = WriteText(folder.Path() / "t.json", R"({"text": {"lines": ["a"], "size": 16},
+  const auto title = WriteTextFile(folder.Path() / "t.json", R"({"text": {"lines": ["a"], "size": 16},
       "effect": {"name": "fade", "duration": 3}})");
-  const auto clip = WriteText(folder.Path() / "clip.mp4", "a clip");
+  const auto clip = WriteTextFile(folder.Path() / "clip.mp4", "a clip");
   const auto run = RunRenderTool({title.string(), "--over", clip.string(), "--start", c.start, "-o",
                                   (folder.Path() / "out.mp4").string(), "--ffprobe",
                                   FakeProbe(folder.Path()).string(), "--ffmpeg",

@@ -13,7 +13,7 @@
 namespace {
 
 using testing_support::RunRenderTool;
-using testing_support::WriteText;
+using testing_support::WriteTextFile;
 
 struct InkCase {
   const char* name;
@@ -28,7 +28,7 @@ vesparo_render::RgbaImage RenderFrame(const std::filesystem::path& folder, const
   const std::string name = "m" + std::to_string(margin);
   // Effect type 0 draws the whole title, opaque; the title is centred, so both margins put the
   // text at the same spot of the frame.
-  const auto title = WriteText(folder / (name + ".json"),
+  const auto title = WriteTextFile(folder / (name + ".json"),
                                R"({"text": {)" + c.text + R"(, "margin": [)" + std::to_string(margin) + ", " +
                                    std::to_string(margin) + R"(]}, "effect": {"type": 0, "duration": 1},
                                    "frame": {"size": [960, 720], "rate": 1}, "background": "#808080"})");

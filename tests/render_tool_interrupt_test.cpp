@@ -14,7 +14,7 @@
 namespace {
 
 using testing_support::RunProgram;
-using testing_support::WriteText;
+using testing_support::WriteTextFile;
 
 std::vector<std::string> Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
@@ -49,7 +49,7 @@ TEST_P(RenderToolInterrupts, ReportAndLeaveNothing) {
   testing_support::TempFolder folder;
   std::filesystem::create_directory(folder.Path() / "frames");
   // 500 frames: far more than are done before the signal.
-  const auto title = WriteText(folder.Path() / "title.json", R"({"text": {"lines": ["Long", "roll"], "size": 30},
+  const auto title = WriteTextFile(folder.Path() / "title.json", R"({"text": {"lines": ["Long", "roll"], "size": 30},
       "effect": {"name": "roll-up", "duration": 20}, "frame": {"size": [640, 360], "rate": 25}})");
   std::vector<std::string> args = {(testing_support::BinDirectory() / "vesparo-render").string(), title.string(),
                                    "-o", (folder.Path() / c.output).string(), "-q"};

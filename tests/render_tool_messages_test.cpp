@@ -8,7 +8,7 @@
 namespace {
 
 using testing_support::RunRenderTool;
-using testing_support::WriteText;
+using testing_support::WriteTextFile;
 
 struct MessageCase {
   const char* name;
@@ -23,7 +23,7 @@ TEST_P(RenderToolMessages, SayWhatHappened) {
   const MessageCase& c = GetParam();
   testing_support::TempFolder folder;
   const auto title = folder.Path() / "title.json";
-  if (*c.titleFile != 0) WriteText(title, c.titleFile);
+  if (*c.titleFile != 0) WriteTextFile(title, c.titleFile);
   const auto run = RunRenderTool({title.string(), "-o", (folder.Path() / "out.png").string()});
   EXPECT_EQ(run.status, c.status) << run.errors;
   EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;

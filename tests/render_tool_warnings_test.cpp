@@ -12,7 +12,7 @@
 namespace {
 
 using testing_support::RunRenderTool;
-using testing_support::WriteText;
+using testing_support::WriteTextFile;
 
 struct WarningCase {
   const char* name;
@@ -25,7 +25,7 @@ class RenderToolWarnings : public ::testing::TestWithParam<WarningCase> {};
 TEST_P(RenderToolWarnings, AreCountedAndBadInputUnderStrict) {
   const WarningCase& c = GetParam();
   testing_support::TempFolder folder;
-  const auto title = WriteText(folder.Path() / "title.json",
+  const auto title = WriteTextFile(folder.Path() / "title.json",
                                R"({"text": )" + c.text + R"(, "frame": {"size": [320, 180], "rate": 10},
                                    "effect": {"name": "fade", "duration": 0.5}})");
   const auto out = folder.Path() / "out.png";
@@ -61,7 +61,7 @@ TEST(RenderToolLimits, RefusesATitleBeyondTheLargestWithTheLimitAndTheLineCount)
   testing_support::TempFolder folder;
   std::string lines;
   for (int i = 0; i < 1000; ++i) lines += std::string(i == 0 ? "" : ", ") + "\"Line " + std::to_string(i) + "\"";
-  const auto title = WriteText(folder.Path() / "roll.json", R"({"text": {"lines": [)" + lines + R"(], "size": 40},
+  const auto title = WriteTextFile(folder.Path() / "roll.json", R"({"text": {"lines": [)" + lines + R"(], "size": 40},
                                    "effect": {"name": "roll-up", "duration": 1}, "frame": {"size": [320, 180]}})");
   const auto run = RunRenderTool({title.string(), "-o", (folder.Path() / "out.png").string()});
   EXPECT_EQ(run.status, vesparo_render::kExitBadInput) << run.errors;
@@ -73,7 +73,7 @@ TEST(RenderToolLimits, RefusesATitleBeyondTheLargestWithTheLimitAndTheLineCount)
 
 TEST(RenderToolLimits, ATitleWithoutTextDrawsTheBackgroundAndSaysSo) {
   testing_support::TempFolder folder;
-  const auto title = WriteText(folder.Path() / "empty.json", R"({"text": {"lines": ["", "   "]},
+  const auto title = WriteTextFile(folder.Path() / "empty.json", R"({"text": {"lines": ["", "   "]},
       "frame": {"size": [64, 36]}, "background": "#336699", "plate": {"envelope": "constant", "alpha": 255}})");
   const auto out = folder.Path() / "out.png";
   const auto run = RunRenderTool({title.string(), "-o", out.string()});

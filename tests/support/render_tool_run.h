@@ -72,7 +72,7 @@ inline std::vector<std::vector<std::uint8_t>> DecodeRgb(const std::filesystem::p
   return frames;
 }
 
-inline std::filesystem::path WriteText(const std::filesystem::path& file, const std::string& text) {
+inline std::filesystem::path WriteTextFile(const std::filesystem::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;
   return file;
 }

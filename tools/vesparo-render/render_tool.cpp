@@ -15,6 +15,7 @@
 #include "tools/vesparo-render/output_file.h"
 #include "tools/vesparo-render/over_clip.h"
 #include "tools/vesparo-render/png_frames.h"
+#include "tools/vesparo-render/preview_server.h"
 #include "tools/vesparo-render/progress_bar.h"
 #include "tools/vesparo-render/title_session.h"
 #include "tools/vesparo-render/tool_arguments.h"
@@ -32,6 +33,10 @@ constexpr int kBleedRadius = 2;
 int Fail(int status, const std::string& message) {
   std::cerr << "vesparo-render: " << message << "\n";
   return status;
+}
+
+std::filesystem::path ComponentPath(const ToolArguments& args) {
+  return args.component.empty() ? ProgramDirectory() / "Vesparo.DLL" : std::filesystem::path(args.component);
 }
 
 // What a run renders, once the command line, the title file and the clip have been checked.
@@ -215,6 +220,11 @@ std::string Summary(const RenderPlan& plan, const TitleSession& session, double 
 int RunRenderTool(int argc, const char* const* argv) {
   ToolArguments args;
   if (const std::optional<int> status = ParseToolArguments(argc, argv, &args)) return *status;
+  if (args.serve) {
+    if (!args.serveConflict.empty()) return Fail(kExitBadInput, "--serve and " + args.serveConflict + " exclude each other");
+    return ServePreview(args.titleFile, ComponentPath(args), args.port);
+  }
+  if (args.portGiven) return Fail(kExitBadInput, "--port applies to --serve");
   const auto started = std::chrono::steady_clock::now();
   // From here on an interruption ends the run with 130, before the output too.
   const InterruptionGuard interruptions;
@@ -224,9 +234,7 @@ int RunRenderTool(int argc, const char* const* argv) {
 
   std::string error;
   ComponentHost host;
-  const std::filesystem::path component =
-      args.component.empty() ? ProgramDirectory() / "Vesparo.DLL" : std::filesystem::path(args.component);
-  if (!host.Load(component, &error)) return Fail(kExitFailure, error);
+  if (!host.Load(ComponentPath(args), &error)) return Fail(kExitFailure, error);
   TitleSession session(plan.document, host.Vesparo());
   if (Interrupted()) return Fail(kExitInterrupted, "interrupted");
   if (!session.Prepare(&error, &warnings)) return Fail(session.BadInput() ? kExitBadInput : kExitFailure, error);

@@ -37,6 +37,11 @@ std::optional<int> TitleSession::FrameAt(double seconds) const {
   return static_cast<int>(index);
 }
 
+int TitleSession::FrameNearest(double seconds) const {
+  if (const std::optional<int> frame = FrameAt(seconds)) return *frame;
+  return seconds > 0.0 ? m_frameCount - 1 : 0;
+}
+
 std::string TitleSession::TimeRange() const {
   char text[160];
   std::snprintf(text, sizeof text, "a time from 0 to %.6g seconds (frames 0 to %d at %.6g frames per second)",

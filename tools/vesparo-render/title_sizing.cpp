@@ -79,13 +79,8 @@ SizingResult ChooseTitleLayout(IVesparo* component, const TitleDocument& documen
     *error = "MeasureTitle failed: " + DescribeHresult(result);
     return SizingResult::kFailed;
   }
-  // The measurement has no right or bottom margin and leaves out the outline's right and lower
-  // edge and the shadow; a glyph or line that would end exactly on the surface's edge is not drawn
-  // at all. So the title gets the margin on the far sides too, room for the decorations, and one
-  // pixel more.
-  const int decorations = (text.outline ? 1 : 0) + (text.shadow ? 2 : 0) + 1;
-  const int autoWidth = measuredWidth + text.marginX + decorations;
-  const int autoHeight = measuredHeight + text.marginY + decorations;
+  const std::array<int, 2> measuredSize = TitleSizeFromMeasurement(text, measuredWidth, measuredHeight);
+  const int autoWidth = measuredSize[0], autoHeight = measuredSize[1];
   if (autoHeight > kLargestTitleSide || autoWidth > kLargestTitleSide) {
     const int lines = static_cast<int>(text.lines.size());
     const int lineHeight = std::max(1, (measuredHeight - text.marginY) / std::max(1, lines));

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/vesparo-render/preview_server.h"
 #include "tools/vesparo-render/render_tool.h"
 
 namespace vesparo_render {
@@ -42,6 +43,10 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
                "no background: frames keep their alpha (PNG, WebP, .mov as ProRes 4444, .webm as VP9)");
   app.add_flag("--strict", args.strict, "treat every warning as bad input (exit status 2, nothing written)");
   app.add_flag("-q,--quiet", args.quiet, "no progress bar and no summary");
+  app.add_flag("--serve", args.serve, "a live preview page of the title file on http://127.0.0.1 instead of an output");
+  args.port = kDefaultPreviewPort;
+  app.add_option("--port", args.port, "with --serve: the port (default 8765; 0 for any free one)")
+      ->check(CLI::Range(0, 65535));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -49,6 +54,9 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
     return status == 0 ? 0 : kExitBadInput;
   }
   args.startGiven = app.count("--start") > 0;
+  args.portGiven = app.count("--port") > 0;
+  for (const char* output : {"--output", "--at", "--sheet", "--sheet-by-effect", "--over", "--start", "--transparent"})
+    if (args.serveConflict.empty() && app.count(output) != 0) args.serveConflict = output;
   return std::nullopt;
 }
 

@@ -26,6 +26,10 @@ struct ToolArguments {
   std::string preset;      // empty: the codec's default
   bool transparent = false;  // no background: frames keep their alpha
   bool strict = false;
+  bool serve = false;        // a live preview page instead of an output
+  int port = 0;              // the preview's default unless given
+  bool portGiven = false;
+  std::string serveConflict;  // an output option given with --serve, which excludes it
   bool quiet = false;
 };
 
