@@ -155,7 +155,7 @@ TEST_F(PrepareTitleTest, RefusedDoubleSurfaceFallsBackToScaleOneWithOneSetOfLaye
 // accepts reaches GDI unchanged, and the title is drawn at scale 2.0 with one surface.
 TEST_F(PrepareTitleTest, FontHeightsOfAnySizeAreLeftToGdi) {
   bool first = true;
-  for (const LONG height : {LONG{40000}, LONG{-40000}, LONG{0x7FFFFFFF}}) {
+  for (const LONG height : {LONG{40000}, LONG{-40000}, LONG{INT32_MAX}, LONG{INT32_MIN}}) {
     if (!first) {
       TearDown();  // a fresh device, manager, layer and font script for the row
       SetUp();
