@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints the rows of the sine and cosine reference table of tests/deterministic_trig_test.cpp:
 each angle with its sine and cosine correctly rounded to double, worked out with mpmath at 4000 bits
-(python3 -m pip install mpmath). The angles are the table's own; change them here and paste the
+(Debian's python3-mpmath). The angles are the table's own; change them here and paste the
 output over the table."""
 from mpmath import mp, mpf, sin, cos
 
