@@ -39,26 +39,26 @@ inline double CosKernel(double r, double tail) {
 
 }  // namespace trig_detail
 
-inline double DeterministicSin(double x) {
-  if (!std::isfinite(x)) return std::nan("");
+struct SineCosine {
+  double sine;
+  double cosine;
+};
+
+// Both from one reduction, as the rotation matrices need them; NaN for an infinite or NaN angle.
+inline SineCosine DeterministicSinCos(double x) {
+  if (!std::isfinite(x)) return {std::nan(""), std::nan("")};
   const trig_detail::QuarterTurns turns = trig_detail::ReduceQuarterTurns(x);
+  const double sine = trig_detail::SinKernel(turns.high, turns.low);
+  const double cosine = trig_detail::CosKernel(turns.high, turns.low);
   switch (turns.quadrant) {
-    case 0: return trig_detail::SinKernel(turns.high, turns.low);
-    case 1: return trig_detail::CosKernel(turns.high, turns.low);
-    case 2: return -trig_detail::SinKernel(turns.high, turns.low);
-    default: return -trig_detail::CosKernel(turns.high, turns.low);
+    case 0: return {sine, cosine};
+    case 1: return {cosine, -sine};
+    case 2: return {-sine, -cosine};
+    default: return {-cosine, sine};
   }
 }
 
-inline double DeterministicCos(double x) {
-  if (!std::isfinite(x)) return std::nan("");
-  const trig_detail::QuarterTurns turns = trig_detail::ReduceQuarterTurns(x);
-  switch (turns.quadrant) {
-    case 0: return trig_detail::CosKernel(turns.high, turns.low);
-    case 1: return -trig_detail::SinKernel(turns.high, turns.low);
-    case 2: return -trig_detail::CosKernel(turns.high, turns.low);
-    default: return trig_detail::SinKernel(turns.high, turns.low);
-  }
-}
+inline double DeterministicSin(double x) { return DeterministicSinCos(x).sine; }
+inline double DeterministicCos(double x) { return DeterministicSinCos(x).cosine; }
 
 }  // namespace vesparo

@@ -71,6 +71,14 @@ inline double ProductError(double a, double b, double rounded) {
   return ((aHigh * bHigh - rounded) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
 }
 
+// 2^exponent, exactly, for exponents of normal doubles.
+inline double PowerOfTwo(int exponent) {
+  const std::uint64_t bits = static_cast<std::uint64_t>(exponent + 1023) << 52;
+  double value = 0.0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
 struct QuarterTurns {
   int quadrant;  // 0 to 3
   double high, low;
@@ -121,8 +129,8 @@ inline QuarterTurns ReduceQuarterTurns(double x) {
     } else {
       top = fractionLow << (leading - 64);
     }
-    const double fHigh = std::ldexp(static_cast<double>(top >> 11), -53 - leading);
-    const double fLow = std::ldexp(static_cast<double>(((top & 0x7FFu) << 42) | (next >> 22)), -106 - leading);
+    const double fHigh = static_cast<double>(top >> 11) * PowerOfTwo(-53 - leading);
+    const double fLow = static_cast<double>(((top & 0x7FFu) << 42) | (next >> 22)) * PowerOfTwo(-106 - leading);
     // Quarter turns to radians with pi/2 in two parts.
     constexpr double kHalfPiHigh = 1.57079632679489655800e+00;
     constexpr double kHalfPiLow = 6.12323399573676603587e-17;
