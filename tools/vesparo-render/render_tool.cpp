@@ -18,6 +18,7 @@
 #include "tools/vesparo-render/over_clip.h"
 #include "tools/vesparo-render/progress_bar.h"
 #include "tools/vesparo-render/title_session.h"
+#include "tools/vesparo-render/track_frames.h"
 #include "tools/vesparo-render/video_output.h"
 
 namespace vesparo_render {
@@ -40,6 +41,8 @@ struct Arguments {
   std::string ffmpeg = "ffmpeg";
   std::string ffprobe = "ffprobe";
   std::string over;
+  std::string subtitles;
+  std::string style;
   double start = 0.0;
   int sheetCellWidth = 320;
   bool quiet = false;
@@ -77,7 +80,7 @@ int RunRenderTool(int argc, const char* const* argv) {
   Arguments args;
   CLI::App app{"Renders a title file through Vesparo.DLL into PNG frames, a contact sheet, an animated WebP or a "
                 "video, or draws it over a clip."};
-  app.add_option("title", args.titleFile, "the title file (JSON)")->required();
+  app.add_option("title", args.titleFile, "the title file or track file (JSON)");
   app.add_option("-o,--output", args.output,
                  "out.png (one frame, or a contact sheet with --sheet), frames/%04d.png, or out.webp");
   app.add_option("--component", args.component, "Vesparo.DLL to load (default: beside this program)");
@@ -93,6 +96,9 @@ int RunRenderTool(int argc, const char* const* argv) {
   app.add_option("--over", args.over, "a clip to draw the title over, into a video output at the clip's size and rate");
   app.add_option("--start", args.start, "with --over: where in the clip the title starts, in seconds (default 0)")
       ->check(CLI::Range(0.0, 86400.0));
+  app.add_option("--subtitles", args.subtitles, "an .srt or .vtt file: every cue a title in the --style")
+      ->excludes("title");
+  app.add_option("--style", args.style, "with --subtitles: a title file whose look every cue takes");
   app.add_flag("-q,--quiet", args.quiet, "no progress bar");
   try {
     app.parse(argc, argv);
@@ -102,11 +108,25 @@ int RunRenderTool(int argc, const char* const* argv) {
   }
 
   // Everything about the input is checked before anything is loaded or written.
+  if (args.titleFile.empty() == args.subtitles.empty())
+    return Fail(kExitBadInput, "expected a title file, a track file or --subtitles FILE --style TITLE.json");
+  if (args.subtitles.empty() != args.style.empty()) return Fail(kExitBadInput, "--subtitles and --style go together");
+  // One title file, or a track of titles (from a track file or from subtitles).
   TitleDocument document;
+  std::optional<TitleTrack> track;
   try {
-    document = ReadTitleFile(args.titleFile);
+    if (!args.subtitles.empty())
+      track = TrackFromSubtitles(ReadSubtitleFile(args.subtitles), ReadSubtitleStyle(args.style));
+    else if (IsTrackFile(args.titleFile))
+      track = ReadTrackFile(args.titleFile);
+    else
+      document = ReadTitleFile(args.titleFile);
   } catch (const TitleFileError& error) {
     return Fail(kExitBadInput, error.what());
+  }
+  if (track) {
+    for (const std::string& warning : track->warnings) std::cerr << "vesparo-render: warning: " << warning << "\n";
+    if (args.sheetByEffect != 0) return Fail(kExitBadInput, "--sheet-by-effect applies to a title file, not a track");
   }
   const std::filesystem::path output = args.output;
   const std::string extension = LowerExtension(output);
@@ -144,19 +164,38 @@ int RunRenderTool(int argc, const char* const* argv) {
   ClipInfo clip;
   if (!args.over.empty()) {
     if (!ProbeClip(args.ffprobe, args.over, &clip, &error)) return Fail(kExitFailure, error);
-    if (!document.frameSizeGiven) {
-      document.frameWidth = clip.width;
-      document.frameHeight = clip.height;
+    if (track) {
+      track->SetFrame(track->frameSizeGiven ? track->frameWidth : clip.width,
+                      track->frameSizeGiven ? track->frameHeight : clip.height,
+                      track->frameRateGiven ? track->frameRate : clip.Rate());
+    } else {
+      if (!document.frameSizeGiven) {
+        document.frameWidth = clip.width;
+        document.frameHeight = clip.height;
+      }
+      if (!document.frameRateGiven) document.frameRate = clip.Rate();
     }
-    if (!document.frameRateGiven) document.frameRate = clip.Rate();
   }
 
   ComponentHost host;
   const std::filesystem::path component =
       args.component.empty() ? ProgramDirectory() / "Vesparo.DLL" : std::filesystem::path(args.component);
   if (!host.Load(component, &error)) return Fail(kExitFailure, error);
-  TitleSession session(document, host.Vesparo());
-  if (!session.Prepare(&error)) return Fail(kExitFailure, error);
+  std::unique_ptr<TitleSession> session;
+  std::unique_ptr<TrackFrames> trackFrames;
+  TitleFrames* source = nullptr;
+  const bool rateGiven = track ? track->frameRateGiven : document.frameRateGiven;
+  const double rateGivenValue = track ? track->frameRate : document.frameRate;
+  if (track) {
+    trackFrames = std::make_unique<TrackFrames>(
+        std::move(*track), [&](ComPtr<IVesparo>* object, std::string* why) { return host.CreateObject(object, why); });
+    source = trackFrames.get();
+  } else {
+    session = std::make_unique<TitleSession>(document, host.Vesparo());
+    if (!session->Prepare(&error)) return Fail(kExitFailure, error);
+    source = session.get();
+  }
+  int framesAsked = 0;
 
   ProgressBar bar(!args.quiet);
   const ProgressReport progress = [&](int done, int total) { bar.Update(done, total); };
@@ -165,12 +204,13 @@ int RunRenderTool(int argc, const char* const* argv) {
       *why = "interrupted";
       return nullptr;
     }
-    return session.RenderFrame(index, why);
+    framesAsked = std::max(framesAsked, index + 1);
+    return source->RenderFrame(index, why);
   };
   g_interrupted = 0;
   std::signal(SIGINT, NoteInterruption);
   std::signal(SIGTERM, NoteInterruption);
-  const int width = session.Width(), height = session.Height();
+  const int width = source->Width(), height = source->Height();
   bool ok = false;
   if (!args.over.empty()) {
     OverClipJob job;
@@ -179,38 +219,43 @@ int RunRenderTool(int argc, const char* const* argv) {
     job.width = width;
     job.height = height;
     job.scale = width != clip.width || height != clip.height;
-    job.rate = document.frameRateGiven ? RateFraction(document.frameRate) : clip.RateText();
+    job.rate = rateGiven ? RateFraction(rateGivenValue) : clip.RateText();
     job.container = *container;
     job.audioCodec = clip.audioCodec;
-    job.firstTitleFrame = static_cast<int>(std::lround(args.start * session.FrameRate()));
-    job.titleFrames = session.FrameCount();
-    job.expectedFrames = clip.ExpectedFramesAt(session.FrameRate());
+    job.firstTitleFrame = static_cast<int>(std::lround(args.start * source->FrameRate()));
+    job.titleFrames = source->FrameCount();
+    job.expectedFrames = clip.ExpectedFramesAt(source->FrameRate());
     const TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under, std::string* why) {
-      return session.RenderFrameOver(index, under, why);
+      framesAsked = std::max(framesAsked, index + 1);
+      return source->RenderFrameOver(index, under, why);
     };
     const StopCheck stop = [&]() { return std::string(g_interrupted != 0 ? "interrupted" : ""); };
     ok = WriteOverClip(output, job, overlay, stop, progress, &error);
   } else if (pattern) {
-    ok = WriteFrameSeries(*framePattern, session.FrameCount(), width, height, frames, progress, &error);
+    ok = WriteFrameSeries(*framePattern, source->FrameCount(), width, height, frames, progress, &error);
   } else if (container) {
-    ok = WriteVideo(output, *container, args.ffmpeg, session.FrameCount(), session.FrameRate(), width, height, frames,
+    ok = WriteVideo(output, *container, args.ffmpeg, source->FrameCount(), source->FrameRate(), width, height, frames,
                     progress, &error);
   } else if (extension == ".webp") {
-    ok = WriteAnimatedWebp(output, session.FrameCount(), session.FrameRate(), width, height, frames, progress, &error);
+    ok = WriteAnimatedWebp(output, source->FrameCount(), source->FrameRate(), width, height, frames, progress, &error);
   } else if (args.sheetByEffect != 0) {
-    ok = WriteContactSheet(output, args.sheetByEffect, session.EffectCount(), args.sheetCellWidth,
-                           session.FramesByEffect(args.sheetByEffect), width, height, frames, progress, &error);
+    ok = WriteContactSheet(output, args.sheetByEffect, session->EffectCount(), args.sheetCellWidth,
+                           session->FramesByEffect(args.sheetByEffect), width, height, frames, progress, &error);
   } else if (!args.sheet.empty()) {
-    ok = WriteContactSheet(output, columns, rows, args.sheetCellWidth, session.FrameCount(), width, height, frames,
+    ok = WriteContactSheet(output, columns, rows, args.sheetCellWidth, source->FrameCount(), width, height, frames,
                            progress, &error);
   } else {
-    const int index = args.at ? session.FrameAt(*args.at) : session.FrameCount() / 2;
+    const int index = args.at ? source->FrameAt(*args.at) : source->FrameCount() / 2;
     const std::vector<std::uint8_t>* rgba = frames(index, &error);
     ok = rgba != nullptr && WritePngFrame(output, width, height, *rgba, &error);
   }
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   if (!ok) return Fail(g_interrupted != 0 ? kExitInterrupted : kExitFailure, error);
+  // Titles past the end of the clip are named rather than lost unseen.
+  if (trackFrames && !args.over.empty())
+    for (const std::string& line : trackFrames->TitlesNotShownWhole(framesAsked))
+      std::cerr << "vesparo-render: warning: " << line << "\n";
   return 0;
 }
 
