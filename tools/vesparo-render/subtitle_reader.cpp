@@ -80,7 +80,7 @@ class Reader {
     fields.push_back(field);
     const bool hoursOptional = m_syntax == CueSyntax::kWebVtt;
     if (fields.size() != 3 && !(hoursOptional && fields.size() == 2)) return false;
-    const std::string& last = fields.back();
+    const std::string last = fields.back();
     const std::size_t mark = last.find_first_of(m_syntax == CueSyntax::kSrt ? ",." : ".");
     if (mark != 2 || last.size() != 6) return false;
     fields.back() = last.substr(0, 2);
