@@ -15,6 +15,7 @@
 #include "tools/vesparo-render/title_file.h"
 #include "tools/vesparo-render/title_records.h"
 #include "tools/vesparo-render/title_session.h"
+#include "tools/vesparo-render/track_file.h"
 #include "tools/vesparo-render/video_output.h"
 
 namespace {
@@ -150,7 +151,10 @@ TEST(TitleFile, PlaysAListOfEffectsInTurn) {
 TEST(TitleFile, EveryExampleReads) {
   int examples = 0;
   for (const auto& entry : std::filesystem::directory_iterator(VESPARO_EXAMPLES_DIR)) {
-    if (entry.path().extension() != ".json") continue;
+    // Tracks and subtitle styles have checks of their own.
+    if (entry.path().extension() != ".json" || vesparo_render::IsTrackFile(entry.path()) ||
+        entry.path().filename() == "subtitle-style.json")
+      continue;
     ++examples;
     EXPECT_NO_THROW(vesparo_render::ReadTitleFile(entry.path())) << entry.path();
   }
