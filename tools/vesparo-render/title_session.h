@@ -17,8 +17,9 @@ namespace vesparo_render {
 
 class TitleSession final : public TitleFrames {
  public:
-  // The component must outlive the session.
-  TitleSession(const TitleDocument& document, IVesparo* component);
+  // The component must outlive the session. With a renderer given (the sessions of a track share
+  // one and draw one after another), the session draws only through RenderFrameOver.
+  TitleSession(const TitleDocument& document, IVesparo* component, refhost::SoftwareRenderer* renderer = nullptr);
 
   // Measures and prepares the title; false with the component's failure in *error.
   bool Prepare(std::string* error);

@@ -55,7 +55,12 @@ bool TrackFrames::Prepare(std::size_t title, std::string* error) {
     *error = track.name + ": " + *error;
     return false;
   }
-  live.session = std::make_unique<TitleSession>(track.document, live.component.Get());
+  refhost::SoftwareRenderer* renderer = Renderer();
+  if (renderer == nullptr) {
+    *error = "out of memory for the frame";
+    return false;
+  }
+  live.session = std::make_unique<TitleSession>(track.document, live.component.Get(), renderer);
   if (!live.session->Prepare(error)) {
     *error = track.name + ": " + *error;
     return false;
@@ -80,9 +85,12 @@ bool TrackFrames::Update(int index, std::string* error) {
   }
   m_lastIndex = index;
   // Titles are released before new ones are prepared, so that no more are held than are on screen.
-  m_live.erase(std::remove_if(m_live.begin(), m_live.end(),
-                              [&](const LiveTitle& live) { return m_spans[live.title].End() <= index; }),
-               m_live.end());
+  const auto ended = std::remove_if(m_live.begin(), m_live.end(),
+                                    [&](const LiveTitle& live) { return m_spans[live.title].End() <= index; });
+  if (ended != m_live.end()) {
+    m_live.erase(ended, m_live.end());
+    if (m_renderer) m_renderer->SetLayer(nullptr);  // nor its last layer
+  }
   for (; m_nextToStart < m_byStart.size() && m_spans[m_byStart[m_nextToStart]].first <= index; ++m_nextToStart) {
     const std::size_t title = m_byStart[m_nextToStart];
     if (m_spans[title].End() > index && !Prepare(title, error)) return false;
@@ -104,17 +112,24 @@ const std::vector<std::uint8_t>* TrackFrames::Compose(int index, const std::vect
   return frame;
 }
 
-const std::vector<std::uint8_t>* TrackFrames::BackgroundFrame(std::string* error) {
-  if (m_background.empty()) {
+refhost::SoftwareRenderer* TrackFrames::Renderer() {
+  if (!m_renderer) {
     refhost::RendererOptions options;
     options.blend = m_track.blend;
-    options.threads = 1;
-    auto renderer = ComPtr<refhost::SoftwareRenderer>::Adopt(
+    m_renderer = ComPtr<refhost::SoftwareRenderer>::Adopt(
         refhost::SoftwareRenderer::Create(m_track.frameWidth, m_track.frameHeight, options));
-    if (!renderer) {
+  }
+  return m_renderer.Get();
+}
+
+const std::vector<std::uint8_t>* TrackFrames::BackgroundFrame(std::string* error) {
+  if (m_background.empty()) {
+    refhost::SoftwareRenderer* renderer = Renderer();
+    if (renderer == nullptr) {
       *error = "out of memory for the frame";
       return nullptr;
     }
+    renderer->SetLayer(nullptr);
     renderer->SetBackground(m_track.background);
     renderer->BeginTitleFrame();
     m_background = renderer->FinishFrame();

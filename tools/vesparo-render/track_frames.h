@@ -11,6 +11,7 @@
 
 #include "host/com_ptr.h"
 #include "host/vesparo.h"
+#include "refhost/software_renderer.h"
 #include "tools/vesparo-render/title_frames.h"
 #include "tools/vesparo-render/title_session.h"
 #include "tools/vesparo-render/track_file.h"
@@ -64,6 +65,8 @@ class TrackFrames final : public TitleFrames {
   bool Prepare(std::size_t title, std::string* error);
   const std::vector<std::uint8_t>* Compose(int index, const std::vector<std::uint8_t>& under, std::string* error);
   const std::vector<std::uint8_t>* BackgroundFrame(std::string* error);
+  // The one renderer every title draws through, in turn; null when memory is short.
+  refhost::SoftwareRenderer* Renderer();
 
   TitleTrack m_track;
   ComponentMaker m_makeComponent;
@@ -72,6 +75,7 @@ class TrackFrames final : public TitleFrames {
   std::size_t m_nextToStart = 0;       // in m_byStart: the first title not yet reached
   int m_lastIndex = -1;
   int m_frameCount = 1;
+  ComPtr<refhost::SoftwareRenderer> m_renderer;
   std::vector<LiveTitle> m_live;  // in drawing order: layer, then place in the track
   int m_mostLive = 0;
   int m_prepared = 0;
