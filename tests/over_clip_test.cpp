@@ -7,12 +7,17 @@
 #include <fstream>
 
 #include "tests/support/module_folder.h"
+#include "tests/support/render_tool_runs.h"
 #include "tools/vesparo-render/child_process.h"
 #include "tools/vesparo-render/clip_probe.h"
 #include "tools/vesparo-render/over_clip.h"
 #include "tools/vesparo-render/render_tool.h"
 
 namespace {
+
+using testing_support::DecodeFrames;
+using testing_support::HaveFfmpeg;
+using testing_support::RunTool;
 
 constexpr int kWidth = 8, kHeight = 4;
 constexpr std::size_t kFrameBytes = kWidth * kHeight * 4;
@@ -195,12 +200,6 @@ TEST(ClipProbe, ReadsTheFirstVideoStreamAndTheAudio) {
   }
 }
 
-int RunTool(std::vector<std::string> args) {
-  args.insert(args.begin(), "vesparo-render");
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  return vesparo_render::RunRenderTool(static_cast<int>(argv.size()), argv.data());
-}
 
 TEST(RenderToolOver, ChecksItsArgumentsAndItsPrograms) {
   testing_support::TempFolder folder;
@@ -219,43 +218,6 @@ TEST(RenderToolOver, ChecksItsArgumentsAndItsPrograms) {
   EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"clip.raw", "title.json"}));
 }
 
-// ffmpeg's and ffprobe's programs, when they are installed.
-bool HaveFfmpeg() {
-  for (const char* program : {"ffmpeg", "ffprobe"}) {
-    vesparo_render::ChildProcess child;
-    vesparo_render::ChildStreams streams;
-    streams.feedInput = false;
-    streams.readOutput = true;
-    streams.captureErrors = true;
-    std::string error;
-    if (!child.Start({program, "-version"}, streams, &error)) return false;
-    std::string text;
-    child.ReadAll(&text);
-    if (child.Finish() != 0) return false;
-  }
-  return true;
-}
-
-// The RGBA frames of a video, decoded by ffmpeg.
-std::vector<std::vector<std::uint8_t>> DecodeFrames(const std::filesystem::path& video, int width, int height) {
-  vesparo_render::ChildProcess decoder;
-  vesparo_render::ChildStreams streams;
-  streams.feedInput = false;
-  streams.readOutput = true;
-  streams.captureErrors = true;
-  std::string error;
-  std::vector<std::vector<std::uint8_t>> frames;
-  if (!decoder.Start({"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + video.string(), "-f", "rawvideo", "-pix_fmt",
-                      "rgba", "pipe:1"},
-                     streams, &error))
-    return frames;
-  std::vector<std::uint8_t> frame(static_cast<std::size_t>(width) * height * 4);
-  bool ended = false;
-  while (decoder.ReadExactly(frame.data(), frame.size(), &ended)) frames.push_back(frame);
-  decoder.Finish();
-  return frames;
-}
-
 double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
   double total = 0.0;
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) total += std::abs(static_cast<int>(a[i]) - b[i]);
@@ -268,20 +230,10 @@ TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
   testing_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mkv";
-  {
-    vesparo_render::ChildProcess maker;
-    vesparo_render::ChildStreams streams;
-    streams.feedInput = false;
-    streams.captureErrors = true;
-    std::string error;
-    ASSERT_TRUE(maker.Start({"ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                             "testsrc2=size=160x90:rate=10:duration=2", "-f", "lavfi", "-i",
-                             "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                             "-shortest", "file:" + clip.string()},
-                            streams, &error))
-        << error;
-    ASSERT_EQ(maker.Finish(), 0) << maker.ErrorText();
-  }
+  ASSERT_EQ(testing_support::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=2", "-f", "lavfi",
+                                        "-i", "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                        "-c:a", "aac", "-shortest", "file:" + clip.string()}),
+            "");
   const auto title = folder.Path() / "title.json";
   std::ofstream(title) << R"({"text": {"lines": ["Over"], "size": 20}, "effect": {"name": "fade", "duration": 0.5},
                               "start": [0, 0, 160, 90],

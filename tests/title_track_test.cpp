@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "tests/support/module_folder.h"
-#include "tools/vesparo-render/child_process.h"
+#include "tests/support/render_tool_runs.h"
 #include "tools/vesparo-render/component_host.h"
 #include "tools/vesparo-render/png_io.h"
 #include "tools/vesparo-render/render_tool.h"
@@ -18,6 +18,9 @@
 
 namespace {
 
+using testing_support::DecodeFrames;
+using testing_support::HaveFfmpeg;
+using testing_support::RunTool;
 using vesparo_render::ComponentHost;
 using vesparo_render::TitleFileError;
 using vesparo_render::TitleTrack;
@@ -293,12 +296,6 @@ TEST(TrackSubtitles, BackToBackCuesFollowFrameByFrame) {
   EXPECT_EQ(unshown[1], "cue 3 (line 9) at 2.000 s starts after the end (1.500 s) and was not drawn");
 }
 
-int RunTool(std::vector<std::string> args) {
-  args.insert(args.begin(), "vesparo-render");
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  return vesparo_render::RunRenderTool(static_cast<int>(argv.size()), argv.data());
-}
 
 TEST(TrackCommand, RefusesABrokenSubtitleFileNamingTheCue) {
   testing_support::TempFolder folder;
@@ -317,39 +314,15 @@ TEST(TrackCommand, RefusesABrokenSubtitleFileNamingTheCue) {
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
-bool HaveFfmpeg() {
-  for (const char* program : {"ffmpeg", "ffprobe"}) {
-    vesparo_render::ChildProcess child;
-    vesparo_render::ChildStreams streams;
-    streams.feedInput = false;
-    streams.readOutput = true;
-    streams.captureErrors = true;
-    std::string error, text;
-    if (!child.Start({program, "-version"}, streams, &error)) return false;
-    child.ReadAll(&text);
-    if (child.Finish() != 0) return false;
-  }
-  return true;
-}
-
 // Subtitles over a two-second clip: a cue at time 0 is drawn on the first frame, and one that starts
 // after the clip's end is named in a warning.
 TEST(TrackCommand, DrawsSubtitlesOverAClipAndNamesCuesPastItsEnd) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
   testing_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mkv";
-  {
-    vesparo_render::ChildProcess maker;
-    vesparo_render::ChildStreams streams;
-    streams.feedInput = false;
-    streams.captureErrors = true;
-    std::string error;
-    ASSERT_TRUE(maker.Start({"ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                             "color=c=black:size=160x90:rate=10:duration=2", "-c:v", "ffv1", "file:" + clip.string()},
-                            streams, &error))
-        << error;
-    ASSERT_EQ(maker.Finish(), 0) << maker.ErrorText();
-  }
+  ASSERT_EQ(testing_support::RunFfmpeg({"-f", "lavfi", "-i", "color=c=black:size=160x90:rate=10:duration=2", "-c:v",
+                                        "ffv1", "file:" + clip.string()}),
+            "");
   const auto srt = folder.Path() / "cues.srt";
   std::ofstream(srt) << "1\n00:00:00,000 --> 00:00:01,000\n<i>From the start</i>\n\n"
                         "2\n00:00:05,000 --> 00:00:06,000\nToo late\n";
@@ -366,20 +339,9 @@ TEST(TrackCommand, DrawsSubtitlesOverAClipAndNamesCuesPastItsEnd) {
             std::string::npos)
       << warnings;
   // The first frame carries the first cue's magenta plate.
-  vesparo_render::ChildProcess decoder;
-  vesparo_render::ChildStreams streams;
-  streams.feedInput = false;
-  streams.readOutput = true;
-  streams.captureErrors = true;
-  std::string error;
-  ASSERT_TRUE(decoder.Start({"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + out.string(), "-frames:v", "1",
-                             "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"},
-                            streams, &error))
-      << error;
-  std::vector<std::uint8_t> first(160 * 90 * 4);
-  bool ended = false;
-  ASSERT_TRUE(decoder.ReadExactly(first.data(), first.size(), &ended));
-  decoder.Finish();
+  const auto decoded = DecodeFrames(out, 160, 90);
+  ASSERT_EQ(decoded.size(), 20u);
+  const std::vector<std::uint8_t>& first = decoded.front();
   const auto corner = Pixel(first, 160, 2, 2);
   EXPECT_GT(corner[0], 200);
   EXPECT_LT(corner[1], 60);
