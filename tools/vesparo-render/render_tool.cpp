@@ -115,12 +115,14 @@ int RunRenderTool(int argc, const char* const* argv) {
   TitleDocument document;
   std::optional<TitleTrack> track;
   try {
-    if (!args.subtitles.empty())
-      track = TrackFromSubtitles(ReadSubtitleFile(args.subtitles), ReadSubtitleStyle(args.style));
-    else if (IsTrackFile(args.titleFile))
+    if (!args.subtitles.empty()) {
+      const Subtitles subtitles = ReadSubtitleFile(args.subtitles);
+      track = TrackFromSubtitles(subtitles, ReadSubtitleStyle(args.style));
+    } else if (IsTrackFile(args.titleFile)) {
       track = ReadTrackFile(args.titleFile);
-    else
+    } else {
       document = ReadTitleFile(args.titleFile);
+    }
   } catch (const TitleFileError& error) {
     return Fail(kExitBadInput, error.what());
   }
