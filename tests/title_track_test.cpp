@@ -241,7 +241,8 @@ TEST(TrackMemory, HoldsOnlyTheTitlesOnScreen) {
   std::string titles;
   for (int k = 0; k < kTitles; ++k)
     titles += std::string(k == 0 ? "" : ", ") + "{\"at\": " + std::to_string(3.6 * k) +
-              R"(, "text": {"lines": ["Speaker"]}, "effect": {"name": "fade", "duration": 4}, "start": "lower-third"})";
+              R"(, "text": {"lines": ["Speaker"], "title_size": [8, 4]}, "effect": {"name": "fade", "duration": 4},
+                  "start": "lower-third"})";
   StandIn standIn;
   TrackFrames frames(Track(R"({"frame": {"size": [32, 18], "rate": 1}, "titles": [)" + titles + "]}"),
                      MakerFor(standIn.host));
