@@ -187,7 +187,6 @@ int RunRenderTool(int argc, const char* const* argv) {
   std::unique_ptr<TrackFrames> trackFrames;
   TitleFrames* source = nullptr;
   const bool rateGiven = track ? track->frameRateGiven : document.frameRateGiven;
-  const double rateGivenValue = track ? track->frameRate : document.frameRate;
   if (track) {
     trackFrames = std::make_unique<TrackFrames>(
         std::move(*track), [&](ComPtr<IVesparo>* object, std::string* why) { return host.CreateObject(object, why); });
@@ -197,7 +196,7 @@ int RunRenderTool(int argc, const char* const* argv) {
     if (!session->Prepare(&error)) return Fail(kExitFailure, error);
     source = session.get();
   }
-  int framesAsked = 0;
+  int framesAsked = 0;  // over a clip: how far it reached into the track
 
   ProgressBar bar(!args.quiet);
   const ProgressReport progress = [&](int done, int total) { bar.Update(done, total); };
@@ -206,7 +205,6 @@ int RunRenderTool(int argc, const char* const* argv) {
       *why = "interrupted";
       return nullptr;
     }
-    framesAsked = std::max(framesAsked, index + 1);
     return source->RenderFrame(index, why);
   };
   g_interrupted = 0;
@@ -221,7 +219,7 @@ int RunRenderTool(int argc, const char* const* argv) {
     job.width = width;
     job.height = height;
     job.scale = width != clip.width || height != clip.height;
-    job.rate = rateGiven ? RateFraction(rateGivenValue) : clip.RateText();
+    job.rate = rateGiven ? RateFraction(source->FrameRate()) : clip.RateText();
     job.container = *container;
     job.audioCodec = clip.audioCodec;
     job.firstTitleFrame = static_cast<int>(std::lround(args.start * source->FrameRate()));
