@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
 #include "tests/support/render_tool_runs.h"
 #include "tools/vesparo-render/child_process.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-using testing_support::DecodeFrames;
-using testing_support::HaveFfmpeg;
 using testing_support::RunTool;
 
 constexpr int kWidth = 8, kHeight = 4;
@@ -227,7 +226,7 @@ double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std:
 // Two seconds at 10 frames per second with a tone; a half-second title on an opaque magenta plate
 // from second 1: frames 10 to 14 carry it, 9 and 15 do not.
 TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
-  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!testing_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
   testing_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mkv";
   ASSERT_EQ(testing_support::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=2", "-f", "lavfi",
@@ -248,8 +247,8 @@ TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
   EXPECT_EQ(info.height, 90);
   EXPECT_EQ(info.RateText(), "10/1");
   EXPECT_EQ(info.audioCodec, "aac");
-  const auto before = DecodeFrames(clip, 160, 90);
-  const auto after = DecodeFrames(out, 160, 90);
+  const auto before = testing_support::DecodeFrames(clip, 160, 90);
+  const auto after = testing_support::DecodeFrames(out, 160, 90);
   ASSERT_EQ(before.size(), 20u);
   ASSERT_EQ(after.size(), 20u);
   for (int i : {0, 9, 15, 19}) EXPECT_LT(MeanDifference(before[i], after[i]), 8.0) << "frame " << i;

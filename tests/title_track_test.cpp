@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
 #include "tests/support/render_tool_runs.h"
 #include "tools/vesparo-render/component_host.h"
@@ -173,18 +174,24 @@ INSTANTIATE_TEST_SUITE_P(Order, TrackLayers,
                                            LayerCase{"SameLayerInTrackOrder", 0, 0, {0, 0, 255}}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+struct AloneCase {
+  const char* name;
+  const char* blend;
+  const char* background;
+};
+
 // One lower third alone, and the same at 0.5 s in a track with another title that starts when it
-// has ended: every frame of its span is the same, bit for bit, in either blend.
-class TrackAlone : public ::testing::TestWithParam<const char*> {};
+// has ended: every frame of its span is the same, bit for bit, in either blend and over nothing.
+class TrackAlone : public ::testing::TestWithParam<AloneCase> {};
 
 TEST_P(TrackAlone, AFrameWhereNothingOverlapsEqualsTheTitleAlone) {
-  const std::string blend = GetParam();
+  const std::string blend = GetParam().blend;
   const std::string title = R"("text": {"lines": ["Alone", "in its span"], "size": 16, "outline": {"color": "#000000"},
                                          "shadow": true, "margin": [4, 2]},
                                "effect": {"name": "reveal", "duration": 1.0, "grow": true}, "start": "lower-third",
                                "plate": {"envelope": "fade", "gradient": "fade-right", "color": "#1C3A6B", "alpha": 200})";
   const std::string shared = R"("frame": {"size": [320, 180], "rate": 20}, "blend": ")" + blend +
-                             R"(", "background": {"checkerboard": ["#303030", "#C8C8C8"], "cell": 10})";
+                             R"(", "background": )" + GetParam().background;
   const auto alone = vesparo_render::ParseTitleDocument("{" + title + ", " + shared + "}", "alone.json");
   const TitleTrack track = Track("{" + shared + R"(, "titles": [{"at": 0.5, )" + title +
                                  R"(}, {"at": 1.5, "text": {"lines": ["Next"]}, "effect": {"name": "spin-in"}}]})");
@@ -219,7 +226,12 @@ TEST_P(TrackAlone, AFrameWhereNothingOverlapsEqualsTheTitleAlone) {
   EXPECT_EQ(frames.LiveTitles(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blends, TrackAlone, ::testing::Values("srgb", "linear"));
+INSTANTIATE_TEST_SUITE_P(
+    Backgrounds, TrackAlone,
+    ::testing::Values(AloneCase{"Srgb", "srgb", R"({"checkerboard": ["#303030", "#C8C8C8"], "cell": 10})"},
+                      AloneCase{"Linear", "linear", R"({"checkerboard": ["#303030", "#C8C8C8"], "cell": 10})"},
+                      AloneCase{"Transparent", "srgb", R"("transparent")"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The stand-in component (a white left half, alpha rising over each title's span) loaded from a
 // folder of its own.

@@ -37,6 +37,7 @@ void TakeTrackFields(const TitleDocument& from, TitleTrack* track) {
   track->frameRateGiven = from.frameRateGiven;
   track->background = from.background;
   track->blend = from.blend;
+  track->transparent = from.transparent;
 }
 
 void GiveTrackFields(const TitleTrack& track, TitleDocument* title) {
@@ -60,6 +61,13 @@ void TitleTrack::SetFrame(int width, int height, double rate) {
     title.document.frameHeight = height;
     title.document.frameRate = rate;
   }
+}
+
+void MakeTransparent(TitleTrack* track) {
+  TitleDocument document;
+  MakeTransparent(&document);
+  track->background = document.background;
+  track->transparent = true;
 }
 
 bool IsTrackFile(const std::filesystem::path& path) {

@@ -28,6 +28,7 @@ struct TitleTrack {
   bool frameRateGiven = false;
   refhost::Background background;
   refhost::BlendSpace blend = refhost::BlendSpace::kSrgb;
+  bool transparent = false;  // "background": "transparent" or --transparent: frames keep their alpha
   std::vector<TrackTitle> titles;
   // What was read but cannot be shown, for the user.
   std::vector<std::string> warnings;
@@ -35,6 +36,9 @@ struct TitleTrack {
   // Sets the frame size and rate of the track and of every title in it.
   void SetFrame(int width, int height, double rate);
 };
+
+// Gives the track a transparent background, as MakeTransparent does for a title file.
+void MakeTransparent(TitleTrack* track);
 
 // Whether a JSON file is a track file (an object with "titles") rather than a title file; false
 // also when it cannot be read or parsed, which reading it as a title file then reports.
