@@ -1,6 +1,6 @@
 // Frame times: --at picks the frame nearest to the time (a tie goes to the later one), a time
 // outside the effects or a --start past the clip's end is bad input naming the valid range, and a
-// title that runs past the clip's end is a warning.
+// title that runs past the clip's end is a warning; a track's times are rounded and checked alike.
 #include <gtest/gtest.h>
 
 #include "tests/support/render_tool_run.h"
@@ -40,6 +40,40 @@ TEST(RenderToolFrameTimes, AnAtOutsideTheEffectsIsBadInputWithTheRange) {
       << run.errors;
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "out.png"));
 }
+
+// A track of two half-second titles at 10 frames per second, the second starting as the first ends:
+// frames 0 to 9, a time rounded to the nearest of them, and one outside them bad input with the range.
+struct TrackAtCase {
+  const char* at;
+  int status;
+};
+
+class RenderToolTrackAt : public ::testing::TestWithParam<TrackAtCase> {};
+
+TEST_P(RenderToolTrackAt, RoundsToAFrameOfTheTrack) {
+  const TrackAtCase& c = GetParam();
+  testing_support::TempFolder folder;
+  const auto track = WriteTextFile(folder.Path() / "track.json", R"({"frame": {"size": [64, 36], "rate": 10},
+      "titles": [{"at": 0, "text": {"lines": ["a"]}, "effect": {"name": "fade", "duration": 0.5}},
+                 {"at": 0.5, "text": {"lines": ["b"]}, "effect": {"name": "fade", "duration": 0.5}}]})");
+  const auto out = folder.Path() / "out.png";
+  const auto run = RunRenderTool({track.string(), "-o", out.string(), std::string("--at=") + c.at});
+  EXPECT_EQ(run.status, c.status) << run.errors;
+  EXPECT_EQ(std::filesystem::exists(out), c.status == 0);
+  if (c.status != 0)
+    EXPECT_NE(run.errors.find("--at: expected a time from 0 to 0.9 seconds (frames 0 to 9 at 10 frames per second), "
+                              "got " + std::string(c.at)),
+              std::string::npos)
+        << run.errors;
+  else
+    EXPECT_NE(run.errors.find("wrote " + out.string() + ": 1 frame of 64 x 36 at 10 fps in "), std::string::npos)
+        << run.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, RenderToolTrackAt,
+                         ::testing::Values(TrackAtCase{"0", 0}, TrackAtCase{"0.94", 0},  // frame 9, the last
+                                           TrackAtCase{"0.95", vesparo_render::kExitBadInput},  // rounds to 10
+                                           TrackAtCase{"-0.01", vesparo_render::kExitBadInput}));
 
 // A clip of 8 seconds at 25 frames per second, as a stand-in ffprobe reports it.
 std::filesystem::path FakeProbe(const std::filesystem::path& folder) {

@@ -2,7 +2,7 @@
 // title_size that cuts characters or lines, a font that is not installed, characters no font has)
 // is a warning on standard error, counted in the summary, and bad input under --strict. Titles
 // beyond the largest surface are refused with the limit and the line count; a title without text
-// draws nothing and says so.
+// draws nothing and says so. The titles of a track warn alike.
 #include <gtest/gtest.h>
 
 #include "tests/support/render_tool_run.h"
@@ -56,6 +56,43 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"CharactersWithoutGlyphs", "{\"lines\": [\"a\\u0378b\\u0378 \\ud83d\\ude00\"], \"size\": 20}",
                     "2 characters have no glyph in any installed font: U+0378 U+1F600\n"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// In a track: a title's warning comes when the title is prepared on its first frame, so that under
+// --strict the series drawn so far is not kept; a font missing from several titles is one warning.
+TEST(RenderToolTrackWarnings, AreCountedOnceAndBadInputUnderStrict) {
+  testing_support::TempFolder folder;
+  const auto track = WriteTextFile(folder.Path() / "track.json", R"({"frame": {"size": [320, 180], "rate": 10},
+      "titles": [{"at": 0, "text": {"lines": ["Hello"], "size": 20}, "effect": {"name": "fade", "duration": 0.5}},
+                 {"at": 0.5, "text": {"lines": ["A headline far wider than the frame"], "size": 40},
+                  "effect": {"name": "fade", "duration": 0.5}}]})");
+  std::filesystem::create_directory(folder.Path() / "frames");
+  const std::string series = (folder.Path() / "frames" / "%02d.png").string();
+  const auto strict = RunRenderTool({track.string(), "-o", series, "--strict"});
+  EXPECT_EQ(strict.status, vesparo_render::kExitBadInput) << strict.errors;
+  EXPECT_NE(strict.errors.find("pixels wide, wider than the 320 x 180 frame"), std::string::npos) << strict.errors;
+  EXPECT_NE(strict.errors.find("--strict: 1 warning, nothing written"), std::string::npos) << strict.errors;
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "frames" / "00.png"));
+
+  const auto plain = RunRenderTool({track.string(), "-o", series});
+  EXPECT_EQ(plain.status, 0) << plain.errors;
+  EXPECT_NE(plain.errors.find(": 10 frames of 320 x 180 at 10 fps in "), std::string::npos) << plain.errors;
+  EXPECT_NE(plain.errors.find(", 1 warning\n"), std::string::npos) << plain.errors;
+
+  const auto fonts = WriteTextFile(folder.Path() / "fonts.json", R"({"frame": {"size": [320, 180], "rate": 10},
+      "titles": [{"at": 0, "text": {"lines": ["One"], "size": 20, "font": "No Such Family"}},
+                 {"at": 1, "text": {"lines": ["Two"], "size": 20, "font": "No Such Family"}}]})");
+  const auto out = folder.Path() / "out.png";
+  const auto strictFonts = RunRenderTool({fonts.string(), "-o", out.string(), "--strict"});
+  EXPECT_EQ(strictFonts.status, vesparo_render::kExitBadInput) << strictFonts.errors;
+  EXPECT_FALSE(std::filesystem::exists(out));
+  const auto plainFonts = RunRenderTool({fonts.string(), "-o", out.string()});
+  EXPECT_EQ(plainFonts.status, 0) << plainFonts.errors;
+  const std::string missing = "the font \"No Such Family\" is not installed";
+  const std::size_t first = plainFonts.errors.find(missing);
+  EXPECT_NE(first, std::string::npos) << plainFonts.errors;
+  EXPECT_EQ(plainFonts.errors.find(missing, first + 1), std::string::npos) << plainFonts.errors;
+  EXPECT_NE(plainFonts.errors.find(", 1 warning\n"), std::string::npos) << plainFonts.errors;
+}
 
 TEST(RenderToolLimits, RefusesATitleBeyondTheLargestWithTheLimitAndTheLineCount) {
   testing_support::TempFolder folder;

@@ -31,6 +31,7 @@ class JsonField {
   [[noreturn]] void FailGot(const std::string& expected) const { Fail(expected + ", got " + Describe(m_value)); }
   const json& Value() const { return m_value; }
   const std::string& Pointer() const { return m_pointer; }
+  const std::filesystem::path& File() const { return m_file; }
 
   bool Has(const char* key) const { return m_value.is_object() && m_value.contains(key); }
   JsonField Member(const char* key) const { return JsonField(m_value.at(key), m_pointer + "/" + Escape(key), m_file); }
@@ -148,5 +149,9 @@ class JsonField {
   std::string m_pointer;
   const std::filesystem::path& m_file;
 };
+
+// Reads and checks a title held in a JSON value (a whole title file, or one title of a track);
+// failures name the value's file and place. Throws TitleFileError.
+TitleDocument ReadTitleValue(const JsonField& top);
 
 }  // namespace vesparo_render

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <set>
 
 #include "tools/vesparo-render/clip_probe.h"
 #include "tools/vesparo-render/colour_bleed.h"
@@ -17,8 +19,11 @@
 #include "tools/vesparo-render/png_frames.h"
 #include "tools/vesparo-render/preview_server.h"
 #include "tools/vesparo-render/progress_bar.h"
+#include "tools/vesparo-render/subtitle_reader.h"
 #include "tools/vesparo-render/title_session.h"
 #include "tools/vesparo-render/tool_arguments.h"
+#include "tools/vesparo-render/track_file.h"
+#include "tools/vesparo-render/track_frames.h"
 #include "tools/vesparo-render/video_output.h"
 #include "tools/vesparo-render/warnings.h"
 #include "tools/vesparo-render/webp_animation.h"
@@ -39,15 +44,31 @@ std::filesystem::path ComponentPath(const ToolArguments& args) {
   return args.component.empty() ? ProgramDirectory() / "Vesparo.DLL" : std::filesystem::path(args.component);
 }
 
-// What a run renders, once the command line, the title file and the clip have been checked.
+// What a run renders, once the command line, the title file or track and the clip have been checked.
 struct RenderPlan {
   ToolArguments args;
   OutputChoice choice;
-  TitleDocument document;
+  TitleDocument document;         // a title file, unless track
+  std::optional<TitleTrack> track;  // a track file, or subtitles with their style
   ClipInfo clip;  // with --over
   VideoEncoding encoding;  // video outputs
   int firstTitleFrame = 0;  // with --over: the clip frame where the title starts
+
+  bool Transparent() const { return track ? track->transparent : document.transparent; }
+  bool FrameRateGiven() const { return track ? track->frameRateGiven : document.frameRateGiven; }
+  double FrameRate() const { return track ? track->frameRate : document.frameRate; }
 };
+
+// The frames of the plan's title or track, timed but drawing nothing (no component behind them).
+std::unique_ptr<TitleFrames> Timeline(const RenderPlan& plan) {
+  if (plan.track) return std::make_unique<TrackFrames>(*plan.track, nullptr);
+  return std::make_unique<TitleSession>(plan.document, nullptr);
+}
+
+std::string StrictRefusal(const Warnings& warnings) {
+  return "--strict: " + std::to_string(warnings.Count()) + (warnings.Count() == 1 ? " warning" : " warnings") +
+         ", nothing written";
+}
 
 std::string Seconds(double seconds) {
   char text[32];
@@ -55,16 +76,18 @@ std::string Seconds(double seconds) {
   return text;
 }
 
-// With --over: the title starts at the clip frame nearest to --start, which must be a frame of the
-// clip; a title that runs past the clip's end is shown only in part.
+// With --over: the title or track starts at the clip frame nearest to --start, which must be a
+// frame of the clip; a title that runs past the clip's end is shown only in part (for a track, the
+// titles cut short are named once the clip has been drawn).
 std::optional<int> CheckTitleSpan(RenderPlan* plan, Warnings* warnings) {
-  const double rate = plan->document.frameRate;
+  const double rate = plan->FrameRate();
   plan->firstTitleFrame = static_cast<int>(NearestFrame(plan->args.start, rate));
   const int clipFrames = plan->clip.ExpectedFramesAt(rate);
   if (clipFrames <= 0) return std::nullopt;  // a clip of unknown length
   if (plan->firstTitleFrame >= clipFrames)
     return Fail(kExitBadInput, "--start: expected a time within the clip, from 0 to " +
                                    Seconds((clipFrames - 1) / rate) + " seconds, got " + Seconds(plan->args.start));
+  if (plan->track) return std::nullopt;
   const int titleFrames = TitleSession(plan->document, nullptr).FrameCount();
   const int shown = clipFrames - plan->firstTitleFrame;
   if (titleFrames > shown)
@@ -77,107 +100,169 @@ std::optional<int> CheckTitleSpan(RenderPlan* plan, Warnings* warnings) {
 // A rate in frames per second as a fraction in thousandths, for ffmpeg.
 std::string RateFraction(double rate) { return std::to_string(std::lround(rate * 1000.0)) + "/1000"; }
 
-// A transparent background, asked for by the title file or --transparent, needs an output that
-// holds alpha; over a clip the clip is the background.
+// A transparent background, asked for by the title or track file or --transparent, needs an output
+// that holds alpha; over a clip the clip is the background.
 std::optional<int> CheckTransparency(RenderPlan* plan) {
   const ToolArguments& args = plan->args;
   if (args.transparent && !args.over.empty()) return Fail(kExitBadInput, "--transparent and --over exclude each other");
-  if (args.transparent) MakeTransparent(&plan->document);
-  if (!args.over.empty()) plan->document.transparent = false;
+  if (args.transparent) {
+    if (plan->track)
+      MakeTransparent(&*plan->track);
+    else
+      MakeTransparent(&plan->document);
+  }
+  if (!args.over.empty()) {
+    plan->document.transparent = false;
+    if (plan->track) plan->track->transparent = false;
+  }
   const OutputChoice& choice = plan->choice;
-  if (plan->document.transparent && choice.kind == OutputKind::kVideo && !ContainerHoldsAlpha(choice.container))
+  if (plan->Transparent() && choice.kind == OutputKind::kVideo && !ContainerHoldsAlpha(choice.container))
     return Fail(kExitBadInput, "a transparent background needs an output with alpha: .png, a PNG pattern, .webp, "
                                ".mov (ProRes 4444) or .webm (VP9); " + choice.target.string() + " cannot hold one");
   return std::nullopt;
 }
 
-// Checks everything about the input before anything is loaded or written: the output asked for,
-// the title file, that the output can be created, and the clip. An exit status when the run ends here.
-std::optional<int> PlanRender(const ToolArguments& args, RenderPlan* plan, Warnings* warnings) {
-  plan->args = args;
-  std::string error;
-  if (!ChooseOutput(args, &plan->choice, &error)) return Fail(kExitBadInput, error);
+// The fonts of every title of a track, each warning given once however many titles share it.
+void CheckTrackFonts(const TitleTrack& track, Warnings* warnings) {
+  std::set<std::string> given;
+  for (const TrackTitle& title : track.titles) {
+    Warnings found;
+    found.Silence();
+    CheckFonts(title.document.text, &found);
+    for (const std::string& text : found.Texts())
+      if (given.insert(text).second) warnings->Add(text);
+  }
+}
+
+// One title file, or a track of titles from a track file or from subtitles with their style.
+std::optional<int> ReadTitles(const ToolArguments& args, RenderPlan* plan, Warnings* warnings) {
   try {
-    plan->document = ReadTitleFile(args.titleFile);
+    if (!args.subtitles.empty()) {
+      const Subtitles subtitles = ReadSubtitleFile(args.subtitles);
+      plan->track = TrackFromSubtitles(subtitles, ReadSubtitleStyle(args.style));
+    } else if (IsTrackFile(args.titleFile)) {
+      plan->track = ReadTrackFile(args.titleFile);
+    } else {
+      plan->document = ReadTitleFile(args.titleFile);
+    }
   } catch (const TitleFileError& failure) {
     return Fail(kExitBadInput, failure.what());
   }
+  if (plan->track) {
+    for (const std::string& warning : plan->track->warnings) warnings->Add(warning);
+    if (plan->choice.kind == OutputKind::kSheetByEffect)
+      return Fail(kExitBadInput, "--sheet-by-effect applies to a title file, not a track");
+  }
+  return std::nullopt;
+}
+
+// Checks everything about the input before anything is loaded or written: the output asked for,
+// the title file or track, that the output can be created, and the clip. An exit status when the
+// run ends here.
+std::optional<int> PlanRender(const ToolArguments& args, RenderPlan* plan, Warnings* warnings) {
+  plan->args = args;
+  if (args.titleFile.empty() == args.subtitles.empty())
+    return Fail(kExitBadInput, "expected a title file, a track file or --subtitles FILE --style TITLE.json");
+  if (args.subtitles.empty() != args.style.empty()) return Fail(kExitBadInput, "--subtitles and --style go together");
+  std::string error;
+  if (!ChooseOutput(args, &plan->choice, &error)) return Fail(kExitBadInput, error);
+  if (const std::optional<int> status = ReadTitles(args, plan, warnings)) return status;
   if (const std::optional<int> status = CheckTransparency(plan)) return status;
   if (!plan->choice.container.empty() &&
       !ChooseVideoEncoding(plan->choice.container, args.codec, args.crf, args.quality, args.preset,
-                           plan->document.transparent, &plan->encoding, &error))
+                           plan->Transparent(), &plan->encoding, &error))
     return Fail(kExitBadInput, error);
-  CheckFonts(plan->document.text, warnings);
+  if (plan->track)
+    CheckTrackFonts(*plan->track, warnings);
+  else
+    CheckFonts(plan->document.text, warnings);
   {
     OutputFile probe(FirstOutputFile(plan->choice));
     if (!probe.Open()) return Fail(kExitFailure, probe.Error());
   }
   if (plan->choice.kind == OutputKind::kOverClip) {
-    // The clip's size and rate, unless the title file sets them.
+    // The clip's size and rate, unless the title or track file sets them.
     if (!ProbeClip(args.ffprobe, args.over, &plan->clip, &error)) return Fail(kExitFailure, error);
-    TitleDocument& document = plan->document;
-    if (!document.frameSizeGiven) {
-      document.frameWidth = plan->clip.width;
-      document.frameHeight = plan->clip.height;
+    const ClipInfo& clip = plan->clip;
+    if (plan->track) {
+      TitleTrack& track = *plan->track;
+      track.SetFrame(track.frameSizeGiven ? track.frameWidth : clip.width,
+                     track.frameSizeGiven ? track.frameHeight : clip.height,
+                     track.frameRateGiven ? track.frameRate : clip.Rate());
+    } else {
+      TitleDocument& document = plan->document;
+      if (!document.frameSizeGiven) {
+        document.frameWidth = clip.width;
+        document.frameHeight = clip.height;
+      }
+      if (!document.frameRateGiven) document.frameRate = clip.Rate();
     }
-    if (!document.frameRateGiven) document.frameRate = plan->clip.Rate();
     if (const std::optional<int> status = CheckTitleSpan(plan, warnings)) return status;
   }
   if (args.at) {
-    const TitleSession timeline(plan->document, nullptr);
-    if (!timeline.FrameAt(*args.at))
-      return Fail(kExitBadInput, "--at: expected " + timeline.TimeRange() + ", got " + Seconds(*args.at));
+    const std::unique_ptr<TitleFrames> timeline = Timeline(*plan);
+    if (!timeline->FrameAt(*args.at))
+      return Fail(kExitBadInput, "--at: expected " + timeline->TimeRange() + ", got " + Seconds(*args.at));
   }
   return std::nullopt;
 }
 
-bool DrawOverClip(const RenderPlan& plan, TitleSession& session, const ProgressReport& progress, std::string* error) {
+// framesAsked is how far the clip reached into the title's frames.
+bool DrawOverClip(const RenderPlan& plan, TitleFrames& source, const ProgressReport& progress, int* framesAsked,
+                  std::string* error) {
   const ClipInfo& clip = plan.clip;
   OverClipJob job;
   job.ffmpeg = plan.args.ffmpeg;
   job.clip = plan.args.over;
-  job.width = session.Width();
-  job.height = session.Height();
+  job.width = source.Width();
+  job.height = source.Height();
   job.scale = job.width != clip.width || job.height != clip.height;
-  job.rate = plan.document.frameRateGiven ? RateFraction(plan.document.frameRate) : clip.RateText();
+  job.rate = plan.FrameRateGiven() ? RateFraction(plan.FrameRate()) : clip.RateText();
   job.container = plan.choice.container;
   job.audioCodec = clip.audioCodec;
   job.firstTitleFrame = plan.firstTitleFrame;
   job.encoding = plan.encoding;
   job.colours = clip.colours;
-  job.titleFrames = session.FrameCount();
-  job.expectedFrames = clip.ExpectedFramesAt(session.FrameRate());
+  job.titleFrames = source.FrameCount();
+  job.expectedFrames = clip.ExpectedFramesAt(source.FrameRate());
   const TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under, std::string* why) {
-    return session.RenderFrameOver(index, under, why);
+    *framesAsked = std::max(*framesAsked, index + 1);
+    return source.RenderFrameOver(index, under, why);
   };
   const StopCheck stop = [] { return std::string(Interrupted() ? "interrupted" : ""); };
   return WriteOverClip(plan.choice.target, job, overlay, stop, progress, error);
 }
 
-// Renders the chosen output; lossyFrames are the frames for WebP and video.
-bool RenderOutput(const RenderPlan& plan, TitleSession& session, const FrameSource& frames,
-                  const FrameSource& lossyFrames, const ProgressReport& progress, std::string* error) {
+// Renders the chosen output; lossyFrames are the frames for WebP and video. session is the title
+// file's, null for a track (which has no sheet by effect).
+bool RenderOutput(const RenderPlan& plan, TitleFrames& source, const TitleSession* session, const FrameSource& frames,
+                  const FrameSource& lossyFrames, const ProgressReport& progress, int* framesAsked,
+                  std::string* error) {
   const OutputChoice& choice = plan.choice;
-  const int width = session.Width(), height = session.Height();
+  const int width = source.Width(), height = source.Height();
   switch (choice.kind) {
     case OutputKind::kOverClip:
-      return DrawOverClip(plan, session, progress, error);
+      return DrawOverClip(plan, source, progress, framesAsked, error);
     case OutputKind::kFrameSeries:
-      return WriteFrameSeries(*choice.pattern, session.FrameCount(), width, height, frames, progress, error);
+      return WriteFrameSeries(*choice.pattern, source.FrameCount(), width, height, frames, progress, error);
     case OutputKind::kVideo:
-      return WriteVideo(choice.target, choice.container, plan.args.ffmpeg, session.FrameCount(), session.FrameRate(),
-                        width, height, plan.document.transparent, lossyFrames, progress, error, plan.encoding);
+      return WriteVideo(choice.target, choice.container, plan.args.ffmpeg, source.FrameCount(), source.FrameRate(),
+                        width, height, plan.Transparent(), lossyFrames, progress, error, plan.encoding);
     case OutputKind::kAnimatedWebp:
-      return WriteAnimatedWebp(choice.target, session.FrameCount(), session.FrameRate(), width, height, lossyFrames,
+      return WriteAnimatedWebp(choice.target, source.FrameCount(), source.FrameRate(), width, height, lossyFrames,
                                progress, error);
     case OutputKind::kSheetByEffect:
-      return WriteContactSheet(choice.target, choice.columns, session.EffectCount(), plan.args.sheetCellWidth,
-                               session.FramesByEffect(choice.columns), width, height, frames, progress, error);
+      if (session == nullptr) {
+        *error = "--sheet-by-effect applies to a title file, not a track";
+        return false;
+      }
+      return WriteContactSheet(choice.target, choice.columns, session->EffectCount(), plan.args.sheetCellWidth,
+                               session->FramesByEffect(choice.columns), width, height, frames, progress, error);
     case OutputKind::kContactSheet:
       return WriteContactSheet(choice.target, choice.columns, choice.rows, plan.args.sheetCellWidth,
-                               session.FrameCount(), width, height, frames, progress, error);
+                               source.FrameCount(), width, height, frames, progress, error);
     case OutputKind::kFrame: {
-      const int index = plan.args.at ? session.FrameAt(*plan.args.at).value_or(0) : session.FrameCount() / 2;
+      const int index = plan.args.at ? source.FrameAt(*plan.args.at).value_or(0) : source.FrameCount() / 2;
       const std::vector<std::uint8_t>* rgba = frames(index, error);
       return rgba != nullptr && WritePngFrame(choice.target, width, height, *rgba, error);
     }
@@ -186,23 +271,24 @@ bool RenderOutput(const RenderPlan& plan, TitleSession& session, const FrameSour
 }
 
 // "wrote out.mp4: 90 frames of 1280 x 720 at 30 fps in 2.4 s, 1 warning".
-std::string Summary(const RenderPlan& plan, const TitleSession& session, double seconds, int warnings) {
+std::string Summary(const RenderPlan& plan, const TitleFrames& source, const TitleSession* session, double seconds,
+                    int warnings) {
   const OutputChoice& choice = plan.choice;
   std::string what = choice.target.string();
-  int frames = session.FrameCount();
+  int frames = source.FrameCount();
   switch (choice.kind) {
     case OutputKind::kFrame:
     case OutputKind::kContactSheet:
     case OutputKind::kSheetByEffect:
       frames = choice.kind == OutputKind::kFrame           ? 1
                : choice.kind == OutputKind::kContactSheet ? choice.columns * choice.rows
-                                                          : choice.columns * session.EffectCount();
+                                                          : choice.columns * (session ? session->EffectCount() : 0);
       break;
     case OutputKind::kFrameSeries:
       what = choice.pattern->Name(0) + " to " + choice.pattern->Name(frames - 1);
       break;
     case OutputKind::kOverClip:
-      frames = plan.clip.ExpectedFramesAt(session.FrameRate());
+      frames = plan.clip.ExpectedFramesAt(source.FrameRate());
       break;
     case OutputKind::kAnimatedWebp:
     case OutputKind::kVideo:
@@ -210,10 +296,48 @@ std::string Summary(const RenderPlan& plan, const TitleSession& session, double 
   }
   char text[96];
   std::snprintf(text, sizeof text, ": %d frame%s of %d x %d at %.6g fps in %.1f s", frames, frames == 1 ? "" : "s",
-                session.Width(), session.Height(), session.FrameRate(), seconds);
+                source.Width(), source.Height(), source.FrameRate(), seconds);
   return "wrote " + what + text +
          (warnings > 0 ? ", " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") : "");
 }
+
+// The frames of a source, refused with --strict once a warning has been given: a track's titles
+// are prepared on their first frames, so that their warnings can come while the output is drawn,
+// which then is not kept.
+class StrictFrames final : public TitleFrames {
+ public:
+  StrictFrames(TitleFrames& source, const Warnings& warnings, bool strict)
+      : m_source(source), m_warnings(warnings), m_strict(strict) {}
+
+  int FrameCount() const override { return m_source.FrameCount(); }
+  double FrameRate() const override { return m_source.FrameRate(); }
+  int Width() const override { return m_source.Width(); }
+  int Height() const override { return m_source.Height(); }
+  std::optional<int> FrameAt(double seconds) const override { return m_source.FrameAt(seconds); }
+  std::string TimeRange() const override { return m_source.TimeRange(); }
+  const std::vector<std::uint8_t>* RenderFrame(int index, std::string* error) override {
+    return Checked(m_source.RenderFrame(index, error), error);
+  }
+  const std::vector<std::uint8_t>* RenderFrameOver(int index, const std::vector<std::uint8_t>& under,
+                                                   std::string* error) override {
+    return Checked(m_source.RenderFrameOver(index, under, error), error);
+  }
+
+  bool Refused() const { return m_refused; }
+
+ private:
+  const std::vector<std::uint8_t>* Checked(const std::vector<std::uint8_t>* rgba, std::string* error) {
+    if (rgba == nullptr || !m_strict || m_warnings.Count() == 0) return rgba;
+    m_refused = true;
+    *error = StrictRefusal(m_warnings);
+    return nullptr;
+  }
+
+  TitleFrames& m_source;
+  const Warnings& m_warnings;
+  bool m_strict = false;
+  bool m_refused = false;
+};
 
 }  // namespace
 
@@ -222,6 +346,7 @@ int RunRenderTool(int argc, const char* const* argv) {
   if (const std::optional<int> status = ParseToolArguments(argc, argv, &args)) return *status;
   if (args.serve) {
     if (!args.serveConflict.empty()) return Fail(kExitBadInput, "--serve and " + args.serveConflict + " exclude each other");
+    if (args.titleFile.empty()) return Fail(kExitBadInput, "--serve needs a title file");
     return ServePreview(args.titleFile, ComponentPath(args), args.port);
   }
   if (args.portGiven) return Fail(kExitBadInput, "--port applies to --serve");
@@ -235,12 +360,24 @@ int RunRenderTool(int argc, const char* const* argv) {
   std::string error;
   ComponentHost host;
   if (!host.Load(ComponentPath(args), &error)) return Fail(kExitFailure, error);
-  TitleSession session(plan.document, host.Vesparo());
-  if (Interrupted()) return Fail(kExitInterrupted, "interrupted");
-  if (!session.Prepare(&error, &warnings)) return Fail(session.BadInput() ? kExitBadInput : kExitFailure, error);
-  if (args.strict && warnings.Count() > 0)
-    return Fail(kExitBadInput, "--strict: " + std::to_string(warnings.Count()) +
-                                   (warnings.Count() == 1 ? " warning" : " warnings") + ", nothing written");
+  // The frames come from one title file or from a track, whose titles are prepared as they come on
+  // screen (their warnings then, and a title too large is bad input then).
+  std::unique_ptr<TitleSession> session;
+  std::unique_ptr<TrackFrames> trackFrames;
+  TitleFrames* source = nullptr;
+  if (plan.track) {
+    trackFrames = std::make_unique<TrackFrames>(
+        *plan.track, [&](ComPtr<IVesparo>* object, std::string* why) { return host.CreateObject(object, why); });
+    trackFrames->ReportTo(&warnings);
+    source = trackFrames.get();
+  } else {
+    session = std::make_unique<TitleSession>(plan.document, host.Vesparo());
+    if (Interrupted()) return Fail(kExitInterrupted, "interrupted");
+    if (!session->Prepare(&error, &warnings)) return Fail(session->BadInput() ? kExitBadInput : kExitFailure, error);
+    source = session.get();
+  }
+  if (args.strict && warnings.Count() > 0) return Fail(kExitBadInput, StrictRefusal(warnings));
+  StrictFrames drawn(*source, warnings, args.strict);
 
   ProgressBar bar(!args.quiet);
   const ProgressReport progress = [&](int done, int total) { bar.Update(done, total); };
@@ -249,7 +386,7 @@ int RunRenderTool(int argc, const char* const* argv) {
       *why = "interrupted";
       return nullptr;
     }
-    return session.RenderFrame(index, why);
+    return drawn.RenderFrame(index, why);
   };
   // A transparent title in a lossy format (WebP, video): empty pixels take their drawn neighbours'
   // colour, so that the encoder does not darken the edges.
@@ -258,18 +395,25 @@ int RunRenderTool(int argc, const char* const* argv) {
     const std::vector<std::uint8_t>* rgba = frames(index, why);
     if (rgba == nullptr) return nullptr;
     bled = *rgba;
-    BleedColourIntoTransparency(&bled, session.Width(), session.Height(), kBleedRadius);
+    BleedColourIntoTransparency(&bled, source->Width(), source->Height(), kBleedRadius);
     return &bled;
   };
   if (Interrupted()) return Fail(kExitInterrupted, "interrupted");
-  const bool rendered =
-      RenderOutput(plan, session, frames, plan.document.transparent ? bledFrames : frames, progress, &error);
+  int framesAsked = 0;  // over a clip: how far it reached into the frames
+  const bool rendered = RenderOutput(plan, drawn, session.get(), frames, plan.Transparent() ? bledFrames : frames,
+                                     progress, &framesAsked, &error);
   bar.Finish();
-  if (!rendered)
-    return Interrupted() ? Fail(kExitInterrupted, "interrupted") : Fail(kExitFailure, error);
+  if (!rendered) {
+    if (Interrupted()) return Fail(kExitInterrupted, "interrupted");
+    if (drawn.Refused() || (trackFrames && trackFrames->BadInput())) return Fail(kExitBadInput, error);
+    return Fail(kExitFailure, error);
+  }
+  // Titles past the end of the clip are named rather than lost unseen.
+  if (trackFrames && plan.choice.kind == OutputKind::kOverClip)
+    for (const std::string& line : trackFrames->TitlesNotShownWhole(framesAsked)) warnings.Add(line);
   if (!args.quiet) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cerr << "vesparo-render: " << Summary(plan, session, seconds, warnings.Count()) << "\n";
+    std::cerr << "vesparo-render: " << Summary(plan, *source, session.get(), seconds, warnings.Count()) << "\n";
   }
   return 0;
 }

@@ -11,7 +11,7 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   ToolArguments& args = *arguments;
   CLI::App app{"Renders a title file through Vesparo.DLL into PNG frames, a contact sheet, an animated WebP or a "
                 "video, or draws it over a clip."};
-  app.add_option("title", args.titleFile, "the title file (JSON)")->required();
+  CLI::Option* title = app.add_option("title", args.titleFile, "the title file or track file (JSON)");
   app.add_option("-o,--output", args.output,
                  "out.png (one frame, or a contact sheet with --sheet), frames/%04d.png, out.webp, or a video "
                  "(.mp4, .mkv, .mov, .webm)");
@@ -29,6 +29,9 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   app.add_option("--over", args.over, "a clip to draw the title over, into a video output at the clip's size and rate");
   app.add_option("--start", args.start, "with --over: where in the clip the title starts, in seconds (default 0)")
       ->check(CLI::Range(0.0, 86400.0));
+  app.add_option("--subtitles", args.subtitles, "an .srt or .vtt file: every cue a title in the --style")
+      ->excludes(title);
+  app.add_option("--style", args.style, "with --subtitles: a title file whose look every cue takes");
   app.add_option("--codec", args.codec,
                  "video codec: h264 (default for .mp4 and .mkv), h265, vp9 (default for .webm) or prores "
                  "(default for .mov)");
@@ -55,7 +58,8 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   }
   args.startGiven = app.count("--start") > 0;
   args.portGiven = app.count("--port") > 0;
-  for (const char* output : {"--output", "--at", "--sheet", "--sheet-by-effect", "--over", "--start", "--transparent"})
+  for (const char* output : {"--output", "--at", "--sheet", "--sheet-by-effect", "--over", "--start", "--transparent",
+                             "--subtitles", "--style"})
     if (args.serveConflict.empty() && app.count(output) != 0) args.serveConflict = output;
   return std::nullopt;
 }

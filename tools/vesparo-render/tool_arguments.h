@@ -18,6 +18,8 @@ struct ToolArguments {
   std::string ffmpeg = "ffmpeg";
   std::string ffprobe = "ffprobe";
   std::string over;        // the clip, empty for none
+  std::string subtitles;   // an .srt or .vtt file, empty for none (then titleFile is given)
+  std::string style;       // with subtitles: the title file whose look every cue takes
   double start = 0.0;
   bool startGiven = false;
   std::string codec;       // empty: the container's default
