@@ -30,22 +30,66 @@ Rgbaf Mix(const Rgbaf& p, const Rgbaf& q, float t) {
   return Rgbaf{p.r + (q.r - p.r) * t, p.g + (q.g - p.g) * t, p.b + (q.b - p.b) * t, p.a + (q.a - p.a) * t};
 }
 
+std::uint16_t RoundToShort(float value) { return static_cast<std::uint16_t>(value * kShortTexelOne + 0.5f); }
+
 }  // namespace
+
+void TitleTexture::Resize(int newWidth, int newHeight, const TextureForm& newForm) {
+  const std::size_t values = static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight) * 4;
+  if (newForm.space == BlendSpace::kSrgb) {
+    shorts = {};
+    bytes.resize(values);
+  } else {
+    bytes = {};
+    shorts.resize(values);
+  }
+  width = newWidth;
+  height = newHeight;
+  form = newForm;
+}
+
+Rgbaf TitleTexture::At(int x, int y) const {
+  const std::size_t index = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  if (form.space == BlendSpace::kSrgb) {
+    const std::uint8_t* t = bytes.data() + index;
+    return Rgbaf{t[0] / kByteTexelOne, t[1] / kByteTexelOne, t[2] / kByteTexelOne, t[3] / kByteTexelOne};
+  }
+  const std::uint16_t* t = shorts.data() + index;
+  return Rgbaf{t[0] / kShortTexelOne, t[1] / kShortTexelOne, t[2] / kShortTexelOne, t[3] / kShortTexelOne};
+}
 
 void ConvertSurfaceRows(const std::uint8_t* bits, int pitch, int firstRow, int endRow, TitleTexture* texture) {
   const bool premultiply = texture->form.filter == TextureFilter::kPremultiplied;
   const BlendSpace space = texture->form.space;
   for (int y = firstRow; y < endRow; ++y) {
     const std::uint8_t* in = bits + static_cast<std::ptrdiff_t>(y) * pitch;
-    Rgbaf* out = texture->texels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(texture->width);
+    const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(texture->width) * 4;
     for (int x = 0; x < texture->width; ++x, in += 4) {
       // A8R8G8B8 is the little-endian word 0xAARRGGBB: bytes B, G, R, A.
-      const Rgba8 texel{in[2], in[1], in[0], in[3]};
-      if (premultiply) {
-        out[x] = Premultiply(space, texel);
+      const std::uint8_t r = in[2], g = in[1], b = in[0], a = in[3];
+      const std::size_t at = rowStart + static_cast<std::size_t>(x) * 4;
+      if (space == BlendSpace::kSrgb) {
+        std::uint8_t* out = texture->bytes.data() + at;
+        if (premultiply) {
+          // Exact rounding of c × a / 255; opaque and transparent texels stay exact.
+          out[0] = static_cast<std::uint8_t>((r * a + 127) / 255);
+          out[1] = static_cast<std::uint8_t>((g * a + 127) / 255);
+          out[2] = static_cast<std::uint8_t>((b * a + 127) / 255);
+        } else {
+          out[0] = r;
+          out[1] = g;
+          out[2] = b;
+        }
+        out[3] = a;
       } else {
-        out[x] = Rgbaf{DecodeChannel(space, texel.r), DecodeChannel(space, texel.g), DecodeChannel(space, texel.b),
-                       static_cast<float>(texel.a) / 255.0f};
+        std::uint16_t* out = texture->shorts.data() + at;
+        const Rgbaf colour = premultiply ? Premultiply(space, Rgba8{r, g, b, a})
+                                         : Rgbaf{DecodeChannel(space, r), DecodeChannel(space, g),
+                                                 DecodeChannel(space, b), a / 255.0f};
+        out[0] = RoundToShort(colour.r);
+        out[1] = RoundToShort(colour.g);
+        out[2] = RoundToShort(colour.b);
+        out[3] = static_cast<std::uint16_t>(a * 257);
       }
     }
   }
@@ -57,11 +101,8 @@ Rgbaf SampleBilinear(const TitleTexture& texture, double u, double v) {
   float fx, fy;
   Locate(u, texture.width, &x0, &x1, &fx);
   Locate(v, texture.height, &y0, &y1, &fy);
-  const auto at = [&](int x, int y) -> const Rgbaf& {
-    return texture.texels[static_cast<std::size_t>(y) * static_cast<std::size_t>(texture.width) +
-                          static_cast<std::size_t>(x)];
-  };
-  const Rgbaf filtered = Mix(Mix(at(x0, y0), at(x1, y0), fx), Mix(at(x0, y1), at(x1, y1), fx), fy);
+  const Rgbaf filtered =
+      Mix(Mix(texture.At(x0, y0), texture.At(x1, y0), fx), Mix(texture.At(x0, y1), texture.At(x1, y1), fx), fy);
   if (texture.form.filter == TextureFilter::kPremultiplied) return filtered;
   return Rgbaf{filtered.r * filtered.a, filtered.g * filtered.a, filtered.b * filtered.a, filtered.a};
 }

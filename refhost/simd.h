@@ -1,0 +1,73 @@
+// Four floats or four 32-bit integers in one register, through the compiler's vector extensions.
+// Arithmetic is written with the extensions' operators; only the widening and narrowing of bytes,
+// which GCC does not lower well from the generic form, use SSE2 (the baseline of both targets) with
+// a lane-by-lane fallback elsewhere. Every operation is the IEEE one a scalar would do (no fused
+// multiply-add, no approximate reciprocal, no run-time choice of instruction set), so a pixel's
+// value does not depend on the machine.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace refhost::simd {
+
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
+
+inline Float4 Splat(float value) { return Float4{value, value, value, value}; }
+
+// Four bytes as four floats 0..255.
+inline Float4 LoadBytes(const std::uint8_t* p) {
+#if defined(__SSE2__)
+  std::int32_t word;
+  std::memcpy(&word, p, 4);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+  return __builtin_bit_cast(Float4, _mm_cvtepi32_ps(lanes));
+#else
+  return Float4{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]),
+                static_cast<float>(p[3])};
+#endif
+}
+
+// Four 16-bit values as four floats 0..65535.
+inline Float4 LoadShorts(const std::uint16_t* p) {
+#if defined(__SSE2__)
+  __m128i shorts;
+  std::memcpy(&shorts, p, 8);
+  const __m128i lanes = _mm_unpacklo_epi16(_mm_loadl_epi64(&shorts), _mm_setzero_si128());
+  return __builtin_bit_cast(Float4, _mm_cvtepi32_ps(lanes));
+#else
+  return Float4{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]),
+                static_cast<float>(p[3])};
+#endif
+}
+
+// Each lane clamped to 0..1, NaN as 0.
+inline Float4 Clamp01(Float4 value) {
+  const Float4 one = Splat(1.0f);
+  const Int4 positive = value > Splat(0.0f);
+  value = __builtin_bit_cast(Float4, __builtin_bit_cast(Int4, value) & positive);
+  const Int4 below = value < one;
+  return __builtin_bit_cast(Float4,
+                            (__builtin_bit_cast(Int4, value) & below) | (__builtin_bit_cast(Int4, one) & ~below));
+}
+
+// Lanes already in 0..1 as bytes rounded to nearest: value × 255 + 0.5, truncated.
+inline void StoreUnitAsBytes(Float4 unit, std::uint8_t* out) {
+  const Float4 scaled = unit * Splat(255.0f) + Splat(0.5f);
+#if defined(__SSE2__)
+  const __m128i codes = _mm_cvttps_epi32(__builtin_bit_cast(__m128, scaled));
+  const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(codes, codes), _mm_setzero_si128());
+  const std::int32_t word = _mm_cvtsi128_si32(packed);
+  std::memcpy(out, &word, 4);
+#else
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(scaled[i]);
+#endif
+}
+
+}  // namespace refhost::simd
