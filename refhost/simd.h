@@ -47,6 +47,40 @@ inline Float4 LoadShorts(const std::uint16_t* p) {
 #endif
 }
 
+// Two neighbouring texels of four bytes (or four 16-bit values) each, as two times four floats.
+inline void LoadBytePair(const std::uint8_t* p, Float4* first, Float4* second) {
+#if defined(__SSE2__)
+  __m128i bytes;
+  std::memcpy(&bytes, p, 8);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i shorts = _mm_unpacklo_epi8(_mm_loadl_epi64(&bytes), zero);
+  *first = __builtin_bit_cast(Float4, _mm_cvtepi32_ps(_mm_unpacklo_epi16(shorts, zero)));
+  *second = __builtin_bit_cast(Float4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(shorts, zero)));
+#else
+  *first = LoadBytes(p);
+  *second = LoadBytes(p + 4);
+#endif
+}
+
+inline void LoadShortPair(const std::uint16_t* p, Float4* first, Float4* second) {
+#if defined(__SSE2__)
+  __m128i shorts;
+  std::memcpy(&shorts, p, 16);
+  const __m128i zero = _mm_setzero_si128();
+  *first = __builtin_bit_cast(Float4, _mm_cvtepi32_ps(_mm_unpacklo_epi16(shorts, zero)));
+  *second = __builtin_bit_cast(Float4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(shorts, zero)));
+#else
+  *first = LoadShorts(p);
+  *second = LoadShorts(p + 4);
+#endif
+}
+
+// Lane k of value in every lane.
+template <int k>
+inline Float4 Broadcast(Float4 value) {
+  return __builtin_shufflevector(value, value, k, k, k, k);
+}
+
 // Each lane clamped to 0..1, NaN as 0.
 inline Float4 Clamp01(Float4 value) {
   const Float4 one = Splat(1.0f);

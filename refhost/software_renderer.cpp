@@ -237,13 +237,13 @@ void SoftwareRenderer::ShadeSpan(const Triangle& triangle, const TitleTexture* t
   }
   const bool straight = texture->form.filter == TextureFilter::kStraight;
   if (texture->form.space == BlendSpace::kSrgb) {
-    const TexelRows<std::uint8_t> texels{texture->bytes.data(), texture->width, texture->height};
+    const TexelRows<std::uint8_t> texels{texture->bytes.data(), texture->width, texture->height, texture->stride};
     if (perspective)
       ShadeTexturedSpan<true>(start, texels, straight, kByteTexelOne, count, out);
     else
       ShadeTexturedSpan<false>(start, texels, straight, kByteTexelOne, count, out);
   } else {
-    const TexelRows<std::uint16_t> texels{texture->shorts.data(), texture->width, texture->height};
+    const TexelRows<std::uint16_t> texels{texture->shorts.data(), texture->width, texture->height, texture->stride};
     if (perspective)
       ShadeTexturedSpan<true>(start, texels, straight, kShortTexelOne, count, out);
     else

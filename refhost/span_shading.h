@@ -20,66 +20,95 @@ inline void BlendOverPixel(Float4 source, Float4* destination) {
   *destination = source + *destination * (simd::Splat(1.0f) - AlphaOf(source));
 }
 
-// The texels of a texture in their storage, with its size.
+// The texels of a texture in their storage, with its size and row stride in texels (a padding
+// column and row beyond the last).
 template <class Value>
 struct TexelRows {
   const Value* values;
-  int width, height;
+  int width, height, stride;
 };
 
-inline Float4 LoadTexel(const std::uint8_t* p) { return simd::LoadBytes(p); }
-inline Float4 LoadTexel(const std::uint16_t* p) { return simd::LoadShorts(p); }
-
-// The texel-space position clamped to the edge texels, as SampleBilinear locates it (NaN as 0).
-[[gnu::always_inline]] inline void LocateTexel(float position, int size, int* first, int* second, float* fraction) {
-  const float last = static_cast<float>(size - 1);
-  if (!(position > 0.0f)) position = 0.0f;
-  if (position > last) position = last;
-  const int index = static_cast<int>(position);
-  *first = index;
-  *second = index < size - 1 ? index + 1 : index;
-  *fraction = position - static_cast<float>(index);
+inline void LoadTexelPair(const std::uint8_t* p, Float4* first, Float4* second) {
+  simd::LoadBytePair(p, first, second);
+}
+inline void LoadTexelPair(const std::uint16_t* p, Float4* first, Float4* second) {
+  simd::LoadShortPair(p, first, second);
 }
 
-// The raw bilinear mix of the four texels around (x, y), in storage units.
-template <class Value>
-[[gnu::always_inline]] inline Float4 FilterTexels(const TexelRows<Value>& texels, float x, float y) {
-  int x0, x1, y0, y1;
-  float fx, fy;
-  LocateTexel(x, texels.width, &x0, &x1, &fx);
-  LocateTexel(y, texels.height, &y0, &y1, &fy);
-  const std::size_t stride = static_cast<std::size_t>(texels.width) * 4;
-  const Value* row0 = texels.values + static_cast<std::size_t>(y0) * stride;
-  const Value* row1 = texels.values + static_cast<std::size_t>(y1) * stride;
-  const Float4 t00 = LoadTexel(row0 + x0 * 4), t10 = LoadTexel(row0 + x1 * 4);
-  const Float4 t01 = LoadTexel(row1 + x0 * 4), t11 = LoadTexel(row1 + x1 * 4);
-  const Float4 wx = simd::Splat(fx), wy = simd::Splat(fy);
-  const Float4 top = t00 + (t10 - t00) * wx;
-  const Float4 bottom = t01 + (t11 - t01) * wx;
-  return top + (bottom - top) * wy;
+// Texel-space positions clamped to [0, last] (NaN as 0), as SampleBilinear clamps them, split into
+// the texel index and the fraction toward the next texel.
+inline void LocateTexels(Float4 position, float last, simd::Int4* index, Float4* fraction) {
+  const simd::Int4 positive = position > simd::Splat(0.0f);
+  position = __builtin_bit_cast(Float4, __builtin_bit_cast(simd::Int4, position) & positive);
+  const simd::Int4 beyond = position > simd::Splat(last);
+  position = __builtin_bit_cast(Float4, (__builtin_bit_cast(simd::Int4, position) & ~beyond) |
+                                            (__builtin_bit_cast(simd::Int4, simd::Splat(last)) & beyond));
+  *index = __builtin_convertvector(position, simd::Int4);
+  *fraction = position - __builtin_convertvector(*index, Float4);
 }
 
-// A textured span: the filtered texel times the tint (whose scale turns storage units into 0..1).
-// Straight texels are premultiplied after filtering, by their filtered alpha.
+// One pixel: the four texels around (x, y) mixed, times the tint, blended into out.
+template <int k, class Value>
+[[gnu::always_inline]] inline void ShadeTexel(const TexelRows<Value>& texels, const simd::Int4& x, const simd::Int4& y,
+                                              Float4 fx, Float4 fy, Float4 tint, bool straight, float one,
+                                              Float4* out) {
+  const Value* top = texels.values + (static_cast<std::size_t>(y[k]) * static_cast<std::size_t>(texels.stride) +
+                                      static_cast<std::size_t>(x[k])) * 4;
+  const Value* bottom = top + static_cast<std::size_t>(texels.stride) * 4;
+  Float4 t00, t10, t01, t11;
+  LoadTexelPair(top, &t00, &t10);
+  LoadTexelPair(bottom, &t01, &t11);
+  const Float4 wx = simd::Broadcast<k>(fx), wy = simd::Broadcast<k>(fy);
+  const Float4 upper = t00 + (t10 - t00) * wx;
+  const Float4 lower = t01 + (t11 - t01) * wx;
+  Float4 texel = upper + (lower - upper) * wy;
+  if (straight) {
+    const Float4 colourOnly{1.0f, 1.0f, 1.0f, 0.0f}, alphaLane{0.0f, 0.0f, 0.0f, 1.0f};
+    texel = texel * (AlphaOf(texel) * simd::Splat(1.0f / one) * colourOnly + alphaLane);
+  }
+  BlendOverPixel(texel * tint, out);
+}
+
+// A textured span, four pixels at a time: their texel positions located together, then each pixel's
+// filtered texel times its tint (whose scale turns storage units into 0..1). Straight texels are
+// premultiplied after filtering, by their filtered alpha.
 template <bool kPerspective, class Value>
 void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, bool straight, float one,
                        int count, Float4* out) {
-  const Float4 colourOnly{1.0f, 1.0f, 1.0f, 0.0f};
-  const Float4 alphaLane{0.0f, 0.0f, 0.0f, 1.0f};
-  for (int i = 0; i < count; ++i) {
-    const Float4 index = simd::Splat(static_cast<float>(i));
-    const Float4 coordinate = start.coordinate + start.coordinateStep * index;
-    Float4 tint = start.tint + start.tintStep * index;
-    float x = coordinate[0], y = coordinate[1];
+  const float lastX = static_cast<float>(texels.width - 1), lastY = static_cast<float>(texels.height - 1);
+  const Float4 lanes{0.0f, 1.0f, 2.0f, 3.0f};
+  const Float4 x0 = simd::Splat(start.coordinate[0]), xStep = simd::Splat(start.coordinateStep[0]);
+  const Float4 y0 = simd::Splat(start.coordinate[1]), yStep = simd::Splat(start.coordinateStep[1]);
+  const Float4 w0 = simd::Splat(start.coordinate[2]), wStep = simd::Splat(start.coordinateStep[2]);
+  for (int i = 0; i < count; i += 4) {
+    const Float4 index = simd::Splat(static_cast<float>(i)) + lanes;
+    Float4 x = x0 + xStep * index, y = y0 + yStep * index, inverseW = simd::Splat(1.0f);
     if constexpr (kPerspective) {
-      const float w = 1.0f / coordinate[2];
-      x = coordinate[0] * w * static_cast<float>(texels.width) - 0.5f;
-      y = coordinate[1] * w * static_cast<float>(texels.height) - 0.5f;
-      tint = tint * simd::Splat(w);
+      const Float4 w = simd::Splat(1.0f) / (w0 + wStep * index);
+      inverseW = w;
+      x = x * w * simd::Splat(static_cast<float>(texels.width)) - simd::Splat(0.5f);
+      y = y * w * simd::Splat(static_cast<float>(texels.height)) - simd::Splat(0.5f);
     }
-    Float4 texel = FilterTexels(texels, x, y);
-    if (straight) texel = texel * (AlphaOf(texel) * simd::Splat(1.0f / one) * colourOnly + alphaLane);
-    BlendOverPixel(texel * tint, out + i);
+    simd::Int4 column, row;
+    Float4 fx, fy;
+    LocateTexels(x, lastX, &column, &fx);
+    LocateTexels(y, lastY, &row, &fy);
+    auto tintAt = [&](Float4 pixel, Float4 w) {
+      const Float4 tint = start.tint + start.tintStep * pixel;
+      return kPerspective ? tint * w : tint;
+    };
+    const int left = count - i;
+    ShadeTexel<0>(texels, column, row, fx, fy, tintAt(simd::Broadcast<0>(index), simd::Broadcast<0>(inverseW)),
+                  straight, one, out + i);
+    if (left > 1)
+      ShadeTexel<1>(texels, column, row, fx, fy, tintAt(simd::Broadcast<1>(index), simd::Broadcast<1>(inverseW)),
+                    straight, one, out + i + 1);
+    if (left > 2)
+      ShadeTexel<2>(texels, column, row, fx, fy, tintAt(simd::Broadcast<2>(index), simd::Broadcast<2>(inverseW)),
+                    straight, one, out + i + 2);
+    if (left > 3)
+      ShadeTexel<3>(texels, column, row, fx, fy, tintAt(simd::Broadcast<3>(index), simd::Broadcast<3>(inverseW)),
+                    straight, one, out + i + 3);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "refhost/title_texture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace refhost {
@@ -35,21 +36,26 @@ std::uint16_t RoundToShort(float value) { return static_cast<std::uint16_t>(valu
 }  // namespace
 
 void TitleTexture::Resize(int newWidth, int newHeight, const TextureForm& newForm) {
-  const std::size_t values = static_cast<std::size_t>(newWidth) * static_cast<std::size_t>(newHeight) * 4;
+  const std::size_t values = (static_cast<std::size_t>(newWidth) + 1) * (static_cast<std::size_t>(newHeight) + 1) * 4;
+  // ConvertSurfaceRows writes every texel and each row's padding; the padding row is cleared here.
+  const std::size_t paddingRow = static_cast<std::size_t>(newHeight) * (static_cast<std::size_t>(newWidth) + 1) * 4;
   if (newForm.space == BlendSpace::kSrgb) {
     shorts = {};
     bytes.resize(values);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(paddingRow), bytes.end(), std::uint8_t{0});
   } else {
     bytes = {};
     shorts.resize(values);
+    std::fill(shorts.begin() + static_cast<std::ptrdiff_t>(paddingRow), shorts.end(), std::uint16_t{0});
   }
+  stride = newWidth + 1;
   width = newWidth;
   height = newHeight;
   form = newForm;
 }
 
 Rgbaf TitleTexture::At(int x, int y) const {
-  const std::size_t index = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t index = (static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(x)) * 4;
   if (form.space == BlendSpace::kSrgb) {
     const std::uint8_t* t = bytes.data() + index;
     return Rgbaf{t[0] / kByteTexelOne, t[1] / kByteTexelOne, t[2] / kByteTexelOne, t[3] / kByteTexelOne};
@@ -63,7 +69,7 @@ void ConvertSurfaceRows(const std::uint8_t* bits, int pitch, int firstRow, int e
   const BlendSpace space = texture->form.space;
   for (int y = firstRow; y < endRow; ++y) {
     const std::uint8_t* in = bits + static_cast<std::ptrdiff_t>(y) * pitch;
-    const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(texture->width) * 4;
+    const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(texture->stride) * 4;
     for (int x = 0; x < texture->width; ++x, in += 4) {
       // A8R8G8B8 is the little-endian word 0xAARRGGBB: bytes B, G, R, A.
       const std::uint8_t r = in[2], g = in[1], b = in[0], a = in[3];
@@ -92,6 +98,11 @@ void ConvertSurfaceRows(const std::uint8_t* bits, int pitch, int firstRow, int e
         out[3] = static_cast<std::uint16_t>(a * 257);
       }
     }
+    const std::size_t padding = rowStart + static_cast<std::size_t>(texture->width) * 4;
+    if (space == BlendSpace::kSrgb)
+      std::fill_n(texture->bytes.data() + padding, 4, std::uint8_t{0});
+    else
+      std::fill_n(texture->shorts.data() + padding, 4, std::uint16_t{0});
   }
 }
 

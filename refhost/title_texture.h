@@ -35,8 +35,11 @@ struct TitleTexture {
   int width = 0;
   int height = 0;
   TextureForm form;
-  // width × height texels of R, G, B, A (premultiplied or straight as form.filter says): bytes for
-  // sRGB, 16-bit values for linear light; the other vector stays empty.
+  // Rows of R, G, B, A texels (premultiplied or straight as form.filter says), stride texels apart:
+  // bytes for sRGB, 16-bit values for linear light; the other vector stays empty. One transparent
+  // column and row beyond the edge let the filter read a texel's right and lower neighbours without
+  // a test; where a coordinate is clamped to the edge their weight is exactly 0.
+  int stride = 0;
   std::vector<std::uint8_t> bytes;
   std::vector<std::uint16_t> shorts;
 
