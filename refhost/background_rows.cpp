@@ -111,16 +111,18 @@ void EncodeSpan(BlendSpace space, const simd::Float4* colours, int count, std::u
   }
   for (int i = 0; i < count; ++i, out += 4) {
     const simd::Float4 c = colours[i];
-    const float alpha = simd::Clamp01(c)[3];
+    const simd::Float4 clamped = simd::Clamp01(c);
+    const float alpha = clamped[3];
+    // Opaque pixels, most of a frame, need no division.
     if (alpha == 1.0f) {
-      simd::StoreUnitAsBytes(simd::Clamp01(c), out);
+      simd::StoreUnitAsBytes(clamped, out);
       continue;
     }
     if (alpha == 0.0f) {
       std::memset(out, 0, 4);
       continue;
     }
-    // Colour divided by alpha (exact for an opaque pixel, as Unpremultiply skips it), alpha itself.
+    // Colour divided by alpha, alpha itself.
     simd::StoreUnitAsBytes(simd::Clamp01(c / simd::Float4{alpha, alpha, alpha, 1.0f}), out);
   }
 }
