@@ -216,12 +216,17 @@ TEST(GlyphPasses, EveryPixelEndsAsWhenThePassesAreWrittenOneAfterAnother) {
   const std::int64_t positions[][2] = {{4, 4}, {-3, 5}, {5, -4}, {12, 9}, {-9, -11}, {17, 3}, {3, 20}};
   for (const GlyphStyle& style : styles)
     for (const auto& position : positions) {
-      PaddedSurface drawn(20, 22), expected(20, 22);
+      PaddedSurface drawn(20, 22), stamped(20, 22), expected(20, 22);
       for (std::size_t i = 0; i < drawn.bytes.size(); ++i)
-        drawn.bytes[i] = expected.bytes[i] = static_cast<std::uint8_t>(i * 7);
+        drawn.bytes[i] = stamped.bytes[i] = expected.bytes[i] = static_cast<std::uint8_t>(i * 7);
       DrawGlyphPasses(drawn.target, glyph, position[0], position[1], style);
+      // The same passes composed once and stamped, as the rasteriser does for a repeated glyph.
+      vesparo::text::GlyphComposite composite;
+      vesparo::text::ComposeGlyphPasses(glyph, style, &composite);
+      vesparo::text::StampGlyphComposite(stamped.target, composite, position[0], position[1]);
       ReferencePasses(expected.target, glyph, position[0], position[1], style);
       EXPECT_EQ(drawn.bytes, expected.bytes) << position[0] << "," << position[1] << " outline " << style.outline;
+      EXPECT_EQ(stamped.bytes, expected.bytes) << position[0] << "," << position[1] << " outline " << style.outline;
     }
 }
 
