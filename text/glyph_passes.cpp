@@ -214,6 +214,16 @@ void ComposeGlyphPasses(const GlyphLevels& glyph, const GlyphStyle& style, Glyph
       }
     });
   }
+  composite->rowBegin.assign(static_cast<std::size_t>(composite->height), 0);
+  composite->rowEnd.assign(static_cast<std::size_t>(composite->height), 0);
+  for (std::int64_t r = 0; r < composite->height; ++r) {
+    const std::uint32_t* mask = composite->masks.data() + r * composite->width;
+    std::int64_t begin = 0, end = composite->width;
+    while (begin < end && mask[begin] == 0) ++begin;
+    while (end > begin && mask[end - 1] == 0) --end;
+    composite->rowBegin[static_cast<std::size_t>(r)] = static_cast<std::int32_t>(begin);
+    composite->rowEnd[static_cast<std::size_t>(r)] = static_cast<std::int32_t>(end);
+  }
 }
 
 void StampGlyphComposite(const PixelTarget& target, const GlyphComposite& composite, std::int64_t x0,
@@ -228,7 +238,9 @@ void StampGlyphComposite(const PixelTarget& target, const GlyphComposite& compos
     const std::uint32_t* value = composite.values.data() + r * composite.width;
     const std::uint32_t* mask = composite.masks.data() + r * composite.width;
     std::uint8_t* out = target.bits + (top + r) * target.pitch + left * 4;
-    for (std::int64_t c = firstColumn; c < endColumn; ++c) {
+    const std::int64_t begin = std::max<std::int64_t>(firstColumn, composite.rowBegin[static_cast<std::size_t>(r)]);
+    const std::int64_t end = std::min<std::int64_t>(endColumn, composite.rowEnd[static_cast<std::size_t>(r)]);
+    for (std::int64_t c = begin; c < end; ++c) {
       std::uint32_t pixel;
       std::memcpy(&pixel, out + c * 4, sizeof pixel);
       pixel = (pixel & ~mask[c]) | value[c];

@@ -66,13 +66,16 @@ void DrawGlyphPasses(const PixelTarget& target, const GlyphLevels& glyph, std::i
 
 // A glyph's passes composed once, to be stamped at each occurrence of the glyph: over the
 // footprint of all passes, placed relative to the bitmap's top-left pixel, each pixel's value from
-// the last pass that writes it and a mask saying whether any does. Since passes replace pixels and
-// never blend, stamping gives every pixel the value DrawGlyphPasses gives it, wherever it lands.
+// the last pass that writes it and whether any does (a written pixel can be 0: level 241 of a
+// black pass). Since passes replace pixels and never blend, stamping gives every pixel the value
+// DrawGlyphPasses gives it, wherever it lands.
 struct GlyphComposite {
   std::int64_t left = 0, top = 0;  // the footprint's top-left pixel from the bitmap's
   std::int64_t width = 0, height = 0;
   std::vector<std::uint32_t> values;  // 0 where no pass writes
   std::vector<std::uint32_t> masks;   // ~0 where a pass writes, else 0
+  // Per row, the columns [rowBegin, rowEnd) between the first and the last pixel a pass writes.
+  std::vector<std::int32_t> rowBegin, rowEnd;
 };
 
 // Composes the passes of glyph in style into composite. Throws std::bad_alloc.
