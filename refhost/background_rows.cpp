@@ -7,6 +7,14 @@ namespace refhost {
 namespace {
 
 simd::Float4 ToFloat4(const Rgbaf& c) { return simd::Float4{c.r, c.g, c.b, c.a}; }
+simd::Float4 ToFloat4(const float (&c)[4]) { return simd::Float4{c[0], c[1], c[2], c[3]}; }
+
+void Keep(const Rgbaf& c, float (&out)[4]) {
+  out[0] = c.r;
+  out[1] = c.g;
+  out[2] = c.b;
+  out[3] = c.a;
+}
 
 void EncodeInto(BlendSpace space, const Rgbaf& colour, std::uint8_t* out) {
   const Rgba8 encoded = Unpremultiply(space, colour);
@@ -34,8 +42,8 @@ void BackgroundRows::Prepare(const Background& background, BlendSpace space, int
   m_height = frameHeight;
   const Rgbaf first = Premultiply(space, background.colour);
   const Rgbaf second = Premultiply(space, background.otherColour);
-  m_first = ToFloat4(first);
-  m_second = ToFloat4(second);
+  Keep(first, m_first);
+  Keep(second, m_second);
   EncodeInto(space, first, m_firstBytes);
   EncodeInto(space, second, m_secondBytes);
 }
@@ -62,14 +70,18 @@ const std::uint8_t* BackgroundRows::ImagePixel(int x, int y) const {
 
 void BackgroundRows::FillColours(int y, int begin, int end, simd::Float4* out) const {
   switch (m_background->kind) {
-    case Background::Kind::kColour:
-      for (int x = begin; x < end; ++x) out[x - begin] = m_first;
+    case Background::Kind::kColour: {
+      const simd::Float4 first = ToFloat4(m_first);
+      for (int x = begin; x < end; ++x) out[x - begin] = first;
       break;
-    case Background::Kind::kCheckerboard:
-      ForEachCellRun(y, begin, end, [&](int from, int to, bool first) {
-        for (int x = from; x < to; ++x) out[x - begin] = first ? m_first : m_second;
+    }
+    case Background::Kind::kCheckerboard: {
+      const simd::Float4 first = ToFloat4(m_first), second = ToFloat4(m_second);
+      ForEachCellRun(y, begin, end, [&](int from, int to, bool isFirst) {
+        for (int x = from; x < to; ++x) out[x - begin] = isFirst ? first : second;
       });
       break;
+    }
     case Background::Kind::kImage:
       for (int x = begin; x < end; ++x) {
         const std::uint8_t* p = ImagePixel(x, y);

@@ -31,7 +31,8 @@ class BackgroundRows {
   BlendSpace m_space = BlendSpace::kSrgb;
   int m_width = 0;
   int m_height = 0;
-  simd::Float4 m_first{}, m_second{};
+  // Plain floats: an object of this class needs no more than the usual alignment of the heap.
+  float m_first[4]{}, m_second[4]{};
   std::uint8_t m_firstBytes[4]{}, m_secondBytes[4]{};
 };
 

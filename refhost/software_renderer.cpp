@@ -48,7 +48,10 @@ SoftwareRenderer::SoftwareRenderer(int width, int height, const RendererOptions&
     // Every thread's scratch is made here, once: drawing a frame allocates nothing.
     m_scratch.resize(m_bands.Threads());
     for (BandScratch& scratch : m_scratch) {
-      scratch.pixels.resize(static_cast<std::size_t>(m_bandRows) * static_cast<std::size_t>(width));
+      // Four floats a pixel and three more to find a 16-byte boundary in.
+      scratch.storage.resize(static_cast<std::size_t>(m_bandRows) * static_cast<std::size_t>(width) * 4 + 3);
+      const auto address = reinterpret_cast<std::uintptr_t>(scratch.storage.data());
+      scratch.pixels = reinterpret_cast<simd::Float4*>((address + 15) & ~std::uintptr_t{15});
       scratch.reachBegin.resize(static_cast<std::size_t>(m_bandRows));
       scratch.reachEnd.resize(static_cast<std::size_t>(m_bandRows));
     }
@@ -198,7 +201,7 @@ void SoftwareRenderer::DrawBand(int firstRow, int endRow, const TitleTexture* te
   for (int r = 0; r < rows; ++r) {
     if (scratch.reachBegin[r] < scratch.reachEnd[r])
       m_backgroundRows.FillColours(firstRow + r, scratch.reachBegin[r], scratch.reachEnd[r],
-                                   scratch.pixels.data() + r * width + scratch.reachBegin[r]);
+                                   scratch.pixels + r * width + scratch.reachBegin[r]);
   }
   for (const Triangle& triangle : m_triangles) {
     if (triangle.textured && texture == nullptr) continue;
@@ -206,7 +209,7 @@ void SoftwareRenderer::DrawBand(int firstRow, int endRow, const TitleTexture* te
     for (int y = std::max(firstRow, t.minY); y < std::min(endRow, t.endY); ++y) {
       int begin = 0, end = 0;
       if (CoveredSpan(t, y, &begin, &end))
-        ShadeSpan(triangle, texture, y, begin, end, scratch.pixels.data() + (y - firstRow) * width + begin);
+        ShadeSpan(triangle, texture, y, begin, end, scratch.pixels + (y - firstRow) * width + begin);
     }
   }
   for (int r = 0; r < rows; ++r) {
@@ -218,7 +221,7 @@ void SoftwareRenderer::DrawBand(int firstRow, int endRow, const TitleTexture* te
       continue;
     }
     m_backgroundRows.WriteBytes(y, 0, begin, row);
-    EncodeSpan(m_options.blend, scratch.pixels.data() + r * width + begin, end - begin, row + begin * 4);
+    EncodeSpan(m_options.blend, scratch.pixels + r * width + begin, end - begin, row + begin * 4);
     m_backgroundRows.WriteBytes(y, end, Width(), row);
   }
 }

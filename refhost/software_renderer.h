@@ -76,9 +76,11 @@ class SoftwareRenderer final : public RefCounted<IEffectRenderer> {
     AttributePlanes planes;  // set up when the frame is drawn, for the texture of that moment
   };
 
-  // One thread's rows of the band it draws, and the columns each row's triangles can reach.
+  // One thread's rows of the band it draws, and the columns each row's triangles can reach. The
+  // pixels are aligned by hand inside plain floats: not every heap (mingw's) aligns 16-byte types.
   struct BandScratch {
-    std::vector<simd::Float4> pixels;
+    std::vector<float> storage;
+    simd::Float4* pixels = nullptr;
     std::vector<int> reachBegin, reachEnd;
   };
 

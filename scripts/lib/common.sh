@@ -44,8 +44,9 @@ VESPARO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev
 # and --over, and for making a test clip.
 VESPARO_VIDEO_PACKAGES=(ffmpeg)
 
-# What scripts/bench needs beyond the build: the peers it compares with and Python for its table.
-VESPARO_BENCH_PACKAGES=(libass-dev ffmpeg python3)
+# What scripts/bench needs beyond the build: the peers it compares with, Python for its table and
+# /usr/bin/time for the CPU time of the end-to-end comparison.
+VESPARO_BENCH_PACKAGES=(libass-dev ffmpeg python3 time)
 
 # What the Windows lane needs: the mingw-w64 cross compiler for 32-bit Windows, Wine with its
 # 32-bit part to run the result, and the fonts that Wine's GDI draws with (named here, since they
