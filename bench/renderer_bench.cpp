@@ -4,6 +4,7 @@
 // with the plate). Every frame builds its quads in new vertex buffers, as the component does.
 #include <benchmark/benchmark.h>
 
+#include "bench/allocation_counter.h"
 #include "host/com_ptr.h"
 #include "refhost/software_device.h"
 #include "refhost/software_renderer.h"
@@ -55,9 +56,13 @@ void Draw(SoftwareRenderer* renderer, QuadBuffer quad) { renderer->DrawQuadBuffe
 void BeginWithPlate(Scene& scene) {
   scene.renderer->BeginTitleFrame();
   scene.renderer->BeginTitleQuads();
-  Draw(scene.renderer.Get(), scene_quads::ColorQuadOverPixels(scene.device.Get(), kWidth, kHeight, 96, 700, 1824,
-                                                              1020, 0xA0103060u, 0xA0103060u, 0x40000000u,
-                                                              0x40000000u));
+  QuadBuffer plate;
+  {
+    const vesparo_bench::DeviceScope device;
+    plate = scene_quads::ColorQuadOverPixels(scene.device.Get(), kWidth, kHeight, 96, 700, 1824, 1020, 0xA0103060u,
+                                             0xA0103060u, 0x40000000u, 0x40000000u);
+  }
+  Draw(scene.renderer.Get(), plate);
 }
 
 void ReportFrames(benchmark::State& state, const Scene& scene) {
@@ -89,12 +94,23 @@ void DrawCreditRoll(benchmark::State& state, refhost::BlendSpace blend) {
     for (int line = 0; line < kLines; ++line) {
       const double y = top + line * kLineHeight;
       const float v0 = static_cast<float>(line) / kLines, v1 = static_cast<float>(line + 1) / kLines;
-      Draw(scene.renderer.Get(), scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, 360, y, 1560,
-                                                                  y + kLineHeight, 0xFFFFFFFFu, 0.0f, v0, 1.0f, v1));
+      QuadBuffer quad;
+      {
+        // The vertex buffers are the device's (the component's, in a real frame), not the renderer's.
+        const vesparo_bench::DeviceScope device;
+        quad = scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, 360, y, 1560, y + kLineHeight,
+                                                0xFFFFFFFFu, 0.0f, v0, 1.0f, v1);
+      }
+      Draw(scene.renderer.Get(), quad);
     }
     benchmark::DoNotOptimize(scene.renderer->FinishFrame().data());
+    if (frame == 1) vesparo_bench::ResetAllocations();  // the first frame converts the texture
   }
+  // Allocations of everything but the vertex buffers after the first frame, plate included.
+  const long allocations = vesparo_bench::CurrentAllocations().outsideDevice;
   ReportFrames(state, scene);
+  state.counters["renderer_allocs_per_frame"] =
+      frame > 1 ? static_cast<double>(allocations) / static_cast<double>(frame - 1) : 0.0;
 }
 
 void CreditRoll(benchmark::State& state) { DrawCreditRoll(state, refhost::BlendSpace::kSrgb); }
