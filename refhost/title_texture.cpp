@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace refhost {
 
@@ -64,45 +65,67 @@ Rgbaf TitleTexture::At(int x, int y) const {
   return Rgbaf{t[0] / kShortTexelOne, t[1] / kShortTexelOne, t[2] / kShortTexelOne, t[3] / kShortTexelOne};
 }
 
+namespace {
+
+// One A8R8G8B8 texel (the little-endian word 0xAARRGGBB: bytes B, G, R, A) as the bytes R, G, B, A
+// premultiplied: c × a / 255 rounded to nearest, exactly, for two channels at once in 16-bit lanes
+// ((t + (t >> 8)) >> 8 with t = c × a + 128 is that rounding for every c and a of 0..255).
+std::uint32_t PremultipliedRgba(std::uint32_t argb) {
+  const std::uint32_t a = argb >> 24;
+  std::uint32_t rb = (argb & 0x00FF00FFu) * a + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  std::uint32_t g = ((argb >> 8) & 0xFFu) * a + 0x80u;
+  g = ((g + (g >> 8)) >> 8) & 0xFFu;
+  // rb holds B in bits 0..7 and R in bits 16..23; the bytes R, G, B, A are the word A B G R.
+  return (a << 24) | ((rb & 0xFFu) << 16) | (g << 8) | (rb >> 16);
+}
+
+std::uint32_t StraightRgba(std::uint32_t argb) {
+  return (argb & 0xFF00FF00u) | ((argb & 0xFFu) << 16) | ((argb >> 16) & 0xFFu);
+}
+
+}  // namespace
+
 void ConvertSurfaceRows(const std::uint8_t* bits, int pitch, int firstRow, int endRow, TitleTexture* texture) {
   const bool premultiply = texture->form.filter == TextureFilter::kPremultiplied;
   const BlendSpace space = texture->form.space;
   for (int y = firstRow; y < endRow; ++y) {
     const std::uint8_t* in = bits + static_cast<std::ptrdiff_t>(y) * pitch;
     const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(texture->stride) * 4;
-    for (int x = 0; x < texture->width; ++x, in += 4) {
+    if (space == BlendSpace::kSrgb) {
+      std::uint8_t* out = texture->bytes.data() + rowStart;
+      // Separate loops, so that the compiler can vectorise each.
+      if (premultiply) {
+        for (int x = 0; x < texture->width; ++x) {
+          std::uint32_t argb;
+          std::memcpy(&argb, in + x * 4, 4);
+          const std::uint32_t rgba = PremultipliedRgba(argb);
+          std::memcpy(out + x * 4, &rgba, 4);
+        }
+      } else {
+        for (int x = 0; x < texture->width; ++x) {
+          std::uint32_t argb;
+          std::memcpy(&argb, in + x * 4, 4);
+          const std::uint32_t rgba = StraightRgba(argb);
+          std::memcpy(out + x * 4, &rgba, 4);
+        }
+      }
+      std::fill_n(out + static_cast<std::size_t>(texture->width) * 4, 4, std::uint8_t{0});
+      continue;
+    }
+    std::uint16_t* out = texture->shorts.data() + rowStart;
+    for (int x = 0; x < texture->width; ++x, in += 4, out += 4) {
       // A8R8G8B8 is the little-endian word 0xAARRGGBB: bytes B, G, R, A.
       const std::uint8_t r = in[2], g = in[1], b = in[0], a = in[3];
-      const std::size_t at = rowStart + static_cast<std::size_t>(x) * 4;
-      if (space == BlendSpace::kSrgb) {
-        std::uint8_t* out = texture->bytes.data() + at;
-        if (premultiply) {
-          // Exact rounding of c × a / 255; opaque and transparent texels stay exact.
-          out[0] = static_cast<std::uint8_t>((r * a + 127) / 255);
-          out[1] = static_cast<std::uint8_t>((g * a + 127) / 255);
-          out[2] = static_cast<std::uint8_t>((b * a + 127) / 255);
-        } else {
-          out[0] = r;
-          out[1] = g;
-          out[2] = b;
-        }
-        out[3] = a;
-      } else {
-        std::uint16_t* out = texture->shorts.data() + at;
-        const Rgbaf colour = premultiply ? Premultiply(space, Rgba8{r, g, b, a})
-                                         : Rgbaf{DecodeChannel(space, r), DecodeChannel(space, g),
-                                                 DecodeChannel(space, b), a / 255.0f};
-        out[0] = RoundToShort(colour.r);
-        out[1] = RoundToShort(colour.g);
-        out[2] = RoundToShort(colour.b);
-        out[3] = static_cast<std::uint16_t>(a * 257);
-      }
+      const Rgbaf colour = premultiply ? Premultiply(space, Rgba8{r, g, b, a})
+                                       : Rgbaf{DecodeChannel(space, r), DecodeChannel(space, g),
+                                               DecodeChannel(space, b), a / 255.0f};
+      out[0] = RoundToShort(colour.r);
+      out[1] = RoundToShort(colour.g);
+      out[2] = RoundToShort(colour.b);
+      out[3] = static_cast<std::uint16_t>(a * 257);
     }
-    const std::size_t padding = rowStart + static_cast<std::size_t>(texture->width) * 4;
-    if (space == BlendSpace::kSrgb)
-      std::fill_n(texture->bytes.data() + padding, 4, std::uint8_t{0});
-    else
-      std::fill_n(texture->shorts.data() + padding, 4, std::uint16_t{0});
+    std::fill_n(out, 4, std::uint16_t{0});
   }
 }
 
