@@ -45,8 +45,9 @@ SoftwareRenderer::SoftwareRenderer(int width, int height, const RendererOptions&
   if (options.reference) {
     m_referenceFrame = std::make_unique<Frame>(width, height);
   } else {
-    // Every thread's scratch is made here, once: drawing a frame allocates nothing.
-    m_scratch.resize(m_bands.Threads());
+    // Every thread's scratch is made here, once: drawing a frame allocates nothing. A frame of one
+    // band is drawn on the calling thread alone.
+    m_scratch.resize(m_bandRows >= height ? 1 : m_bands.Threads());
     for (BandScratch& scratch : m_scratch) {
       // Four floats a pixel and three more to find a 16-byte boundary in.
       scratch.storage.resize(static_cast<std::size_t>(m_bandRows) * static_cast<std::size_t>(width) * 4 + 3);
