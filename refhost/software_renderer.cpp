@@ -22,6 +22,23 @@ VertexAttributes AttributesOf(BlendSpace space, std::uint32_t diffuse, float u, 
   return VertexAttributes{u, v, tint.r, tint.g, tint.b, tint.a};
 }
 
+// The span loop made for the triangle's kind of interpolation and the texture's filter.
+template <class Value>
+void ShadeTextured(const TexelRows<Value>& texels, float one, bool perspective, bool straight, const SpanStart& start,
+                   int count, simd::Float4* out) {
+  if (perspective) {
+    if (straight)
+      ShadeTexturedSpan<true, true>(start, texels, one, count, out);
+    else
+      ShadeTexturedSpan<true, false>(start, texels, one, count, out);
+  } else {
+    if (straight)
+      ShadeTexturedSpan<false, true>(start, texels, one, count, out);
+    else
+      ShadeTexturedSpan<false, false>(start, texels, one, count, out);
+  }
+}
+
 }  // namespace
 
 SoftwareRenderer* SoftwareRenderer::Create(int width, int height, const RendererOptions& options) {
@@ -242,16 +259,10 @@ void SoftwareRenderer::ShadeSpan(const Triangle& triangle, const TitleTexture* t
   const bool straight = texture->form.filter == TextureFilter::kStraight;
   if (texture->form.space == BlendSpace::kSrgb) {
     const TexelRows<std::uint8_t> texels{texture->bytes.data(), texture->width, texture->height, texture->stride};
-    if (perspective)
-      ShadeTexturedSpan<true>(start, texels, straight, kByteTexelOne, count, out);
-    else
-      ShadeTexturedSpan<false>(start, texels, straight, kByteTexelOne, count, out);
+    ShadeTextured(texels, kByteTexelOne, perspective, straight, start, count, out);
   } else {
     const TexelRows<std::uint16_t> texels{texture->shorts.data(), texture->width, texture->height, texture->stride};
-    if (perspective)
-      ShadeTexturedSpan<true>(start, texels, straight, kShortTexelOne, count, out);
-    else
-      ShadeTexturedSpan<false>(start, texels, straight, kShortTexelOne, count, out);
+    ShadeTextured(texels, kShortTexelOne, perspective, straight, start, count, out);
   }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "refhost/attribute_planes.h"
 #include "refhost/simd.h"
@@ -48,10 +49,9 @@ inline void LocateTexels(Float4 position, float last, simd::Int4* index, Float4*
 }
 
 // One pixel: the four texels around (x, y) mixed, times the tint, blended into out.
-template <int k, class Value>
+template <int k, bool kStraight, class Value>
 [[gnu::always_inline]] inline void ShadeTexel(const TexelRows<Value>& texels, const simd::Int4& x, const simd::Int4& y,
-                                              Float4 fx, Float4 fy, Float4 tint, bool straight, float one,
-                                              Float4* out) {
+                                              Float4 fx, Float4 fy, Float4 tint, float one, Float4* out) {
   const Value* top = texels.values + (static_cast<std::size_t>(y[k]) * static_cast<std::size_t>(texels.stride) +
                                       static_cast<std::size_t>(x[k])) * 4;
   const Value* bottom = top + static_cast<std::size_t>(texels.stride) * 4;
@@ -62,7 +62,7 @@ template <int k, class Value>
   const Float4 upper = t00 + (t10 - t00) * wx;
   const Float4 lower = t01 + (t11 - t01) * wx;
   Float4 texel = upper + (lower - upper) * wy;
-  if (straight) {
+  if constexpr (kStraight) {
     const Float4 colourOnly{1.0f, 1.0f, 1.0f, 0.0f}, alphaLane{0.0f, 0.0f, 0.0f, 1.0f};
     texel = texel * (AlphaOf(texel) * simd::Splat(1.0f / one) * colourOnly + alphaLane);
   }
@@ -72,9 +72,8 @@ template <int k, class Value>
 // A textured span, four pixels at a time: their texel positions located together, then each pixel's
 // filtered texel times its tint (whose scale turns storage units into 0..1). Straight texels are
 // premultiplied after filtering, by their filtered alpha.
-template <bool kPerspective, class Value>
-void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, bool straight, float one,
-                       int count, Float4* out) {
+template <bool kPerspective, bool kStraight, class Value>
+void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, float one, int count, Float4* out) {
   const float lastX = static_cast<float>(texels.width - 1), lastY = static_cast<float>(texels.height - 1);
   const Float4 lanes{0.0f, 1.0f, 2.0f, 3.0f};
   const Float4 x0 = simd::Splat(start.coordinate[0]), xStep = simd::Splat(start.coordinateStep[0]);
@@ -97,18 +96,20 @@ void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, b
       const Float4 tint = start.tint + start.tintStep * pixel;
       return kPerspective ? tint * w : tint;
     };
-    const int left = count - i;
-    ShadeTexel<0>(texels, column, row, fx, fy, tintAt(simd::Broadcast<0>(index), simd::Broadcast<0>(inverseW)),
-                  straight, one, out + i);
-    if (left > 1)
-      ShadeTexel<1>(texels, column, row, fx, fy, tintAt(simd::Broadcast<1>(index), simd::Broadcast<1>(inverseW)),
-                    straight, one, out + i + 1);
-    if (left > 2)
-      ShadeTexel<2>(texels, column, row, fx, fy, tintAt(simd::Broadcast<2>(index), simd::Broadcast<2>(inverseW)),
-                    straight, one, out + i + 2);
-    if (left > 3)
-      ShadeTexel<3>(texels, column, row, fx, fy, tintAt(simd::Broadcast<3>(index), simd::Broadcast<3>(inverseW)),
-                    straight, one, out + i + 3);
+    auto shade = [&](auto lane) {
+      constexpr int k = decltype(lane)::value;
+      ShadeTexel<k, kStraight>(texels, column, row, fx, fy,
+                               tintAt(simd::Broadcast<k>(index), simd::Broadcast<k>(inverseW)), one, out + i + k);
+    };
+    shade(std::integral_constant<int, 0>{});
+    if (count - i >= 4) {
+      shade(std::integral_constant<int, 1>{});
+      shade(std::integral_constant<int, 2>{});
+      shade(std::integral_constant<int, 3>{});
+      continue;
+    }
+    if (count - i > 1) shade(std::integral_constant<int, 1>{});
+    if (count - i > 2) shade(std::integral_constant<int, 2>{});
   }
 }
 
