@@ -113,6 +113,27 @@ void BackgroundRows::WriteBytes(int y, int begin, int end, std::uint8_t* rgbaRow
   }
 }
 
+namespace {
+
+// One pixel as Unpremultiply encodes it in sRGB.
+void EncodeSrgbPixel(simd::Float4 c, std::uint8_t* out) {
+  const simd::Float4 clamped = simd::Clamp01(c);
+  const float alpha = clamped[3];
+  // Opaque pixels, most of a frame, need no division.
+  if (alpha == 1.0f) {
+    simd::StoreUnitAsBytes(clamped, out);
+    return;
+  }
+  if (alpha == 0.0f) {
+    std::memset(out, 0, 4);
+    return;
+  }
+  // Colour divided by alpha, alpha itself.
+  simd::StoreUnitAsBytes(simd::Clamp01(c / simd::Float4{alpha, alpha, alpha, 1.0f}), out);
+}
+
+}  // namespace
+
 void EncodeSpan(BlendSpace space, const simd::Float4* colours, int count, std::uint8_t* out) {
   if (space == BlendSpace::kLinear) {
     for (int i = 0; i < count; ++i, out += 4) {
@@ -121,22 +142,17 @@ void EncodeSpan(BlendSpace space, const simd::Float4* colours, int count, std::u
     }
     return;
   }
-  for (int i = 0; i < count; ++i, out += 4) {
-    const simd::Float4 c = colours[i];
-    const simd::Float4 clamped = simd::Clamp01(c);
-    const float alpha = clamped[3];
-    // Opaque pixels, most of a frame, need no division.
-    if (alpha == 1.0f) {
-      simd::StoreUnitAsBytes(clamped, out);
+  int i = 0;
+  for (; i + 4 <= count; i += 4, out += 16) {
+    const simd::Float4* c = colours + i;
+    // Four opaque pixels, most of a covered span, in one go.
+    if (c[0][3] >= 1.0f && c[1][3] >= 1.0f && c[2][3] >= 1.0f && c[3][3] >= 1.0f) {
+      simd::StoreFourUnitsAsBytes(c[0], c[1], c[2], c[3], out);
       continue;
     }
-    if (alpha == 0.0f) {
-      std::memset(out, 0, 4);
-      continue;
-    }
-    // Colour divided by alpha, alpha itself.
-    simd::StoreUnitAsBytes(simd::Clamp01(c / simd::Float4{alpha, alpha, alpha, 1.0f}), out);
+    for (int k = 0; k < 4; ++k) EncodeSrgbPixel(c[k], out + 4 * k);
   }
+  for (; i < count; ++i, out += 4) EncodeSrgbPixel(colours[i], out);
 }
 
 }  // namespace refhost

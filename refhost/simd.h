@@ -104,4 +104,23 @@ inline void StoreUnitAsBytes(Float4 unit, std::uint8_t* out) {
 #endif
 }
 
+// Four pixels' lanes, opaque and in 0..1 up to rounding, as 16 bytes: value × 255 + 0.5 truncated,
+// saturated to 0..255 by the packing (NaN gives 0), the same bytes as clamping first would give.
+inline void StoreFourUnitsAsBytes(Float4 p0, Float4 p1, Float4 p2, Float4 p3, std::uint8_t* out) {
+  const Float4 scale = Splat(255.0f), half = Splat(0.5f);
+#if defined(__SSE2__)
+  const __m128i c0 = _mm_cvttps_epi32(__builtin_bit_cast(__m128, p0 * scale + half));
+  const __m128i c1 = _mm_cvttps_epi32(__builtin_bit_cast(__m128, p1 * scale + half));
+  const __m128i c2 = _mm_cvttps_epi32(__builtin_bit_cast(__m128, p2 * scale + half));
+  const __m128i c3 = _mm_cvttps_epi32(__builtin_bit_cast(__m128, p3 * scale + half));
+  const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c3));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
+#else
+  StoreUnitAsBytes(Clamp01(p0), out);
+  StoreUnitAsBytes(Clamp01(p1), out + 4);
+  StoreUnitAsBytes(Clamp01(p2), out + 8);
+  StoreUnitAsBytes(Clamp01(p3), out + 12);
+#endif
+}
+
 }  // namespace refhost::simd
