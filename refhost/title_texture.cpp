@@ -80,6 +80,8 @@ std::uint32_t PremultipliedRgba(std::uint32_t argb) {
   return (a << 24) | ((rb & 0xFFu) << 16) | (g << 8) | (rb >> 16);
 }
 
+constexpr std::size_t kChunk = 256;
+
 std::uint32_t StraightRgba(std::uint32_t argb) {
   return (argb & 0xFF00FF00u) | ((argb & 0xFFu) << 16) | ((argb >> 16) & 0xFFu);
 }
@@ -94,21 +96,18 @@ void ConvertSurfaceRows(const std::uint8_t* bits, int pitch, int firstRow, int e
     const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(texture->stride) * 4;
     if (space == BlendSpace::kSrgb) {
       std::uint8_t* out = texture->bytes.data() + rowStart;
-      // Separate loops, so that the compiler can vectorise each.
-      if (premultiply) {
-        for (int x = 0; x < texture->width; ++x) {
-          std::uint32_t argb;
-          std::memcpy(&argb, in + x * 4, 4);
-          const std::uint32_t rgba = PremultipliedRgba(argb);
-          std::memcpy(out + x * 4, &rgba, 4);
+      // Words in a chunk on the stack, in separate loops, so that the compiler can vectorise each.
+      const std::size_t width = static_cast<std::size_t>(texture->width);
+      for (std::size_t from = 0; from < width; from += kChunk) {
+        const std::size_t n = std::min(kChunk, width - from);
+        std::uint32_t words[kChunk];
+        std::memcpy(words, in + from * 4, n * 4);
+        if (premultiply) {
+          for (std::size_t x = 0; x < n; ++x) words[x] = PremultipliedRgba(words[x]);
+        } else {
+          for (std::size_t x = 0; x < n; ++x) words[x] = StraightRgba(words[x]);
         }
-      } else {
-        for (int x = 0; x < texture->width; ++x) {
-          std::uint32_t argb;
-          std::memcpy(&argb, in + x * 4, 4);
-          const std::uint32_t rgba = StraightRgba(argb);
-          std::memcpy(out + x * 4, &rgba, 4);
-        }
+        std::memcpy(out + from * 4, words, n * 4);
       }
       std::fill_n(out + static_cast<std::size_t>(texture->width) * 4, 4, std::uint8_t{0});
       continue;
