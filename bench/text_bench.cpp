@@ -1,7 +1,8 @@
 // MeasureTitle and PrepareTitle for a full-screen title: a 1920 x 1080 output, the 3840 x 2160
 // surface of scale 2.0, 24 lines of 60 characters with outline and shadow. Reported as time per call
 // and glyphs per second, with the glyph cache cold (emptied before every call), warm with the same
-// text, and warm with a changed text of the same glyphs on every call.
+// text, and warm with a changed text of the same glyphs on every call; and the surface's own part,
+// created and cleared.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "platform/win32_gdi.h"
 #include "refhost/effect_manager.h"
 #include "text/title_measure.h"
+#include "text/title_rasterizer.h"
 #include "text/title_surface.h"
 #include "bench/full_screen_title.h"
 
@@ -152,7 +154,27 @@ void BM_CreateTitleSurface(benchmark::State& state) {
   }
 }
 
+// Creating the title surface and the rasteriser's clear of it, as PrepareTitle meets them: a new
+// surface's first touch included (the system zeroing its pages).
+void BM_CreateAndClearTitleSurface(benchmark::State& state) {
+  ComPtr<refhost::EffectManager> manager = ComPtr<refhost::EffectManager>::Adopt(refhost::EffectManager::Create());
+  ComPtr<IDirect3DDevice9> device;
+  manager->GetDevice(device.Put());
+  for (auto _ : state) {
+    ComPtr<IDirect3DSurface9> surface;
+    if (!device || device->CreateOffscreenPlainSurface(3840, 2160, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                                                 surface.Put(), nullptr) != S_OK) {
+      state.SkipWithError("no title surface");
+      break;
+    }
+    const LockedTitleSurface locked = LockTitleSurface(surface.Get(), 2160);
+    benchmark::DoNotOptimize(locked.bits);
+    if (locked.locked) surface->UnlockRect();
+  }
+}
+
 BENCHMARK(BM_CreateTitleSurface)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateAndClearTitleSurface)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MeasureTitle, warm, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MeasureTitle, cold, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PrepareTitle, warm, false)->Unit(benchmark::kMillisecond);

@@ -91,6 +91,9 @@ std::uint32_t StraightRgba(std::uint32_t argb) {
 void ConvertSurfaceRows(const std::uint8_t* bits, int pitch, int firstRow, int endRow, TitleTexture* texture) {
   const bool premultiply = texture->form.filter == TextureFilter::kPremultiplied;
   const BlendSpace space = texture->form.space;
+  float decoded[256];
+  if (space != BlendSpace::kSrgb)
+    for (int c = 0; c < 256; ++c) decoded[c] = DecodeChannel(space, static_cast<std::uint8_t>(c));
   for (int y = firstRow; y < endRow; ++y) {
     const std::uint8_t* in = bits + static_cast<std::ptrdiff_t>(y) * pitch;
     const std::size_t rowStart = static_cast<std::size_t>(y) * static_cast<std::size_t>(texture->stride) * 4;
@@ -114,14 +117,13 @@ void ConvertSurfaceRows(const std::uint8_t* bits, int pitch, int firstRow, int e
     }
     std::uint16_t* out = texture->shorts.data() + rowStart;
     for (int x = 0; x < texture->width; ++x, in += 4, out += 4) {
-      // A8R8G8B8 is the little-endian word 0xAARRGGBB: bytes B, G, R, A.
-      const std::uint8_t r = in[2], g = in[1], b = in[0], a = in[3];
-      const Rgbaf colour = premultiply ? Premultiply(space, Rgba8{r, g, b, a})
-                                       : Rgbaf{DecodeChannel(space, r), DecodeChannel(space, g),
-                                               DecodeChannel(space, b), a / 255.0f};
-      out[0] = RoundToShort(colour.r);
-      out[1] = RoundToShort(colour.g);
-      out[2] = RoundToShort(colour.b);
+      // A8R8G8B8 is the little-endian word 0xAARRGGBB: bytes B, G, R, A. The same products as
+      // Premultiply's: each decoded channel times a / 255.
+      const std::uint8_t a = in[3];
+      const float alpha = premultiply ? a / 255.0f : 1.0f;
+      out[0] = RoundToShort(decoded[in[2]] * alpha);
+      out[1] = RoundToShort(decoded[in[1]] * alpha);
+      out[2] = RoundToShort(decoded[in[0]] * alpha);
       out[3] = static_cast<std::uint16_t>(a * 257);
     }
     std::fill_n(out, 4, std::uint16_t{0});

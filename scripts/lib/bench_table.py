@@ -113,14 +113,7 @@ add("Component per quad beyond the device's buffer (ns) ÷ 1000 ns",
     "< 1", lambda r: r < 1.0)
 
 blend = seconds("BM_BlendBound1080p")
-roll_background_frame = seconds("BackgroundOnly/1/real_time")
-plate_frame = seconds("PlateOnly/1/real_time")
-if None not in (background_frame, plate_frame, roll_frame, title_frame):
-    print(f"  renderer, one thread: background alone {ms(background_frame)}, with the plate {ms(plate_frame)} "
-          f"(plate {ms(plate_frame - background_frame)}); roll {ms(roll_frame)}, of which the 40 line quads "
-          f"{ms(roll_frame - plate_frame)}; full-frame title {ms(title_frame)}, of which the title quad "
-          f"{ms(title_frame - plate_frame)}")
-single = counter("CreditRoll/1/real_time", "fps")
+roll_single = counter("CreditRoll/1/real_time", "fps")
 roll_all = counter("CreditRoll/0/real_time", "fps")
 roll_threads = counter("CreditRoll/0/real_time", "threads")
 add("Renderer, 40-line 1080p roll, one thread: fps ÷ FFmpeg's ass filter on one thread",
@@ -187,11 +180,19 @@ if glyphs is not None and glyph_count:
 if blend is not None:
     print(f"  blend bound, one 1080p frame (read two, write one, one thread): {ms(blend)} "
           f"(≤ {1 / blend:.0f} fps per thread)")
+fresh = seconds("BM_CreateAndClearTitleSurface")
 if prepare_cold and None not in (surface, clear, glyphs):
-    rest = prepare_cold - surface - clear - glyphs
-    print(f"  PrepareTitle cold {ms(prepare_cold)}: surface creation by the device {surface / prepare_cold:.0%}, "
-          f"clear {clear / prepare_cold:.0%}, glyph rendering {glyphs / prepare_cold:.0%}, "
-          f"passes, layout and GDI calls {rest / prepare_cold:.0%}")
+    if fresh is not None:
+        rest = prepare_cold - fresh - glyphs
+        print(f"  PrepareTitle cold {ms(prepare_cold)}: a new surface created and cleared {fresh / prepare_cold:.0%} "
+              f"({ms(fresh)}: creation {ms(surface)}, the clear with the system zeroing the new pages; a clear of "
+              f"touched memory is {ms(clear)}), glyph rendering {glyphs / prepare_cold:.0%}, "
+              f"glyph composites and stamps, layout and GDI calls {rest / prepare_cold:.0%}")
+    else:
+        rest = prepare_cold - surface - clear - glyphs
+        print(f"  PrepareTitle cold {ms(prepare_cold)}: surface creation by the device {surface / prepare_cold:.0%}, "
+              f"clear {clear / prepare_cold:.0%}, glyph rendering {glyphs / prepare_cold:.0%}, "
+              f"passes, layout and GDI calls {rest / prepare_cold:.0%}")
 if roll_fps and blend is not None:
     threads = counter("CreditRoll/0/real_time", "threads")
     print(f"  credit roll: {1e3 / roll_fps:.2f} ms a frame on {threads:.0f} threads, against the blend bound of "
