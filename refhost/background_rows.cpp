@@ -136,10 +136,7 @@ void EncodeSrgbPixel(simd::Float4 c, std::uint8_t* out) {
 
 void EncodeSpan(BlendSpace space, const simd::Float4* colours, int count, std::uint8_t* out) {
   if (space == BlendSpace::kLinear) {
-    for (int i = 0; i < count; ++i, out += 4) {
-      const simd::Float4 c = colours[i];
-      EncodeInto(space, Rgbaf{c[0], c[1], c[2], c[3]}, out);
-    }
+    UnpremultiplyLinear(reinterpret_cast<const float*>(colours), count, out);
     return;
   }
   int i = 0;
