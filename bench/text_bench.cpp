@@ -140,7 +140,9 @@ void BM_PrepareTitleChanged(benchmark::State& state) {
 }
 
 // The device's share of PrepareTitle: creating and releasing the 3840 x 2160 title surface.
-void BM_CreateTitleSurface(benchmark::State& state) {
+// Calls use(surface) for a new 3840 x 2160 title surface of the reference device on every iteration.
+template <class Use>
+void ForEachNewTitleSurface(benchmark::State& state, Use use) {
   ComPtr<refhost::EffectManager> manager = ComPtr<refhost::EffectManager>::Adopt(refhost::EffectManager::Create());
   ComPtr<IDirect3DDevice9> device;
   manager->GetDevice(device.Put());
@@ -151,26 +153,22 @@ void BM_CreateTitleSurface(benchmark::State& state) {
       state.SkipWithError("no title surface");
       break;
     }
+    use(surface.Get());
   }
+}
+
+void BM_CreateTitleSurface(benchmark::State& state) {
+  ForEachNewTitleSurface(state, [](IDirect3DSurface9*) {});
 }
 
 // Creating the title surface and the rasteriser's clear of it, as PrepareTitle meets them: a new
 // surface's first touch included (the system zeroing its pages).
 void BM_CreateAndClearTitleSurface(benchmark::State& state) {
-  ComPtr<refhost::EffectManager> manager = ComPtr<refhost::EffectManager>::Adopt(refhost::EffectManager::Create());
-  ComPtr<IDirect3DDevice9> device;
-  manager->GetDevice(device.Put());
-  for (auto _ : state) {
-    ComPtr<IDirect3DSurface9> surface;
-    if (!device || device->CreateOffscreenPlainSurface(3840, 2160, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                                                 surface.Put(), nullptr) != S_OK) {
-      state.SkipWithError("no title surface");
-      break;
-    }
-    const LockedTitleSurface locked = LockTitleSurface(surface.Get(), 2160);
+  ForEachNewTitleSurface(state, [](IDirect3DSurface9* surface) {
+    const LockedTitleSurface locked = LockTitleSurface(surface, 2160);
     benchmark::DoNotOptimize(locked.bits);
     if (locked.locked) surface->UnlockRect();
-  }
+  });
 }
 
 BENCHMARK(BM_CreateTitleSurface)->Unit(benchmark::kMillisecond);

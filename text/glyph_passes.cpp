@@ -55,6 +55,22 @@ bool ReadableExtent(const GlyphLevels& glyph, Footprint* area) {
   return true;
 }
 
+// The footprint of all passes with the bitmap's top-left pixel at (0, 0): from the smallest shift
+// to the largest shift plus the bitmap's readable columns and rows.
+void PlaceFootprint(const Pass* passes, std::size_t passCount, Footprint* area) {
+  std::int64_t minDx = passes[0].dx, maxDx = passes[0].dx, minDy = passes[0].dy, maxDy = passes[0].dy;
+  for (std::size_t p = 1; p < passCount; ++p) {
+    minDx = std::min(minDx, passes[p].dx);
+    maxDx = std::max(maxDx, passes[p].dx);
+    minDy = std::min(minDy, passes[p].dy);
+    maxDy = std::max(maxDy, passes[p].dy);
+  }
+  area->left = minDx;
+  area->right = maxDx + std::min(area->stride, area->end);
+  area->top = minDy;
+  area->bottom = maxDy + area->rows;
+}
+
 // Pass after pass straight into the surface: used only when the tile cannot be allocated.
 void DrawPassesDirectly(const PixelTarget& target, const GlyphLevels& glyph, const Footprint& area, std::int64_t x0,
                         std::int64_t y0, const Pass* passes, std::size_t passCount) {
@@ -82,18 +98,12 @@ void DrawPasses(const PixelTarget& target, const GlyphLevels& glyph, std::int64_
   if (target.bits == nullptr || glyph.bytes == nullptr || passCount == 0) return;
   Footprint area;
   if (!ReadableExtent(glyph, &area)) return;
-  const std::int64_t columns = std::min(area.stride, area.end);
-  std::int64_t minDx = passes[0].dx, maxDx = passes[0].dx, minDy = passes[0].dy, maxDy = passes[0].dy;
-  for (std::size_t p = 1; p < passCount; ++p) {
-    minDx = std::min(minDx, passes[p].dx);
-    maxDx = std::max(maxDx, passes[p].dx);
-    minDy = std::min(minDy, passes[p].dy);
-    maxDy = std::max(maxDy, passes[p].dy);
-  }
-  area.left = std::max<std::int64_t>(x0 + minDx, 0);
-  area.right = std::min<std::int64_t>(x0 + maxDx + columns, target.width);
-  area.top = std::max<std::int64_t>(y0 + minDy, 0);
-  area.bottom = std::min<std::int64_t>(y0 + maxDy + area.rows, target.height);
+  // The footprint placed at (x0, y0) and cut to the surface.
+  PlaceFootprint(passes, passCount, &area);
+  area.left = std::max<std::int64_t>(x0 + area.left, 0);
+  area.right = std::min<std::int64_t>(x0 + area.right, target.width);
+  area.top = std::max<std::int64_t>(y0 + area.top, 0);
+  area.bottom = std::min<std::int64_t>(y0 + area.bottom, target.height);
   if (area.left >= area.right || area.top >= area.bottom) return;
 
   const std::int64_t tileWidth = area.right - area.left;
@@ -180,19 +190,8 @@ void ComposeGlyphPasses(const GlyphLevels& glyph, const GlyphStyle& style, Glyph
   if (glyph.bytes == nullptr || !ReadableExtent(glyph, &area)) return;
   Pass passes[10];
   const std::size_t count = PassesOf(style, passes);
-  const std::int64_t columns = std::min(area.stride, area.end);
-  std::int64_t minDx = passes[0].dx, maxDx = passes[0].dx, minDy = passes[0].dy, maxDy = passes[0].dy;
-  for (std::size_t p = 1; p < count; ++p) {
-    minDx = std::min(minDx, passes[p].dx);
-    maxDx = std::max(maxDx, passes[p].dx);
-    minDy = std::min(minDy, passes[p].dy);
-    maxDy = std::max(maxDy, passes[p].dy);
-  }
   // The footprint with the bitmap at (0, 0), uncut: the surface cuts it when stamped.
-  area.left = minDx;
-  area.right = maxDx + columns;
-  area.top = minDy;
-  area.bottom = maxDy + area.rows;
+  PlaceFootprint(passes, count, &area);
   composite->left = area.left;
   composite->top = area.top;
   composite->width = area.right - area.left;
