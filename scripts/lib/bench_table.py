@@ -62,9 +62,10 @@ def timed(name):
         return None
     fields = open(path).read().split()
     try:
-        return tuple(float(field) for field in fields[-3:])
+        values = tuple(float(field) for field in fields[-3:])
     except ValueError:
         return None
+    return values if len(values) == 3 else None
 
 
 def ms(value):
