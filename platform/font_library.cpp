@@ -68,24 +68,32 @@ FontLibrary::~FontLibrary() {
 OpenFace* FontLibrary::Open(const std::string& file, int index) {
   const auto key = std::make_pair(file, index);
   if (auto found = m_faces.find(key); found != m_faces.end()) return found->second.get();
+  // Made before the face, so that only the insert can fail while the face is held.
+  auto entry = std::make_unique<OpenFace>();
+  entry->file = file;
+  entry->index = index;
   FT_Face face = nullptr;
   if (m_library == nullptr || FT_New_Face(m_library, file.c_str(), index, &face) != 0) return nullptr;
   if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
     FT_Done_Face(face);
     return nullptr;
   }
-  auto entry = std::make_unique<OpenFace>();
   entry->face = face;
-  entry->file = file;
-  entry->index = index;
   OpenFace* opened = entry.get();
-  m_faces.emplace(key, std::move(entry));
+  try {
+    m_faces.emplace(key, std::move(entry));
+  } catch (...) {
+    FT_Done_Face(face);  // the GDI call answers its failure value
+    throw;
+  }
   return opened;
 }
 
 FaceSize* FontLibrary::Size(OpenFace* face, LONG averageWidth, FT_F26Dot6 emHeight, bool bold, bool italic) {
   const auto key = std::make_tuple(averageWidth, emHeight, bold, italic);
   if (auto found = face->sizes.find(key); found != face->sizes.end()) return found->second.get();
+  // Made before the size, so that only the insert can fail while the size is held.
+  auto entry = std::make_unique<FaceSize>();
   FT_Size size = nullptr;
   if (FT_New_Size(face->face, &size) != 0) return nullptr;
   FT_Activate_Size(size);
@@ -97,7 +105,6 @@ FaceSize* FontLibrary::Size(OpenFace* face, LONG averageWidth, FT_F26Dot6 emHeig
     FT_Done_Size(size);
     return nullptr;
   }
-  auto entry = std::make_unique<FaceSize>();
   entry->owner = face;
   entry->size = size;
   entry->averageWidth = averageWidth;
@@ -121,7 +128,12 @@ FaceSize* FontLibrary::Size(OpenFace* face, LONG averageWidth, FT_F26Dot6 emHeig
     entry->widthScale = static_cast<FT_Fixed>(static_cast<double>(averageWidth) /
                                               static_cast<double>(entry->line.averageWidth) * 65536.0);
   FaceSize* made = entry.get();
-  face->sizes.emplace(key, std::move(entry));
+  try {
+    face->sizes.emplace(key, std::move(entry));
+  } catch (...) {
+    FT_Done_Size(size);
+    throw;
+  }
   ++m_sizeCount;
   return made;
 }

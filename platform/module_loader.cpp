@@ -46,7 +46,7 @@ std::string ExecutablePath() {
 
 }  // namespace
 
-HMODULE GetModuleHandleW(LPCWSTR name) {
+HMODULE GetModuleHandleW(LPCWSTR name) try {
   if (name == nullptr) return nullptr;
   ModuleSearch search{std::u16string(name), {}};
   if (dl_iterate_phdr(VisitLoadedObject, &search) == 0) return nullptr;
@@ -55,9 +55,11 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
   void* handle = dlopen(search.foundPath.c_str(), RTLD_LAZY | RTLD_NOLOAD);
   if (handle != nullptr) dlclose(handle);
   return handle;
+} catch (...) {
+  return nullptr;  // an allocation failed
 }
 
-DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) try {
   if (buffer == nullptr || size == 0) return 0;
   std::string path;
   if (module == nullptr) {
@@ -78,13 +80,17 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
   std::copy(wide.begin(), wide.end(), buffer);
   buffer[wide.size()] = 0;
   return static_cast<DWORD>(wide.size());
+} catch (...) {
+  return 0;  // an allocation failed
 }
 
-HMODULE LoadLibraryExW(LPCWSTR path, HANDLE, DWORD) {
+HMODULE LoadLibraryExW(LPCWSTR path, HANDLE, DWORD) try {
   if (path == nullptr) return nullptr;
   std::string native = vesparo::platform::Utf16ToUtf8(path);
   std::replace(native.begin(), native.end(), '\\', '/');
   return dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+} catch (...) {
+  return nullptr;  // an allocation failed
 }
 
 FARPROC GetProcAddress(HMODULE module, const char* name) {
