@@ -2,15 +2,12 @@
 
 #include "effects/surface_pieces.h"
 #include "framework/background_plate.h"
+#include "host/effect_codes.h"
 #include "host/safe_arithmetic.h"
 #include "framework/scene_coordinates.h"
 #include "framework/title_placement.h"
 
 namespace {
-
-constexpr INT32 kGrowKey = 6;
-constexpr INT32 kTurnAxisKey = 7;
-constexpr INT32 kSpinKey = 8;
 
 // 2 pi, 1.4 and pi as the single-precision values the effect has always used.
 constexpr float kFullTurn = 6.2831854820251465f;
@@ -25,9 +22,9 @@ HRESULT CInvidualText::DrawGlyphs(DeviceCell* deviceCell, INT64 currentTime, INT
                                   float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params,
                                   const GlyphBoxList* glyphBoxes, float, float textFadeOutStart) {
   if (deviceCell == nullptr || renderer == nullptr || params == nullptr) return E_FAIL;
-  const INT32 grow = FindProperty(params, kGrowKey, 0).value;
-  const INT32 turnAxis = FindProperty(params, kTurnAxisKey, 0).value;
-  const INT32 spin = FindProperty(params, kSpinKey, 0).value;
+  const INT32 grow = FindProperty(params, property_key::kGrow, 0).value;
+  const INT32 turnAxis = FindProperty(params, property_key::kTurnAxis, 0).value;
+  const INT32 spin = FindProperty(params, property_key::kSpin, 0).value;
 
   const float tf = static_cast<float>(currentTime);
   const float df = static_cast<float>(duration == 0 ? 1 : duration);
@@ -93,9 +90,9 @@ HRESULT CInvidualText::DrawGlyphs(DeviceCell* deviceCell, INT64 currentTime, INT
     D3DXMatrixScaling(&world, static_cast<float>(growth * (half * growth) * surfaceWidth / surfaceHeight),
                       static_cast<float>(half * growth), 1.0f);
     if (turn < kFullTurn) {
-      if (turnAxis == 1) Append(world, *D3DXMatrixRotationX(&step, turn));
-      if (turnAxis == 2) Append(world, *D3DXMatrixRotationY(&step, turn));
-      if (turnAxis == 3) Append(world, *D3DXMatrixRotationZ(&step, turn));
+      if (turnAxis == turn_axis::kX) Append(world, *D3DXMatrixRotationX(&step, turn));
+      if (turnAxis == turn_axis::kY) Append(world, *D3DXMatrixRotationY(&step, turn));
+      if (turnAxis == turn_axis::kZ) Append(world, *D3DXMatrixRotationZ(&step, turn));
     }
     Append(world, *D3DXMatrixTranslation(&step, static_cast<float>(sx0 + 0.5 * (sx1 - sx0)),
                                          static_cast<float>(sy0 + (sy1 - sy0) * 0.5), kTitlePlaneZ));
