@@ -9,7 +9,7 @@
 #include "component/manager_library.h"
 #include "framework/base_title.h"
 #include "host/vesparo.h"
-#include "text/glyph_box.h"
+#include "host/glyph_box.h"
 
 class CVesparo final : public CUnknown, public IVesparo {
  public:

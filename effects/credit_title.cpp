@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "effects/surface_pieces.h"
+#include "framework/surface_pieces.h"
 #include "framework/background_plate.h"
 #include "framework/progress.h"
 #include "host/safe_arithmetic.h"

@@ -1,6 +1,6 @@
 #include "effects/invidual_text.h"
 
-#include "effects/surface_pieces.h"
+#include "framework/surface_pieces.h"
 #include "framework/background_plate.h"
 #include "host/effect_codes.h"
 #include "host/safe_arithmetic.h"
