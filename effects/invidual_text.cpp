@@ -2,6 +2,7 @@
 
 #include "framework/surface_pieces.h"
 #include "framework/background_plate.h"
+#include "framework/progress.h"
 #include "host/effect_codes.h"
 #include "host/safe_arithmetic.h"
 #include "framework/scene_coordinates.h"
@@ -27,7 +28,7 @@ HRESULT CInvidualText::DrawGlyphs(DeviceCell* deviceCell, INT64 currentTime, INT
   const INT32 spin = FindProperty(params, property_key::kSpin, 0).value;
 
   const float tf = static_cast<float>(currentTime);
-  const float df = static_cast<float>(duration == 0 ? 1 : duration);
+  const float df = static_cast<float>(NonZeroDuration(duration));
   const float p = tf / df;
 
   // A full turn over the first fifth of the effect; at the limit the turn is over.

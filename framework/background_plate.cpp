@@ -1,6 +1,7 @@
 #include "framework/background_plate.h"
 
 #include "framework/quad_builders.h"
+#include "host/colorref.h"
 #include "host/safe_arithmetic.h"
 #include "framework/vertex_color.h"
 
@@ -23,10 +24,6 @@ int FallAlpha(INT32 plateAlpha, float fo, float p) {
 
 }  // namespace
 
-std::uint32_t SwapRedBlue(COLORREF color) {
-  return ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
-}
-
 PlateEnvelope PlateEnvelopeAt(UINT32 envelopeKind, INT32 plateAlpha, float fi, float fo, float p) {
   PlateEnvelope envelope{plateAlpha, 1.0f};
   const bool rises = envelopeKind == plate_envelope::kFadeInOut || envelopeKind == plate_envelope::kFadeInWipeOut;
@@ -47,7 +44,7 @@ PlateEnvelope PlateEnvelopeAt(UINT32 envelopeKind, INT32 plateAlpha, float fi, f
 }
 
 PlateCorners PlateCornerColors(UINT32 gradientKind, int alpha, COLORREF plateColor) {
-  const std::uint32_t rgb = SwapRedBlue(plateColor);
+  const std::uint32_t rgb = ColorrefToRgb(plateColor);
   const int clamped = static_cast<int>(ClampAlpha(alpha));
   const std::uint32_t opaque = ColorWithAlpha(clamped, rgb);
   const std::uint32_t faint = ColorWithAlpha(clamped / 16, rgb);

@@ -8,9 +8,6 @@
 #include "host/effect_params.h"
 #include "host/host_interfaces.h"
 
-// A host COLORREF (0x00BBGGRR) in vertex colour order (0x00RRGGBB); the top byte is dropped.
-std::uint32_t SwapRedBlue(COLORREF color);
-
 // The plate's alpha and width fraction at progress p for one envelope kind; the alpha is not
 // clamped here (the fall goes below 0 past the end of the effect).
 struct PlateEnvelope {
