@@ -40,7 +40,8 @@ HRESULT CFadeInFadeOutNormal::Draw(DeviceCell* deviceCell, INT64 currentTime, IN
 
   const bool opens = mode == wipe_mode::kWipeIn || mode == wipe_mode::kSqueezeIn;
   float fraction = opens ? OpeningFraction(progress, textFadeInEnd) : ClosingFraction(progress, textFadeInEnd);
-  if (mode == wipe_mode::kWipeOut || mode == wipe_mode::kSqueezeOut) fraction = static_cast<float>(1.0 - static_cast<double>(fraction));
+  if (mode == wipe_mode::kWipeOut || mode == wipe_mode::kSqueezeOut)
+    fraction = static_cast<float>(1.0 - static_cast<double>(fraction));
   // Wipes cut the texture with the quad; squeezes fit the whole texture into it.
   const float uExtent = mode == wipe_mode::kWipeIn || mode == wipe_mode::kWipeOut ? fraction : 1.0f;
   return DrawPartialTitle(deviceCell, renderer, this, alpha, rect, fraction, uExtent, params);

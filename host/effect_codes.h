@@ -32,14 +32,14 @@ inline constexpr INT32 kSlideOutRight = 17;
 // EffectProperty::key. A key that is absent reads as 0. Keys 1, 2 and 3 stand in this order among
 // the pairs: each is looked for from the pair where the one before it was found.
 namespace property_key {
-inline constexpr INT32 kTargetLeft = 1;    // percent of the output width
-inline constexpr INT32 kTargetTop = 2;     // percent of the output height
-inline constexpr INT32 kTargetRight = 3;   // percent of the output width
-inline constexpr INT32 kTargetBottom = 4;  // percent of the output height; 0: no movement
-inline constexpr INT32 kWipeMode = 5;      // of the fade effect: a wipe_mode value
-inline constexpr INT32 kGrow = 6;          // of the reveal: nonzero starts each character at 2.4 times its size
-inline constexpr INT32 kTurnAxis = 7;      // of the reveal: a turn_axis value
-inline constexpr INT32 kSpin = 8;          // of the reveal: nonzero turns the title once about the frame centre
+inline constexpr INT32 kTargetLeft = 1;     // percent of the output width
+inline constexpr INT32 kTargetTop = 2;      // percent of the output height
+inline constexpr INT32 kTargetRight = 3;    // percent of the output width
+inline constexpr INT32 kTargetBottom = 4;   // percent of the output height; 0: no movement
+inline constexpr INT32 kWipeMode = 5;       // of the fade effect: a wipe_mode value
+inline constexpr INT32 kGrow = 6;           // of the reveal: nonzero starts each character at 2.4 times its size
+inline constexpr INT32 kTurnAxis = 7;       // of the reveal: a turn_axis value
+inline constexpr INT32 kSpin = 8;           // of the reveal: nonzero turns the title once about the frame centre
 inline constexpr INT32 kZoomStartSize = 9;  // of the zoom: the start size in kZoomSizeUnit parts
 }  // namespace property_key
 
@@ -74,10 +74,10 @@ inline constexpr UINT32 kFadeInWipeOut = 5;
 }  // namespace plate_envelope
 
 namespace plate_gradient {
-inline constexpr UINT32 kUniform = 0;  // and every value without a name
-inline constexpr UINT32 kOpaqueLeft = 2;  // faint right
-inline constexpr UINT32 kOpaqueRight = 3;  // faint left
-inline constexpr UINT32 kOpaqueTop = 4;  // faint bottom
+inline constexpr UINT32 kUniform = 0;       // and every value without a name
+inline constexpr UINT32 kOpaqueLeft = 2;    // faint right
+inline constexpr UINT32 kOpaqueRight = 3;   // faint left
+inline constexpr UINT32 kOpaqueTop = 4;     // faint bottom
 inline constexpr UINT32 kOpaqueBottom = 5;  // faint top
 }  // namespace plate_gradient
 

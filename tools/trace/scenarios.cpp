@@ -23,9 +23,10 @@ std::vector<Setup> TraceSetups() {
       // Wiping plate with a white shadow in a larger frame; squeeze out; a zoom from twice the size;
       // a renderer that reports no title size.
       {"wipe-white-shadow", 1280, 720,
-       Request(PlateStyle(plate_envelope::kWipeInFadeOut, plate_gradient::kOpaqueTop, plate_shadow::kWhite),
-               0x000000FF, 255, {200, 500, 1080, 650},
-               {{property_key::kWipeMode, wipe_mode::kSqueezeOut}, {property_key::kZoomStartSize, 2 * kZoomSizeUnit}}), 0, 0},
+       Request(PlateStyle(plate_envelope::kWipeInFadeOut, plate_gradient::kOpaqueTop, plate_shadow::kWhite), 0x000000FF,
+               255, {200, 500, 1080, 650},
+               {{property_key::kWipeMode, wipe_mode::kSqueezeOut}, {property_key::kZoomStartSize, 2 * kZoomSizeUnit}}),
+       0, 0},
       // A plate that wipes out, a rectangle past the frame's edges, a target switched off by key 4 = 0,
       // wipe mode 7 and a negative zoom start.
       {"wipe-out-plate", 640, 360,
@@ -34,7 +35,8 @@ std::vector<Setup> TraceSetups() {
                {{property_key::kWipeMode, 7},
                 {property_key::kTargetLeft, 50},
                 {property_key::kTargetBottom, 0},
-                {property_key::kZoomStartSize, -1}}), 1280, 200},
+                {property_key::kZoomStartSize, -1}}),
+       1280, 200},
   };
 }
 

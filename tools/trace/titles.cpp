@@ -42,7 +42,6 @@ TitleCase Title(const std::string& name, const Style& style, const std::vector<s
   return TitleCase{name, TitleRecord(header, lines), start};
 }
 
-
 }  // namespace
 
 TitleRecord::TitleRecord(const TitleTextSpec& header, const std::vector<std::u16string>& lines)
@@ -80,7 +79,9 @@ std::vector<TitleCase> TraceTitles() {
   return titles;
 }
 
-std::vector<INT32> GlyphEffectTypes() { return {effect_type::kInvidualText, effect_type::kRollUp, effect_type::kRollDown}; }
+std::vector<INT32> GlyphEffectTypes() {
+  return {effect_type::kInvidualText, effect_type::kRollUp, effect_type::kRollDown};
+}
 
 std::vector<GlyphRequest> GlyphRequests() {
   return {
