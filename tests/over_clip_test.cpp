@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
 #include "tools/vesparo-render/child_process.h"
 #include "tools/vesparo-render/clip_probe.h"
@@ -219,43 +220,6 @@ TEST(RenderToolOver, ChecksItsArgumentsAndItsPrograms) {
   EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"clip.raw", "title.json"}));
 }
 
-// ffmpeg's and ffprobe's programs, when they are installed.
-bool HaveFfmpeg() {
-  for (const char* program : {"ffmpeg", "ffprobe"}) {
-    vesparo_render::ChildProcess child;
-    vesparo_render::ChildStreams streams;
-    streams.feedInput = false;
-    streams.readOutput = true;
-    streams.captureErrors = true;
-    std::string error;
-    if (!child.Start({program, "-version"}, streams, &error)) return false;
-    std::string text;
-    child.ReadAll(&text);
-    if (child.Finish() != 0) return false;
-  }
-  return true;
-}
-
-// The RGBA frames of a video, decoded by ffmpeg.
-std::vector<std::vector<std::uint8_t>> DecodeFrames(const std::filesystem::path& video, int width, int height) {
-  vesparo_render::ChildProcess decoder;
-  vesparo_render::ChildStreams streams;
-  streams.feedInput = false;
-  streams.readOutput = true;
-  streams.captureErrors = true;
-  std::string error;
-  std::vector<std::vector<std::uint8_t>> frames;
-  if (!decoder.Start({"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + video.string(), "-f", "rawvideo", "-pix_fmt",
-                      "rgba", "pipe:1"},
-                     streams, &error))
-    return frames;
-  std::vector<std::uint8_t> frame(static_cast<std::size_t>(width) * height * 4);
-  bool ended = false;
-  while (decoder.ReadExactly(frame.data(), frame.size(), &ended)) frames.push_back(frame);
-  decoder.Finish();
-  return frames;
-}
-
 double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
   double total = 0.0;
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) total += std::abs(static_cast<int>(a[i]) - b[i]);
@@ -265,7 +229,7 @@ double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std:
 // Two seconds at 10 frames per second with a tone; a half-second title on an opaque magenta plate
 // from second 1: frames 10 to 14 carry it, 9 and 15 do not.
 TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
-  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!testing_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
   testing_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mkv";
   {
@@ -296,8 +260,8 @@ TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
   EXPECT_EQ(info.height, 90);
   EXPECT_EQ(info.RateText(), "10/1");
   EXPECT_EQ(info.audioCodec, "aac");
-  const auto before = DecodeFrames(clip, 160, 90);
-  const auto after = DecodeFrames(out, 160, 90);
+  const auto before = testing_support::DecodeFrames(clip, 160, 90);
+  const auto after = testing_support::DecodeFrames(out, 160, 90);
   ASSERT_EQ(before.size(), 20u);
   ASSERT_EQ(after.size(), 20u);
   for (int i : {0, 9, 15, 19}) EXPECT_LT(MeanDifference(before[i], after[i]), 8.0) << "frame " << i;

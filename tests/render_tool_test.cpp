@@ -247,7 +247,7 @@ TEST(FrameOutputs, WriteWhatTheSourceRenders) {
 }
 
 TEST(VideoOutput, HandsFfmpegAnArgumentListWithTheFileProtocol) {
-  const auto arguments = vesparo_render::FfmpegArguments("ffmpeg", 320, 180, 29.97, "matroska", "/out/a b;rm x.mkv.tmp");
+  const auto arguments = vesparo_render::FfmpegArguments("ffmpeg", 320, 180, 29.97, "matroska", "/out/a b;rm x.mkv.tmp", false);
   EXPECT_EQ(arguments.front(), "ffmpeg");
   EXPECT_EQ(arguments.back(), "file:/out/a b;rm x.mkv.tmp");
   EXPECT_EQ(arguments[arguments.size() - 2], "matroska");
@@ -276,7 +276,7 @@ TEST_P(VideoOutput, WritesTheTargetOnlyWhenFfmpegSucceeds) {
   }
   std::vector<std::uint8_t> pixels(16 * 8 * 4);
   std::string error;
-  const bool ok = vesparo_render::WriteVideo(folder.Path() / "out.mp4", "mp4", program, 6, 25.0, 16, 8,
+  const bool ok = vesparo_render::WriteVideo(folder.Path() / "out.mp4", "mp4", program, 6, 25.0, 16, 8, false,
                                              FailingSource(-1, &pixels), [](int, int) {}, &error);
   EXPECT_EQ(ok, c.succeeds) << error;
   EXPECT_NE(error.find(c.message), std::string::npos) << error;

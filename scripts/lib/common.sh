@@ -40,14 +40,15 @@ ensure_packages() {
   fi
 }
 
-# What every build of the project needs on Linux.
+# What every build of the project needs on Linux: frei0r.h for the frei0r plug-ins, and a CJK font
+# so that titles in Japanese, Chinese and Korean find their glyphs.
 VESPARO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libwebp-dev nlohmann-json3-dev libcli11-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation)
+  libpng-dev libwebp-dev nlohmann-json3-dev libcli11-dev frei0r-plugins-dev
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-noto-cjk)
 
 # What the demo's and the tests' videos need: ffmpeg and ffprobe for vesparo-render's video outputs
-# and --over, and for making a test clip.
-VESPARO_VIDEO_PACKAGES=(ffmpeg)
+# and --over, and for making a test clip; melt (MLT) for running the frei0r plug-ins in an editor's engine.
+VESPARO_VIDEO_PACKAGES=(ffmpeg melt)
 
 # What scripts/bench needs beyond the build: the peers it compares with and Python for its table.
 VESPARO_BENCH_PACKAGES=(libass-dev ffmpeg python3)

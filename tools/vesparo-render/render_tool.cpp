@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "tools/vesparo-render/clip_probe.h"
+#include "tools/vesparo-render/colour_bleed.h"
 #include "tools/vesparo-render/component_host.h"
 #include "tools/vesparo-render/contact_sheet.h"
 #include "tools/vesparo-render/png_frames.h"
@@ -30,6 +31,9 @@ volatile std::sig_atomic_t g_interrupted = 0;
 
 extern "C" void NoteInterruption(int) { g_interrupted = 1; }
 
+// Far enough for 4:2:0 chroma and the encoders' blocks around an edge.
+constexpr int kBleedRadius = 2;
+
 struct Arguments {
   std::string titleFile;
   std::string output = "out.png";
@@ -43,6 +47,7 @@ struct Arguments {
   double start = 0.0;
   int sheetCellWidth = 320;
   bool quiet = false;
+  bool transparent = false;
 };
 
 std::string LowerExtension(const std::filesystem::path& path) {
@@ -93,6 +98,8 @@ int RunRenderTool(int argc, const char* const* argv) {
   app.add_option("--over", args.over, "a clip to draw the title over, into a video output at the clip's size and rate");
   app.add_option("--start", args.start, "with --over: where in the clip the title starts, in seconds (default 0)")
       ->check(CLI::Range(0.0, 86400.0));
+  app.add_flag("--transparent", args.transparent,
+               "no background: frames keep their alpha (PNG, WebP, .mov as ProRes 4444, .webm as VP9)");
   app.add_flag("-q,--quiet", args.quiet, "no progress bar");
   try {
     app.parse(argc, argv);
@@ -133,6 +140,13 @@ int RunRenderTool(int argc, const char* const* argv) {
   if (!args.over.empty() && !container)
     return Fail(kExitBadInput, "--over needs a video output (.mp4, .mkv, .mov or .webm)");
   if (args.over.empty() && args.start != 0.0) return Fail(kExitBadInput, "--start applies to --over");
+  if (args.transparent && !args.over.empty()) return Fail(kExitBadInput, "--transparent and --over exclude each other");
+  if (args.transparent) MakeTransparent(&document);
+  // Over a clip the clip is the background; otherwise a transparent one needs an output with alpha.
+  if (!args.over.empty()) document.transparent = false;
+  if (document.transparent && container && !ContainerHoldsAlpha(*container))
+    return Fail(kExitBadInput, "a transparent background needs an output with alpha: .png, a PNG pattern, .webp, "
+                               ".mov (ProRes 4444) or .webm (VP9); " + output.string() + " cannot hold one");
 
   // An output that cannot be created fails now, before any rendering.
   std::string error;
@@ -167,6 +181,17 @@ int RunRenderTool(int argc, const char* const* argv) {
     }
     return session.RenderFrame(index, why);
   };
+  // A transparent title in a lossy format (WebP, video): empty pixels take their drawn neighbours'
+  // colour, so that the encoder does not darken the edges.
+  std::vector<std::uint8_t> bled;
+  const FrameSource bledFrames = [&](int index, std::string* why) -> const std::vector<std::uint8_t>* {
+    const std::vector<std::uint8_t>* rgba = frames(index, why);
+    if (rgba == nullptr) return nullptr;
+    bled = *rgba;
+    BleedColourIntoTransparency(&bled, session.Width(), session.Height(), kBleedRadius);
+    return &bled;
+  };
+  const FrameSource& lossyFrames = document.transparent ? bledFrames : frames;
   g_interrupted = 0;
   std::signal(SIGINT, NoteInterruption);
   std::signal(SIGTERM, NoteInterruption);
@@ -193,10 +218,11 @@ int RunRenderTool(int argc, const char* const* argv) {
   } else if (pattern) {
     ok = WriteFrameSeries(*framePattern, session.FrameCount(), width, height, frames, progress, &error);
   } else if (container) {
-    ok = WriteVideo(output, *container, args.ffmpeg, session.FrameCount(), session.FrameRate(), width, height, frames,
-                    progress, &error);
+    ok = WriteVideo(output, *container, args.ffmpeg, session.FrameCount(), session.FrameRate(), width, height,
+                    document.transparent, lossyFrames, progress, &error);
   } else if (extension == ".webp") {
-    ok = WriteAnimatedWebp(output, session.FrameCount(), session.FrameRate(), width, height, frames, progress, &error);
+    ok = WriteAnimatedWebp(output, session.FrameCount(), session.FrameRate(), width, height, lossyFrames, progress,
+                           &error);
   } else if (args.sheetByEffect != 0) {
     ok = WriteContactSheet(output, args.sheetByEffect, session.EffectCount(), args.sheetCellWidth,
                            session.FramesByEffect(args.sheetByEffect), width, height, frames, progress, &error);

@@ -122,7 +122,8 @@ refhost::Background ReadBackground(const JsonField& field, const std::filesystem
     if (!ReadPng(imagePath, &pixels, &error)) image.Fail("a readable PNG image (" + error + ")");
     return refhost::Background::Image(pixels.width, pixels.height, std::move(pixels.pixels));
   }
-  if (!field.Has("checkerboard")) field.Fail("a colour, {\"checkerboard\": [...]} or {\"image\": \"file.png\"}");
+  if (!field.Has("checkerboard"))
+    field.Fail("a colour, \"transparent\", {\"checkerboard\": [...]} or {\"image\": \"file.png\"}");
   const std::vector<JsonField> colours = field.Member("checkerboard").Array(2, 2, "two colours");
   const int cell = field.Has("cell") ? field.Member("cell").Integer(1, 4096) : 16;
   return refhost::Background::Checkerboard(Opaque(colours[0].Colour()), Opaque(colours[1].Colour()), cell);
@@ -192,11 +193,22 @@ TitleDocument ParseTitleDocument(const std::string& text, const std::filesystem:
   }
   if (top.Has("target")) document.target = top.Member("target").Integers<4>(-1000, 1000, "[left, top, right, bottom] in percent");
   if (top.Has("plate")) ReadPlate(top.Member("plate"), &document.plate);
-  if (top.Has("background")) document.background = ReadBackground(top.Member("background"), path);
+  if (top.Has("background")) {
+    const JsonField background = top.Member("background");
+    if (background.Value() == "transparent")
+      MakeTransparent(&document);
+    else
+      document.background = ReadBackground(background, path);
+  }
   if (top.Has("blend"))
     document.blend = top.Member("blend").Choice<refhost::BlendSpace>(
         {{"srgb", refhost::BlendSpace::kSrgb}, {"linear", refhost::BlendSpace::kLinear}});
   return document;
+}
+
+void MakeTransparent(TitleDocument* document) {
+  document->background = refhost::Background::Colour(refhost::Rgba8{0, 0, 0, 0});
+  document->transparent = true;
 }
 
 TitleDocument ReadTitleFile(const std::filesystem::path& path) {

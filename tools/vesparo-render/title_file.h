@@ -79,6 +79,9 @@ struct TitleDocument {
   std::optional<std::array<int, 4>> target;  // percent
   Plate plate;
   refhost::Background background;
+  // "background": "transparent" (or --transparent): frames keep an alpha channel, outputs that can
+  // hold one write it.
+  bool transparent = false;
   refhost::BlendSpace blend = refhost::BlendSpace::kSrgb;
 };
 
@@ -87,6 +90,9 @@ struct TitleDocument {
 TitleDocument ReadTitleFile(const std::filesystem::path& path);
 // The same from text already read; path names the file in messages and resolves relative images.
 TitleDocument ParseTitleDocument(const std::string& text, const std::filesystem::path& path);
+
+// Gives the document a transparent background: straight RGBA frames with alpha 0 where nothing is drawn.
+void MakeTransparent(TitleDocument* document);
 
 // The effect names the title file accepts, with their effect types, in the order of the README.
 struct EffectName {

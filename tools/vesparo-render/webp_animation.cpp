@@ -23,6 +23,7 @@ bool WriteAnimatedWebp(const std::filesystem::path& target, int frameCount, doub
   WebPConfigInit(&config);
   config.lossless = 0;
   config.quality = 85.0f;
+  config.exact = 1;  // the colours under alpha 0 stay as given (see colour_bleed.h)
   WebPPicture picture;
   WebPPictureInit(&picture);
   picture.width = width;

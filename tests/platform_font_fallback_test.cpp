@@ -1,0 +1,57 @@
+// Glyphs for every script: a line of Japanese in a title whose font ("DejaVu Sans") has no Japanese
+// glyph is drawn from the installed CJK font that the stand-in falls back to, so every character's
+// box holds ink of its own shape, not the font's missing-glyph box repeated.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "host/com_ptr.h"
+#include "tests/doubles/test_device.h"
+#include "tests/support/title_spec.h"
+#include "text/title_rasterizer.h"
+
+namespace {
+
+using testing_doubles::TestDevice;
+using testing_doubles::TestSurface;
+
+// The pixels of a glyph's box with ink (alpha at least half), relative to the box.
+std::set<std::pair<int, int>> InkIn(const TestSurface& surface, const GlyphBox& box) {
+  std::set<std::pair<int, int>> ink;
+  for (INT32 y = box.top; y < box.bottom && y < static_cast<INT32>(surface.Height()); ++y)
+    for (INT32 x = box.left; x < box.right && x < static_cast<INT32>(surface.Width()); ++x)
+      if (x >= 0 && y >= 0 && surface.Pixel(static_cast<UINT>(x), static_cast<UINT>(y)) >> 24 >= 128)
+        ink.emplace(x - box.left, y - box.top);
+  return ink;
+}
+
+TEST(FontFallback, JapaneseInALatinTitleFontHasInkOfItsOwnInEveryGlyphBox) {
+  const std::u16string line = u"日本語のタイトル";
+  testing_support::TitleSpec spec({line}, "DejaVu Sans");
+  spec.Header().textColor = 0x00FFFFFF;
+  constexpr UINT kWidth = 480, kHeight = 90;
+  auto* device = new TestDevice();
+  ComPtr<IDirect3DSurface9> surface;
+  ASSERT_EQ(device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, surface.Put(),
+                                                nullptr),
+            S_OK);
+  GlyphBoxList boxes;
+  ASSERT_EQ(RasterizeTitle(&boxes, spec.Get(), surface.Get(), kWidth, kHeight, 1.0f), S_OK);
+  ASSERT_EQ(boxes.size(), line.size());
+  const auto& pixels = *static_cast<TestSurface*>(surface.Get());
+  std::set<std::set<std::pair<int, int>>> shapes;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const auto ink = InkIn(pixels, boxes[i]);
+    // Even the thinnest of these (イ, ト) covers a few dozen pixels at a 40-pixel cell.
+    EXPECT_GE(ink.size(), 12u) << "character " << i << ": no ink in its box; is fonts-noto-cjk installed?";
+    shapes.insert(ink);
+  }
+  // Eight different characters, eight different shapes: no missing-glyph box drawn again and again.
+  EXPECT_EQ(shapes.size(), line.size());
+  surface.Reset();
+  EXPECT_EQ(device->counters.lockedSurfaces, 0);
+  device->Release();
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "tests/support/ffmpeg_runs.h"
+
+#include "tools/vesparo-render/child_process.h"
+
+namespace testing_support {
+
+namespace {
+
+vesparo_render::ChildStreams ReadingOutput() {
+  vesparo_render::ChildStreams streams;
+  streams.feedInput = false;
+  streams.readOutput = true;
+  streams.captureErrors = true;
+  return streams;
+}
+
+}  // namespace
+
+bool HaveFfmpeg() {
+  for (const char* program : {"ffmpeg", "ffprobe"}) {
+    vesparo_render::ChildProcess child;
+    std::string error;
+    if (!child.Start({program, "-version"}, ReadingOutput(), &error)) return false;
+    std::string text;
+    child.ReadAll(&text);
+    if (child.Finish() != 0) return false;
+  }
+  return true;
+}
+
+std::vector<std::vector<std::uint8_t>> DecodeFrames(const std::filesystem::path& video, int width, int height,
+                                                    const std::vector<std::string>& decoderOptions) {
+  std::vector<std::string> arguments = {"ffmpeg", "-v", "error", "-nostdin"};
+  arguments.insert(arguments.end(), decoderOptions.begin(), decoderOptions.end());
+  arguments.insert(arguments.end(), {"-i", "file:" + video.string(), "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
+  vesparo_render::ChildProcess decoder;
+  std::string error;
+  std::vector<std::vector<std::uint8_t>> frames;
+  if (!decoder.Start(arguments, ReadingOutput(), &error)) return frames;
+  std::vector<std::uint8_t> frame(static_cast<std::size_t>(width) * height * 4);
+  bool ended = false;
+  while (decoder.ReadExactly(frame.data(), frame.size(), &ended)) frames.push_back(frame);
+  decoder.Finish();
+  return frames;
+}
+
+std::string ProbePicture(const std::filesystem::path& video, const std::string& entries) {
+  vesparo_render::ChildProcess probe;
+  std::string error, text;
+  if (!probe.Start({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", entries, "-of",
+                    "default=noprint_wrappers=1", "file:" + video.string()},
+                   ReadingOutput(), &error))
+    return error;
+  probe.ReadAll(&text);
+  probe.Finish();
+  return text;
+}
+
+}  // namespace testing_support

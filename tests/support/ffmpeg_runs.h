@@ -1,0 +1,23 @@
+// The real ffmpeg and ffprobe for the tests of video outputs: whether they are installed, the
+// frames of a video decoded to RGBA, and what ffprobe says of its picture stream.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+bool HaveFfmpeg();
+
+// The RGBA frames of a video, decoded by ffmpeg; decoderOptions go before the input (such as
+// {"-c:v", "libvpx-vp9"}, the decoder that keeps VP9's alpha plane).
+std::vector<std::vector<std::uint8_t>> DecodeFrames(const std::filesystem::path& video, int width, int height,
+                                                    const std::vector<std::string>& decoderOptions = {});
+
+// ffprobe's "key=value" lines for the first picture stream's entries (such as
+// "stream=pix_fmt:stream_tags=alpha_mode").
+std::string ProbePicture(const std::filesystem::path& video, const std::string& entries);
+
+}  // namespace testing_support

@@ -1,0 +1,56 @@
+#include "tools/frei0r/title_overrides.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace vesparo_frei0r {
+
+using json = nlohmann::json;
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\n' || (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n')) {
+      if (text[i] == '\\') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back() += text[i];
+    }
+  }
+  return lines;
+}
+
+vesparo_render::TitleDocument ReadTitleFileWith(const std::filesystem::path& path, const TitleOverrides& overrides) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw vesparo_render::TitleFileError(path.string() + ": cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw vesparo_render::TitleFileError(path.string() + ": cannot be read");
+  json root = json::parse(text.str(), nullptr, false);
+  // Not JSON, or not an object: the reader says what is wrong with it.
+  if (!root.is_object() || !root["text"].is_object()) return vesparo_render::ParseTitleDocument(text.str(), path);
+  // The host's frame is what the title is drawn over: the file's background (an image that
+  // vesparo-render would read, say) plays no part.
+  root.erase("background");
+  if (!overrides.lines.empty()) root["text"]["lines"] = SplitLines(overrides.lines);
+  if (!overrides.colour.empty()) root["text"]["color"] = overrides.colour;
+  if (!overrides.effect.empty()) {
+    json& effect = root["effect"];
+    if (effect.is_null()) effect = json::object();
+    const auto rename = [&](json& one) {
+      if (!one.is_object()) return;
+      one.erase("type");
+      one["name"] = overrides.effect;
+    };
+    if (effect.is_array()) {
+      for (json& one : effect) rename(one);
+    } else {
+      rename(effect);
+    }
+  }
+  return vesparo_render::ParseTitleDocument(root.dump(), path);
+}
+
+}  // namespace vesparo_frei0r

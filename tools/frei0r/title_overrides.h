@@ -1,0 +1,27 @@
+// A title file read with the overrides an editor's panel gives: the text lines, the text colour and
+// the effect name. Each override is applied to the file's JSON before it is checked, so a bad value
+// is reported as the title file's own fields are. The file's background is left out: a host draws
+// the title over its own frames.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "tools/vesparo-render/title_file.h"
+
+namespace vesparo_frei0r {
+
+struct TitleOverrides {
+  std::string lines;   // UTF-8, one line per line break; empty keeps the file's lines
+  std::string colour;  // "#RRGGBB"; empty keeps the file's colour
+  std::string effect;  // an effect name; empty keeps the file's effects
+};
+
+// The lines of one string: split at LF, CR LF and at the two characters \n (for a host whose
+// parameter box takes a single line).
+std::vector<std::string> SplitLines(const std::string& text);
+
+// Throws vesparo_render::TitleFileError as ReadTitleFile does.
+vesparo_render::TitleDocument ReadTitleFileWith(const std::filesystem::path& path, const TitleOverrides& overrides);
+
+}  // namespace vesparo_frei0r
