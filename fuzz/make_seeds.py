@@ -110,6 +110,21 @@ def main():
     }.items():
         write('fuzz_title_file', name, text.encode('utf-8'))
 
+    # fuzz_preview_requests: requests separated by NUL, each "METHOD TARGET", headers, a blank line, the body.
+    edit = json.dumps({'text': {'lines': ['Edited'], 'size': 12}, 'frame': {'size': [64, 36], 'rate': 10}})
+    for name, requests in {
+        'page-and-state': ['GET /', 'GET /state'],
+        'frames': ['GET /frame?index=0', 'GET /frame?t=0.45', 'GET /frame?index=9', 'GET /frame?t=-3'],
+        'edit-then-frame': ['GET /state', 'POST /edit?base=1\nOrigin: http://127.0.0.1:8765\n\n' + edit,
+                            'GET /frame?index=2'],
+        'broken-edit': ['POST /edit?base=1\n\n{"text": {"lines": []}}', 'GET /state', 'GET /frame?t=0.1'],
+        'stale-edit': ['POST /edit?base=7\n\n' + edit],
+        'refusals': ['GET /title.json', 'GET /../secret.txt', 'GET /frame?index=1&path=/etc/passwd',
+                     'GET /state\nHost: example.com', 'POST /edit?base=1\nOrigin: http://example.com\n\n{}',
+                     'DELETE /state', 'OPTIONS /edit'],
+    }.items():
+        write('fuzz_preview_requests', name, '\0'.join(requests).encode('utf-8'))
+
 
 if __name__ == '__main__':
     main()

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "refhost/blending.h"
+#include "refhost/title_answers.h"
 
 namespace refhost {
 
@@ -40,18 +41,10 @@ SoftwareRenderer::SoftwareRenderer(int width, int height, const RendererOptions&
 }
 
 HRESULT SoftwareRenderer::GetTitleSize(UINT* width, UINT* height) {
-  if (width == nullptr || height == nullptr) return E_POINTER;
-  const bool held = m_layer && m_layer->HasSurface();
-  *width = held && m_layer->SurfaceWidth() > 0 ? static_cast<UINT>(m_layer->SurfaceWidth()) : 0;
-  *height = held && m_layer->SurfaceHeight() > 0 ? static_cast<UINT>(m_layer->SurfaceHeight()) : 0;
-  return S_OK;
+  return AnswerTitleSize(m_layer.Get(), width, height);
 }
 
-HRESULT SoftwareRenderer::GetTitleRegion(INT32 region[4]) {
-  if (region == nullptr) return E_POINTER;
-  for (int i = 0; i < 4; ++i) region[i] = m_layer ? m_layer->Region()[i] : 0;
-  return S_OK;
-}
+HRESULT SoftwareRenderer::GetTitleRegion(INT32 region[4]) { return AnswerTitleRegion(m_layer.Get(), region); }
 
 HRESULT SoftwareRenderer::BeginTitleFrame() {
   m_triangles.clear();
@@ -128,19 +121,9 @@ void SoftwareRenderer::AddQuad(const ClipVertex corners[4], bool textured) {
 
 HRESULT SoftwareRenderer::GetTitleTexCoords(float* uOrigin, float* vOrigin, float* uExtent, float* vExtent,
                                             float* halfWidth, float* halfHeight) {
-  if (uOrigin == nullptr || vOrigin == nullptr || uExtent == nullptr || vExtent == nullptr || halfWidth == nullptr ||
-      halfHeight == nullptr)
-    return E_POINTER;
-  *uOrigin = 0.0f;
-  *vOrigin = 0.0f;
-  *uExtent = 1.0f;
-  *vExtent = 1.0f;
   UINT width = 0, height = 0;
   GetTitleSize(&width, &height);
-  // The whole title at its own shape, one scene unit high; without a surface, a quad of no size.
-  *halfWidth = height > 0 ? static_cast<float>(static_cast<double>(width) / height) : 0.0f;
-  *halfHeight = height > 0 ? 1.0f : 0.0f;
-  return S_OK;
+  return AnswerTitleTexCoords(width, height, uOrigin, vOrigin, uExtent, vExtent, halfWidth, halfHeight);
 }
 
 const std::vector<std::uint8_t>& SoftwareRenderer::FinishFrame() {

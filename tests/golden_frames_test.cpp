@@ -10,62 +10,41 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "tests/support/golden_scenes.h"
 #include "tests/support/module_folder.h"
 #include "tools/vesparo-render/component_host.h"
 #include "tools/vesparo-render/png_frames.h"
 #include "tools/vesparo-render/png_io.h"
 #include "tools/vesparo-render/title_file.h"
+#include "tools/vesparo-render/title_records.h"
 #include "tools/vesparo-render/title_session.h"
 
 namespace {
 
+using testing_support::GoldenScene;
+
 constexpr int kMaxChannelDifference = 8;
 constexpr double kMaxMeanDifference = 0.25;
 
-// Two lines of DejaVu Sans with an outline on a gradient plate over a checkerboard; 2 seconds at
-// 20 frames per second, so every time of the table falls on a frame.
-std::string TitleFile(const std::string& effect) {
-  std::string lines = R"(["Golden frame", "DejaVu Sans"])";
-  if (effect.find("roll") != std::string::npos)
-    lines = R"(["Credits", "", "Golden frame", "DejaVu Sans", "", "The end"])";
-  return R"({"text": {"lines": )" + lines + R"(, "font": "DejaVu Sans", "size": 16, "color": "#FFF4D0",
-                      "outline": {"color": "#101010"}, "align": "center", "margin": [4, 2]},
-             "effect": {)" + effect + R"(, "duration": 2.0},
-             "frame": {"size": [320, 180], "rate": 20}, "start": "center",
-             "plate": {"envelope": "fade", "gradient": "fade-right", "color": "#1C3A6B", "alpha": 200},
-             "background": {"checkerboard": ["#303030", "#484848"], "cell": 10}})";
-}
-
-struct GoldenCase {
-  const char* name;    // the golden's name before the time
-  const char* effect;  // the title file's effect fields
-  int milliseconds;
-};
-
-std::string GoldenName(const GoldenCase& c) {
-  char name[96];
-  std::snprintf(name, sizeof name, "%s-%04d", c.name, c.milliseconds);
-  return name;
-}
-
-class GoldenFrames : public ::testing::TestWithParam<GoldenCase> {};
+class GoldenFrames : public ::testing::TestWithParam<GoldenScene> {};
 
 TEST_P(GoldenFrames, MatchTheCommittedFrame) {
-  const GoldenCase& c = GetParam();
+  const GoldenScene& scene = GetParam();
   const vesparo_render::TitleDocument document =
-      vesparo_render::ParseTitleDocument(TitleFile(c.effect), "golden.json");
+      vesparo_render::ParseTitleDocument(testing_support::GoldenTitleFile(scene), "golden.json");
   vesparo_render::ComponentHost host;
   std::string error;
   ASSERT_TRUE(host.Load(testing_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
   vesparo_render::TitleSession session(document, host.Vesparo());
   ASSERT_TRUE(session.Prepare(&error)) << error;
-  const int index = c.milliseconds * 20 / 1000;
+  const int index = testing_support::GoldenFrameIndex(scene);
   const std::vector<std::uint8_t>* frame = session.RenderFrame(index, &error);
   ASSERT_NE(frame, nullptr) << error;
 
   const std::filesystem::path golden =
-      std::filesystem::path(VESPARO_GOLDEN_DIR) / (GoldenName(c) + ".png");
+      std::filesystem::path(VESPARO_GOLDEN_DIR) / (testing_support::GoldenName(scene) + ".png");
   const char* update = std::getenv("VESPARO_UPDATE_GOLDENS");
   if (update != nullptr && std::string(update) == "1") {
     ASSERT_TRUE(vesparo_render::WritePngFrame(golden, 320, 180, *frame, &error)) << error;
@@ -94,42 +73,37 @@ TEST_P(GoldenFrames, MatchTheCommittedFrame) {
   EXPECT_LE(mean, kMaxMeanDifference) << golden;
 }
 
-// Each effect at a moment that shows its motion or its shape; in-effects early, out-effects late.
-INSTANTIATE_TEST_SUITE_P(
-    Effects, GoldenFrames,
-    ::testing::Values(GoldenCase{"default", R"("type": 0)", 1000},
-                      GoldenCase{"fade", R"("name": "fade")", 100},
-                      GoldenCase{"fade", R"("name": "fade")", 1000},
-                      GoldenCase{"fade", R"("name": "fade")", 1700},
-                      GoldenCase{"wipe-in", R"("name": "wipe-in")", 200},
-                      GoldenCase{"wipe-out", R"("name": "wipe-out")", 1800},
-                      GoldenCase{"squeeze-in", R"("name": "squeeze-in")", 200},
-                      GoldenCase{"squeeze-out", R"("name": "squeeze-out")", 1800},
-                      GoldenCase{"widen-late", R"("name": "widen-late")", 1800},
-                      GoldenCase{"slide-in-left", R"("name": "slide-in-left")", 200},
-                      GoldenCase{"slide-in-right", R"("name": "slide-in-right")", 200},
-                      GoldenCase{"slide-out-left", R"("name": "slide-out-left")", 1700},
-                      GoldenCase{"slide-out-right", R"("name": "slide-out-right")", 1700},
-                      GoldenCase{"wide-in", R"("name": "wide-in")", 300},
-                      GoldenCase{"wide-out", R"("name": "wide-out")", 1700},
-                      GoldenCase{"spin-in", R"("name": "spin-in")", 200},
-                      GoldenCase{"spin-out", R"("name": "spin-out")", 1800},
-                      GoldenCase{"squash-up", R"("name": "squash-up")", 150},
-                      GoldenCase{"squash-down", R"("name": "squash-down")", 150},
-                      GoldenCase{"zoom-in", R"("name": "zoom-in")", 150},
-                      GoldenCase{"zoom-in", R"("name": "zoom-in")", 400},
-                      GoldenCase{"zoom-out", R"("name": "zoom-out")", 1600},
-                      GoldenCase{"roll-up", R"("name": "roll-up")", 500},
-                      GoldenCase{"roll-up", R"("name": "roll-up")", 1000},
-                      GoldenCase{"roll-down", R"("name": "roll-down")", 1000},
-                      GoldenCase{"reveal", R"("name": "reveal")", 300},
-                      GoldenCase{"reveal-grow-turn", R"("name": "reveal", "grow": true, "turn": "y")", 300},
-                      GoldenCase{"reveal-spin", R"("name": "reveal", "spin": true)", 1000}),
-    [](const auto& testCase) {
-      std::string name = GoldenName(testCase.param);
-      for (char& ch : name)
-        if (ch == '-') ch = '_';
-      return name;
-    });
+// The documents the Windows build draws without the file reader are the files' own.
+TEST_P(GoldenFrames, DocumentBuiltDirectlyEqualsTheTitleFile) {
+  const GoldenScene& scene = GetParam();
+  const vesparo_render::TitleDocument parsed =
+      vesparo_render::ParseTitleDocument(testing_support::GoldenTitleFile(scene), "golden.json");
+  const vesparo_render::TitleDocument built = testing_support::GoldenDocument(scene);
+  EXPECT_EQ(built.frameWidth, parsed.frameWidth);
+  EXPECT_EQ(built.frameHeight, parsed.frameHeight);
+  EXPECT_EQ(built.frameRate, parsed.frameRate);
+  ASSERT_EQ(built.effects.size(), parsed.effects.size());
+  EXPECT_EQ(built.effects[0].duration, parsed.effects[0].duration);
+  const vesparo_render::TitleTextRecord builtText(built.text, 100, 40), parsedText(parsed.text, 100, 40);
+  const std::size_t textBytes = sizeof(TitleTextSpec) + kTitleLineBytes * parsed.text.lines.size();
+  ASSERT_EQ(built.text.lines.size(), parsed.text.lines.size());
+  EXPECT_EQ(std::memcmp(builtText.Spec(), parsedText.Spec(), textBytes), 0);
+  EXPECT_EQ(built.text.marginX, parsed.text.marginX);
+  EXPECT_EQ(built.text.marginY, parsed.text.marginY);
+  const RECT builtStart = vesparo_render::StartRect(built, 100, 40);
+  const RECT parsedStart = vesparo_render::StartRect(parsed, 100, 40);
+  EXPECT_EQ(std::memcmp(&builtStart, &parsedStart, sizeof(RECT)), 0);
+  const EffectParams builtParams = vesparo_render::BuildEffectParams(built, built.effects[0], builtStart);
+  const EffectParams parsedParams = vesparo_render::BuildEffectParams(parsed, parsed.effects[0], parsedStart);
+  EXPECT_EQ(std::memcmp(&builtParams, &parsedParams, sizeof(EffectParams)), 0);
+  const refhost::Background& a = built.background;
+  const refhost::Background& b = parsed.background;
+  EXPECT_TRUE(a.kind == b.kind && a.cellSize == b.cellSize && a.colour.r == b.colour.r && a.colour.g == b.colour.g &&
+              a.colour.b == b.colour.b && a.otherColour.r == b.otherColour.r && a.otherColour.g == b.otherColour.g &&
+              a.otherColour.b == b.otherColour.b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, GoldenFrames, ::testing::ValuesIn(testing_support::GoldenScenes()),
+                         [](const auto& testCase) { return testing_support::GoldenTestName(testCase.param); });
 
 }  // namespace

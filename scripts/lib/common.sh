@@ -43,20 +43,26 @@ ensure_packages() {
 # What every build of the project needs on Linux: frei0r.h for the frei0r plug-ins, and a CJK font
 # so that titles in Japanese, Chinese and Korean find their glyphs.
 VESPARO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libwebp-dev nlohmann-json3-dev libcli11-dev frei0r-plugins-dev
+  libpng-dev libwebp-dev nlohmann-json3-dev libcli11-dev frei0r-plugins-dev libcpp-httplib-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-noto-cjk)
 
 # What the demo's and the tests' videos need: ffmpeg and ffprobe for vesparo-render's video outputs
 # and --over, and for making a test clip; melt (MLT) for running the frei0r plug-ins in an editor's engine.
 VESPARO_VIDEO_PACKAGES=(ffmpeg melt)
 
+# What the tests of vesparo-render --serve's page need: a headless browser, driven over its
+# DevTools pipe (without it they are skipped).
+VESPARO_BROWSER_PACKAGES=(chromium)
+
 # What scripts/bench needs beyond the build: the peers it compares with and Python for its table.
 VESPARO_BENCH_PACKAGES=(libass-dev ffmpeg python3)
 
 # What the Windows lane needs: the mingw-w64 cross compiler for 32-bit Windows, Wine with its
 # 32-bit part to run the result, and the fonts that Wine's GDI draws with (named here, since they
-# are only recommended). GoogleTest's sources come with the build packages.
-VESPARO_WINDOWS_PACKAGES=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine fonts-liberation)
+# are only recommended). GoogleTest's sources come with the build packages. The Direct3D 9 tests
+# need a virtual display and Mesa's 32-bit OpenGL, which Wine's Direct3D draws through.
+VESPARO_WINDOWS_PACKAGES=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine fonts-liberation
+                          xvfb libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386)
 
 # Installs the Windows lane's packages that are missing; wine32 needs the i386 architecture.
 ensure_windows_packages() {

@@ -17,6 +17,7 @@
 #include "tools/vesparo-render/webp_animation.h"
 #include "tools/vesparo-render/output_file.h"
 #include "tools/vesparo-render/over_clip.h"
+#include "tools/vesparo-render/preview_server.h"
 #include "tools/vesparo-render/progress_bar.h"
 #include "tools/vesparo-render/title_session.h"
 #include "tools/vesparo-render/video_output.h"
@@ -48,6 +49,8 @@ struct Arguments {
   int sheetCellWidth = 320;
   bool quiet = false;
   bool transparent = false;
+  bool serve = false;
+  int port = kDefaultPreviewPort;
 };
 
 std::string LowerExtension(const std::filesystem::path& path) {
@@ -101,12 +104,24 @@ int RunRenderTool(int argc, const char* const* argv) {
   app.add_flag("--transparent", args.transparent,
                "no background: frames keep their alpha (PNG, WebP, .mov as ProRes 4444, .webm as VP9)");
   app.add_flag("-q,--quiet", args.quiet, "no progress bar");
+  app.add_flag("--serve", args.serve, "a live preview page of the title file on http://127.0.0.1 instead of an output");
+  app.add_option("--port", args.port, "with --serve: the port (default 8765; 0 for any free one)")
+      ->check(CLI::Range(0, 65535));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error);
     return status == 0 ? 0 : kExitBadInput;
   }
+  const std::filesystem::path component =
+      args.component.empty() ? ProgramDirectory() / "Vesparo.DLL" : std::filesystem::path(args.component);
+  if (args.serve) {
+    for (const char* output :
+         {"--output", "--at", "--sheet", "--sheet-by-effect", "--over", "--start", "--transparent"})
+      if (app.count(output) != 0) return Fail(kExitBadInput, std::string("--serve and ") + output + " exclude each other");
+    return ServePreview(args.titleFile, component, args.port);
+  }
+  if (app.count("--port") != 0) return Fail(kExitBadInput, "--port applies to --serve");
 
   // Everything about the input is checked before anything is loaded or written.
   TitleDocument document;
@@ -166,8 +181,6 @@ int RunRenderTool(int argc, const char* const* argv) {
   }
 
   ComponentHost host;
-  const std::filesystem::path component =
-      args.component.empty() ? ProgramDirectory() / "Vesparo.DLL" : std::filesystem::path(args.component);
   if (!host.Load(component, &error)) return Fail(kExitFailure, error);
   TitleSession session(document, host.Vesparo());
   if (!session.Prepare(&error)) return Fail(kExitFailure, error);

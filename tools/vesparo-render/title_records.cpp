@@ -46,6 +46,16 @@ TitleTextRecord::TitleTextRecord(const TitleText& text, int titleWidth, int titl
   }
 }
 
+std::array<int, 2> TitleSizeFromMeasurement(const TitleText& text, INT32 measuredWidth, INT32 measuredHeight) {
+  // The measurement has no right or bottom margin and leaves out the outline's right and lower
+  // edge and the shadow; a glyph or line that would end exactly on the surface's edge is not drawn
+  // at all. So the title gets the margin on the far sides too, room for the decorations, and one
+  // pixel more.
+  const int outline = text.outline ? 1 : 0;
+  const int shadow = text.shadow ? 2 : 0;
+  return {measuredWidth + text.marginX + outline + shadow + 1, measuredHeight + text.marginY + outline + shadow + 1};
+}
+
 RECT StartRect(const TitleDocument& document, int titleWidth, int titleHeight) {
   if (document.start.rect) {
     const auto& r = *document.start.rect;

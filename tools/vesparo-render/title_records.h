@@ -22,6 +22,9 @@ class TitleTextRecord {
   std::vector<std::uint32_t> m_storage;
 };
 
+// The title size of "auto": the component's measurement (output pixels) with room for what it leaves out.
+std::array<int, 2> TitleSizeFromMeasurement(const TitleText& text, INT32 measuredWidth, INT32 measuredHeight);
+
 // The start rectangle in output pixels for a title of the given size.
 RECT StartRect(const TitleDocument& document, int titleWidth, int titleHeight);
 

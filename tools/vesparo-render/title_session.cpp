@@ -65,14 +65,9 @@ bool TitleSession::Prepare(std::string* error) {
       *error = "MeasureTitle gave a size of " + std::to_string(measuredWidth) + " x " + std::to_string(measuredHeight);
       return false;
     }
-    // The measurement has no right or bottom margin and leaves out the outline's right and lower
-    // edge and the shadow; a glyph or line that would end exactly on the surface's edge is not drawn
-    // at all. So the title gets the margin on the far sides too, room for the decorations, and one
-    // pixel more.
-    const int outline = m_document.text.outline ? 1 : 0;
-    const int shadow = m_document.text.shadow ? 2 : 0;
-    width = measuredWidth + m_document.text.marginX + outline + shadow + 1;
-    height = measuredHeight + m_document.text.marginY + outline + shadow + 1;
+    const std::array<int, 2> size = TitleSizeFromMeasurement(m_document.text, measuredWidth, measuredHeight);
+    width = size[0];
+    height = size[1];
   }
 
   m_layer = ComPtr<refhost::TitleLayer>::Adopt(refhost::TitleLayer::Create());

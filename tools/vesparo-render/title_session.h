@@ -27,6 +27,9 @@ class TitleSession {
   int Width() const { return m_document.frameWidth; }
   int Height() const { return m_document.frameHeight; }
   int EffectCount() const { return static_cast<int>(m_segments.size()); }
+  // The stretch of frames of effect i (0 .. EffectCount() - 1) in the whole sequence.
+  int EffectFirstFrame(int i) const { return m_segments[static_cast<std::size_t>(i)].firstFrame; }
+  int EffectFrameCount(int i) const { return m_segments[static_cast<std::size_t>(i)].frameCount; }
   // A contact sheet's frames with one row per effect: columns frames of each effect, at the middle
   // of equal stretches of it (so that neither its empty first nor its empty last frame is shown).
   std::vector<int> FramesByEffect(int columns) const;

@@ -1,0 +1,212 @@
+// vesparo-render --serve over plain HTTP on 127.0.0.1: the page's endpoints answer, frames are the
+// bytes --at writes, edits from the page replace the title file whole, and everything else is
+// refused. The server is its own process, stopped by signal as a user stops it.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <csignal>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/preview_fixture.h"
+
+namespace {
+
+using testing_support::FrameAt;
+using testing_support::PreviewTitle;
+using testing_support::ReadText;
+using testing_support::RunRenderCommand;
+using testing_support::TempFolder;
+using testing_support::WriteText;
+
+class PreviewServer : public testing_support::PreviewFixture {
+ protected:
+  httplib::Client Client() const {
+    httplib::Client client("127.0.0.1", m_server.Port());
+    client.set_read_timeout(20, 0);
+    return client;
+  }
+  nlohmann::json State() {
+    const auto reply = Client().Get("/state");
+    EXPECT_TRUE(reply && reply->status == 200);
+    return reply ? nlohmann::json::parse(reply->body) : nlohmann::json();
+  }
+  std::vector<std::string> FolderNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  TempFolder m_outputs;
+};
+
+TEST_F(PreviewServer, ListensOnLoopbackOnly) {
+  EXPECT_EQ(m_server.ListeningAddresses(),
+            std::vector<std::string>{"127.0.0.1:" + std::to_string(m_server.Port())});
+}
+
+TEST_F(PreviewServer, AnswersThePageTheStateAndFrames) {
+  const auto page = Client().Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_NE(page->body.find("id=\"scrubber\""), std::string::npos);
+  // Scripts and styles are the page's own; it reaches nothing but this server.
+  EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'none'"), std::string::npos);
+
+  const nlohmann::json state = State();
+  EXPECT_EQ(state["text"], ReadText(m_title));
+  EXPECT_EQ(state["fault"], "");
+  EXPECT_EQ(state["editable"], true);
+  EXPECT_EQ(state["title"]["width"], 480);
+  EXPECT_EQ(state["title"]["height"], 270);
+  EXPECT_EQ(state["title"]["frameRate"], 10.0);
+  EXPECT_EQ(state["title"]["frameCount"], 20);
+  EXPECT_EQ(state["title"]["effects"],
+            nlohmann::json::parse(R"([{"name": "fade", "firstFrame": 0, "frameCount": 10},
+                                      {"name": "slide-in-left", "firstFrame": 10, "frameCount": 10}])"));
+}
+
+TEST_F(PreviewServer, FramesAreTheBytesAtWrites) {
+  for (const double seconds : {0.0, 0.55, 1.3, 5.0}) {
+    const auto byTime = Client().Get("/frame?t=" + std::to_string(seconds));
+    ASSERT_TRUE(byTime);
+    EXPECT_EQ(byTime->status, 200);
+    EXPECT_EQ(byTime->get_header_value("Content-Type"), "image/png");
+    EXPECT_TRUE(byTime->body == FrameAt(m_title, seconds, m_outputs.Path())) << seconds << " s";
+  }
+  // By index, as the page asks: frame 13 is 1.3 s at 10 frames a second.
+  const auto byIndex = Client().Get("/frame?index=13");
+  ASSERT_TRUE(byIndex);
+  EXPECT_EQ(byIndex->get_header_value("X-Vesparo-Frame"), "13");
+  EXPECT_TRUE(byIndex->body == FrameAt(m_title, 1.35, m_outputs.Path()));
+}
+
+struct Refusal {
+  const char* name;
+  const char* method;
+  const char* target;
+  httplib::Headers headers;
+  int status;
+};
+
+TEST_F(PreviewServer, RefusesWhatItDoesNotKnow) {
+  const std::string own = "127.0.0.1:" + std::to_string(m_server.Port());
+  const Refusal refusals[] = {
+      {"the title file by name", "GET", "/title.json", {}, 404},
+      {"a path out of the folder", "GET", "/../../etc/passwd", {}, 404},
+      {"an encoded path", "GET", "/%2e%2e/title.json", {}, 404},
+      {"a favicon", "GET", "/favicon.ico", {}, 404},
+      {"the page with a query", "GET", "/?file=/etc/passwd", {}, 404},
+      {"a file named in the query", "GET", "/state?file=/etc/passwd", {}, 400},
+      {"a frame with a path", "GET", "/frame?index=1&path=/etc/passwd", {}, 400},
+      {"a frame without a time", "GET", "/frame", {}, 400},
+      {"a frame by index and time", "GET", "/frame?index=1&t=1", {}, 400},
+      {"a frame past the end", "GET", "/frame?index=20", {}, 400},
+      {"a negative frame", "GET", "/frame?index=-1", {}, 400},
+      {"a frame index with junk", "GET", "/frame?index=1x", {}, 400},
+      {"a time that is not a number", "GET", "/frame?t=nan", {}, 400},
+      {"an infinite time", "GET", "/frame?t=1e999", {}, 400},
+      {"an edit by GET", "GET", "/edit?base=1", {}, 404},
+      {"a state by POST", "POST", "/state", {}, 404},
+      {"a delete", "DELETE", "/state", {}, 404},
+      {"a put", "PUT", "/edit", {}, 404},
+      {"a preflight", "OPTIONS", "/edit", {}, 404},
+      {"another host name", "GET", "/state", {{"Host", "example.com"}}, 403},
+      {"a name that resolves here", "GET", "/state", {{"Host", "rebound.example:" + std::to_string(m_server.Port())}},
+       403},
+      {"an edit from another site", "POST", "/edit?base=1", {{"Origin", "http://example.com"}}, 403},
+      {"an edit from a file", "POST", "/edit?base=1", {{"Origin", "null"}}, 403},
+      {"an edit without a base", "POST", "/edit", {{"Origin", "http://" + own}}, 400},
+  };
+  const std::string before = ReadText(m_title);
+  for (const Refusal& r : refusals) {
+    httplib::Request request;
+    request.method = r.method;
+    request.path = r.target;
+    request.headers = r.headers;
+    request.body = "{}";
+    request.set_header("Content-Type", "text/plain");
+    const auto reply = Client().send(request);
+    ASSERT_TRUE(reply) << r.name;
+    EXPECT_EQ(reply->status, r.status) << r.name;
+    EXPECT_EQ(reply->body.find("\"lines\""), std::string::npos) << r.name << ": the title file's text came back";
+  }
+  EXPECT_EQ(ReadText(m_title), before);
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"title.json"});
+}
+
+TEST_F(PreviewServer, AnEditReplacesTheTitleFileWholeUnlessItChangedMeanwhile) {
+  const std::uint64_t version = State()["version"];
+  const std::string edited = PreviewTitle("Edited", "#402020");
+  auto reply = Client().Post("/edit?base=" + std::to_string(version), edited, "text/plain");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_EQ(ReadText(m_title), edited);
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"title.json"});  // no temporary file left
+  const nlohmann::json state = nlohmann::json::parse(reply->body);
+  EXPECT_GT(state["version"], version);
+  EXPECT_TRUE(Client().Get("/frame?t=0.5")->body == FrameAt(m_title, 0.5, m_outputs.Path()));
+
+  // An edit made from the old version does not overwrite the newer file.
+  reply = Client().Post("/edit?base=" + std::to_string(version), PreviewTitle("Stale", "#000000"), "text/plain");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 409);
+  EXPECT_EQ(ReadText(m_title), edited);
+  EXPECT_EQ(nlohmann::json::parse(reply->body)["text"], edited);
+}
+
+TEST_F(PreviewServer, ABrokenFileShowsTheCommandLinesMessageAndKeepsTheLastGoodFrame) {
+  const std::string good = Client().Get("/frame?t=0.5")->body;
+  WriteText(m_title, R"({"text": {"lines": ["a"]}, "effect": {"duration": "long"}})");
+  const nlohmann::json state = State();
+  const std::string fault = state["fault"];
+  EXPECT_NE(fault.find("/effect/duration: expected a number"), std::string::npos) << fault;
+  ::testing::internal::CaptureStderr();
+  RunRenderCommand({m_title.string(), "-o", (m_outputs.Path() / "x.png").string(), "-q"});
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find(fault), std::string::npos) << printed;
+  EXPECT_EQ(state["title"]["frameCount"], 20);  // the last good title stays
+  EXPECT_TRUE(Client().Get("/frame?t=0.5")->body == good);
+
+  // Bytes that are not UTF-8 still make a state the page can read; it must not edit them, since a
+  // save from the page would change bytes it could not show.
+  WriteText(m_title, "{\"text\": {\"lines\": [\"\xC3\"]}}");
+  const nlohmann::json notUtf8 = State();
+  EXPECT_NE(notUtf8["fault"].get<std::string>().find("not valid JSON"), std::string::npos) << notUtf8["fault"];
+  EXPECT_EQ(notUtf8["editable"], false);
+
+  // A file that goes away is reported as the command line reports it; its return is taken.
+  std::filesystem::remove(m_title);
+  EXPECT_EQ(State()["fault"], m_title.string() + ": cannot be read");
+  WriteText(m_title, PreviewTitle("Back", "#204020"));
+  EXPECT_EQ(State()["fault"], "");
+  EXPECT_TRUE(Client().Get("/frame?t=0.5")->body == FrameAt(m_title, 0.5, m_outputs.Path()));
+}
+
+TEST_F(PreviewServer, StopsCleanlyOnSigintAndSigterm) {
+  ASSERT_TRUE(Client().Get("/frame?t=0.5"));
+  EXPECT_EQ(m_server.StopWith(SIGINT), 0);
+  EXPECT_FALSE(Client().Get("/state"));  // nothing listens any more
+
+  testing_support::PreviewServerProcess other;
+  std::string error;
+  ASSERT_TRUE(other.Start(m_title, &error)) << error;
+  EXPECT_EQ(other.StopWith(SIGTERM), 0);
+}
+
+TEST(PreviewCommand, ServeExcludesOutputsAndPortNeedsServe) {
+  TempFolder folder;
+  const auto title = folder.Path() / "title.json";
+  WriteText(title, PreviewTitle("Hi", "#000000"));
+  const std::string out = (folder.Path() / "out.png").string();
+  EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "-o", out}), vesparo_render::kExitBadInput);
+  EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "--at", "1"}), vesparo_render::kExitBadInput);
+  EXPECT_EQ(RunRenderCommand({title.string(), "--port", "9000", "-o", out}), vesparo_render::kExitBadInput);
+  EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "--port", "70000"}), vesparo_render::kExitBadInput);
+  EXPECT_EQ(RunRenderCommand({(folder.Path() / "none.json").string(), "--serve", "--port", "0"}),
+            vesparo_render::kExitBadInput);
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+// vesparo-render --serve: the preview page of a title file, on 127.0.0.1 only, until SIGINT or
+// SIGTERM. The requests themselves are answered in preview_requests.h.
+#pragma once
+
+#include <filesystem>
+
+namespace vesparo_render {
+
+// The port when --port is not given.
+constexpr int kDefaultPreviewPort = 8765;
+
+// Serves titleFile's page on 127.0.0.1:port (0: any free port), printing the address on standard
+// output, until SIGINT or SIGTERM; then the exit status: 0 when stopped so, kExitBadInput when the
+// title file cannot be read at the start, kExitFailure when the port cannot be had.
+int ServePreview(const std::filesystem::path& titleFile, const std::filesystem::path& component, int port);
+
+}  // namespace vesparo_render
