@@ -18,4 +18,11 @@ class CInvidualText : public CBaseTitle {
                      const GlyphBoxList* glyphBoxes, float textFadeInEnd, float textFadeOutStart) override;
 
   float m_charHalfHeight = 0.0f;
+
+ private:
+  struct RevealFrame;
+  struct SceneBox;
+  // One character at local progress u (0 < u <= 1): its half height, world transform and quad.
+  void DrawCharacter(const RevealFrame& frame, const GlyphBox& box, float u);
+  D3DXMATRIX CharacterWorld(const RevealFrame& frame, const SceneBox& scene, float grow) const;
 };

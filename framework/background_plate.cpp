@@ -18,8 +18,12 @@ int RiseAlpha(INT32 plateAlpha, float fi, float p) {
   return a;
 }
 
+// Past the end of the effect (p above 1) the fall heads below 0; it is limited to 0..255 there, so
+// that a plate that should be gone never wraps back to nearly opaque. Within the effect the host's
+// alpha is used as it is.
 int FallAlpha(INT32 plateAlpha, float fo, float p) {
-  return TruncToInt32((1.0 - static_cast<double>(p)) * plateAlpha / (1.0 - static_cast<double>(fo)));
+  const int a = TruncToInt32((1.0 - static_cast<double>(p)) * plateAlpha / (1.0 - static_cast<double>(fo)));
+  return p > 1.0f ? static_cast<int>(ClampAlpha(a)) : a;
 }
 
 }  // namespace
@@ -45,9 +49,8 @@ PlateEnvelope PlateEnvelopeAt(UINT32 envelopeKind, INT32 plateAlpha, float fi, f
 
 PlateCorners PlateCornerColors(UINT32 gradientKind, int alpha, COLORREF plateColor) {
   const std::uint32_t rgb = ColorrefToRgb(plateColor);
-  const int clamped = static_cast<int>(ClampAlpha(alpha));
-  const std::uint32_t opaque = ColorWithAlpha(clamped, rgb);
-  const std::uint32_t faint = ColorWithAlpha(clamped / 16, rgb);
+  const std::uint32_t opaque = ColorWithLowAlphaBits(alpha, rgb);
+  const std::uint32_t faint = ColorWithLowAlphaBits(alpha / 16, rgb);
   switch (gradientKind) {
     case plate_gradient::kOpaqueLeft: return {opaque, faint, opaque, faint};
     case plate_gradient::kOpaqueRight: return {faint, opaque, faint, opaque};

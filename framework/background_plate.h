@@ -8,8 +8,9 @@
 #include "host/effect_params.h"
 #include "host/host_interfaces.h"
 
-// The plate's alpha and width fraction at progress p for one envelope kind; the alpha is not
-// clamped here (the fall goes below 0 past the end of the effect).
+// The plate's alpha and width fraction at progress p for one envelope kind. Within the effect the
+// alpha follows the host's plate alpha whatever its value; past the end (p above 1) the fall is
+// limited to 0..255.
 struct PlateEnvelope {
   int alpha;
   float widthFraction;
@@ -17,8 +18,8 @@ struct PlateEnvelope {
 PlateEnvelope PlateEnvelopeAt(UINT32 envelopeKind, INT32 plateAlpha, float plateFadeInEnd, float plateFadeOutStart,
                               float progress);
 
-// The four corner colours (vertex order) for a gradient kind at alpha a: opaque corners carry a,
-// faint ones a ÷ 16, both after a is clamped to 0..255.
+// The four corner colours (vertex order) for a gradient kind at alpha a: opaque corners carry the
+// low 8 bits of a, faint ones those of a ÷ 16 (truncated toward zero).
 struct PlateCorners {
   std::uint32_t topLeft, topRight, bottomLeft, bottomRight;
 };

@@ -51,8 +51,9 @@ inline D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, floa
 }
 
 inline D3DXMATRIX* D3DXMatrixRotationX(D3DXMATRIX* out, float angle) {
-  const float c = static_cast<float>(vesparo::DeterministicCos(angle));
-  const float s = static_cast<float>(vesparo::DeterministicSin(angle));
+  const vesparo::SineCosine turn = vesparo::DeterministicSinCos(angle);
+  const float c = static_cast<float>(turn.cosine);
+  const float s = static_cast<float>(turn.sine);
   D3DXMatrixIdentityInto(out);
   out->m[1][1] = c;
   out->m[1][2] = s;
@@ -62,8 +63,9 @@ inline D3DXMATRIX* D3DXMatrixRotationX(D3DXMATRIX* out, float angle) {
 }
 
 inline D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* out, float angle) {
-  const float c = static_cast<float>(vesparo::DeterministicCos(angle));
-  const float s = static_cast<float>(vesparo::DeterministicSin(angle));
+  const vesparo::SineCosine turn = vesparo::DeterministicSinCos(angle);
+  const float c = static_cast<float>(turn.cosine);
+  const float s = static_cast<float>(turn.sine);
   D3DXMatrixIdentityInto(out);
   out->m[0][0] = c;
   out->m[0][2] = -s;
@@ -73,8 +75,9 @@ inline D3DXMATRIX* D3DXMatrixRotationY(D3DXMATRIX* out, float angle) {
 }
 
 inline D3DXMATRIX* D3DXMatrixRotationZ(D3DXMATRIX* out, float angle) {
-  const float c = static_cast<float>(vesparo::DeterministicCos(angle));
-  const float s = static_cast<float>(vesparo::DeterministicSin(angle));
+  const vesparo::SineCosine turn = vesparo::DeterministicSinCos(angle);
+  const float c = static_cast<float>(turn.cosine);
+  const float s = static_cast<float>(turn.sine);
   D3DXMatrixIdentityInto(out);
   out->m[0][0] = c;
   out->m[0][1] = s;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 #include "platform/utf16.h"
@@ -34,6 +35,16 @@ int VisitLoadedObject(dl_phdr_info* info, size_t, void* context) {
   if (!SameNameIgnoringCase(FileNameOf(vesparo::platform::Utf8ToUtf16(info->dlpi_name)), search->wanted)) return 0;
   search->foundPath = info->dlpi_name;
   return 1;
+}
+
+struct LoadRecord {
+  std::mutex lock;
+  vesparo::platform::LibraryLoad last;
+};
+
+LoadRecord& LatestLoad() {
+  static LoadRecord record;
+  return record;
 }
 
 std::string ExecutablePath() {
@@ -84,7 +95,19 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) try {
   return 0;  // an allocation failed
 }
 
-HMODULE LoadLibraryExW(LPCWSTR path, HANDLE, DWORD) try {
+vesparo::platform::LibraryLoad vesparo::platform::LastLibraryLoad() {
+  LoadRecord& record = LatestLoad();
+  std::lock_guard guard(record.lock);
+  return record.last;
+}
+
+HMODULE LoadLibraryExW(LPCWSTR path, HANDLE, DWORD flags) try {
+  {
+    LoadRecord& record = LatestLoad();
+    std::lock_guard guard(record.lock);
+    record.last.path = path != nullptr ? path : u"";
+    record.last.flags = flags;
+  }
   if (path == nullptr) return nullptr;
   std::string native = vesparo::platform::Utf16ToUtf8(path);
   std::replace(native.begin(), native.end(), '\\', '/');

@@ -9,6 +9,10 @@
 #include "host/win32_types.h"
 
 #ifndef _WIN32
+#include <string>
+#endif
+
+#ifndef _WIN32
 
 using HMODULE = void*;
 using LPCWSTR = const WCHAR*;
@@ -28,11 +32,24 @@ HMODULE GetModuleHandleW(LPCWSTR name);
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 
 // Loads a library by full path. With LOAD_WITH_ALTERED_SEARCH_PATH the library's own dependencies
-// are found beside it (our libraries carry a run path of their own directory).
+// are found beside it (our libraries carry a run path of their own directory). The path and flags
+// of the latest call, loaded or not, are kept for LastLibraryLoad.
 HMODULE LoadLibraryExW(LPCWSTR path, HANDLE reserved, DWORD flags);
 
 FARPROC GetProcAddress(HMODULE module, const char* name);
 BOOL FreeLibrary(HMODULE module);
+
+namespace vesparo::platform {
+
+// What the latest LoadLibraryExW call of this module asked for (an empty path and flags 0 before
+// any), so that a test can see how a library was loaded.
+struct LibraryLoad {
+  std::basic_string<WCHAR> path;
+  DWORD flags = 0;
+};
+LibraryLoad LastLibraryLoad();
+
+}  // namespace vesparo::platform
 
 inline LONG InterlockedIncrement(LONG volatile* value) { return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST); }
 inline LONG InterlockedDecrement(LONG volatile* value) { return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST); }

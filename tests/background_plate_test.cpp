@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ TEST(PlateEnvelope, AlphaAndWidthAcrossProgress) {
       // Kind 2, fade in and out: the rise multiplies by the plate alpha, not 256.
       {2, 0.0f, 0, 1.0f}, {2, 0.1f, 127, 1.0f}, {2, 0.15f, 191, 1.0f}, {2, 0.2f, 255, 1.0f},
       {2, 0.5f, 255, 1.0f}, {2, 0.7f, 255, 1.0f}, {2, 0.85f, 127, 1.0f}, {2, 1.0f, 0, 1.0f},
-      {2, 1.3f, -254, 1.0f},  // the fall is not limited; the colours clamp it
+      {2, 1.3f, 0, 1.0f},  // past the end the fall is limited to 0, never wrapping back
       // Kind 4, wipe in and fade out: no rise.
       {4, 0.0f, 255, 0.0f}, {4, 0.1f, 255, 0.5f}, {4, 0.2f, 255, 1.0f}, {4, 0.5f, 255, 1.0f},
       {4, 0.85f, 127, 1.0f}, {4, 1.0f, 0, 1.0f},
@@ -67,13 +68,15 @@ TEST(PlateCornerColors, GradientsPutOpaqueAndFaintCornersInVertexOrder) {
   }
 }
 
-TEST(PlateCornerColors, AlphaScalesBothTonesAndIsClamped) {
+TEST(PlateCornerColors, OnlyTheLowEightBitsOfTheAlphaAndOfItsSixteenthReachTheColour) {
   struct Case {
     int alpha;
     std::uint32_t opaque, faint;
   };
   const Case cases[] = {{128, 0x80123456u, 0x08123456u}, {0, 0x00123456u, 0x00123456u},
-                        {-255, 0x00123456u, 0x00123456u}, {300, 0xFF123456u, 0x0F123456u}};
+                        {300, 0x2C123456u, 0x12123456u},    // 300 & 0xFF, 18
+                        {256, 0x00123456u, 0x10123456u},    // 0, 16
+                        {-255, 0x01123456u, 0xF1123456u}};  // -255 & 0xFF, -15 & 0xFF
   for (const Case& c : cases) {
     const PlateCorners got = PlateCornerColors(2, c.alpha, 0x00563412u);
     EXPECT_EQ(got.topLeft, c.opaque) << c.alpha;
@@ -169,6 +172,43 @@ TEST_F(DrawPlateTest, PastTheEndThePlateIsTransparentNotFlashingBack) {
   EXPECT_EQ(Plate(1.5f), S_OK);
   for (const auto* quad : renderer->Quads())
     for (const ColorVertex& v : quad->colorVertices) EXPECT_EQ(v.diffuse >> 24, 0u);
+}
+
+// The host's alpha is not validated: out of range, its low 8 bits reach the corners at the hold, and
+// past the end the plate is still gone.
+TEST_F(DrawPlateTest, HostAlphaOutOfRangeReachesTheCornersAsItIs) {
+  params.plateStyle = 0x00020200;  // fade in and out, opaque left, faint right
+  params.plateAlpha = 300;
+  struct Case {
+    float progress;
+    std::uint32_t opaque, faint;
+  };
+  const Case cases[] = {{0.5f, 0x2CFF0000u, 0x12FF0000u}, {1.2f, 0x00FF0000u, 0x00FF0000u}};
+  for (const Case& c : cases) {
+    renderer->Clear();
+    EXPECT_EQ(Plate(c.progress), S_OK);
+    ASSERT_EQ(renderer->Quads().size(), 1u);
+    const auto& v = renderer->Quads()[0]->colorVertices;
+    EXPECT_EQ(v[0].diffuse, c.opaque) << c.progress;
+    EXPECT_EQ(v[1].diffuse, c.faint) << c.progress;
+  }
+}
+
+// A turn far past the end still gives a rotation: every element within [-1, 1].
+TEST_F(DrawPlateTest, TurnOfAnyProgressIsARotation) {
+  params.plateStyle = 0x00010000;
+  for (const float progress : {1e6f, 1e18f, -9.2e18f}) {  // as far as 64-bit times reach
+    renderer->Clear();
+    EXPECT_EQ(Plate(progress, 1), S_OK);
+    const auto worlds = renderer->QuadWorlds();
+    ASSERT_EQ(worlds.size(), 1u);
+    const D3DXMATRIX& m = worlds[0];
+    for (const float element : {m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1]}) {
+      EXPECT_TRUE(std::isfinite(element)) << progress;
+      EXPECT_LE(std::fabs(element), 1.0f) << progress;
+    }
+    EXPECT_NEAR(m.m[0][0] * m.m[0][0] + m.m[0][1] * m.m[0][1], 1.0f, 1e-6f) << progress;
+  }
 }
 
 TEST_F(DrawPlateTest, TurnRotatesThePlateAboutTheFrameCentreButNotTheShadow) {

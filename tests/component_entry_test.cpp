@@ -219,6 +219,22 @@ TEST_F(ComponentEntry, ManagerWithoutEntryPointFailsWithHandleError) {
   EXPECT_EQ(create(CLSID_Vesparo, IID_IVesparo, &out), E_HANDLE);
 }
 
+// The component finds its own directory only by the file name "Vesparo.DLL": under another name it
+// does not look for the manager, even with one beside it.
+TEST_F(ComponentEntry, ComponentUnderAnotherFileNameFailsWithHandleError) {
+  const auto placed = PlaceComponent(folder.Path(), "TestManager.DLL");
+  const auto renamed = folder.Path() / "Titles.DLL";
+  std::filesystem::rename(placed, renamed);
+  managerLibrary = std::make_unique<LoadedLibrary>(folder.Path() / "NorvaneManager.DLL");
+  ASSERT_TRUE(managerLibrary->Loaded());
+  managerLibrary->Proc<InstallFn>("TestManagerInstall")(CreateTestManager, nullptr, nullptr);
+  LoadComponent(renamed);
+  void* out = &folder;
+  EXPECT_EQ(create(CLSID_Vesparo, IID_IVesparo, &out), static_cast<HRESULT>(0x80070006u));
+  EXPECT_EQ(out, &folder);
+  EXPECT_EQ(behaviour.creations, 0);
+}
+
 // The component's path fits in MAX_PATH but the manager's beside it would not: nothing is written
 // past the buffer and the creation fails as if the manager were missing.
 TEST_F(ComponentEntry, ManagerPathTooLongForMaxPathFailsWithHandleError) {

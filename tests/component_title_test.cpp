@@ -81,6 +81,35 @@ TEST_F(ComponentTitle, MeasureTitleAddsGdisAdvancesAndLineHeights) {
   EXPECT_EQ(vesparo->MeasureTitle(nullptr, &width, &height), E_FAIL);
 }
 
+// Whether a font can be selected is this platform's GDI's answer alone, also for a cell far above
+// what the Linux stand-in accepts: the component measures where GDI selects the font (real GDI)
+// and fails only where GDI refuses it (the stand-in). Spaces only, so no glyph bitmap is made.
+TEST_F(ComponentTitle, AFontOfAnyHeightIsMeasuredWhereGdiSelectsIt) {
+  TitleSpec spec({u"  "});
+  spec.Header().marginY = 6;
+  spec.Header().font.lfHeight = 20000;
+  HDC dc = GetDC(nullptr);
+  HFONT created = CreateFontIndirectW(&spec.Get()->font);
+  HGDIOBJ previous = SelectObject(dc, created);
+  TEXTMETRICW line{};
+  if (previous != nullptr) {
+    GetTextMetricsW(dc, &line);
+    SelectObject(dc, previous);
+  }
+  DeleteObject(created);
+  ReleaseDC(nullptr, dc);
+#ifdef _WIN32
+  ASSERT_NE(previous, nullptr) << "real GDI selects a 20000-pixel cell";
+#endif
+  INT32 width = -1, height = -1;
+  if (previous == nullptr) {
+    EXPECT_EQ(vesparo->MeasureTitle(spec.Get(), &width, &height), E_FAIL);
+    return;
+  }
+  ASSERT_EQ(vesparo->MeasureTitle(spec.Get(), &width, &height), S_OK);
+  EXPECT_EQ(height, (6 + line.tmHeight) / 2);
+}
+
 TEST_F(ComponentTitle, PreparedPixelsAreThePassesOverGdisLevels) {
   TitleSpec spec({u"A"});
   spec.Header().width = 60;

@@ -191,6 +191,25 @@ TEST_F(CreditRoll, LinesArePlacedByTheScrollAndTheRegionShift) {
   EXPECT_FLOAT_EQ(worlds[0].m[3][1], PixelRowToSceneY(155, frame));
 }
 
+// Both edges of every line are moved by the placed rectangle's left edge (frame pixels), the
+// region's shift coming first in surface pixels.
+TEST_F(CreditRoll, LinesAreShiftedByThePlacedRectanglesLeftEdge) {
+  params.startRect = {100, 0, 740, 360};
+  struct Case {
+    INT32 shiftPercent;
+    INT32 left, right;  // line 0 in frame pixels
+  };
+  // 10 % of the surface width is 64 surface pixels, 32 frame pixels.
+  for (const Case c : {Case{0, 100, 420}, Case{10, 132, 452}}) {
+    renderer->region[0] = c.shiftPercent;
+    ASSERT_EQ(RollUp(50), S_OK);
+    const auto worlds = LineWorlds();
+    ASSERT_EQ(worlds.size(), 4u);
+    const double x0 = PixelColumnToSceneX(c.left, size), x1 = PixelColumnToSceneX(c.right, size);
+    EXPECT_EQ(worlds[0].m[3][0], static_cast<float>(x0 + (x1 - x0) * 0.5)) << c.shiftPercent;
+  }
+}
+
 TEST_F(CreditRoll, PlateScrollsWithTheText) {
   params.plateStyle = 0x00010000;
   params.plateAlpha = 255;

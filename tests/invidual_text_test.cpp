@@ -211,13 +211,15 @@ TEST_F(CharacterReveal, ZoomFollowsThePlacedHeightAndNoHeightMeansNone) {
   EXPECT_EQ(CharacterWorlds()[0].m[1][1], effect.m_charHalfHeight);
 }
 
-TEST_F(CharacterReveal, ShortEffectsShowEveryCharacterFully) {
-  // A duration of 3 or less gives a reveal span of 0; 4 gives 1.
+// A duration of 3 or less gives a reveal span of 0 and no slices: before the start nothing has begun
+// (every local progress is below 0), from time 0 on every character shows fully.
+TEST_F(CharacterReveal, ShortEffectsShowNothingBeforeTheStartAndEveryCharacterFullyFromTimeZero) {
   struct Case {
     INT64 time, duration;
     std::vector<std::uint32_t> alphas;
   };
   const Case cases[] = {
+      {-1, 3, {}},                  {-1, 0, {}},                  {-1000, 1, {}},
       {0, 3, {255, 255, 255, 255}}, {0, 1, {255, 255, 255, 255}}, {0, 0, {255, 255, 255, 255}},
       {2, 3, {255, 255, 255, 255}}, {3, 3, {0, 0, 0, 0}},          // progress 1: faded out
       {0, 4, {}},                   {1, 4, {255, 255, 255, 255}},  // span 1: all within one unit
@@ -226,6 +228,24 @@ TEST_F(CharacterReveal, ShortEffectsShowEveryCharacterFully) {
     ASSERT_EQ(Frame(c.time, c.duration), S_OK) << c.time << "/" << c.duration;
     EXPECT_EQ(Alphas(), c.alphas) << c.time << "/" << c.duration;
   }
+}
+
+// Between frames the half height of the first character drawn is kept; a frame at time 0 (which
+// draws only when the span is 0) takes it afresh from every character it draws.
+TEST_F(CharacterReveal, HalfHeightIsTakenAfreshFromEachCharacterAtTimeZero) {
+  boxes[3] = {120, 0, 160, 120};  // twice as high as the others
+  const float small = 15.0f / 360.0f, large = 30.0f / 360.0f;
+  ASSERT_EQ(Frame(30), S_OK);
+  ASSERT_EQ(CharacterWorlds().size(), 4u);
+  EXPECT_FLOAT_EQ(CharacterWorlds()[3].m[1][1], small) << "drawn with the first one's";
+  ASSERT_EQ(Frame(0, 3), S_OK);
+  const auto atZero = CharacterWorlds();
+  ASSERT_EQ(atZero.size(), 4u);
+  EXPECT_FLOAT_EQ(atZero[0].m[1][1], small);
+  EXPECT_FLOAT_EQ(atZero[3].m[1][1], large) << "its own at time 0";
+  EXPECT_FLOAT_EQ(effect.m_charHalfHeight, large) << "the last one drawn leaves its value";
+  ASSERT_EQ(Frame(30), S_OK);
+  for (const D3DXMATRIX& world : CharacterWorlds()) EXPECT_FLOAT_EQ(world.m[1][1], large) << "kept afterwards";
 }
 
 TEST_F(CharacterReveal, EmptyListAndMissingArguments) {

@@ -120,6 +120,27 @@ TEST_F(TextRotation, SquashHeightAndOffsetAboveAndBelow) {
   EXPECT_NEAR(TitleWorld().m[3][1], cy - 0.4 * h, 1e-7);
 }
 
+// The squash moves the centre by (1 - alpha / 255) x 0.4000000059604645 x h, the single-precision
+// 0.4, bit for bit on every frame of the rise; the frames where the double 0.4 would round otherwise
+// show that the reading is the one pinned.
+TEST_F(TextRotation, SquashShiftIsTheSinglePrecisionConstantExactly) {
+  const auto centreAt = [this](INT32 above, int alpha, double rate) {
+    const double shift = (1.0 - alpha / 255.0) * rate * static_cast<double>(h);
+    return static_cast<float>(above != 0 ? cy + shift : cy - shift);
+  };
+  int telling = 0;
+  for (const INT32 above : {1, 0}) {
+    for (INT64 time = 0; time < 2000; time += 7) {
+      ASSERT_EQ(Squash(above, time), S_OK);
+      const int alpha = static_cast<int>(TitleAlpha());
+      const float expected = centreAt(above, alpha, 0.4000000059604645);
+      if (expected != centreAt(above, alpha, 0.4)) ++telling;
+      ASSERT_EQ(TitleWorld().m[3][1], expected) << above << " at " << time;
+    }
+  }
+  EXPECT_GT(telling, 0) << "no frame tells the two readings apart";
+}
+
 TEST_F(TextRotation, HoldFramesOfAllThreeOperationsAreEqual) {
   ASSERT_EQ(SpinIn(5000), S_OK);
   const D3DXMATRIX spin = TitleWorld();

@@ -83,6 +83,27 @@ TEST_F(ZoomTranslate, OvershootAndPlacedSizeAreExact) {
   EXPECT_EQ(TitleWorld().m[0][0], h);
 }
 
+// The settle falls by the single-precision 0.4 (0.4000000059604645) from the single-precision 1.2,
+// bit for bit on every frame of the settle; the frames where the double 0.4 would round otherwise
+// show that the reading is the one pinned.
+TEST_F(ZoomTranslate, SettleRateIsTheSinglePrecisionConstantExactly) {
+  const double fadeInEnd = 0.2f;
+  const auto halfHeightAt = [this, fadeInEnd](float p, double rate) {
+    const double s = 1.2000000476837158 - (static_cast<double>(p) - fadeInEnd) * rate / fadeInEnd;
+    return static_cast<float>(static_cast<double>(static_cast<float>(s)) * h);
+  };
+  int telling = 0;
+  for (INT64 time = 2000; time < 3000; ++time) {
+    const float p = static_cast<float>(static_cast<double>(time) / 10000.0);
+    const float expected = halfHeightAt(p, 0.4000000059604645);
+    if (expected != halfHeightAt(p, 0.4)) ++telling;
+    ASSERT_EQ(ZoomIn(time), S_OK);
+    ASSERT_EQ(TitleWorld().m[0][0], expected) << time;
+    ASSERT_EQ(TitleWorld().m[1][1], expected) << time;
+  }
+  EXPECT_GT(telling, 0) << "no frame tells the two readings apart";
+}
+
 TEST_F(ZoomTranslate, TitleIsCentredOnThePlacedRectangle) {
   params.properties[0] = {4, 80};
   params.properties[1] = {1, 10};

@@ -10,13 +10,12 @@ MAT2 IdentityTransform() {
   return identity;
 }
 
-bool SizeIsAbsurd(LONG height) { return height > kMaxFontHeight || height < -kMaxFontHeight; }
-
 }  // namespace
 
+// Whether a font of any height can be selected is GDI's answer: no limit of our own comes first.
 ScreenFont::ScreenFont(const LOGFONTW& font) {
   m_dc = GetDC(nullptr);
-  if (m_dc == nullptr || SizeIsAbsurd(font.lfHeight) || SizeIsAbsurd(font.lfWidth)) return;
+  if (m_dc == nullptr) return;
   m_font = CreateFontIndirectW(&font);
   if (m_font != nullptr) m_previous = SelectObject(m_dc, m_font);
 }

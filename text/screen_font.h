@@ -8,10 +8,6 @@
 
 namespace vesparo::text {
 
-// The largest font height (cell or em, in pixels) the text code asks GDI for; a larger one is treated
-// as a font that cannot be selected.
-constexpr LONG kMaxFontHeight = 16384;
-
 // The two spaces of a title: a space and an ideographic space.
 constexpr WCHAR kSpace = 32;
 constexpr WCHAR kIdeographicSpace = 0x3000;

@@ -6,6 +6,7 @@
 
 namespace {
 std::atomic<int> g_nothrowFailing{0};
+std::atomic<std::size_t> g_failingSize{0};  // 0: no size fails on its own
 
 // The throwing switch is per thread: allocations of other threads are never armed.
 struct ThrowingSwitch {
@@ -32,6 +33,8 @@ void* Allocate(std::size_t size) {
 namespace testing_support {
 NothrowNewFails::NothrowNewFails() { ++g_nothrowFailing; }
 NothrowNewFails::~NothrowNewFails() { --g_nothrowFailing; }
+NothrowNewOfSizeFails::NothrowNewOfSizeFails(std::size_t size) { g_failingSize = size; }
+NothrowNewOfSizeFails::~NothrowNewOfSizeFails() { g_failingSize = 0; }
 
 NewThrowsAfter::NewThrowsAfter(std::size_t allocationsBefore) { t_throwing = {true, false, allocationsBefore}; }
 NewThrowsAfter::~NewThrowsAfter() { t_throwing = {}; }
@@ -45,7 +48,7 @@ void* operator new[](std::size_t size) { return Allocate(size); }
 // Not armed by NewThrowsAfter: a caller of the non-throwing form handles null already (a sort's
 // temporary buffer, for one), and what the switch looks for is an exception.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (g_nothrowFailing.load() != 0) return nullptr;
+  if (g_nothrowFailing.load() != 0 || (size != 0 && size == g_failingSize.load())) return nullptr;
   return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }

@@ -16,6 +16,16 @@ class NothrowNewFails {
   NothrowNewFails& operator=(const NothrowNewFails&) = delete;
 };
 
+// While an object of this class lives, new (std::nothrow) of exactly `size` bytes returns null, so
+// that one allocation among others can be made to fail.
+class NothrowNewOfSizeFails {
+ public:
+  explicit NothrowNewOfSizeFails(std::size_t size);
+  ~NothrowNewOfSizeFails();
+  NothrowNewOfSizeFails(const NothrowNewOfSizeFails&) = delete;
+  NothrowNewOfSizeFails& operator=(const NothrowNewOfSizeFails&) = delete;
+};
+
 // While an object of this class lives, the allocation by the throwing operator new (or new[]) on
 // this thread that comes after `allocationsBefore` successful ones throws std::bad_alloc; the later
 // ones succeed.

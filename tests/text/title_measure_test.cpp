@@ -118,10 +118,7 @@ TEST_F(MeasureTitleTest, AFontThatCannotBeSelectedFailsAndReleasesEverything) {
     bool refuse, failCreation;
     LONG lfHeight;
   };
-  const Row rows[] = {{"refused", true, false, 40},
-                      {"not created", false, true, 40},
-                      {"absurd height", false, false, 1 << 20},
-                      {"most negative height", false, false, INT32_MIN}};
+  const Row rows[] = {{"refused", true, false, 40}, {"not created", false, true, 40}};
   for (const Row& row : rows) {
     SetUp();
     Gdi().refuseSelection = row.refuse;
@@ -133,6 +130,19 @@ TEST_F(MeasureTitleTest, AFontThatCannotBeSelectedFailsAndReleasesEverything) {
     EXPECT_EQ(width, 7) << row.name;
     EXPECT_EQ(Gdi().liveContexts, 0) << row.name;
     EXPECT_EQ(Gdi().liveFonts, 0) << row.name;
+  }
+}
+
+// Whether a font of any height can be selected is GDI's answer: the record's height reaches it as
+// it is, with no limit of the component's own.
+TEST_F(MeasureTitleTest, FontsOfAnyHeightAreLeftToGdi) {
+  for (const LONG height : {LONG{1 << 20}, LONG{INT32_MIN}, LONG{INT32_MAX}}) {
+    SetUp();
+    TitleSpec spec = TwoLines(false);
+    spec.Header().font.lfHeight = height;
+    EXPECT_EQ(MeasureTitle(spec.Get(), nullptr, nullptr), S_OK) << height;
+    ASSERT_EQ(Gdi().createdFonts.size(), 1u) << height;
+    EXPECT_EQ(Gdi().createdFonts[0].lfHeight, height);
   }
 }
 

@@ -138,6 +138,29 @@ TEST_F(RasterizeTitleTest, OutlineMovesTheTextAndTheBoxesStartHalfAnOutlineEarli
   }
 }
 
+// The outline width follows the font height in use, scaled: lfHeight 33 is 33 at scale 2.0 (width 2)
+// and 16 at scale 1.0 (width 1), so the text moves right and down by 2 or by 1.
+TEST_F(RasterizeTitleTest, OutlineWidthFollowsTheScaledHeight) {
+  struct Row {
+    float scale;
+    int e;
+  };
+  for (const Row row : {Row{2.0f, 2}, Row{1.0f, 1}}) {
+    Reset();
+    TitleSpec spec({u"H"});
+    spec.Header().outline = 1;
+    spec.Header().font.lfHeight = 33;
+    spec.Header().textColor = 0x000000FF;
+    ASSERT_EQ(Rasterize(spec, 100, 60, row.scale), S_OK);
+    // H's ink starts at pen x + 1 = e + 1 and 16 - 10 below the line top e; the outline lies e beyond.
+    const int inkX = row.e + 1, inkY = row.e + 6;
+    EXPECT_EQ(Surface()->Pixel(inkX, inkY), 0xFFFF0000u) << row.scale;
+    EXPECT_EQ(Surface()->Pixel(inkX - 1, inkY), 0xFF000000u) << row.scale;
+    EXPECT_EQ(Surface()->Pixel(inkX - row.e - 1, inkY), 0u) << row.scale;
+    EXPECT_EQ(Surface()->Pixel(inkX, inkY - row.e - 1), 0u) << row.scale;
+  }
+}
+
 TEST_F(RasterizeTitleTest, ColoursOfTextOutlineAndShadowHaveRedAndBlueExchanged) {
   TitleSpec spec({u"H"});
   spec.Header().marginX = 20;
@@ -227,6 +250,47 @@ TEST_F(RasterizeTitleTest, ALineThatDoesNotFitBelowAddsNoHeight) {
   ASSERT_EQ(Rasterize(spec, 100, 45), S_OK);
   // Line tops 0 and 20 fit (20 + 20 < 45); 40 + 20 does not.
   EXPECT_EQ(boxes.size(), 2u);
+}
+
+// The fit test below: a line whose bottom (top + tmHeight) falls exactly on the surface's bottom edge
+// is not drawn; one pixel more of surface and it is.
+TEST_F(RasterizeTitleTest, ALineEndingExactlyOnTheBottomEdgeDoesNotFit) {
+  struct Row {
+    UINT height;
+    std::size_t boxes;
+  };
+  for (const Row row : {Row{40, 1}, Row{41, 2}}) {
+    Reset();
+    TitleSpec spec({u"H", u"H"});  // line tops 0 and 20, 20 high
+    ASSERT_EQ(Rasterize(spec, 100, row.height), S_OK);
+    EXPECT_EQ(boxes.size(), row.boxes) << row.height;
+    EXPECT_EQ(WrittenPixels(), static_cast<int>(6 * 10 * row.boxes)) << row.height;
+  }
+}
+
+// The fit test takes pen x + advance as an unsigned value: a right-aligned line pushed so far left
+// that its first character would end left of the surface ends there, with nothing drawn; a pen x
+// below 0 whose character still ends inside the surface is drawn and boxed where it stands.
+TEST_F(RasterizeTitleTest, APenLeftOfTheSurfaceEndsTheLineUnlessTheCharacterEndsInside) {
+  struct Row {
+    INT32 marginX;  // pen x = 100 - 16 - marginX
+    std::size_t boxes;
+    INT32 firstLeft;
+    int pixels;
+  };
+  // -16 + 8 and -36 + 8 lie left of the surface; -4 + 8 lies inside (H's ink then shows from x 0).
+  for (const Row row : {Row{100, 0, 0, 0}, Row{120, 0, 0, 0}, Row{88, 2, -4, 3 * 10 + 6 * 10}}) {
+    Reset();
+    TitleSpec spec({u"HH"});
+    spec.Header().alignment = 6;
+    spec.Header().marginX = row.marginX;
+    ASSERT_EQ(Rasterize(spec), S_OK);
+    ASSERT_EQ(boxes.size(), row.boxes) << row.marginX;
+    if (row.boxes > 0) {
+      EXPECT_EQ(boxes[0].left, row.firstLeft) << row.marginX;
+    }
+    EXPECT_EQ(WrittenPixels(), row.pixels) << row.marginX;
+  }
 }
 
 TEST_F(RasterizeTitleTest, EmptyLineTakesOneFontHeightAndNoLinesClearTheSurface) {

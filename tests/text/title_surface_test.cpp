@@ -151,6 +151,27 @@ TEST_F(PrepareTitleTest, RefusedDoubleSurfaceFallsBackToScaleOneWithOneSetOfLaye
   layer->ReleaseSurfaces();
 }
 
+// Whether a font can be selected is GDI's answer alone: a height far above what the Linux stand-in
+// accepts reaches GDI unchanged, and the title is drawn at scale 2.0 with one surface.
+TEST_F(PrepareTitleTest, FontHeightsOfAnySizeAreLeftToGdi) {
+  bool first = true;
+  for (const LONG height : {LONG{40000}, LONG{-40000}, LONG{INT32_MAX}, LONG{INT32_MIN}}) {
+    if (!first) {
+      TearDown();  // a fresh device, manager, layer and font script for the row
+      SetUp();
+    }
+    first = false;
+    spec.Header().font.lfHeight = height;
+    spec.Header().font.lfWidth = 20000;
+    ASSERT_EQ(Prepare(), S_OK) << height;
+    EXPECT_EQ(scale, 2.0f) << height;
+    EXPECT_EQ(device->surfaceRequests.size(), 1u) << height;
+    ASSERT_EQ(Gdi().createdFonts.size(), 1u) << height;
+    EXPECT_EQ(Gdi().createdFonts[0].lfHeight, height) << "at scale 2.0 the height is the record's";
+    EXPECT_EQ(Gdi().createdFonts[0].lfWidth, 20000);
+  }
+}
+
 TEST_F(PrepareTitleTest, AFailedRasterisationStillGivesTheLayerItsRegionAndRetries) {
   Gdi().refuseSelection = true;
   EXPECT_EQ(Prepare(), E_FAIL);
