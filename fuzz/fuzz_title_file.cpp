@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz/fuzz_host.h"
-#include "host/title_text_spec.h"
+#include "fuzz/title_checks.h"
 #include "tools/vesparo-render/title_file.h"
 
 namespace {
@@ -12,31 +12,12 @@ namespace {
 // The file lives in a folder that does not exist, so relative background images never resolve.
 const std::filesystem::path kTitlePath = "/nonexistent-vesparo-fuzz/title.json";
 
-void CheckAccepted(const vesparo_render::TitleDocument& document) {
-  using fuzzing::Finding;
-  const vesparo_render::TitleText& text = document.text;
-  if (text.lines.empty() || text.lines.size() > 1000) Finding("accepted title without 1 to 1000 lines");
-  for (const std::u16string& line : text.lines)
-    if (line.size() >= static_cast<std::size_t>(kTitleLineUnits) || line.find(u'\0') != std::u16string::npos)
-      Finding("accepted line that does not fit a title row");
-  if (text.fontFace.empty() || text.fontFace.size() > 31) Finding("accepted font face that LOGFONTW cannot keep");
-  if (text.size < 1 || text.size > 2000) Finding("accepted font size out of range");
-  if (document.frameWidth < 16 || document.frameWidth > 8192 || document.frameHeight < 16 ||
-      document.frameHeight > 8192)
-    Finding("accepted frame size out of range");
-  if (!(document.frameRate >= 1.0 && document.frameRate <= 240.0)) Finding("accepted frame rate out of range");
-  if (document.effects.empty()) Finding("accepted title without an effect");
-  for (const vesparo_render::Effect& effect : document.effects)
-    if (!(effect.duration >= 0.001 && effect.duration <= 3600.0)) Finding("accepted duration out of range");
-  if (document.plate.alpha < 0 || document.plate.alpha > 255) Finding("accepted plate alpha out of range");
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
-    CheckAccepted(vesparo_render::ParseTitleDocument(text, kTitlePath));
+    fuzzing::CheckAccepted(vesparo_render::ParseTitleDocument(text, kTitlePath));
   } catch (const vesparo_render::TitleFileError& error) {
     // A reported error names the file first.
     if (std::string(error.what()).rfind(kTitlePath.string() + ": ", 0) != 0) fuzzing::Finding("error without the file name");

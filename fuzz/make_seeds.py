@@ -110,6 +110,19 @@ def main():
     }.items():
         write('fuzz_title_file', name, text.encode('utf-8'))
 
+    # The track file and subtitle target: the first byte chooses the reader (0 track, 1 SRT, 2 WebVTT).
+    for reader, name in ((0, 'track.json'), (1, 'subtitles.srt')):
+        with open(os.path.join(examples, name), 'rb') as f:
+            write('fuzz_title_track', name, bytes([reader]) + f.read())
+    for name, data in {
+        'bom-crlf.srt': b'\x01\xef\xbb\xbf1\r\n00:00:00,000 --> 00:00:01,000\r\n<b>Bold</b> and <font color="red">red</font>\r\n',
+        'cues.vtt': b'\x02WEBVTT header\n\nNOTE a note\n\nSTYLE\n::cue { color: red }\n\nid\n00:01.000 --> 00:02.500 '
+                    b'align:start\n<v Ann>Fish &amp; chips</v>\n\n01:00:00.000 --> 01:00:01.000\n<i>All</i>\n',
+        'layers.json': b'\x00' + json.dumps({'frame': {'rate': 25}, 'background': '#000000', 'titles': [
+            {'at': 0, 'layer': 1, 'text': {'lines': ['A']}, 'effect': {'name': 'fade'}},
+            {'at': 1.5, 'layer': -1, 'text': {'lines': ['B']}, 'start': 'top'}]}).encode('utf-8'),
+    }.items():
+        write('fuzz_title_track', name, data)
     # fuzz_preview_requests: requests separated by NUL, each "METHOD TARGET", headers, a blank line, the body.
     edit = json.dumps({'text': {'lines': ['Edited'], 'size': 12}, 'frame': {'size': [64, 36], 'rate': 10}})
     for name, requests in {

@@ -8,12 +8,15 @@
 
 #include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
+#include "tests/support/render_tool_runs.h"
 #include "tools/vesparo-render/child_process.h"
 #include "tools/vesparo-render/clip_probe.h"
 #include "tools/vesparo-render/over_clip.h"
 #include "tools/vesparo-render/render_tool.h"
 
 namespace {
+
+using testing_support::RunTool;
 
 constexpr int kWidth = 8, kHeight = 4;
 constexpr std::size_t kFrameBytes = kWidth * kHeight * 4;
@@ -196,12 +199,6 @@ TEST(ClipProbe, ReadsTheFirstVideoStreamAndTheAudio) {
   }
 }
 
-int RunTool(std::vector<std::string> args) {
-  args.insert(args.begin(), "vesparo-render");
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  return vesparo_render::RunRenderTool(static_cast<int>(argv.size()), argv.data());
-}
 
 TEST(RenderToolOver, ChecksItsArgumentsAndItsPrograms) {
   testing_support::TempFolder folder;
@@ -232,20 +229,10 @@ TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
   if (!testing_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
   testing_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mkv";
-  {
-    vesparo_render::ChildProcess maker;
-    vesparo_render::ChildStreams streams;
-    streams.feedInput = false;
-    streams.captureErrors = true;
-    std::string error;
-    ASSERT_TRUE(maker.Start({"ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                             "testsrc2=size=160x90:rate=10:duration=2", "-f", "lavfi", "-i",
-                             "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                             "-shortest", "file:" + clip.string()},
-                            streams, &error))
-        << error;
-    ASSERT_EQ(maker.Finish(), 0) << maker.ErrorText();
-  }
+  ASSERT_EQ(testing_support::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=2", "-f", "lavfi",
+                                        "-i", "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                        "-c:a", "aac", "-shortest", "file:" + clip.string()}),
+            "");
   const auto title = folder.Path() / "title.json";
   std::ofstream(title) << R"({"text": {"lines": ["Over"], "size": 20}, "effect": {"name": "fade", "duration": 0.5},
                               "start": [0, 0, 160, 90],

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "tests/support/module_folder.h"
+#include "tests/support/render_tool_runs.h"
 #include "tools/vesparo-render/contact_sheet.h"
 #include "tools/vesparo-render/png_frames.h"
 #include "tools/vesparo-render/webp_animation.h"
@@ -15,9 +16,12 @@
 #include "tools/vesparo-render/title_file.h"
 #include "tools/vesparo-render/title_records.h"
 #include "tools/vesparo-render/title_session.h"
+#include "tools/vesparo-render/track_file.h"
 #include "tools/vesparo-render/video_output.h"
 
 namespace {
+
+using testing_support::RunTool;
 
 using vesparo_render::ParseTitleDocument;
 using vesparo_render::TitleFileError;
@@ -150,7 +154,10 @@ TEST(TitleFile, PlaysAListOfEffectsInTurn) {
 TEST(TitleFile, EveryExampleReads) {
   int examples = 0;
   for (const auto& entry : std::filesystem::directory_iterator(VESPARO_EXAMPLES_DIR)) {
-    if (entry.path().extension() != ".json") continue;
+    // Tracks and subtitle styles have checks of their own.
+    if (entry.path().extension() != ".json" || vesparo_render::IsTrackFile(entry.path()) ||
+        entry.path().filename() == "subtitle-style.json")
+      continue;
     ++examples;
     EXPECT_NO_THROW(vesparo_render::ReadTitleFile(entry.path())) << entry.path();
   }
@@ -297,12 +304,6 @@ INSTANTIATE_TEST_SUITE_P(
                       VideoCase{"StopsReading", "exec 0<&-; sleep 0.2; exit 1", false, "ffmpeg"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-int RunTool(std::vector<std::string> args) {
-  args.insert(args.begin(), "vesparo-render");
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  return vesparo_render::RunRenderTool(static_cast<int>(argv.size()), argv.data());
-}
 
 TEST(RenderTool, ExitStatuses) {
   OutputFolder folder;

@@ -14,6 +14,7 @@
 
 #include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
+#include "tests/support/render_tool_runs.h"
 #include "tools/vesparo-render/component_host.h"
 #include "tools/vesparo-render/render_tool.h"
 #include "tools/vesparo-render/title_session.h"
@@ -27,12 +28,7 @@ const char* const kTitle = R"({"text": {"lines": ["Hello"], "size": 48, "bold": 
   "frame": {"size": [160, 90], "rate": 10}, "effect": {"name": "fade", "duration": 1.0}, "plate": false,
   "background": "transparent"})";
 
-int RunTool(std::vector<std::string> args) {
-  args.insert(args.begin(), "vesparo-render");
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  return vesparo_render::RunRenderTool(static_cast<int>(argv.size()), argv.data());
-}
+using testing_support::RunTool;
 
 // The frame as the component draws it, before any encoding.
 Frame DrawnFrame(const std::filesystem::path& title) {

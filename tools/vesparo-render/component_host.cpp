@@ -60,13 +60,21 @@ bool ComponentHost::Load(const std::filesystem::path& component, std::string* er
     *error = "cannot load the component " + absolute.string();
     return false;
   }
-  const auto create = ProcAs<DllCreateInstanceFn>(GetProcAddress(m_module, "DllCreateInstance"));
-  if (create == nullptr) {
+  m_create = ProcAs<DllCreateInstanceFn>(GetProcAddress(m_module, "DllCreateInstance"));
+  if (m_create == nullptr) {
     *error = absolute.string() + " has no DllCreateInstance";
     return false;
   }
-  const HRESULT created = create(CLSID_Vesparo, IID_IVesparo, reinterpret_cast<void**>(m_vesparo.Put()));
-  if (FAILED(created) || !m_vesparo) {
+  return CreateObject(&m_vesparo, error);
+}
+
+bool ComponentHost::CreateObject(ComPtr<IVesparo>* object, std::string* error) const {
+  if (m_create == nullptr) {
+    *error = "the component is not loaded";
+    return false;
+  }
+  const HRESULT created = m_create(CLSID_Vesparo, IID_IVesparo, reinterpret_cast<void**>(object->Put()));
+  if (FAILED(created) || !*object) {
     *error = "the component could not be created: " + DescribeHresult(created);
     return false;
   }

@@ -27,9 +27,12 @@ class ComponentHost {
   // Loads the library and creates the component object; false with the reason in *error.
   bool Load(const std::filesystem::path& component, std::string* error);
   IVesparo* Vesparo() const { return m_vesparo.Get(); }
+  // Another component object from the library loaded; false with the reason in *error.
+  bool CreateObject(ComPtr<IVesparo>* object, std::string* error) const;
 
  private:
   HMODULE m_module = nullptr;
+  DllCreateInstanceFn m_create = nullptr;
   ComPtr<IVesparo> m_vesparo;
 };
 

@@ -29,6 +29,7 @@ class JsonField {
   }
   const json& Value() const { return m_value; }
   const std::string& Pointer() const { return m_pointer; }
+  const std::filesystem::path& File() const { return m_file; }
 
   bool Has(const char* key) const { return m_value.is_object() && m_value.contains(key); }
   JsonField Member(const char* key) const { return JsonField(m_value.at(key), m_pointer + "/" + Escape(key), m_file); }
@@ -133,5 +134,9 @@ class JsonField {
   std::string m_pointer;
   const std::filesystem::path& m_file;
 };
+
+// Reads and checks a title held in a JSON value (a whole title file, or one title of a track);
+// failures name the value's file and place. Throws TitleFileError.
+TitleDocument ReadTitleValue(const JsonField& top);
 
 }  // namespace vesparo_render

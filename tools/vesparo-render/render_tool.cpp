@@ -20,6 +20,7 @@
 #include "tools/vesparo-render/preview_server.h"
 #include "tools/vesparo-render/progress_bar.h"
 #include "tools/vesparo-render/title_session.h"
+#include "tools/vesparo-render/track_frames.h"
 #include "tools/vesparo-render/video_output.h"
 
 namespace vesparo_render {
@@ -45,6 +46,8 @@ struct Arguments {
   std::string ffmpeg = "ffmpeg";
   std::string ffprobe = "ffprobe";
   std::string over;
+  std::string subtitles;
+  std::string style;
   double start = 0.0;
   int sheetCellWidth = 320;
   bool quiet = false;
@@ -85,7 +88,7 @@ int RunRenderTool(int argc, const char* const* argv) {
   Arguments args;
   CLI::App app{"Renders a title file through Vesparo.DLL into PNG frames, a contact sheet, an animated WebP or a "
                 "video, or draws it over a clip."};
-  app.add_option("title", args.titleFile, "the title file (JSON)")->required();
+  app.add_option("title", args.titleFile, "the title file or track file (JSON)");
   app.add_option("-o,--output", args.output,
                  "out.png (one frame, or a contact sheet with --sheet), frames/%04d.png, or out.webp");
   app.add_option("--component", args.component, "Vesparo.DLL to load (default: beside this program)");
@@ -101,6 +104,9 @@ int RunRenderTool(int argc, const char* const* argv) {
   app.add_option("--over", args.over, "a clip to draw the title over, into a video output at the clip's size and rate");
   app.add_option("--start", args.start, "with --over: where in the clip the title starts, in seconds (default 0)")
       ->check(CLI::Range(0.0, 86400.0));
+  app.add_option("--subtitles", args.subtitles, "an .srt or .vtt file: every cue a title in the --style")
+      ->excludes("title");
+  app.add_option("--style", args.style, "with --subtitles: a title file whose look every cue takes");
   app.add_flag("--transparent", args.transparent,
                "no background: frames keep their alpha (PNG, WebP, .mov as ProRes 4444, .webm as VP9)");
   app.add_flag("-q,--quiet", args.quiet, "no progress bar");
@@ -117,18 +123,36 @@ int RunRenderTool(int argc, const char* const* argv) {
       args.component.empty() ? ProgramDirectory() / "Vesparo.DLL" : std::filesystem::path(args.component);
   if (args.serve) {
     for (const char* output :
-         {"--output", "--at", "--sheet", "--sheet-by-effect", "--over", "--start", "--transparent"})
+         {"--output", "--at", "--sheet", "--sheet-by-effect", "--over", "--start", "--transparent", "--subtitles",
+          "--style"})
       if (app.count(output) != 0) return Fail(kExitBadInput, std::string("--serve and ") + output + " exclude each other");
+    if (args.titleFile.empty()) return Fail(kExitBadInput, "--serve needs a title file");
     return ServePreview(args.titleFile, component, args.port);
   }
   if (app.count("--port") != 0) return Fail(kExitBadInput, "--port applies to --serve");
 
   // Everything about the input is checked before anything is loaded or written.
+  if (args.titleFile.empty() == args.subtitles.empty())
+    return Fail(kExitBadInput, "expected a title file, a track file or --subtitles FILE --style TITLE.json");
+  if (args.subtitles.empty() != args.style.empty()) return Fail(kExitBadInput, "--subtitles and --style go together");
+  // One title file, or a track of titles (from a track file or from subtitles).
   TitleDocument document;
+  std::optional<TitleTrack> track;
   try {
-    document = ReadTitleFile(args.titleFile);
+    if (!args.subtitles.empty()) {
+      const Subtitles subtitles = ReadSubtitleFile(args.subtitles);
+      track = TrackFromSubtitles(subtitles, ReadSubtitleStyle(args.style));
+    } else if (IsTrackFile(args.titleFile)) {
+      track = ReadTrackFile(args.titleFile);
+    } else {
+      document = ReadTitleFile(args.titleFile);
+    }
   } catch (const TitleFileError& error) {
     return Fail(kExitBadInput, error.what());
+  }
+  if (track) {
+    for (const std::string& warning : track->warnings) std::cerr << "vesparo-render: warning: " << warning << "\n";
+    if (args.sheetByEffect != 0) return Fail(kExitBadInput, "--sheet-by-effect applies to a title file, not a track");
   }
   const std::filesystem::path output = args.output;
   const std::string extension = LowerExtension(output);
@@ -156,10 +180,17 @@ int RunRenderTool(int argc, const char* const* argv) {
     return Fail(kExitBadInput, "--over needs a video output (.mp4, .mkv, .mov or .webm)");
   if (args.over.empty() && args.start != 0.0) return Fail(kExitBadInput, "--start applies to --over");
   if (args.transparent && !args.over.empty()) return Fail(kExitBadInput, "--transparent and --over exclude each other");
-  if (args.transparent) MakeTransparent(&document);
+  if (args.transparent) {
+    if (track)
+      MakeTransparent(&*track);
+    else
+      MakeTransparent(&document);
+  }
   // Over a clip the clip is the background; otherwise a transparent one needs an output with alpha.
   if (!args.over.empty()) document.transparent = false;
-  if (document.transparent && container && !ContainerHoldsAlpha(*container))
+  if (!args.over.empty() && track) track->transparent = false;
+  const bool transparent = track ? track->transparent : document.transparent;
+  if (transparent && container && !ContainerHoldsAlpha(*container))
     return Fail(kExitBadInput, "a transparent background needs an output with alpha: .png, a PNG pattern, .webp, "
                                ".mov (ProRes 4444) or .webm (VP9); " + output.string() + " cannot hold one");
 
@@ -173,17 +204,35 @@ int RunRenderTool(int argc, const char* const* argv) {
   ClipInfo clip;
   if (!args.over.empty()) {
     if (!ProbeClip(args.ffprobe, args.over, &clip, &error)) return Fail(kExitFailure, error);
-    if (!document.frameSizeGiven) {
-      document.frameWidth = clip.width;
-      document.frameHeight = clip.height;
+    if (track) {
+      track->SetFrame(track->frameSizeGiven ? track->frameWidth : clip.width,
+                      track->frameSizeGiven ? track->frameHeight : clip.height,
+                      track->frameRateGiven ? track->frameRate : clip.Rate());
+    } else {
+      if (!document.frameSizeGiven) {
+        document.frameWidth = clip.width;
+        document.frameHeight = clip.height;
+      }
+      if (!document.frameRateGiven) document.frameRate = clip.Rate();
     }
-    if (!document.frameRateGiven) document.frameRate = clip.Rate();
   }
 
   ComponentHost host;
   if (!host.Load(component, &error)) return Fail(kExitFailure, error);
-  TitleSession session(document, host.Vesparo());
-  if (!session.Prepare(&error)) return Fail(kExitFailure, error);
+  std::unique_ptr<TitleSession> session;
+  std::unique_ptr<TrackFrames> trackFrames;
+  TitleFrames* source = nullptr;
+  const bool rateGiven = track ? track->frameRateGiven : document.frameRateGiven;
+  if (track) {
+    trackFrames = std::make_unique<TrackFrames>(
+        std::move(*track), [&](ComPtr<IVesparo>* object, std::string* why) { return host.CreateObject(object, why); });
+    source = trackFrames.get();
+  } else {
+    session = std::make_unique<TitleSession>(document, host.Vesparo());
+    if (!session->Prepare(&error)) return Fail(kExitFailure, error);
+    source = session.get();
+  }
+  int framesAsked = 0;  // over a clip: how far it reached into the track
 
   ProgressBar bar(!args.quiet);
   const ProgressReport progress = [&](int done, int total) { bar.Update(done, total); };
@@ -192,7 +241,7 @@ int RunRenderTool(int argc, const char* const* argv) {
       *why = "interrupted";
       return nullptr;
     }
-    return session.RenderFrame(index, why);
+    return source->RenderFrame(index, why);
   };
   // A transparent title in a lossy format (WebP, video): empty pixels take their drawn neighbours'
   // colour, so that the encoder does not darken the edges.
@@ -201,14 +250,14 @@ int RunRenderTool(int argc, const char* const* argv) {
     const std::vector<std::uint8_t>* rgba = frames(index, why);
     if (rgba == nullptr) return nullptr;
     bled = *rgba;
-    BleedColourIntoTransparency(&bled, session.Width(), session.Height(), kBleedRadius);
+    BleedColourIntoTransparency(&bled, source->Width(), source->Height(), kBleedRadius);
     return &bled;
   };
-  const FrameSource& lossyFrames = document.transparent ? bledFrames : frames;
+  const FrameSource& lossyFrames = transparent ? bledFrames : frames;
   g_interrupted = 0;
   std::signal(SIGINT, NoteInterruption);
   std::signal(SIGTERM, NoteInterruption);
-  const int width = session.Width(), height = session.Height();
+  const int width = source->Width(), height = source->Height();
   bool ok = false;
   if (!args.over.empty()) {
     OverClipJob job;
@@ -217,39 +266,44 @@ int RunRenderTool(int argc, const char* const* argv) {
     job.width = width;
     job.height = height;
     job.scale = width != clip.width || height != clip.height;
-    job.rate = document.frameRateGiven ? RateFraction(document.frameRate) : clip.RateText();
+    job.rate = rateGiven ? RateFraction(source->FrameRate()) : clip.RateText();
     job.container = *container;
     job.audioCodec = clip.audioCodec;
-    job.firstTitleFrame = static_cast<int>(std::lround(args.start * session.FrameRate()));
-    job.titleFrames = session.FrameCount();
-    job.expectedFrames = clip.ExpectedFramesAt(session.FrameRate());
+    job.firstTitleFrame = static_cast<int>(std::lround(args.start * source->FrameRate()));
+    job.titleFrames = source->FrameCount();
+    job.expectedFrames = clip.ExpectedFramesAt(source->FrameRate());
     const TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under, std::string* why) {
-      return session.RenderFrameOver(index, under, why);
+      framesAsked = std::max(framesAsked, index + 1);
+      return source->RenderFrameOver(index, under, why);
     };
     const StopCheck stop = [&]() { return std::string(g_interrupted != 0 ? "interrupted" : ""); };
     ok = WriteOverClip(output, job, overlay, stop, progress, &error);
   } else if (pattern) {
-    ok = WriteFrameSeries(*framePattern, session.FrameCount(), width, height, frames, progress, &error);
+    ok = WriteFrameSeries(*framePattern, source->FrameCount(), width, height, frames, progress, &error);
   } else if (container) {
-    ok = WriteVideo(output, *container, args.ffmpeg, session.FrameCount(), session.FrameRate(), width, height,
-                    document.transparent, lossyFrames, progress, &error);
+    ok = WriteVideo(output, *container, args.ffmpeg, source->FrameCount(), source->FrameRate(), width, height,
+                    transparent, lossyFrames, progress, &error);
   } else if (extension == ".webp") {
-    ok = WriteAnimatedWebp(output, session.FrameCount(), session.FrameRate(), width, height, lossyFrames, progress,
+    ok = WriteAnimatedWebp(output, source->FrameCount(), source->FrameRate(), width, height, lossyFrames, progress,
                            &error);
   } else if (args.sheetByEffect != 0) {
-    ok = WriteContactSheet(output, args.sheetByEffect, session.EffectCount(), args.sheetCellWidth,
-                           session.FramesByEffect(args.sheetByEffect), width, height, frames, progress, &error);
+    ok = WriteContactSheet(output, args.sheetByEffect, session->EffectCount(), args.sheetCellWidth,
+                           session->FramesByEffect(args.sheetByEffect), width, height, frames, progress, &error);
   } else if (!args.sheet.empty()) {
-    ok = WriteContactSheet(output, columns, rows, args.sheetCellWidth, session.FrameCount(), width, height, frames,
+    ok = WriteContactSheet(output, columns, rows, args.sheetCellWidth, source->FrameCount(), width, height, frames,
                            progress, &error);
   } else {
-    const int index = args.at ? session.FrameAt(*args.at) : session.FrameCount() / 2;
+    const int index = args.at ? source->FrameAt(*args.at) : source->FrameCount() / 2;
     const std::vector<std::uint8_t>* rgba = frames(index, &error);
     ok = rgba != nullptr && WritePngFrame(output, width, height, *rgba, &error);
   }
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   if (!ok) return Fail(g_interrupted != 0 ? kExitInterrupted : kExitFailure, error);
+  // Titles past the end of the clip are named rather than lost unseen.
+  if (trackFrames && !args.over.empty())
+    for (const std::string& line : trackFrames->TitlesNotShownWhole(framesAsked))
+      std::cerr << "vesparo-render: warning: " << line << "\n";
   return 0;
 }
 

@@ -138,9 +138,13 @@ TitleDocument ParseTitleDocument(const std::string& text, const std::filesystem:
   } catch (const json::exception& error) {  // a syntax error, or a number too large for a double (1e999)
     throw TitleFileError(path.string() + ": not valid JSON (" + error.what() + ")");
   }
+  return ReadTitleValue(JsonField(root, "", path));
+}
+
+TitleDocument ReadTitleValue(const JsonField& top) {
   TitleDocument document;
-  document.path = path;
-  const JsonField top(root, "", path);
+  document.path = top.File();
+  const std::filesystem::path& path = top.File();
   top.RequireObject({"text", "effect", "frame", "start", "target", "plate", "background", "blend"});
   if (!top.Has("text")) top.Fail("a field \"text\"");
   ReadText(top.Member("text"), &document.text);

@@ -12,8 +12,8 @@ constexpr int kMostFrames = 1000000;
 
 }  // namespace
 
-TitleSession::TitleSession(const TitleDocument& document, IVesparo* component)
-    : m_document(document), m_component(component) {
+TitleSession::TitleSession(const TitleDocument& document, IVesparo* component, refhost::SoftwareRenderer* renderer)
+    : m_document(document), m_component(component), m_renderer(ComPtr<refhost::SoftwareRenderer>::Share(renderer)) {
   // Frames are the component's time unit: frame i of an effect of n frames is drawn at time i of
   // duration n. The effects follow one another; the sequence is at most a million frames.
   int first = 0;
@@ -73,8 +73,9 @@ bool TitleSession::Prepare(std::string* error) {
   m_layer = ComPtr<refhost::TitleLayer>::Adopt(refhost::TitleLayer::Create());
   refhost::RendererOptions options;
   options.blend = m_document.blend;
-  m_renderer = ComPtr<refhost::SoftwareRenderer>::Adopt(
-      refhost::SoftwareRenderer::Create(m_document.frameWidth, m_document.frameHeight, options));
+  if (!m_renderer)
+    m_renderer = ComPtr<refhost::SoftwareRenderer>::Adopt(
+        refhost::SoftwareRenderer::Create(m_document.frameWidth, m_document.frameHeight, options));
   if (!m_layer || !m_renderer) {
     *error = "out of memory for the frame";
     return false;
@@ -95,7 +96,7 @@ bool TitleSession::Prepare(std::string* error) {
 
 const std::vector<std::uint8_t>* TitleSession::RenderFrameOver(int index, const std::vector<std::uint8_t>& under,
                                                              std::string* error) {
-  if (!m_renderer) {
+  if (!m_layer || !m_renderer) {
     *error = "the title was not prepared";
     return nullptr;
   }
@@ -104,10 +105,11 @@ const std::vector<std::uint8_t>* TitleSession::RenderFrameOver(int index, const 
 }
 
 const std::vector<std::uint8_t>* TitleSession::RenderFrame(int index, std::string* error) {
-  if (!m_renderer) {
+  if (!m_layer || !m_renderer) {
     *error = "the title was not prepared";
     return nullptr;
   }
+  m_renderer->SetLayer(m_layer.Get());  // a shared renderer drew another title's layer last
   auto segment = m_segments.begin();
   while (segment + 1 != m_segments.end() && index >= (segment + 1)->firstFrame) ++segment;
   const HRESULT result =
