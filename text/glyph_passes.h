@@ -40,11 +40,6 @@ constexpr bool PassesThreshold(std::uint32_t alpha, Threshold threshold) {
   return threshold == Threshold::kLow ? alpha != 0 : alpha >= 160;
 }
 
-// A COLORREF (0x00BBGGRR) as the colour part of an A8R8G8B8 pixel; its top byte is dropped.
-constexpr std::uint32_t PixelColour(COLORREF colour) {
-  return ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
-}
-
 // One pass: the bitmap with its top-left pixel at (x, y).
 void DrawGlyphPass(const PixelTarget& target, const GlyphLevels& glyph, std::int64_t x, std::int64_t y,
                    std::uint32_t colour, Threshold threshold);

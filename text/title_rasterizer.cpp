@@ -5,9 +5,10 @@
 #include <memory>
 #include <new>
 
+#include "host/colorref.h"
+#include "host/safe_arithmetic.h"
 #include "text/glyph_passes.h"
 #include "text/glyph_stamps.h"
-#include "host/safe_arithmetic.h"
 #include "text/screen_font.h"
 
 using vesparo::text::GlyphLevels;
@@ -15,7 +16,6 @@ using vesparo::text::GlyphStamps;
 using vesparo::text::GlyphStyle;
 using vesparo::text::kIdeographicSpace;
 using vesparo::text::kSpace;
-using vesparo::text::PixelColour;
 using vesparo::text::PixelTarget;
 using vesparo::text::ScreenFont;
 
@@ -45,9 +45,9 @@ TitleLayout LayoutFor(const TitleTextSpec& spec, float scale) {
   style.shadow = spec.shadow != 0;
   style.outlineWidth = layout.font.lfHeight > 32 ? 2 : 1;
   style.shadowOffset = TruncToInt32(static_cast<double>(f) * 4.0);
-  style.textColour = PixelColour(spec.textColor);
-  style.outlineColour = PixelColour(spec.outlineColor);
-  style.shadowColour = PixelColour(spec.shadowColor);
+  style.textColour = ColorrefToRgb(spec.textColor);
+  style.outlineColour = ColorrefToRgb(spec.outlineColor);
+  style.shadowColour = ColorrefToRgb(spec.shadowColor);
   return layout;
 }
 

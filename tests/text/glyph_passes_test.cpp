@@ -25,12 +25,6 @@ TEST(GlyphLevels, AlphaAndThresholds) {
   }
 }
 
-TEST(GlyphLevels, ColoursExchangeRedAndBlueAndDropTheTopByte) {
-  EXPECT_EQ(PixelColour(0x000080FFu), 0x00FF8000u);
-  EXPECT_EQ(PixelColour(0xFF0080FFu), 0x00FF8000u);
-  EXPECT_EQ(PixelColour(0x00123456u), 0x00563412u);
-}
-
 // A surface of width x height pixels with padding bytes after every row, filled with a sentinel.
 struct PaddedSurface {
   static constexpr std::uint8_t kSentinel = 0xCD;
