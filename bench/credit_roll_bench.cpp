@@ -3,7 +3,8 @@
 // layer, then every frame drawn by the component into the software renderer. Reported as frames per
 // second of the whole roll (the title prepared once, outside the timing).
 //
-// With --write-ass FILE it writes the same roll as an ASS script for FFmpeg and exits.
+// With --write-ass FILE it writes the same roll as an ASS script for FFmpeg and exits; with
+// --write-title FILE, as a title file for vesparo-render.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -53,9 +54,9 @@ BENCHMARK(BM_CreditRoll1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--write-ass") == 0) {
+  if (argc == 3 && (std::strcmp(argv[1], "--write-ass") == 0 || std::strcmp(argv[1], "--write-title") == 0)) {
     std::ofstream out(argv[2], std::ios::binary);
-    out << vesparo_bench::RollAssScript();
+    out << (std::strcmp(argv[1], "--write-ass") == 0 ? vesparo_bench::RollAssScript() : vesparo_bench::RollTitleFile());
     return out ? 0 : 1;
   }
   benchmark::Initialize(&argc, argv);

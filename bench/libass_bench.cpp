@@ -2,7 +2,8 @@
 // same cell height, a 2-pixel border and a 4-pixel shadow into a 3840 x 2160 frame, its images
 // blended into a cleared RGBA frame as a player would. Cold: a new renderer (its font already
 // opened by a one-character event) for every frame; changed: warm caches and a text never drawn
-// before on every frame, made of the same glyphs.
+// before on every frame, made of the same glyphs; render only: ass_render_frame alone, cold, its
+// images neither blended nor cleared for (the component's preparation blends nothing either).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -71,6 +72,22 @@ class AssTitle {
     ass_set_storage_size(m_renderer, kWidth, kHeight);
     ass_set_fonts(m_renderer, m_fontFile.c_str(), vesparo_bench::kTitleFace, ASS_FONTPROVIDER_NONE, nullptr, 0);
     Render(Event("~"));
+  }
+
+  // The script's event as a track, for RenderImages.
+  ASS_Track* ReadTrack(const std::string& event) {
+    const std::string script = Header() + event;
+    return ass_read_memory(m_library, const_cast<char*>(script.data()), script.size(), nullptr);
+  }
+
+  // ass_render_frame alone: the images of the track's event, counted.
+  std::size_t RenderImages(ASS_Track* track) {
+    int changed = 0;
+    std::size_t images = 0;
+    for (ASS_Image* image = ass_render_frame(m_renderer, track, 1000, &changed); image != nullptr;
+         image = image->next)
+      ++images;
+    return images;
   }
 
   // One frame of the script's event: libass's images blended into the cleared frame.
@@ -149,6 +166,28 @@ void BM_LibassTitle_cold(benchmark::State& state) {
   SetGlyphRate(state);
 }
 
+void BM_LibassRenderOnly_cold(benchmark::State& state) {
+  AssTitle title;
+  if (!title.Ready()) {
+    state.SkipWithError("libass or the title's font is not available");
+    return;
+  }
+  const std::string event = TitleEvent(0);
+  std::size_t images = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    title.NewRenderer();
+    ASS_Track* track = title.ReadTrack(event);
+    state.ResumeTiming();
+    images = title.RenderImages(track);
+    state.PauseTiming();
+    ass_free_track(track);
+    state.ResumeTiming();
+  }
+  state.counters["images"] = static_cast<double>(images);
+  SetGlyphRate(state);
+}
+
 void BM_LibassTitle_changed(benchmark::State& state) {
   AssTitle title;
   if (!title.Ready()) {
@@ -169,6 +208,7 @@ void BM_LibassTitle_changed(benchmark::State& state) {
 
 BENCHMARK(BM_LibassTitle_cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibassTitle_changed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibassRenderOnly_cold)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,10 @@
 // Frames per second of the reference renderer at 1920 × 1080: a full-screen title, a credit roll of
 // many line quads and a reveal of many character quads, each over a plate, on one thread and on
-// all. Every frame builds its quads in new vertex buffers, as the component does.
+// all; the roll also in linear light, and the stages of a roll's frame (the background alone, then
+// with the plate). Every frame builds its quads in new vertex buffers, as the component does.
 #include <benchmark/benchmark.h>
 
+#include "bench/allocation_counter.h"
 #include "host/com_ptr.h"
 #include "refhost/software_device.h"
 #include "refhost/software_renderer.h"
@@ -24,8 +26,11 @@ struct Scene {
   ComPtr<SoftwareRenderer> renderer;
 };
 
+void Draw(SoftwareRenderer* renderer, QuadBuffer quad) { renderer->DrawQuadBuffer(&quad); }
+
 // A title surface at twice the output size of striped, anti-aliased "text".
-Scene MakeScene(unsigned threads, int surfaceWidth, int surfaceHeight) {
+Scene MakeScene(unsigned threads, int surfaceWidth, int surfaceHeight,
+                refhost::BlendSpace blend = refhost::BlendSpace::kSrgb) {
   Scene scene;
   scene.device = ComPtr<SoftwareDevice>::Adopt(SoftwareDevice::Create());
   scene.layer = ComPtr<TitleLayer>::Adopt(TitleLayer::Create());
@@ -41,20 +46,28 @@ Scene MakeScene(unsigned threads, int surfaceWidth, int surfaceHeight) {
   scene.layer->SetTitleRegion(region);
   refhost::RendererOptions options;
   options.threads = threads;
+  options.blend = blend;
   scene.renderer = ComPtr<SoftwareRenderer>::Adopt(SoftwareRenderer::Create(kWidth, kHeight, options));
   scene.renderer->SetLayer(scene.layer.Get());
   scene.renderer->SetBackground(refhost::Background::Checkerboard({40, 40, 40, 255}, {90, 90, 90, 255}, 32));
+  // The title texture is converted once per prepared title, on the first frame that shows it: done
+  // here, so that the frames timed are the ones after it.
+  scene.renderer->BeginTitleFrame();
+  Draw(scene.renderer.Get(), scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, 0, 0, 8, 8));
+  scene.renderer->FinishFrame();
   return scene;
 }
-
-void Draw(SoftwareRenderer* renderer, QuadBuffer quad) { renderer->DrawQuadBuffer(&quad); }
 
 void BeginWithPlate(Scene& scene) {
   scene.renderer->BeginTitleFrame();
   scene.renderer->BeginTitleQuads();
-  Draw(scene.renderer.Get(), scene_quads::ColorQuadOverPixels(scene.device.Get(), kWidth, kHeight, 96, 700, 1824,
-                                                              1020, 0xA0103060u, 0xA0103060u, 0x40000000u,
-                                                              0x40000000u));
+  QuadBuffer plate;
+  {
+    const vesparo_bench::DeviceScope device;
+    plate = scene_quads::ColorQuadOverPixels(scene.device.Get(), kWidth, kHeight, 96, 700, 1824, 1020, 0xA0103060u,
+                                             0xA0103060u, 0x40000000u, 0x40000000u);
+  }
+  Draw(scene.renderer.Get(), plate);
 }
 
 void ReportFrames(benchmark::State& state, const Scene& scene) {
@@ -74,10 +87,11 @@ void FullScreenTitle(benchmark::State& state) {
 }
 
 // 40 lines of a tall title moving up the frame, one quad per line.
-void CreditRoll(benchmark::State& state) {
+void DrawCreditRoll(benchmark::State& state, refhost::BlendSpace blend) {
   constexpr int kLines = 40;
   constexpr double kLineHeight = 54.0;
-  Scene scene = MakeScene(static_cast<unsigned>(state.range(0)), 2400, static_cast<int>(kLines * kLineHeight * 2));
+  Scene scene =
+      MakeScene(static_cast<unsigned>(state.range(0)), 2400, static_cast<int>(kLines * kLineHeight * 2), blend);
   int frame = 0;
   for (auto _ : state) {
     BeginWithPlate(scene);
@@ -85,9 +99,42 @@ void CreditRoll(benchmark::State& state) {
     for (int line = 0; line < kLines; ++line) {
       const double y = top + line * kLineHeight;
       const float v0 = static_cast<float>(line) / kLines, v1 = static_cast<float>(line + 1) / kLines;
-      Draw(scene.renderer.Get(), scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, 360, y, 1560,
-                                                                  y + kLineHeight, 0xFFFFFFFFu, 0.0f, v0, 1.0f, v1));
+      QuadBuffer quad;
+      {
+        // The vertex buffers are the device's (the component's, in a real frame), not the renderer's.
+        const vesparo_bench::DeviceScope device;
+        quad = scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, 360, y, 1560, y + kLineHeight,
+                                                0xFFFFFFFFu, 0.0f, v0, 1.0f, v1);
+      }
+      Draw(scene.renderer.Get(), quad);
     }
+    benchmark::DoNotOptimize(scene.renderer->FinishFrame().data());
+    if (frame == 1) vesparo_bench::ResetAllocations();
+  }
+  // Allocations of everything but the vertex buffers after the first frame, plate included.
+  const long allocations = vesparo_bench::CurrentAllocations().outsideDevice;
+  ReportFrames(state, scene);
+  state.counters["renderer_allocs_per_frame"] =
+      frame > 1 ? static_cast<double>(allocations) / static_cast<double>(frame - 1) : 0.0;
+}
+
+void CreditRoll(benchmark::State& state) { DrawCreditRoll(state, refhost::BlendSpace::kSrgb); }
+void CreditRollLinear(benchmark::State& state) { DrawCreditRoll(state, refhost::BlendSpace::kLinear); }
+
+// The stages under a roll's frame: the background alone (written as bytes), then with the plate.
+void BackgroundOnly(benchmark::State& state) {
+  Scene scene = MakeScene(static_cast<unsigned>(state.range(0)), 16, 16);
+  for (auto _ : state) {
+    scene.renderer->BeginTitleFrame();
+    benchmark::DoNotOptimize(scene.renderer->FinishFrame().data());
+  }
+  ReportFrames(state, scene);
+}
+
+void PlateOnly(benchmark::State& state) {
+  Scene scene = MakeScene(static_cast<unsigned>(state.range(0)), 16, 16);
+  for (auto _ : state) {
+    BeginWithPlate(scene);
     benchmark::DoNotOptimize(scene.renderer->FinishFrame().data());
   }
   ReportFrames(state, scene);
@@ -119,6 +166,9 @@ void Reveal(benchmark::State& state) {
 // Argument: threads (1, or 0 for one per core).
 BENCHMARK(FullScreenTitle)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CreditRoll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CreditRollLinear)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BackgroundOnly)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlateOnly)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Reveal)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

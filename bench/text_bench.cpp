@@ -1,7 +1,8 @@
 // MeasureTitle and PrepareTitle for a full-screen title: a 1920 x 1080 output, the 3840 x 2160
 // surface of scale 2.0, 24 lines of 60 characters with outline and shadow. Reported as time per call
 // and glyphs per second, with the glyph cache cold (emptied before every call), warm with the same
-// text, and warm with a changed text of the same glyphs on every call.
+// text, and warm with a changed text of the same glyphs on every call; and the surface's own part,
+// created and cleared.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "platform/win32_gdi.h"
 #include "refhost/effect_manager.h"
 #include "text/title_measure.h"
+#include "text/title_rasterizer.h"
 #include "text/title_surface.h"
 #include "bench/full_screen_title.h"
 
@@ -138,7 +140,9 @@ void BM_PrepareTitleChanged(benchmark::State& state) {
 }
 
 // The device's share of PrepareTitle: creating and releasing the 3840 x 2160 title surface.
-void BM_CreateTitleSurface(benchmark::State& state) {
+// Calls use(surface) for a new 3840 x 2160 title surface of the reference device on every iteration.
+template <class Use>
+void ForEachNewTitleSurface(benchmark::State& state, Use use) {
   ComPtr<refhost::EffectManager> manager = ComPtr<refhost::EffectManager>::Adopt(refhost::EffectManager::Create());
   ComPtr<IDirect3DDevice9> device;
   manager->GetDevice(device.Put());
@@ -149,10 +153,26 @@ void BM_CreateTitleSurface(benchmark::State& state) {
       state.SkipWithError("no title surface");
       break;
     }
+    use(surface.Get());
   }
 }
 
+void BM_CreateTitleSurface(benchmark::State& state) {
+  ForEachNewTitleSurface(state, [](IDirect3DSurface9*) {});
+}
+
+// Creating the title surface and the rasteriser's clear of it, as PrepareTitle meets them: a new
+// surface's first touch included (the system zeroing its pages).
+void BM_CreateAndClearTitleSurface(benchmark::State& state) {
+  ForEachNewTitleSurface(state, [](IDirect3DSurface9* surface) {
+    const LockedTitleSurface locked = LockTitleSurface(surface, 2160);
+    benchmark::DoNotOptimize(locked.bits);
+    if (locked.locked) surface->UnlockRect();
+  });
+}
+
 BENCHMARK(BM_CreateTitleSurface)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateAndClearTitleSurface)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MeasureTitle, warm, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MeasureTitle, cold, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PrepareTitle, warm, false)->Unit(benchmark::kMillisecond);

@@ -8,44 +8,43 @@
 #include "effects/slide_title.h"
 #include "effects/text_rotation.h"
 #include "effects/zoom_translate.h"
+#include "host/effect_codes.h"
 
 namespace {
 
-constexpr DispatchRow kDefaultRow = {-1, MakeEffect<CBaseTitle>, CallDraw, 0.2f, 0.7f};
+constexpr DispatchRow kDefaultRow = {effect_type::kNone, MakeEffect<CBaseTitle>, CallDraw, 0.2f, 0.7f};
 
 constexpr DispatchRow kRows[] = {
-    // 2: fade in and fade out (CFadeInFadeOutNormal, Draw)
-    {2, MakeEffect<CFadeInFadeOutNormal>, CallDraw, 0.2f, 0.7f},
-    // 3: character reveal (CInvidualText, DrawGlyphs with the glyph boxes)
-    {3, MakeEffect<CInvidualText>, CallDrawGlyphs, 0.2f, 0.7f},
-    // 4: horizontal wide in (CHorizonalWide, DrawWideIn)
-    {4, MakeEffect<CHorizonalWide>, CallOperation<CHorizonalWide, &CHorizonalWide::DrawWideIn>, 0.3f, 0.8f},
-    // 5: horizontal wide out (CHorizonalWide, DrawWideOut)
-    {5, MakeEffect<CHorizonalWide>, CallOperation<CHorizonalWide, &CHorizonalWide::DrawWideOut>, 0.2f, 0.7f},
-    // 6: spin in (CTextRotation, DrawSpinIn)
-    {6, MakeEffect<CTextRotation>, CallOperation<CTextRotation, &CTextRotation::DrawSpinIn>, 0.2f, 0.7f},
-    // 7: spin out (CTextRotation, DrawSpinOut)
-    {7, MakeEffect<CTextRotation>, CallOperation<CTextRotation, &CTextRotation::DrawSpinOut>, 0.2f, 0.7f},
-    // 8: squash with leading above = 1 (CTextRotation, DrawSquash)
-    {8, MakeEffect<CTextRotation>, CallLeadingOperation<CTextRotation, 1, &CTextRotation::DrawSquash>, 0.2f, 0.7f},
-    // 9: squash with leading above = 0 (CTextRotation, DrawSquash)
-    {9, MakeEffect<CTextRotation>, CallLeadingOperation<CTextRotation, 0, &CTextRotation::DrawSquash>, 0.2f, 0.7f},
-    // 10: zoom in (CZoomTranslate, DrawZoomIn)
-    {10, MakeEffect<CZoomTranslate>, CallOperation<CZoomTranslate, &CZoomTranslate::DrawZoomIn>, 0.2f, 0.7f},
-    // 11: zoom out (CZoomTranslate, DrawZoomOut)
-    {11, MakeEffect<CZoomTranslate>, CallOperation<CZoomTranslate, &CZoomTranslate::DrawZoomOut>, 0.2f, 0.7f},
-    // 12: credit roll up (CCreditTitle, DrawRollUp with the glyph boxes)
-    {12, MakeEffect<CCreditTitle>, CallGlyphOperation<CCreditTitle, &CCreditTitle::DrawRollUp>, 0.2f, 0.8f},
-    // 13: credit roll down (CCreditTitle, DrawRollDown with the glyph boxes)
-    {13, MakeEffect<CCreditTitle>, CallGlyphOperation<CCreditTitle, &CCreditTitle::DrawRollDown>, 0.2f, 0.8f},
-    // 14: slide in from the left (CSlideTitle, DrawSlideInLeft)
-    {14, MakeEffect<CSlideTitle>, CallOperation<CSlideTitle, &CSlideTitle::DrawSlideInLeft>, 0.2f, 0.7f},
-    // 15: slide in from the right (CSlideTitle, DrawSlideInRight)
-    {15, MakeEffect<CSlideTitle>, CallOperation<CSlideTitle, &CSlideTitle::DrawSlideInRight>, 0.2f, 0.7f},
-    // 16: slide out to the left (CSlideTitle, DrawSlideOutLeft)
-    {16, MakeEffect<CSlideTitle>, CallOperation<CSlideTitle, &CSlideTitle::DrawSlideOutLeft>, 0.2f, 0.7f},
-    // 17: slide out to the right (CSlideTitle, DrawSlideOutRight)
-    {17, MakeEffect<CSlideTitle>, CallOperation<CSlideTitle, &CSlideTitle::DrawSlideOutRight>, 0.2f, 0.7f},
+    {effect_type::kFadeInFadeOut, MakeEffect<CFadeInFadeOutNormal>, CallDraw, 0.2f, 0.7f},
+    {effect_type::kInvidualText, MakeEffect<CInvidualText>, CallDrawGlyphs, 0.2f, 0.7f},
+    {effect_type::kWideIn, MakeEffect<CHorizonalWide>, CallOperation<CHorizonalWide, &CHorizonalWide::DrawWideIn>, 0.3f,
+     0.8f},
+    {effect_type::kWideOut, MakeEffect<CHorizonalWide>, CallOperation<CHorizonalWide, &CHorizonalWide::DrawWideOut>,
+     0.2f, 0.7f},
+    {effect_type::kSpinIn, MakeEffect<CTextRotation>, CallOperation<CTextRotation, &CTextRotation::DrawSpinIn>, 0.2f,
+     0.7f},
+    {effect_type::kSpinOut, MakeEffect<CTextRotation>, CallOperation<CTextRotation, &CTextRotation::DrawSpinOut>, 0.2f,
+     0.7f},
+    {effect_type::kSquashAbove, MakeEffect<CTextRotation>,
+     CallLeadingOperation<CTextRotation, 1, &CTextRotation::DrawSquash>, 0.2f, 0.7f},
+    {effect_type::kSquashBelow, MakeEffect<CTextRotation>,
+     CallLeadingOperation<CTextRotation, 0, &CTextRotation::DrawSquash>, 0.2f, 0.7f},
+    {effect_type::kZoomIn, MakeEffect<CZoomTranslate>, CallOperation<CZoomTranslate, &CZoomTranslate::DrawZoomIn>, 0.2f,
+     0.7f},
+    {effect_type::kZoomOut, MakeEffect<CZoomTranslate>, CallOperation<CZoomTranslate, &CZoomTranslate::DrawZoomOut>,
+     0.2f, 0.7f},
+    {effect_type::kRollUp, MakeEffect<CCreditTitle>, CallGlyphOperation<CCreditTitle, &CCreditTitle::DrawRollUp>, 0.2f,
+     0.8f},
+    {effect_type::kRollDown, MakeEffect<CCreditTitle>, CallGlyphOperation<CCreditTitle, &CCreditTitle::DrawRollDown>,
+     0.2f, 0.8f},
+    {effect_type::kSlideInLeft, MakeEffect<CSlideTitle>, CallOperation<CSlideTitle, &CSlideTitle::DrawSlideInLeft>,
+     0.2f, 0.7f},
+    {effect_type::kSlideInRight, MakeEffect<CSlideTitle>, CallOperation<CSlideTitle, &CSlideTitle::DrawSlideInRight>,
+     0.2f, 0.7f},
+    {effect_type::kSlideOutLeft, MakeEffect<CSlideTitle>, CallOperation<CSlideTitle, &CSlideTitle::DrawSlideOutLeft>,
+     0.2f, 0.7f},
+    {effect_type::kSlideOutRight, MakeEffect<CSlideTitle>, CallOperation<CSlideTitle, &CSlideTitle::DrawSlideOutRight>,
+     0.2f, 0.7f},
 };
 
 }  // namespace

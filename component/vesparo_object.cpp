@@ -11,32 +11,16 @@ CVesparo::CVesparo(IUnknown* outer, HRESULT* result)
   HRESULT creation = E_HANDLE;
   if (m_managerLibrary.m_createInstance != nullptr)
     creation = m_managerLibrary.m_createInstance(CLSID_EffectManager, IID_IEffectManager,
-                                                 reinterpret_cast<void**>(&m_manager));
-  if (FAILED(creation)) m_manager = nullptr;  // a failed creation hands out nothing we may release
+                                                 reinterpret_cast<void**>(m_manager.Put()));
+  if (FAILED(creation)) m_manager.Detach();  // a failed creation hands out nothing we may release
 
-  if (m_manager != nullptr) {
-    IDirect3DDevice9* device = nullptr;
-    m_manager->GetDevice(&device);
-    m_deviceCell = new (std::nothrow) DeviceCell(device);
-    if (m_deviceCell != nullptr && device != nullptr) device->AddRef();
-    if (device != nullptr) device->Release();
+  if (m_manager) {
+    ComPtr<IDirect3DDevice9> device;
+    m_manager->GetDevice(device.Put());
+    m_deviceCell.reset(new (std::nothrow) DeviceCell(device.Get()));
+    if (m_deviceCell && device) device->AddRef();  // the cell's own reference
   }
   *result = creation;
-}
-
-CVesparo::~CVesparo() {
-  m_effect.reset();
-  if (m_deviceCell != nullptr) {
-    if (*m_deviceCell != nullptr) (*m_deviceCell)->Release();
-    *m_deviceCell = nullptr;
-    delete m_deviceCell;
-    m_deviceCell = nullptr;
-  }
-  if (m_manager != nullptr) m_manager->Release();
-  m_manager = nullptr;
-  GlyphBoxList().swap(m_glyphBoxes);
-  // The manager object and the device are gone before the DLL that implements them is unloaded.
-  m_managerLibrary.Free();
 }
 
 HRESULT CVesparo::InnerQueryInterface(REFIID riid, void** out) {
@@ -65,7 +49,7 @@ HRESULT CVesparo::SetFrameSize(INT32 width, INT32 height) {
 }
 
 HRESULT CVesparo::PrepareTitle(const TitleTextSpec* spec, ITitleLayer* layer) {
-  TitleSurfaceTarget target{m_manager, m_frameWidth, m_frameHeight, m_glyphBoxes, m_surfaceScale};
+  TitleSurfaceTarget target{m_manager.Get(), m_frameWidth, m_frameHeight, m_glyphBoxes, m_surfaceScale};
   return ::PrepareTitle(target, spec, layer);
 }
 
@@ -84,7 +68,7 @@ HRESULT CVesparo::DrawEffect(INT64 time, INT64 duration, const EffectParams* par
     // The type stays stored, so the next frame tries again to make its object.
     if (!m_effect) return E_OUTOFMEMORY;
   }
-  const DrawArguments arguments = {.deviceCell = m_deviceCell,
+  const DrawArguments arguments = {.deviceCell = m_deviceCell.get(),
                                    .currentTime = time,
                                    .duration = effectDuration,
                                    .plateFadeInEnd = kPlateFadeInEnd,

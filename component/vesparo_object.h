@@ -6,16 +6,18 @@
 #include <memory>
 
 #include "component/com_object.h"
+#include "component/device_cell_holder.h"
 #include "component/manager_library.h"
 #include "framework/base_title.h"
+#include "host/com_ptr.h"
+#include "host/effect_codes.h"
+#include "host/glyph_box.h"
 #include "host/vesparo.h"
-#include "text/glyph_box.h"
 
 class CVesparo final : public CUnknown, public IVesparo {
  public:
   // Stores the outcome of connecting to the manager in *result; the object is complete either way.
   CVesparo(IUnknown* outer, HRESULT* result);
-  ~CVesparo() override;
 
   // IUnknown of IVesparo: forwarded to the controlling unknown.
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override { return Outer()->QueryInterface(riid, out); }
@@ -32,15 +34,18 @@ class CVesparo final : public CUnknown, public IVesparo {
   HRESULT STDMETHODCALLTYPE MeasureTitle(const TitleTextSpec* spec, INT32* width, INT32* height) override;
 
  private:
+  // Declared in the order that releases them in reverse: the effect object first, then the device
+  // (with its cell), the manager object, the glyph boxes, and last the manager DLL that implements
+  // the manager and the device.
   ManagerLibrary m_managerLibrary;
-  IEffectManager* m_manager = nullptr;  // one reference held
-  DeviceCell* m_deviceCell = nullptr;   // the cell holds one device reference, or null
+  GlyphBoxList m_glyphBoxes;
+  ComPtr<IEffectManager> m_manager;
+  DeviceCellHolder m_deviceCell;  // null when there is no manager or no cell could be allocated
   INT32 m_frameWidth = 640;
   INT32 m_frameHeight = 360;
-  INT32 m_effectType = -1;
-  std::unique_ptr<CBaseTitle> m_effect;
-  GlyphBoxList m_glyphBoxes;
   float m_surfaceScale = 2.0f;
+  INT32 m_effectType = effect_type::kNone;
+  std::unique_ptr<CBaseTitle> m_effect;
 };
 
 // The create routine of the factory table: a new object with no reference taken, or null with

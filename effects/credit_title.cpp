@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "effects/surface_pieces.h"
+#include "framework/surface_pieces.h"
 #include "framework/background_plate.h"
 #include "framework/progress.h"
 #include "host/safe_arithmetic.h"
@@ -14,8 +14,6 @@ namespace {
 
 // The single-precision 1.6 of the fade bands, as a band is that many mean line heights.
 constexpr float kFadeBandLines = 1.6f;
-
-INT64 NonZeroDuration(INT64 duration) { return duration == 0 ? 1 : duration; }
 
 // The alpha of a line by its top yT, or a value <= 0 when the line is not drawn: fading in over
 // the band above the bottom edge, out over the band below the top edge (half a mean line height

@@ -5,14 +5,9 @@
 #include "framework/progress.h"
 #include "framework/quad_builders.h"
 #include "framework/title_placement.h"
+#include "host/effect_codes.h"
 
 namespace {
-
-constexpr INT32 kWipeModeKey = 5;
-constexpr INT32 kWipeIn = 1;
-constexpr INT32 kWipeOut = 2;
-constexpr INT32 kSqueezeIn = 3;
-constexpr INT32 kSqueezeOut = 4;
 
 // Grows from 0 to 1 over [0, fadeInEnd].
 float OpeningFraction(float progress, float fadeInEnd) {
@@ -39,15 +34,16 @@ HRESULT CFadeInFadeOutNormal::Draw(DeviceCell* deviceCell, INT64 currentTime, IN
   const RECT rect = PlaceTitleRect(this, progress, params->startRect, params);
   BeginFrameWithPlate(renderer, Size(), deviceCell, plateFadeInEnd, plateFadeOutStart, progress, params, rect);
 
-  const INT32 mode = FindProperty(params, kWipeModeKey, 0).value;
+  const INT32 mode = FindProperty(params, property_key::kWipeMode, 0).value;
   const int alpha = EnvelopeAlpha(progress, textFadeInEnd, textFadeOutStart);
   if (mode <= 0) return DrawFullTitle(deviceCell, renderer, this, alpha, rect, params);
 
-  const bool opens = mode == kWipeIn || mode == kSqueezeIn;
+  const bool opens = mode == wipe_mode::kWipeIn || mode == wipe_mode::kSqueezeIn;
   float fraction = opens ? OpeningFraction(progress, textFadeInEnd) : ClosingFraction(progress, textFadeInEnd);
-  if (mode == kWipeOut || mode == kSqueezeOut) fraction = static_cast<float>(1.0 - static_cast<double>(fraction));
+  if (mode == wipe_mode::kWipeOut || mode == wipe_mode::kSqueezeOut)
+    fraction = static_cast<float>(1.0 - static_cast<double>(fraction));
   // Wipes cut the texture with the quad; squeezes fit the whole texture into it.
-  const float uExtent = mode == kWipeIn || mode == kWipeOut ? fraction : 1.0f;
+  const float uExtent = mode == wipe_mode::kWipeIn || mode == wipe_mode::kWipeOut ? fraction : 1.0f;
   return DrawPartialTitle(deviceCell, renderer, this, alpha, rect, fraction, uExtent, params);
 }
 

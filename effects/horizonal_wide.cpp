@@ -12,7 +12,7 @@ namespace {
 
 constexpr float kWidenShare = 0.3f;
 
-float WideProgress(INT64 currentTime, INT64 duration) { return TimeRatio(currentTime, duration == 0 ? 1 : duration); }
+float WideProgress(INT64 currentTime, INT64 duration) { return TimeRatio(currentTime, NonZeroDuration(duration)); }
 
 // p × (1 / divisor), rounded to float and at most 1.
 float RampUpToOne(double p, double divisor) {

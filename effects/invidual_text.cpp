@@ -1,17 +1,15 @@
 #include "effects/invidual_text.h"
 
-#include "effects/surface_pieces.h"
 #include "framework/background_plate.h"
+#include "framework/progress.h"
 #include "framework/scene_coordinates.h"
+#include "framework/surface_pieces.h"
 #include "framework/title_placement.h"
 #include "framework/vertex_color.h"
+#include "host/effect_codes.h"
 #include "host/safe_arithmetic.h"
 
 namespace {
-
-constexpr INT32 kGrowKey = 6;
-constexpr INT32 kTurnAxisKey = 7;
-constexpr INT32 kSpinKey = 8;
 
 // 2 pi, 1.4 and pi as the single-precision values the effect has always used.
 constexpr float kFullTurn = 6.2831854820251465f;
@@ -25,8 +23,8 @@ struct RevealProperties {
 };
 
 RevealProperties ReadRevealProperties(const EffectParams* params) {
-  return {FindProperty(params, kGrowKey, 0).value, FindProperty(params, kTurnAxisKey, 0).value,
-          FindProperty(params, kSpinKey, 0).value};
+  return {FindProperty(params, property_key::kGrow, 0).value, FindProperty(params, property_key::kTurnAxis, 0).value,
+          FindProperty(params, property_key::kSpin, 0).value};
 }
 
 // A full turn over the first fifth of the effect; at the limit the turn is over.
@@ -98,7 +96,7 @@ HRESULT CInvidualText::DrawGlyphs(DeviceCell* deviceCell, INT64 currentTime, INT
   frame.currentTime = currentTime;
   frame.properties = ReadRevealProperties(params);
   const float tf = static_cast<float>(currentTime);
-  const float df = static_cast<float>(duration == 0 ? 1 : duration);
+  const float df = static_cast<float>(NonZeroDuration(duration));
   frame.progress = tf / df;
   frame.turn = TurnAngle(frame.progress);
   frame.surface = AskTitleSurfaceSize(renderer);
@@ -162,9 +160,9 @@ D3DXMATRIX CInvidualText::CharacterWorld(const RevealFrame& frame, const SceneBo
   D3DXMatrixScaling(&world, static_cast<float>(growth * (half * growth) * surfaceWidth / surfaceHeight),
                     static_cast<float>(half * growth), 1.0f);
   if (frame.turn < kFullTurn) {
-    if (frame.properties.turnAxis == 1) Append(world, *D3DXMatrixRotationX(&step, frame.turn));
-    if (frame.properties.turnAxis == 2) Append(world, *D3DXMatrixRotationY(&step, frame.turn));
-    if (frame.properties.turnAxis == 3) Append(world, *D3DXMatrixRotationZ(&step, frame.turn));
+    if (frame.properties.turnAxis == turn_axis::kX) Append(world, *D3DXMatrixRotationX(&step, frame.turn));
+    if (frame.properties.turnAxis == turn_axis::kY) Append(world, *D3DXMatrixRotationY(&step, frame.turn));
+    if (frame.properties.turnAxis == turn_axis::kZ) Append(world, *D3DXMatrixRotationZ(&step, frame.turn));
   }
   Append(world, *D3DXMatrixTranslation(&step, static_cast<float>(scene.x0 + 0.5 * (scene.x1 - scene.x0)),
                                        static_cast<float>(scene.y0 + (scene.y1 - scene.y0) * 0.5), kTitlePlaneZ));

@@ -6,10 +6,9 @@
 #include "framework/progress.h"
 #include "host/safe_arithmetic.h"
 #include "framework/title_placement.h"
+#include "framework/title_surface_size.h"
 
 namespace {
-
-constexpr UINT kFallbackSurfaceWidth = 960;
 
 // The rectangle moved sideways so that its left edge is newLeft; the width stays.
 RECT WithLeftEdge(const RECT& rect, INT32 newLeft) {
@@ -24,9 +23,7 @@ float FadeOutPosition(float progress, float fadeOutStart) {
 }  // namespace
 
 INT32 CSlideTitle::TitleWidth(IEffectRenderer* renderer) const {
-  UINT width = 0, height = 0;
-  renderer->GetTitleSize(&width, &height);
-  if (width == 0 || height == 0) width = kFallbackSurfaceWidth;
+  const UINT width = AskTitleSurfaceSize(renderer).width;
   return TruncToInt32(static_cast<double>(width) / static_cast<double>(m_scale));
 }
 

@@ -4,12 +4,10 @@
 #include "framework/envelope.h"
 #include "framework/frame_start.h"
 #include "framework/title_placement.h"
+#include "host/effect_codes.h"
 
 namespace {
 
-constexpr INT32 kStartSizeKey = 9;
-constexpr INT32 kDefaultStartSize = 35000;
-constexpr double kStartSizeDivisor = 100000.0;
 // Single-precision constants, widened where they are used.
 constexpr float kOvershoot = 1.2f;
 constexpr float kSettleRate = 0.4f;
@@ -44,9 +42,9 @@ HRESULT CZoomTranslate::DrawZoom(float p, DeviceCell* deviceCell, float plateFad
                                  float textFadeOutStart) {
   if (renderer == nullptr) return E_FAIL;  // reachable only by a direct call; the operations check first
   const int alpha = EnvelopeAlpha(p, textFadeInEnd, textFadeOutStart);
-  INT32 startSize = FindProperty(params, kStartSizeKey, 0).value;
-  if (startSize <= 0) startSize = kDefaultStartSize;
-  const float start = static_cast<float>(startSize / kStartSizeDivisor);
+  INT32 startSize = FindProperty(params, property_key::kZoomStartSize, 0).value;
+  if (startSize <= 0) startSize = kDefaultZoomStartSize;
+  const float start = static_cast<float>(startSize / static_cast<double>(kZoomSizeUnit));
   const RECT rect = PlaceTitleRect(this, p, params != nullptr ? params->startRect : RECT{}, params);
   BeginFrameWithPlate(renderer, Size(), deviceCell, plateFadeInEnd, plateFadeOutStart, p, params, rect);
 

@@ -1,17 +1,12 @@
 #include "framework/background_plate.h"
 
 #include "framework/quad_builders.h"
+#include "host/colorref.h"
 #include "host/safe_arithmetic.h"
 #include "framework/vertex_color.h"
 
 namespace {
 
-constexpr UINT32 kEnvelopeFadeInOut = 2;
-constexpr UINT32 kEnvelopeWipeInFadeOut = 4;
-constexpr UINT32 kEnvelopeFadeInWipeOut = 5;
-
-constexpr UINT32 kShadowBlack = 1;
-constexpr UINT32 kShadowWhite = 2;
 constexpr LONG kShadowOffset = 10;
 
 constexpr double kPi = 3.14159265358979323846;
@@ -33,21 +28,17 @@ int FallAlpha(INT32 plateAlpha, float fo, float p) {
 
 }  // namespace
 
-std::uint32_t SwapRedBlue(COLORREF color) {
-  return ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
-}
-
 PlateEnvelope PlateEnvelopeAt(UINT32 envelopeKind, INT32 plateAlpha, float fi, float fo, float p) {
   PlateEnvelope envelope{plateAlpha, 1.0f};
-  const bool rises = envelopeKind == kEnvelopeFadeInOut || envelopeKind == kEnvelopeFadeInWipeOut;
-  const bool falls = envelopeKind == kEnvelopeFadeInOut || envelopeKind == kEnvelopeWipeInFadeOut;
+  const bool rises = envelopeKind == plate_envelope::kFadeInOut || envelopeKind == plate_envelope::kFadeInWipeOut;
+  const bool falls = envelopeKind == plate_envelope::kFadeInOut || envelopeKind == plate_envelope::kWipeInFadeOut;
   if (rises && p < fi) envelope.alpha = RiseAlpha(plateAlpha, fi, p);
   if (falls && p > fo) envelope.alpha = FallAlpha(plateAlpha, fo, p);
-  if (envelopeKind == kEnvelopeWipeInFadeOut && p <= fi) {
+  if (envelopeKind == plate_envelope::kWipeInFadeOut && p <= fi) {
     const float s = static_cast<float>(static_cast<double>(p) / static_cast<double>(fi));
     envelope.widthFraction = s > 1.0f ? 1.0f : s;
   }
-  if (envelopeKind == kEnvelopeFadeInWipeOut && p >= fo) {
+  if (envelopeKind == plate_envelope::kFadeInWipeOut && p >= fo) {
     // The wipe ends at progress 0.98, before the effect does.
     const float s = static_cast<float>((static_cast<double>(0.98f) - static_cast<double>(p)) /
                                        (1.0 - static_cast<double>(fo)));
@@ -57,14 +48,14 @@ PlateEnvelope PlateEnvelopeAt(UINT32 envelopeKind, INT32 plateAlpha, float fi, f
 }
 
 PlateCorners PlateCornerColors(UINT32 gradientKind, int alpha, COLORREF plateColor) {
-  const std::uint32_t rgb = SwapRedBlue(plateColor);
+  const std::uint32_t rgb = ColorrefToRgb(plateColor);
   const std::uint32_t opaque = ColorWithLowAlphaBits(alpha, rgb);
   const std::uint32_t faint = ColorWithLowAlphaBits(alpha / 16, rgb);
   switch (gradientKind) {
-    case 2: return {opaque, faint, opaque, faint};
-    case 3: return {faint, opaque, faint, opaque};
-    case 4: return {opaque, opaque, faint, faint};
-    case 5: return {faint, faint, opaque, opaque};
+    case plate_gradient::kOpaqueLeft: return {opaque, faint, opaque, faint};
+    case plate_gradient::kOpaqueRight: return {faint, opaque, faint, opaque};
+    case plate_gradient::kOpaqueTop: return {opaque, opaque, faint, faint};
+    case plate_gradient::kOpaqueBottom: return {faint, faint, opaque, opaque};
     default: return {opaque, opaque, opaque, opaque};
   }
 }
@@ -84,8 +75,8 @@ HRESULT DrawPlate(IEffectRenderer* renderer, const OutputSize* outputSize, Devic
   D3DXMatrixTranslation(&world, 0.0f, 0.0f, 0.0f);
 
   const UINT32 shadowKind = PlateShadowKind(params->plateStyle);
-  if (shadowKind == kShadowBlack || shadowKind == kShadowWhite) {
-    const std::uint32_t shadow = shadowKind == kShadowBlack ? 0xFF000000u : 0xFFFFFFFFu;
+  if (shadowKind == plate_shadow::kBlack || shadowKind == plate_shadow::kWhite) {
+    const std::uint32_t shadow = shadowKind == plate_shadow::kBlack ? 0xFF000000u : 0xFFFFFFFFu;
     const RECT shadowRect = {WrapAddInt32(rect.left, kShadowOffset), WrapAddInt32(rect.top, kShadowOffset),
                              WrapAddInt32(rect.right, kShadowOffset), WrapAddInt32(rect.bottom, kShadowOffset)};
     renderer->SetWorldTransform(&world, 0);

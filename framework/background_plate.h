@@ -4,16 +4,9 @@
 
 #include "framework/device_cell.h"
 #include "framework/output_size.h"
+#include "host/effect_codes.h"
 #include "host/effect_params.h"
 #include "host/host_interfaces.h"
-
-// A host COLORREF (0x00BBGGRR) in vertex colour order (0x00RRGGBB); the top byte is dropped.
-std::uint32_t SwapRedBlue(COLORREF color);
-
-// The parts of the plate style code.
-inline UINT32 PlateEnvelopeKind(UINT32 plateStyle) { return plateStyle >> 16; }
-inline UINT32 PlateGradientKind(UINT32 plateStyle) { return (plateStyle >> 8) & 0xFFu; }
-inline UINT32 PlateShadowKind(UINT32 plateStyle) { return plateStyle & 0xFFu; }
 
 // The plate's alpha and width fraction at progress p for one envelope kind. Within the effect the
 // alpha follows the host's plate alpha whatever its value; past the end (p above 1) the fall is

@@ -6,7 +6,7 @@
 #include "framework/output_size.h"
 #include "host/effect_params.h"
 #include "host/host_interfaces.h"
-#include "text/glyph_box.h"
+#include "host/glyph_box.h"
 
 class CBaseTitle {
  public:

@@ -7,5 +7,8 @@
 // currentTime ÷ duration as it stands; for the effects that replace only a zero duration.
 float TimeRatio(INT64 currentTime, INT64 duration);
 
+// The duration of the effects that replace only a zero one: 0 is taken as 1, a negative one stays.
+constexpr INT64 NonZeroDuration(INT64 duration) { return duration == 0 ? 1 : duration; }
+
 // The usual progress: a duration below 1 (zero or negative) is taken as 1.
 float EffectProgress(INT64 currentTime, INT64 duration);

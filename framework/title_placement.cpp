@@ -1,14 +1,10 @@
 #include "framework/title_placement.h"
 
 #include "framework/base_title.h"
+#include "host/effect_codes.h"
 #include "host/safe_arithmetic.h"
 
 namespace {
-
-constexpr INT32 kTargetLeftKey = 1;
-constexpr INT32 kTargetTopKey = 2;
-constexpr INT32 kTargetRightKey = 3;
-constexpr INT32 kTargetBottomKey = 4;
 
 // Key lookup that continues from where the previous one stopped; nothing is read once a
 // lookup has run off the end.
@@ -32,11 +28,11 @@ PropertyLookup FindProperty(const EffectParams* params, INT32 key, int startPair
 }
 
 RECT PlaceTitleRect(const CBaseTitle* effect, float progress, const RECT& startRect, const EffectParams* params) {
-  const PropertyLookup bottom = FindProperty(params, kTargetBottomKey, 0);
+  const PropertyLookup bottom = FindProperty(params, property_key::kTargetBottom, 0);
   if (bottom.value == 0 || effect == nullptr) return startRect;
-  const PropertyLookup left = FindProperty(params, kTargetLeftKey, 0);
-  const PropertyLookup top = FindPropertyAfter(params, kTargetTopKey, left);
-  const PropertyLookup right = FindPropertyAfter(params, kTargetRightKey, top);
+  const PropertyLookup left = FindProperty(params, property_key::kTargetLeft, 0);
+  const PropertyLookup top = FindPropertyAfter(params, property_key::kTargetTop, left);
+  const PropertyLookup right = FindPropertyAfter(params, property_key::kTargetRight, top);
 
   const INT32 width = effect->m_width;
   const INT32 height = effect->m_height;

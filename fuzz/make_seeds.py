@@ -3,9 +3,38 @@
 input layout that a target reads (see the target's source for the order of fields)."""
 import json
 import os
+import re
 import struct
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def contract_codes():
+    """The named numbers of host/effect_codes.h, as codes['property_key']['kWipeMode'] (names outside
+    a namespace under codes[''])."""
+    codes = {'': {}}
+    namespace = ''
+    with open(os.path.join(HERE, '..', 'host', 'effect_codes.h'), encoding='utf-8') as f:
+        for line in f:
+            opened = re.match(r'namespace (\w+) \{', line)
+            if opened:
+                namespace = opened.group(1)
+                codes.setdefault(namespace, {})
+            elif line.startswith('}  // namespace'):
+                namespace = ''
+            constant = re.match(r'inline constexpr \w+ (k\w+) = (-?\d+);', line)
+            if constant:
+                codes[namespace][constant.group(1)] = int(constant.group(2))
+    return codes
+
+
+CODES = contract_codes()
+KEY = CODES['property_key']
+
+
+def plate_style(envelope, gradient, shadow):
+    return (CODES['plate_envelope'][envelope] << 16) | (CODES['plate_gradient'][gradient] << 8) | \
+        CODES['plate_shadow'][shadow]
 
 
 def effect_params(effect_type, properties=(), plate_style=0, plate_color=0, plate_alpha=0, rect=(100, 50, 300, 150)):
@@ -44,8 +73,11 @@ def main():
         frames = b''
         for time in (0, 10, 50, 99, 130):
             frames += struct.pack('<qq', time, 100)
-            frames += effect_params(effect_type, [(5, effect_type % 6), (4, 80), (1, 10), (2, 20), (3, 90)],
-                                    plate_style=0x00020301, plate_color=0x00FF8000, plate_alpha=200)
+            frames += effect_params(effect_type,
+                                    [(KEY['kWipeMode'], effect_type % 6), (KEY['kTargetBottom'], 80),
+                                     (KEY['kTargetLeft'], 10), (KEY['kTargetTop'], 20), (KEY['kTargetRight'], 90)],
+                                    plate_style=plate_style('kFadeInOut', 'kOpaqueRight', 'kBlack'),
+                                    plate_color=0x00FF8000, plate_alpha=200)
         seed = struct.pack('<ii', 640, 360) + b'\x01'
         # Six lines at most: the title's lineCount is taken modulo 6.
         seed += title + renderer + frames

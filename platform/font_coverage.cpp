@@ -1,3 +1,9 @@
+// The coverage algorithm of FreeType's smooth rasteriser ("ftgrays", src/smooth/ftgrays.c of the
+// FreeType project, which credits Raph Levien's libart for the approach), followed step for step so
+// that the levels match: each outline segment is walked cell by cell, every pixel cell it touches
+// gathers a cover (the height the edge crosses it by) and an area (twice the part to its left), and
+// a sweep along each row turns the running cover and each cell's area into coverage. The code is
+// written here afresh; NOTICE carries FreeType's credit.
 #include "platform/font_coverage.h"
 
 #include <algorithm>

@@ -50,6 +50,97 @@ LONG ScaleRounded(std::int64_t units, FT_Fixed scale) {
   return static_cast<LONG>((FT_MulFix(static_cast<FT_Long>(units), scale) + 32) >> 6);
 }
 
+// The glyph's outline, hinted for grey levels, in the face's glyph slot; a glyph whose instructions
+// fail is loaded unhinted instead. Null when it cannot be loaded or is not an outline.
+FT_GlyphSlot LoadOutline(const FaceSize& size, FT_UInt glyph) {
+  FT_Face face = size.owner->face;
+  if (FT_Activate_Size(size.size) != 0) return nullptr;
+  constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
+  if (FT_Load_Glyph(face, glyph, kLoadFlags | FT_LOAD_PEDANTIC) != 0 &&
+      FT_Load_Glyph(face, glyph, kLoadFlags | FT_LOAD_NO_HINTING) != 0)
+    return nullptr;
+  FT_GlyphSlot slot = face->glyph;
+  return slot->format == FT_GLYPH_FORMAT_OUTLINE ? slot : nullptr;
+}
+
+// Synthetic bold: the outline emboldened by a 24th of the em, and the metrics with the ink box
+// taken from the thickened outline (or one pixel wider when it cannot be thickened).
+FT_Glyph_Metrics Embolden(FT_GlyphSlot slot, const FaceSize& size) {
+  FT_Glyph_Metrics glyphMetrics = slot->metrics;
+  if (FT_Outline_Embolden(&slot->outline, FT_MulDiv(size.line.emPixels, 64, 24)) == 0) {
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    glyphMetrics.width = box.xMax - box.xMin;
+    glyphMetrics.height = box.yMax - box.yMin;
+    glyphMetrics.horiBearingX = box.xMin;
+    glyphMetrics.horiBearingY = box.yMax;
+  } else if (glyphMetrics.width != 0) {
+    glyphMetrics.width += 64;
+  }
+  return glyphMetrics;
+}
+
+// The average width stretches the glyph and synthetic italic slants it by a quarter, both after
+// hinting.
+FT_Matrix GlyphTransform(const FaceSize& size) {
+  return FT_Matrix{size.widthScale, size.syntheticItalic ? FT_Fixed{0x4000} : 0, 0, 0x10000};
+}
+bool IsIdentity(const FT_Matrix& transform) { return transform.xx == 0x10000 && transform.xy == 0; }
+
+// Where the glyph's bitmap stands: its edges in 26.6 pixels on whole pixels, its size in pixels,
+// and its advance in whole pixels.
+struct GlyphCell {
+  FT_Pos left, right, top, bottom;
+  std::int64_t width, rows, advance;
+};
+
+// The glyph's own metrics, cut to the line's ascent and descent, transformed (the black box is then
+// the transformed box of the metrics) and rounded out to whole pixels; ink outside them is not drawn.
+GlyphCell PlaceGlyph(const FT_Glyph_Metrics& glyphMetrics, const FaceSize& size, const FT_Matrix& transform) {
+  const FT_Pos inkTop = std::min<FT_Pos>(glyphMetrics.horiBearingY, FT_Pos{size.line.ascent} * 64);
+  const FT_Pos inkBottom =
+      std::max<FT_Pos>(glyphMetrics.horiBearingY - glyphMetrics.height, -FT_Pos{size.line.descent} * 64);
+  FT_BBox ink{glyphMetrics.horiBearingX, inkBottom, glyphMetrics.horiBearingX + glyphMetrics.width, inkTop};
+  FT_Vector advanceVector{glyphMetrics.horiAdvance, 0};
+  if (!IsIdentity(transform)) {
+    FT_Vector corners[4] = {{ink.xMin, ink.yMax}, {ink.xMin, ink.yMin}, {ink.xMax, ink.yMax}, {ink.xMax, ink.yMin}};
+    for (FT_Vector& corner : corners) FT_Vector_Transform(&corner, &transform);
+    ink = FT_BBox{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const FT_Vector& corner : corners) {
+      ink.xMin = std::min(ink.xMin, corner.x);
+      ink.xMax = std::max(ink.xMax, corner.x);
+      ink.yMin = std::min(ink.yMin, corner.y);
+      ink.yMax = std::max(ink.yMax, corner.y);
+    }
+    FT_Vector_Transform(&advanceVector, &transform);
+  }
+  // Synthetic bold advances one pixel more.
+  const FT_Pos advance26 = advanceVector.x + (size.syntheticBold ? 64 : 0);
+  GlyphCell cell{};
+  cell.left = ink.xMin & -64;
+  cell.right = (ink.xMax + 63) & -64;
+  cell.top = (ink.yMax + 63) & -64;
+  cell.bottom = ink.yMin & -64;
+  cell.width = (cell.right - cell.left) >> 6;
+  cell.rows = (cell.top - cell.bottom) >> 6;
+  cell.advance = ((advance26 + 63) & -64) >> 6;
+  return cell;
+}
+
+// The outline, transformed and moved onto the cell, as 17-level coverage in rows stride bytes apart.
+bool DrawLevels(FT_Outline* outline, const FT_Matrix& transform, const GlyphCell& cell, std::int64_t stride,
+                std::uint8_t* levels) {
+  if (!IsIdentity(transform)) FT_Outline_Transform(outline, &transform);
+  FT_Outline_Translate(outline, -cell.left, -cell.bottom);
+  if (!RenderCoverage(*outline, static_cast<int>(cell.width), static_cast<int>(cell.rows), static_cast<int>(stride),
+                      levels))
+    return false;
+  // 8-bit coverage to the 17 levels of a GGO_GRAY4_BITMAP.
+  const std::size_t count = static_cast<std::size_t>(stride * cell.rows);
+  for (std::size_t i = 0; i < count; ++i) levels[i] = static_cast<std::uint8_t>(levels[i] * 17 / 256);
+  return true;
+}
+
 }  // namespace
 
 FontLibrary::FontLibrary() {
@@ -68,24 +159,32 @@ FontLibrary::~FontLibrary() {
 OpenFace* FontLibrary::Open(const std::string& file, int index) {
   const auto key = std::make_pair(file, index);
   if (auto found = m_faces.find(key); found != m_faces.end()) return found->second.get();
+  // Made before the face, so that only the insert can fail while the face is held.
+  auto entry = std::make_unique<OpenFace>();
+  entry->file = file;
+  entry->index = index;
   FT_Face face = nullptr;
   if (m_library == nullptr || FT_New_Face(m_library, file.c_str(), index, &face) != 0) return nullptr;
   if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
     FT_Done_Face(face);
     return nullptr;
   }
-  auto entry = std::make_unique<OpenFace>();
   entry->face = face;
-  entry->file = file;
-  entry->index = index;
   OpenFace* opened = entry.get();
-  m_faces.emplace(key, std::move(entry));
+  try {
+    m_faces.emplace(key, std::move(entry));
+  } catch (...) {
+    FT_Done_Face(face);  // the GDI call answers its failure value
+    throw;
+  }
   return opened;
 }
 
 FaceSize* FontLibrary::Size(OpenFace* face, LONG averageWidth, FT_F26Dot6 emHeight, bool bold, bool italic) {
   const auto key = std::make_tuple(averageWidth, emHeight, bold, italic);
   if (auto found = face->sizes.find(key); found != face->sizes.end()) return found->second.get();
+  // Made before the size, so that only the insert can fail while the size is held.
+  auto entry = std::make_unique<FaceSize>();
   FT_Size size = nullptr;
   if (FT_New_Size(face->face, &size) != 0) return nullptr;
   FT_Activate_Size(size);
@@ -97,7 +196,6 @@ FaceSize* FontLibrary::Size(OpenFace* face, LONG averageWidth, FT_F26Dot6 emHeig
     FT_Done_Size(size);
     return nullptr;
   }
-  auto entry = std::make_unique<FaceSize>();
   entry->owner = face;
   entry->size = size;
   entry->averageWidth = averageWidth;
@@ -121,7 +219,12 @@ FaceSize* FontLibrary::Size(OpenFace* face, LONG averageWidth, FT_F26Dot6 emHeig
     entry->widthScale = static_cast<FT_Fixed>(static_cast<double>(averageWidth) /
                                               static_cast<double>(entry->line.averageWidth) * 65536.0);
   FaceSize* made = entry.get();
-  face->sizes.emplace(key, std::move(entry));
+  try {
+    face->sizes.emplace(key, std::move(entry));
+  } catch (...) {
+    FT_Done_Size(size);
+    throw;
+  }
   ++m_sizeCount;
   return made;
 }
@@ -192,95 +295,37 @@ ResolvedCharacter FontLibrary::Resolve(FaceSize* size, const FontRequest& reques
 RenderedGlyph FontLibrary::Render(FaceSize* size, FT_UInt glyph) {
   RenderedGlyph rendered;
   rendered.failed = true;
-  FT_Face face = size->owner->face;
-  if (FT_Activate_Size(size->size) != 0) return rendered;
-  // Hinted outlines for grey levels; a glyph whose instructions fail is loaded unhinted instead.
-  constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
-  if (FT_Load_Glyph(face, glyph, kLoadFlags | FT_LOAD_PEDANTIC) != 0 &&
-      FT_Load_Glyph(face, glyph, kLoadFlags | FT_LOAD_NO_HINTING) != 0)
-    return rendered;
-  FT_GlyphSlot slot = face->glyph;
-  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return rendered;
-  FT_Glyph_Metrics glyphMetrics = slot->metrics;
-  if (size->syntheticBold) {
-    // Emboldened by a 24th of the em, the ink box taken from the thickened outline.
-    if (FT_Outline_Embolden(&slot->outline, FT_MulDiv(size->line.emPixels, 64, 24)) == 0) {
-      FT_BBox box{};
-      FT_Outline_Get_CBox(&slot->outline, &box);
-      glyphMetrics.width = box.xMax - box.xMin;
-      glyphMetrics.height = box.yMax - box.yMin;
-      glyphMetrics.horiBearingX = box.xMin;
-      glyphMetrics.horiBearingY = box.yMax;
-    } else if (glyphMetrics.width != 0) {
-      glyphMetrics.width += 64;
-    }
-  }
-  // The average width stretches the glyph and synthetic italic slants it by a quarter, both after
-  // hinting; the black box is then the transformed box of the glyph's metrics.
-  const FT_Matrix transform{size->widthScale, size->syntheticItalic ? FT_Fixed{0x4000} : 0, 0, 0x10000};
-  const bool transformed = transform.xx != 0x10000 || transform.xy != 0;
-
-  // The glyph's own metrics, cut to the line's ascent and descent, rounded out to whole pixels; ink
-  // outside them is not drawn.
-  const FT_Pos inkTop = std::min<FT_Pos>(glyphMetrics.horiBearingY, FT_Pos{size->line.ascent} * 64);
-  const FT_Pos inkBottom =
-      std::max<FT_Pos>(glyphMetrics.horiBearingY - glyphMetrics.height, -FT_Pos{size->line.descent} * 64);
-  FT_BBox ink{glyphMetrics.horiBearingX, inkBottom, glyphMetrics.horiBearingX + glyphMetrics.width, inkTop};
-  FT_Vector advanceVector{glyphMetrics.horiAdvance, 0};
-  if (transformed) {
-    FT_Vector corners[4] = {{ink.xMin, ink.yMax}, {ink.xMin, ink.yMin}, {ink.xMax, ink.yMax}, {ink.xMax, ink.yMin}};
-    for (FT_Vector& corner : corners) FT_Vector_Transform(&corner, &transform);
-    ink = FT_BBox{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (const FT_Vector& corner : corners) {
-      ink.xMin = std::min(ink.xMin, corner.x);
-      ink.xMax = std::max(ink.xMax, corner.x);
-      ink.yMin = std::min(ink.yMin, corner.y);
-      ink.yMax = std::max(ink.yMax, corner.y);
-    }
-    FT_Vector_Transform(&advanceVector, &transform);
-  }
-  // Synthetic bold advances one pixel more.
-  const FT_Pos advance26 = advanceVector.x + (size->syntheticBold ? 64 : 0);
-  const FT_Pos left = ink.xMin & -64;
-  const FT_Pos right = (ink.xMax + 63) & -64;
-  const FT_Pos top = (ink.yMax + 63) & -64;
-  const FT_Pos bottom = ink.yMin & -64;
-  const std::int64_t width = (right - left) >> 6;
-  const std::int64_t rows = (top - bottom) >> 6;
-  const std::int64_t advance = ((advance26 + 63) & -64) >> 6;
-  if (advance < INT16_MIN || advance > INT16_MAX) return rendered;
+  FT_GlyphSlot slot = LoadOutline(*size, glyph);
+  if (slot == nullptr) return rendered;
+  const FT_Glyph_Metrics glyphMetrics = size->syntheticBold ? Embolden(slot, *size) : slot->metrics;
+  const FT_Matrix transform = GlyphTransform(*size);
+  const GlyphCell cell = PlaceGlyph(glyphMetrics, *size, transform);
+  if (cell.advance < INT16_MIN || cell.advance > INT16_MAX) return rendered;
 
   GLYPHMETRICS& metrics = rendered.metrics;
-  metrics.gmptGlyphOrigin.x = static_cast<LONG>(left >> 6);
-  metrics.gmptGlyphOrigin.y = static_cast<LONG>(top >> 6);
-  metrics.gmCellIncX = static_cast<std::int16_t>(advance);
+  metrics.gmptGlyphOrigin.x = static_cast<LONG>(cell.left >> 6);
+  metrics.gmptGlyphOrigin.y = static_cast<LONG>(cell.top >> 6);
+  metrics.gmCellIncX = static_cast<std::int16_t>(cell.advance);
   metrics.gmCellIncY = 0;
   rendered.failed = false;
-  if (width <= 0 || rows <= 0) {
+  if (cell.width <= 0 || cell.rows <= 0) {
     // An empty glyph: GDI answers a 1 x 1 black box and no bitmap.
     metrics.gmBlackBoxX = 1;
     metrics.gmBlackBoxY = 1;
     return rendered;
   }
-  const std::int64_t stride = (width + 3) & ~std::int64_t{3};
-  if (stride * rows > kGlyphByteLimit) {
+  const std::int64_t stride = (cell.width + 3) & ~std::int64_t{3};
+  if (stride * cell.rows > kGlyphByteLimit) {
     rendered.failed = true;
     return rendered;
   }
-  metrics.gmBlackBoxX = static_cast<UINT>(width);
-  metrics.gmBlackBoxY = static_cast<UINT>(rows);
-  rendered.levels.assign(static_cast<std::size_t>(stride * rows), 0);
-
-  if (transformed) FT_Outline_Transform(&slot->outline, &transform);
-  FT_Outline_Translate(&slot->outline, -left, -bottom);
-  if (!RenderCoverage(slot->outline, static_cast<int>(width), static_cast<int>(rows), static_cast<int>(stride),
-                      rendered.levels.data())) {
+  metrics.gmBlackBoxX = static_cast<UINT>(cell.width);
+  metrics.gmBlackBoxY = static_cast<UINT>(cell.rows);
+  rendered.levels.assign(static_cast<std::size_t>(stride * cell.rows), 0);
+  if (!DrawLevels(&slot->outline, transform, cell, stride, rendered.levels.data())) {
     rendered = RenderedGlyph{};
     rendered.failed = true;
-    return rendered;
   }
-  // 8-bit coverage to the 17 levels of a GGO_GRAY4_BITMAP.
-  for (std::uint8_t& level : rendered.levels) level = static_cast<std::uint8_t>(level * 17 / 256);
   return rendered;
 }
 

@@ -1,6 +1,8 @@
 // The GDI entry points of the stand-in: device contexts and font handles as checked objects, and the
 // text and glyph queries answered from the font library. One lock guards everything, so the calls
-// are safe from several threads at once.
+// are safe from several threads at once. No exception leaves an entry point: an allocation that
+// fails answers GDI's failure value, and an object is known to the state before its handle is given.
+#include <memory>
 #include <mutex>
 #include <unordered_set>
 
@@ -76,16 +78,19 @@ FaceSize* SelectedSize(GdiState& state, HDC dc, FontObject** font) {
 
 }  // namespace
 
-HDC GetDC(HWND window) {
+HDC GetDC(HWND window) try {
   if (window != nullptr) return nullptr;  // only the screen's context exists here
   GdiState& state = State();
   std::lock_guard guard(state.lock);
-  auto* context = new DeviceContext{&state.stockFont};
-  state.contexts.insert(context);
-  return reinterpret_cast<HDC>(context);
+  // Known to the state before its handle is handed out; freed here if the insert fails.
+  auto context = std::make_unique<DeviceContext>(DeviceContext{&state.stockFont});
+  state.contexts.insert(context.get());
+  return reinterpret_cast<HDC>(context.release());
+} catch (...) {
+  return nullptr;  // an allocation failed
 }
 
-int ReleaseDC(HWND, HDC dc) {
+int ReleaseDC(HWND, HDC dc) try {
   GdiState& state = State();
   std::lock_guard guard(state.lock);
   DeviceContext* context = LiveContext(state, dc);
@@ -93,20 +98,24 @@ int ReleaseDC(HWND, HDC dc) {
   state.contexts.erase(context);
   delete context;
   return 1;
+} catch (...) {
+  return 0;  // an allocation failed
 }
 
-HFONT CreateFontIndirectW(const LOGFONTW* font) {
+HFONT CreateFontIndirectW(const LOGFONTW* font) try {
   if (font == nullptr) return nullptr;
   GdiState& state = State();
   std::lock_guard guard(state.lock);
-  auto* object = new FontObject;
+  auto object = std::make_unique<FontObject>();
   object->logFont = *font;
   object->request = RequestOf(*font);
-  state.fonts.insert(object);
-  return reinterpret_cast<HFONT>(object);
+  state.fonts.insert(object.get());
+  return reinterpret_cast<HFONT>(object.release());
+} catch (...) {
+  return nullptr;  // an allocation failed
 }
 
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) try {
   GdiState& state = State();
   std::lock_guard guard(state.lock);
   DeviceContext* context = LiveContext(state, dc);
@@ -117,9 +126,11 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   FontObject* previous = context->font;
   context->font = font;
   return previous;
+} catch (...) {
+  return nullptr;  // an allocation failed
 }
 
-BOOL DeleteObject(HGDIOBJ object) {
+BOOL DeleteObject(HGDIOBJ object) try {
   GdiState& state = State();
   std::lock_guard guard(state.lock);
   auto* font = static_cast<FontObject*>(object);
@@ -128,9 +139,11 @@ BOOL DeleteObject(HGDIOBJ object) {
   state.fonts.erase(font);
   delete font;
   return 1;
+} catch (...) {
+  return 0;  // an allocation failed
 }
 
-BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
+BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) try {
   if (metrics == nullptr) return 0;
   GdiState& state = State();
   std::lock_guard guard(state.lock);
@@ -157,10 +170,12 @@ BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics) {
   metrics->tmPitchAndFamily = 0x06;  // variable pitch, TrueType
   metrics->tmCharSet = font->logFont.lfCharSet;
   return 1;
+} catch (...) {
+  return 0;  // an allocation failed
 }
 
 DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metrics, DWORD bufferSize, void* buffer,
-                       const MAT2* transform) {
+                       const MAT2* transform) try {
   // Only 17-level bitmaps with the identity transform are answered.
   if (format != GGO_GRAY4_BITMAP || metrics == nullptr || transform == nullptr) return GDI_ERROR;
   if (transform->eM11.value != 1 || transform->eM11.fract != 0 || transform->eM22.value != 1 ||
@@ -181,6 +196,8 @@ DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metric
   if (needed == 0 || bufferSize < needed) return GDI_ERROR;
   std::copy(glyph.levels.begin(), glyph.levels.end(), static_cast<std::uint8_t*>(buffer));
   return needed;
+} catch (...) {
+  return GDI_ERROR;  // an allocation failed
 }
 
 namespace vesparo::platform {

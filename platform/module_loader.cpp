@@ -57,7 +57,7 @@ std::string ExecutablePath() {
 
 }  // namespace
 
-HMODULE GetModuleHandleW(LPCWSTR name) {
+HMODULE GetModuleHandleW(LPCWSTR name) try {
   if (name == nullptr) return nullptr;
   ModuleSearch search{std::u16string(name), {}};
   if (dl_iterate_phdr(VisitLoadedObject, &search) == 0) return nullptr;
@@ -66,9 +66,11 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
   void* handle = dlopen(search.foundPath.c_str(), RTLD_LAZY | RTLD_NOLOAD);
   if (handle != nullptr) dlclose(handle);
   return handle;
+} catch (...) {
+  return nullptr;  // an allocation failed
 }
 
-DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) try {
   if (buffer == nullptr || size == 0) return 0;
   std::string path;
   if (module == nullptr) {
@@ -89,6 +91,8 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
   std::copy(wide.begin(), wide.end(), buffer);
   buffer[wide.size()] = 0;
   return static_cast<DWORD>(wide.size());
+} catch (...) {
+  return 0;  // an allocation failed
 }
 
 vesparo::platform::LibraryLoad vesparo::platform::LastLibraryLoad() {
@@ -97,7 +101,7 @@ vesparo::platform::LibraryLoad vesparo::platform::LastLibraryLoad() {
   return record.last;
 }
 
-HMODULE LoadLibraryExW(LPCWSTR path, HANDLE, DWORD flags) {
+HMODULE LoadLibraryExW(LPCWSTR path, HANDLE, DWORD flags) try {
   {
     LoadRecord& record = LatestLoad();
     std::lock_guard guard(record.lock);
@@ -108,6 +112,8 @@ HMODULE LoadLibraryExW(LPCWSTR path, HANDLE, DWORD flags) {
   std::string native = vesparo::platform::Utf16ToUtf8(path);
   std::replace(native.begin(), native.end(), '\\', '/');
   return dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+} catch (...) {
+  return nullptr;  // an allocation failed
 }
 
 FARPROC GetProcAddress(HMODULE module, const char* name) {

@@ -13,7 +13,8 @@
 //   query answers the byte size; an empty glyph (a space) answers a 1 x 1 black box and size 0.
 //   Characters the font lacks come from a fallback font that fontconfig picks, else from the font's
 //   missing-glyph shape. Rendered glyphs are cached per face and size.
-// Every call is safe from several threads at once.
+// Every call is safe from several threads at once, and none lets an exception out: when memory
+// cannot be obtained a call answers its failure value (null, 0 or GDI_ERROR) and changes nothing.
 #pragma once
 
 #include "host/win32_types.h"

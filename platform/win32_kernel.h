@@ -3,6 +3,7 @@
 //
 // Paths are presented in Windows form on Linux: GetModuleFileNameW answers with backslashes as
 // separators, and LoadLibraryExW accepts them, so the component's path handling is one source.
+// No call lets an exception out: when memory cannot be obtained a call answers its failure value.
 #pragma once
 
 #include "host/win32_types.h"

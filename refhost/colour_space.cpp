@@ -61,6 +61,34 @@ std::uint8_t EncodeChannel(BlendSpace space, float value) {
   return static_cast<std::uint8_t>(code);
 }
 
+void UnpremultiplyLinear(const float* colours, int count, std::uint8_t* rgba) {
+  const LinearTables& tables = Tables();
+  auto encode = [&](float value) {
+    value = Clamp01(value);
+    int code = tables.guess[static_cast<int>(value * 4096.0f)];
+    while (code < 255 && value >= tables.upper[code]) ++code;
+    return static_cast<std::uint8_t>(code);
+  };
+  for (int i = 0; i < count; ++i, colours += 4, rgba += 4) {
+    const float alpha = Clamp01(colours[3]);
+    if (alpha == 0.0f) {
+      rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
+      continue;
+    }
+    if (alpha == 1.0f) {
+      rgba[0] = encode(colours[0]);
+      rgba[1] = encode(colours[1]);
+      rgba[2] = encode(colours[2]);
+      rgba[3] = 255;
+      continue;
+    }
+    rgba[0] = encode(colours[0] / alpha);
+    rgba[1] = encode(colours[1] / alpha);
+    rgba[2] = encode(colours[2] / alpha);
+    rgba[3] = static_cast<std::uint8_t>(alpha * 255.0f + 0.5f);
+  }
+}
+
 Rgbaf Premultiply(BlendSpace space, Rgba8 colour) {
   const float alpha = static_cast<float>(colour.a) / 255.0f;
   return Rgbaf{DecodeChannel(space, colour.r) * alpha, DecodeChannel(space, colour.g) * alpha,

@@ -35,6 +35,10 @@ Rgbaf Premultiply(BlendSpace space, Rgba8 colour);
 // A premultiplied blend-space colour as a straight 8-bit colour.
 Rgba8 Unpremultiply(BlendSpace space, Rgbaf colour);
 
+// count premultiplied linear-light colours (R, G, B, A floats each) as straight 8-bit colours
+// (R, G, B, A bytes each), the bytes Unpremultiply(kLinear, …) gives, in one loop over the tables.
+void UnpremultiplyLinear(const float* colours, int count, std::uint8_t* rgba);
+
 // A D3DCOLOR (0xAARRGGBB) as a straight 8-bit colour.
 inline Rgba8 FromD3dColor(std::uint32_t argb) {
   return Rgba8{static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),

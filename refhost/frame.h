@@ -1,5 +1,5 @@
-// The frame the renderer draws into: premultiplied blend-space colours, one per output pixel, and
-// the background every frame starts from.
+// The background every frame starts from, and the frame of premultiplied blend-space colours (one
+// per output pixel) that the renderer's reference form draws into.
 #pragma once
 
 #include <cstdint>

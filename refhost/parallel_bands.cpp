@@ -3,8 +3,9 @@
 namespace refhost {
 
 namespace {
-void RunInline(int rows, int bandRows, const std::function<void(int, int)>& work) {
-  for (int first = 0; first < rows; first += bandRows) work(first, rows - first < bandRows ? rows : first + bandRows);
+void RunInline(int rows, int bandRows, const ParallelBands::BandWork& work) {
+  for (int first = 0; first < rows; first += bandRows)
+    work(first, rows - first < bandRows ? rows : first + bandRows, 0);
 }
 }  // namespace
 
@@ -12,7 +13,7 @@ void RunInline(int rows, int bandRows, const std::function<void(int, int)>& work
 
 ParallelBands::ParallelBands(unsigned) {}
 ParallelBands::~ParallelBands() = default;
-void ParallelBands::ForEachBand(int rows, int bandRows, const std::function<void(int, int)>& work) {
+void ParallelBands::ForEachBand(int rows, int bandRows, const BandWork& work) {
   if (rows > 0) RunInline(rows, bandRows < 1 ? 1 : bandRows, work);
 }
 
@@ -25,7 +26,7 @@ ParallelBands::ParallelBands(unsigned threads) {
   // The calling thread works too; a pool that cannot start all its workers runs with fewer.
   for (unsigned i = 1; i < threads; ++i) {
     try {
-      m_workers.emplace_back([this] { WorkerLoop(); });
+      m_workers.emplace_back([this, i] { WorkerLoop(i); });
     } catch (const std::system_error&) {
       break;
     }
@@ -42,7 +43,7 @@ ParallelBands::~ParallelBands() {
   for (std::thread& worker : m_workers) worker.join();
 }
 
-void ParallelBands::ForEachBand(int rows, int bandRows, const std::function<void(int, int)>& work) {
+void ParallelBands::ForEachBand(int rows, int bandRows, const BandWork& work) {
   if (rows <= 0) return;
   if (bandRows < 1) bandRows = 1;
   const int bands = (rows - 1) / bandRows + 1;
@@ -60,29 +61,29 @@ void ParallelBands::ForEachBand(int rows, int bandRows, const std::function<void
     ++m_generation;
   }
   m_wake.notify_all();
-  RunBands();
+  RunBands(0);
   std::unique_lock<std::mutex> lock(m_mutex);
   m_done.wait(lock, [this] { return m_bandsLeft == 0; });
   m_work = nullptr;
 }
 
 // Takes bands until none is left; called by the caller and by every worker.
-void ParallelBands::RunBands() {
+void ParallelBands::RunBands(unsigned worker) {
   std::unique_lock<std::mutex> lock(m_mutex);
   while (m_work != nullptr) {
     const int first = m_nextBand * m_bandRows;
     if (first >= m_rows) break;
     ++m_nextBand;
     const int end = m_rows - first < m_bandRows ? m_rows : first + m_bandRows;
-    const std::function<void(int, int)>& work = *m_work;
+    const BandWork& work = *m_work;
     lock.unlock();
-    work(first, end);
+    work(first, end, worker);
     lock.lock();
     if (--m_bandsLeft == 0) m_done.notify_all();
   }
 }
 
-void ParallelBands::WorkerLoop() {
+void ParallelBands::WorkerLoop(unsigned worker) {
   unsigned long seen = 0;
   std::unique_lock<std::mutex> lock(m_mutex);
   for (;;) {
@@ -90,7 +91,7 @@ void ParallelBands::WorkerLoop() {
     if (m_stopping) return;
     seen = m_generation;
     lock.unlock();
-    RunBands();
+    RunBands(worker);
     lock.lock();
   }
 }

@@ -29,22 +29,25 @@ class ParallelBands {
 
   unsigned Threads() const { return m_threadCount; }
 
-  // Calls work(firstRow, endRow) for consecutive bands of bandRows rows that cover [0, rows), on all
-  // threads, and returns when every band is done. work must not throw.
-  void ForEachBand(int rows, int bandRows, const std::function<void(int firstRow, int endRow)>& work);
+  // Calls work(firstRow, endRow, worker) for consecutive bands of bandRows rows that cover [0, rows),
+  // on all threads, and returns when every band is done. worker (0 .. Threads() - 1) names the
+  // thread, so that each can keep scratch rows of its own; bands go to whichever thread is free
+  // next. work must not throw.
+  using BandWork = std::function<void(int firstRow, int endRow, unsigned worker)>;
+  void ForEachBand(int rows, int bandRows, const BandWork& work);
 
  private:
   unsigned m_threadCount = 1;
 #if VESPARO_BANDS_THREADED
-  void WorkerLoop();
-  void RunBands();
+  void WorkerLoop(unsigned worker);
+  void RunBands(unsigned worker);
 
   std::vector<std::thread> m_workers;
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::condition_variable m_done;
   // The current job, guarded by m_mutex.
-  const std::function<void(int, int)>* m_work = nullptr;
+  const BandWork* m_work = nullptr;
   int m_rows = 0;
   int m_bandRows = 1;
   int m_nextBand = 0;

@@ -65,8 +65,8 @@ ScreenVertex Projection::ToScreen(const ClipVertex& vertex) const {
   return out;
 }
 
-std::vector<ClipVertex> ClipToNearPlane(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
-  std::vector<ClipVertex> polygon;
+ClippedPolygon ClipToNearPlane(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+  ClippedPolygon polygon;
   if (!IsFinite(a) || !IsFinite(b) || !IsFinite(c)) return polygon;
   const ClipVertex input[3] = {a, b, c};
   for (int i = 0; i < 3; ++i) {
@@ -74,12 +74,12 @@ std::vector<ClipVertex> ClipToNearPlane(const ClipVertex& a, const ClipVertex& b
     const ClipVertex& to = input[(i + 1) % 3];
     const bool fromInside = from.w >= kNearPlane;
     const bool toInside = to.w >= kNearPlane;
-    if (fromInside) polygon.push_back(from);
+    if (fromInside) polygon.vertex[polygon.count++] = from;
     if (fromInside != toInside) {
       // Always from the inside end, so that two triangles sharing the edge get the same point.
       const ClipVertex& in = fromInside ? from : to;
       const ClipVertex& out = fromInside ? to : from;
-      polygon.push_back(Lerp(in, out, (in.w - kNearPlane) / (in.w - out.w)));
+      polygon.vertex[polygon.count++] = Lerp(in, out, (in.w - kNearPlane) / (in.w - out.w));
     }
   }
   return polygon;

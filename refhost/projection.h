@@ -5,8 +5,6 @@
 // coordinates with y downward, the pixel (i, j) covering [i, i + 1) × [j, j + 1).
 #pragma once
 
-#include <vector>
-
 #include "host/d3dx_matrix.h"
 
 namespace refhost {
@@ -50,8 +48,14 @@ class Projection {
   double m_scaleY;  // 1 / tan 30°
 };
 
-// The part of the triangle in front of the near plane: 0, 3 or 4 vertices (a convex polygon).
+// The part of a triangle in front of the near plane: 0, 3 or 4 vertices (a convex polygon), held
+// in place so that clipping allocates nothing.
+struct ClippedPolygon {
+  ClipVertex vertex[4];
+  int count = 0;
+};
+
 // Vertices with a non-finite coordinate give an empty result.
-std::vector<ClipVertex> ClipToNearPlane(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+ClippedPolygon ClipToNearPlane(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
 
 }  // namespace refhost

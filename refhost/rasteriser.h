@@ -41,6 +41,51 @@ inline VertexAttributes InterpolateAt(const ScreenTriangle& t, const double weig
                           at(&VertexAttributes::g), at(&VertexAttributes::b), at(&VertexAttributes::a)};
 }
 
+// Whether the centre of pixel (x, y) lies inside the triangle, by the edge test described above.
+inline bool CoversCentre(const ScreenTriangle& t, int x, int y, double edge[3]) {
+  const double centreX = x + 0.5, centreY = y + 0.5;
+  for (int i = 0; i < 3; ++i) {
+    edge[i] = t.sign[i] * (t.deltaX[i] * (centreY - t.fromY[i]) - t.deltaY[i] * (centreX - t.fromX[i]));
+    if (!(edge[i] > 0.0 || (edge[i] == 0.0 && t.ownsEdge[i]))) return false;
+  }
+  return edge[0] + edge[1] + edge[2] > 0.0;
+}
+
+// The columns worth testing in row y: where each slanted edge crosses the row bounds them; a pixel of
+// margin on each side keeps rounding from cutting a covered pixel, which the exact test decides.
+// false when the row has none.
+inline bool CandidateColumns(const ScreenTriangle& t, int y, int* begin, int* end) {
+  const double centreY = y + 0.5;
+  double first = t.minX, last = t.endX;
+  for (int i = 0; i < 3; ++i) {
+    if (t.deltaY[i] == 0.0) continue;
+    const double crossing = t.fromX[i] - 0.5 + t.deltaX[i] * (centreY - t.fromY[i]) / t.deltaY[i];
+    if (-t.sign[i] * t.deltaY[i] > 0.0) {
+      first = std::max(first, std::floor(crossing) - 1.0);
+    } else {
+      last = std::min(last, std::ceil(crossing) + 2.0);
+    }
+  }
+  if (!(first < last)) return false;  // also NaN
+  *begin = static_cast<int>(first);
+  *end = static_cast<int>(last);
+  return true;
+}
+
+// The covered columns [*begin, *end) of row y, the same pixels RasteriseRows visits: each edge
+// function is monotonic along a row, so the covered centres of a row are one run, found by testing
+// inward from the candidate ends. false when the row has none.
+inline bool CoveredSpan(const ScreenTriangle& t, int y, int* begin, int* end) {
+  int first = 0, last = 0;
+  if (!CandidateColumns(t, y, &first, &last)) return false;
+  double edge[3];
+  while (first < last && !CoversCentre(t, first, y, edge)) ++first;
+  while (last > first && !CoversCentre(t, last - 1, y, edge)) --last;
+  *begin = first;
+  *end = last;
+  return first < last;
+}
+
 // Calls shade(x, y, attributes) for every covered pixel in rows [firstRow, endRow), left to right
 // and top to bottom.
 template <class Shade>
@@ -48,33 +93,12 @@ void RasteriseRows(const ScreenTriangle& t, int firstRow, int endRow, Shade&& sh
   const int rowBegin = std::max(firstRow, t.minY);
   const int rowEnd = std::min(endRow, t.endY);
   for (int y = rowBegin; y < rowEnd; ++y) {
-    const double centreY = y + 0.5;
-    // Where each slanted edge crosses this row bounds the run of columns worth testing; a pixel of
-    // margin on each side keeps rounding from cutting a covered pixel, which the exact test decides.
-    double first = t.minX, end = t.endX;
-    for (int i = 0; i < 3; ++i) {
-      if (t.deltaY[i] == 0.0) continue;
-      const double crossing = t.fromX[i] - 0.5 + t.deltaX[i] * (centreY - t.fromY[i]) / t.deltaY[i];
-      if (-t.sign[i] * t.deltaY[i] > 0.0) {
-        first = std::max(first, std::floor(crossing) - 1.0);
-      } else {
-        end = std::min(end, std::ceil(crossing) + 2.0);
-      }
-    }
-    if (!(first < end)) continue;  // also NaN
-    const int columnBegin = static_cast<int>(first);
-    const int columnEnd = static_cast<int>(end);
+    int columnBegin = 0, columnEnd = 0;
+    if (!CandidateColumns(t, y, &columnBegin, &columnEnd)) continue;
     for (int x = columnBegin; x < columnEnd; ++x) {
-      const double centreX = x + 0.5;
       double edge[3];
-      bool inside = true;
-      for (int i = 0; i < 3 && inside; ++i) {
-        edge[i] = t.sign[i] * (t.deltaX[i] * (centreY - t.fromY[i]) - t.deltaY[i] * (centreX - t.fromX[i]));
-        inside = edge[i] > 0.0 || (edge[i] == 0.0 && t.ownsEdge[i]);
-      }
-      if (!inside) continue;
+      if (!CoversCentre(t, x, y, edge)) continue;
       const double total = edge[0] + edge[1] + edge[2];
-      if (!(total > 0.0)) continue;
       const double weight[3] = {edge[0] / total, edge[1] / total, edge[2] / total};
       shade(x, y, InterpolateAt(t, weight));
     }

@@ -54,7 +54,8 @@ HRESULT SoftwareSurface::Create(UINT width, UINT height, std::shared_ptr<Resourc
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return D3DERR_INVALIDCALL;
   const UINT pitch = (width * 4 + kPitchAlignment - 1) / kPitchAlignment * kPitchAlignment;
   const std::size_t bytes = static_cast<std::size_t>(pitch) * height;
-  std::unique_ptr<std::byte[]> bits(new (std::nothrow) std::byte[bytes]());
+  // Zeroed by the system, not by a fill of ours (see zeroed_memory.h).
+  ZeroedBytes bits = AllocateZeroed(bytes);
   if (!bits) return D3DERR_OUTOFVIDEOMEMORY;
   auto* surface = new (std::nothrow)
       SoftwareSurface(width, height, static_cast<INT>(pitch), std::move(bits), std::move(counter));
@@ -63,7 +64,7 @@ HRESULT SoftwareSurface::Create(UINT width, UINT height, std::shared_ptr<Resourc
   return S_OK;
 }
 
-SoftwareSurface::SoftwareSurface(UINT width, UINT height, INT pitch, std::unique_ptr<std::byte[]> bits,
+SoftwareSurface::SoftwareSurface(UINT width, UINT height, INT pitch, ZeroedBytes bits,
                                  std::shared_ptr<ResourceCounter> counter)
     : m_width(width), m_height(height), m_pitch(pitch), m_bits(std::move(bits)), m_counter(std::move(counter)) {
   ++m_counter->live;

@@ -9,6 +9,7 @@
 #include "host/d3d9_subset.h"
 #include "host/ref_counted.h"
 #include "refhost/live_objects.h"
+#include "refhost/zeroed_memory.h"
 
 namespace refhost {
 
@@ -58,14 +59,14 @@ class SoftwareSurface final : public RefCounted<IDirect3DSurface9> {
   const std::byte* Bits() const { return m_bits.get(); }
 
  private:
-  SoftwareSurface(UINT width, UINT height, INT pitch, std::unique_ptr<std::byte[]> bits,
+  SoftwareSurface(UINT width, UINT height, INT pitch, ZeroedBytes bits,
                   std::shared_ptr<ResourceCounter> counter);
   ~SoftwareSurface() override;
 
   UINT m_width;
   UINT m_height;
   INT m_pitch;
-  std::unique_ptr<std::byte[]> m_bits;
+  ZeroedBytes m_bits;
   std::shared_ptr<ResourceCounter> m_counter;
   bool m_locked = false;
   LiveObjectToken m_token;

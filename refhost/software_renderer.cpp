@@ -4,6 +4,7 @@
 #include <new>
 
 #include "refhost/blending.h"
+#include "refhost/span_shading.h"
 #include "refhost/title_answers.h"
 
 namespace refhost {
@@ -11,13 +12,32 @@ namespace refhost {
 namespace {
 
 constexpr int kMaxFrameSide = 16384;
-constexpr int kBandRows = 16;
+// Bands of 8 rows: a band's scratch floats (8 × 1920 × 16 bytes) stay in the core's cache, and a
+// 1080-row frame has 135 bands to share among the threads.
+constexpr int kBandRows = 8;
 // Below this many pixels a frame is drawn on the calling thread alone.
 constexpr long long kParallelPixels = 256 * 256;
 
 VertexAttributes AttributesOf(BlendSpace space, std::uint32_t diffuse, float u, float v) {
   const Rgbaf tint = Premultiply(space, FromD3dColor(diffuse));
   return VertexAttributes{u, v, tint.r, tint.g, tint.b, tint.a};
+}
+
+// The span loop made for the triangle's kind of interpolation and the texture's filter.
+template <class Value>
+void ShadeTextured(const TexelRows<Value>& texels, float one, bool perspective, bool straight, const SpanStart& start,
+                   int count, simd::Float4* out) {
+  if (perspective) {
+    if (straight)
+      ShadeTexturedSpan<true, true>(start, texels, one, count, out);
+    else
+      ShadeTexturedSpan<true, false>(start, texels, one, count, out);
+  } else {
+    if (straight)
+      ShadeTexturedSpan<false, true>(start, texels, one, count, out);
+    else
+      ShadeTexturedSpan<false, false>(start, texels, one, count, out);
+  }
 }
 
 }  // namespace
@@ -33,11 +53,28 @@ SoftwareRenderer* SoftwareRenderer::Create(int width, int height, const Renderer
 
 SoftwareRenderer::SoftwareRenderer(int width, int height, const RendererOptions& options)
     : m_options(options),
-      m_frame(width, height),
+      m_width(width),
+      m_height(height),
+      m_bandRows(static_cast<long long>(width) * height < kParallelPixels ? height : kBandRows),
       m_projection(width, height),
       m_bands(options.threads),
       m_rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
   D3DXMatrixIdentityInto(&m_world);
+  if (options.reference) {
+    m_referenceFrame = std::make_unique<Frame>(width, height);
+  } else {
+    // Every thread's scratch is made here, once: drawing a frame allocates nothing. A frame of one
+    // band is drawn on the calling thread alone.
+    m_scratch.resize(m_bandRows >= height ? 1 : m_bands.Threads());
+    for (BandScratch& scratch : m_scratch) {
+      // Four floats a pixel and three more to find a 16-byte boundary in.
+      scratch.storage.resize(static_cast<std::size_t>(m_bandRows) * static_cast<std::size_t>(width) * 4 + 3);
+      const auto address = reinterpret_cast<std::uintptr_t>(scratch.storage.data());
+      scratch.pixels = reinterpret_cast<simd::Float4*>((address + 15) & ~std::uintptr_t{15});
+      scratch.reachBegin.resize(static_cast<std::size_t>(m_bandRows));
+      scratch.reachEnd.resize(static_cast<std::size_t>(m_bandRows));
+    }
+  }
 }
 
 HRESULT SoftwareRenderer::GetTitleSize(UINT* width, UINT* height) {
@@ -104,13 +141,11 @@ void SoftwareRenderer::AddQuad(const ClipVertex corners[4], bool textured) {
   // The strip's two triangles: 0 1 2 and 2 1 3.
   static constexpr int kStrip[2][3] = {{0, 1, 2}, {2, 1, 3}};
   for (const auto& indices : kStrip) {
-    const std::vector<ClipVertex> polygon =
-        ClipToNearPlane(corners[indices[0]], corners[indices[1]], corners[indices[2]]);
-    if (polygon.size() < 3) continue;
-    std::vector<ScreenVertex> screen;
-    screen.reserve(polygon.size());
-    for (const ClipVertex& vertex : polygon) screen.push_back(m_projection.ToScreen(vertex));
-    for (std::size_t i = 1; i + 1 < screen.size(); ++i) {
+    const ClippedPolygon polygon = ClipToNearPlane(corners[indices[0]], corners[indices[1]], corners[indices[2]]);
+    if (polygon.count < 3) continue;
+    ScreenVertex screen[4];
+    for (int i = 0; i < polygon.count; ++i) screen[i] = m_projection.ToScreen(polygon.vertex[i]);
+    for (int i = 1; i + 1 < polygon.count; ++i) {
       Triangle triangle{};
       triangle.textured = textured;
       if (SetUpTriangle(screen[0], screen[i], screen[i + 1], Width(), Height(), &triangle.screen))
@@ -131,24 +166,102 @@ const std::vector<std::uint8_t>& SoftwareRenderer::FinishFrame() {
   for (const Triangle& triangle : m_triangles) anyTextured = anyTextured || triangle.textured;
   const TitleTexture* texture =
       anyTextured && m_layer ? m_layer->Texture(TextureForm{m_options.blend, m_options.filter}, m_bands) : nullptr;
-  const long long pixels = static_cast<long long>(Width()) * Height();
-  const int bandRows = pixels < kParallelPixels ? Height() : kBandRows;
-  m_bands.ForEachBand(Height(), bandRows, [&](int first, int end) { DrawBand(first, end, texture); });
+  if (m_options.reference) {
+    m_bands.ForEachBand(Height(), m_bandRows, [&](int first, int end, unsigned) { DrawBandReference(first, end, texture); });
+    return m_rgba;
+  }
+  const double texelOne = m_options.blend == BlendSpace::kSrgb ? kByteTexelOne : kShortTexelOne;
+  for (Triangle& triangle : m_triangles) {
+    if (triangle.textured && texture != nullptr)
+      triangle.planes.SetUp(triangle.screen, texture->width, texture->height, 1.0 / texelOne);
+    else
+      triangle.planes.SetUp(triangle.screen, 0, 0, 1.0);
+  }
+  m_backgroundRows.Prepare(m_background, m_options.blend, Width(), Height());
+  m_bands.ForEachBand(Height(), m_bandRows,
+                      [&](int first, int end, unsigned worker) { DrawBand(first, end, texture, m_scratch[worker]); });
   return m_rgba;
 }
 
-void SoftwareRenderer::DrawBand(int firstRow, int endRow, const TitleTexture* texture) {
-  m_frame.FillBackground(m_background, m_options.blend, firstRow, endRow);
+void SoftwareRenderer::DrawBand(int firstRow, int endRow, const TitleTexture* texture, BandScratch& scratch) {
+  const int rows = endRow - firstRow;
+  const std::size_t width = static_cast<std::size_t>(Width());
+  // The columns each row's triangles can reach; the rest of the row is background alone.
+  for (int r = 0; r < rows; ++r) {
+    scratch.reachBegin[r] = Width();
+    scratch.reachEnd[r] = 0;
+  }
+  for (const Triangle& triangle : m_triangles) {
+    if (triangle.textured && texture == nullptr) continue;
+    const ScreenTriangle& t = triangle.screen;
+    for (int y = std::max(firstRow, t.minY); y < std::min(endRow, t.endY); ++y) {
+      scratch.reachBegin[y - firstRow] = std::min(scratch.reachBegin[y - firstRow], t.minX);
+      scratch.reachEnd[y - firstRow] = std::max(scratch.reachEnd[y - firstRow], t.endX);
+    }
+  }
+  for (int r = 0; r < rows; ++r) {
+    if (scratch.reachBegin[r] < scratch.reachEnd[r])
+      m_backgroundRows.FillColours(firstRow + r, scratch.reachBegin[r], scratch.reachEnd[r],
+                                   scratch.pixels + r * width + scratch.reachBegin[r]);
+  }
+  for (const Triangle& triangle : m_triangles) {
+    if (triangle.textured && texture == nullptr) continue;
+    const ScreenTriangle& t = triangle.screen;
+    for (int y = std::max(firstRow, t.minY); y < std::min(endRow, t.endY); ++y) {
+      int begin = 0, end = 0;
+      if (CoveredSpan(t, y, &begin, &end))
+        ShadeSpan(triangle, texture, y, begin, end, scratch.pixels + (y - firstRow) * width + begin);
+    }
+  }
+  for (int r = 0; r < rows; ++r) {
+    const int y = firstRow + r;
+    std::uint8_t* row = m_rgba.data() + static_cast<std::size_t>(y) * width * 4;
+    const int begin = scratch.reachBegin[r], end = scratch.reachEnd[r];
+    if (begin >= end) {
+      m_backgroundRows.WriteBytes(y, 0, Width(), row);
+      continue;
+    }
+    m_backgroundRows.WriteBytes(y, 0, begin, row);
+    EncodeSpan(m_options.blend, scratch.pixels + r * width + begin, end - begin, row + begin * 4);
+    m_backgroundRows.WriteBytes(y, end, Width(), row);
+  }
+}
+
+void SoftwareRenderer::ShadeSpan(const Triangle& triangle, const TitleTexture* texture, int y, int begin, int end,
+                                 simd::Float4* out) const {
+  const SpanStart start = StartOfSpan(triangle.planes, begin, y);
+  const int count = end - begin;
+  const bool perspective = triangle.planes.perspective;
+  if (!triangle.textured) {
+    if (perspective)
+      ShadeColouredSpan<true>(start, count, out);
+    else
+      ShadeColouredSpan<false>(start, count, out);
+    return;
+  }
+  const bool straight = texture->form.filter == TextureFilter::kStraight;
+  if (texture->form.space == BlendSpace::kSrgb) {
+    const TexelRows<std::uint8_t> texels{texture->bytes.data(), texture->width, texture->height, texture->stride};
+    ShadeTextured(texels, kByteTexelOne, perspective, straight, start, count, out);
+  } else {
+    const TexelRows<std::uint16_t> texels{texture->shorts.data(), texture->width, texture->height, texture->stride};
+    ShadeTextured(texels, kShortTexelOne, perspective, straight, start, count, out);
+  }
+}
+
+void SoftwareRenderer::DrawBandReference(int firstRow, int endRow, const TitleTexture* texture) {
+  Frame& frame = *m_referenceFrame;
+  frame.FillBackground(m_background, m_options.blend, firstRow, endRow);
   for (const Triangle& triangle : m_triangles) {
     if (triangle.textured && texture == nullptr) continue;
     RasteriseRows(triangle.screen, firstRow, endRow, [&](int x, int y, const VertexAttributes& at) {
       const Rgbaf tint{static_cast<float>(at.r), static_cast<float>(at.g), static_cast<float>(at.b),
                        static_cast<float>(at.a)};
       const Rgbaf source = triangle.textured ? Modulate(SampleBilinear(*texture, at.u, at.v), tint) : tint;
-      BlendOver(source, &m_frame.Row(y)[x]);
+      BlendOver(source, &frame.Row(y)[x]);
     });
   }
-  m_frame.EncodeRows(m_options.blend, firstRow, endRow, m_rgba.data());
+  frame.EncodeRows(m_options.blend, firstRow, endRow, m_rgba.data());
 }
 
 }  // namespace refhost

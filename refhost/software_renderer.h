@@ -4,7 +4,9 @@
 // DrawQuadBuffer reads the quad's vertices, takes them through the world matrix and the
 // projection, clips them at the near plane and keeps the triangles; FinishFrame then draws the
 // background and every kept triangle in order, band by band on all threads, and encodes the
-// frame. Textured quads show the layer's title surface, filtered in premultiplied form and tinted
+// frame. Each band is drawn by spans in scratch rows of its thread's own: where no triangle can
+// reach, the background is written straight as encoded bytes; elsewhere the background's colours are
+// blended over in floats and encoded once. Textured quads show the layer's title surface, filtered in premultiplied form and tinted
 // by the vertex colour; coloured quads show their vertex colours; everything is blended
 // source-over, in sRGB values or in linear light.
 #pragma once
@@ -16,10 +18,13 @@
 #include "host/com_ptr.h"
 #include "host/host_interfaces.h"
 #include "host/ref_counted.h"
+#include "refhost/attribute_planes.h"
+#include "refhost/background_rows.h"
 #include "refhost/frame.h"
 #include "refhost/parallel_bands.h"
 #include "refhost/projection.h"
 #include "refhost/rasteriser.h"
+#include "refhost/simd.h"
 #include "refhost/title_layer.h"
 
 namespace refhost {
@@ -28,6 +33,9 @@ struct RendererOptions {
   BlendSpace blend = BlendSpace::kSrgb;
   TextureFilter filter = TextureFilter::kPremultiplied;
   unsigned threads = 0;  // 0: one per core
+  // Draws every pixel by the clear per-pixel form (a frame of floats, interpolation by barycentric
+  // weights, one call per sample): slow, kept as the reference the span loops are tested against.
+  bool reference = false;
 };
 
 class SoftwareRenderer final : public RefCounted<IEffectRenderer> {
@@ -44,8 +52,8 @@ class SoftwareRenderer final : public RefCounted<IEffectRenderer> {
   // its pixels: Width() × Height() × 4 bytes, rows top to bottom, R G B A with straight alpha.
   const std::vector<std::uint8_t>& FinishFrame();
 
-  int Width() const { return m_frame.Width(); }
-  int Height() const { return m_frame.Height(); }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
   unsigned Threads() const { return m_bands.Threads(); }
   const RendererOptions& Options() const { return m_options; }
   // Triangles kept for the current frame, after clipping.
@@ -65,21 +73,38 @@ class SoftwareRenderer final : public RefCounted<IEffectRenderer> {
   struct Triangle {
     ScreenTriangle screen;
     bool textured;
+    AttributePlanes planes;  // set up when the frame is drawn, for the texture of that moment
+  };
+
+  // One thread's rows of the band it draws, and the columns each row's triangles can reach. The
+  // pixels are aligned by hand inside plain floats: not every heap (mingw's) aligns 16-byte types.
+  struct BandScratch {
+    std::vector<float> storage;
+    simd::Float4* pixels = nullptr;
+    std::vector<int> reachBegin, reachEnd;
   };
 
   SoftwareRenderer(int width, int height, const RendererOptions& options);
   ~SoftwareRenderer() override = default;
 
   void AddQuad(const ClipVertex corners[4], bool textured);
-  void DrawBand(int firstRow, int endRow, const TitleTexture* texture);
+  void DrawBand(int firstRow, int endRow, const TitleTexture* texture, BandScratch& scratch);
+  void ShadeSpan(const Triangle& triangle, const TitleTexture* texture, int y, int begin, int end,
+                 simd::Float4* out) const;
+  void DrawBandReference(int firstRow, int endRow, const TitleTexture* texture);
 
   RendererOptions m_options;
-  Frame m_frame;
+  int m_width;
+  int m_height;
+  int m_bandRows;
+  std::unique_ptr<Frame> m_referenceFrame;  // only for the reference form
   Projection m_projection;
   ParallelBands m_bands;
   Background m_background;
   ComPtr<TitleLayer> m_layer;
   D3DXMATRIX m_world{};
+  BackgroundRows m_backgroundRows;
+  std::vector<BandScratch> m_scratch;  // one per thread
   std::vector<Triangle> m_triangles;
   std::vector<std::uint8_t> m_rgba;
 };

@@ -23,13 +23,10 @@ const TitleTexture* TitleLayer::Texture(const TextureForm& form, ParallelBands& 
   const bool usable = locked.pBits != nullptr && locked.Pitch >= m_width * 4;
   if (usable) {
     try {
-      m_texture.texels.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height));
-      m_texture.width = m_width;
-      m_texture.height = m_height;
-      m_texture.form = form;
+      m_texture.Resize(m_width, m_height, form);
       const auto* bits = static_cast<const std::uint8_t*>(locked.pBits);
       const int pitch = locked.Pitch;
-      bands.ForEachBand(m_height, 32, [&](int first, int end) { ConvertSurfaceRows(bits, pitch, first, end, &m_texture); });
+      bands.ForEachBand(m_height, 32, [&](int first, int end, unsigned) { ConvertSurfaceRows(bits, pitch, first, end, &m_texture); });
       m_textureCurrent = true;
     } catch (const std::bad_alloc&) {
       m_texture = TitleTexture{};

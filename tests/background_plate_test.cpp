@@ -16,13 +16,6 @@ namespace {
 using testing_doubles::RendererCall;
 using testing_support::FrameworkTest;
 
-TEST(SwapRedBlue, ExchangesRedAndBlueAndDropsTheTopByte) {
-  EXPECT_EQ(SwapRedBlue(0x000000FFu), 0x00FF0000u);
-  EXPECT_EQ(SwapRedBlue(0x00FF0000u), 0x000000FFu);
-  EXPECT_EQ(SwapRedBlue(0x0000FF00u), 0x0000FF00u);
-  EXPECT_EQ(SwapRedBlue(0xAA123456u), 0x00563412u);
-}
-
 TEST(PlateEnvelope, AlphaAndWidthAcrossProgress) {
   struct Case {
     UINT32 kind;

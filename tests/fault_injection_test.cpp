@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/effect_codes.h"
 #include "tests/doubles/recording_layer.h"
 #include "tests/doubles/recording_renderer.h"
 #include "tests/support/component_with_doubles.h"
@@ -32,14 +33,16 @@ class FaultInjection : public ::testing::Test {
     spec.Header().outline = 1;
     spec.Header().shadow = 1;
     params.startRect = {100, 50, 420, 140};
-    params.plateStyle = 0x00020301;  // fade envelope, gradient, black shadow: the plate and its shadow
+    // The plate and its shadow.
+    params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueRight, plate_shadow::kBlack);
     params.plateColor = 0x00804020;
     params.plateAlpha = 200;
-    params.properties[0] = {4, 80};  // a target rectangle, so the title moves
-    params.properties[1] = {1, 10};
-    params.properties[2] = {2, 20};
-    params.properties[3] = {3, 90};
-    params.properties[4] = {5, 3};   // a squeeze for the fades
+    // A target rectangle, so the title moves, and a squeeze for the fades.
+    params.properties[0] = {property_key::kTargetBottom, 80};
+    params.properties[1] = {property_key::kTargetLeft, 10};
+    params.properties[2] = {property_key::kTargetTop, 20};
+    params.properties[3] = {property_key::kTargetRight, 90};
+    params.properties[4] = {property_key::kWipeMode, wipe_mode::kSqueezeIn};
   }
   void TearDown() override {
     vesparo.Reset();

@@ -91,11 +91,8 @@ TEST(ColourSpace, EncodingInvertsDecodingForEveryCode) {
 // A 2 × 2 texture: opaque white, transparent black, opaque red, half-transparent blue.
 refhost::TitleTexture SmallTexture(TextureFilter filter) {
   refhost::TitleTexture texture;
-  texture.width = 2;
-  texture.height = 2;
-  texture.form = {BlendSpace::kSrgb, filter};
+  texture.Resize(2, 2, {BlendSpace::kSrgb, filter});
   const std::uint8_t bgra[16] = {255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0, 0, 128};
-  texture.texels.resize(4);
   refhost::ConvertSurfaceRows(bgra, 8, 0, 2, &texture);
   return texture;
 }

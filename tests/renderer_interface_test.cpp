@@ -82,12 +82,12 @@ TEST(TitleLayer, ReadsTheSurfaceAgainAfterTheTextIsDrawn) {
   refhost::ParallelBands bands(1);
   const refhost::TextureForm form;
   ASSERT_NE(f.layer->Texture(form, bands), nullptr);
-  EXPECT_EQ(f.layer->Texture(form, bands)->texels[0].a, 0xCD / 255.0f);  // what the device left there
+  EXPECT_EQ(f.layer->Texture(form, bands)->At(0, 0).a, 0xCD / 255.0f);  // what the device left there
   // The component draws after SetTitleSurface and then hands over the region record.
   scene_quads::FillSurface(surface.Get(), 4, 4, [](int, int) { return 0xFFFFFFFFu; });
   const INT32 region[4] = {0, 0, 100, 100};
   f.layer->SetTitleRegion(region);
-  EXPECT_EQ(f.layer->Texture(form, bands)->texels[0].a, 1.0f);
+  EXPECT_EQ(f.layer->Texture(form, bands)->At(0, 0).a, 1.0f);
   EXPECT_EQ(f.device->counters.lockedSurfaces, 0);
 }
 

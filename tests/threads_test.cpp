@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/com_ptr.h"
+#include "host/effect_codes.h"
 #include "host/vesparo.h"
 #include "tests/doubles/recording_layer.h"
 #include "tests/doubles/recording_renderer.h"
@@ -56,7 +57,8 @@ TEST(Threads, OneComponentObjectPerThreadDrawingFrames) {
 
   constexpr int kThreads = 8;
   constexpr int kRounds = 3;
-  constexpr INT32 kTypes[] = {2, 3, 6, 10, 12, 14};
+  constexpr INT32 kTypes[] = {effect_type::kFadeInFadeOut, effect_type::kInvidualText, effect_type::kSpinIn,
+                              effect_type::kZoomIn,        effect_type::kRollUp,       effect_type::kSlideInLeft};
   constexpr INT64 kTimes[] = {0, 30, 60, 99};
   std::atomic<int> failures{0};
   std::atomic<int> framesDrawn{0};
@@ -80,7 +82,7 @@ TEST(Threads, OneComponentObjectPerThreadDrawingFrames) {
       renderer->titleHeight = 180;
       EffectParams params{};
       params.startRect = {40, 40, 360, 130};
-      params.plateStyle = 0x00020301;
+      params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueRight, plate_shadow::kBlack);
       params.plateAlpha = 180;
       for (int round = 0; round < kRounds; ++round) {
         if (vesparo->PrepareTitle(spec.Get(), layer) != S_OK) ++failures;

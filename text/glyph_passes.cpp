@@ -45,6 +45,32 @@ constexpr std::uint32_t PixelOf(std::uint32_t level, std::uint32_t colour) {
   return (((level * 255u >> 4) & 0xFFu) << 24) | colour;
 }
 
+// The bitmap's readable extent: row stride, bytes readable, rows; false when nothing is readable.
+bool ReadableExtent(const GlyphLevels& glyph, Footprint* area) {
+  area->stride = static_cast<std::int64_t>((std::uint64_t{glyph.blackBoxX} + 3) & ~std::uint64_t{3});
+  area->end = static_cast<std::int64_t>(
+      std::min<std::uint64_t>(glyph.size, static_cast<std::uint64_t>(area->stride) * glyph.blackBoxY));
+  if (area->end <= 0) return false;
+  area->rows = (area->end + area->stride - 1) / area->stride;
+  return true;
+}
+
+// The footprint of all passes with the bitmap's top-left pixel at (0, 0): from the smallest shift
+// to the largest shift plus the bitmap's readable columns and rows.
+void PlaceFootprint(const Pass* passes, std::size_t passCount, Footprint* area) {
+  std::int64_t minDx = passes[0].dx, maxDx = passes[0].dx, minDy = passes[0].dy, maxDy = passes[0].dy;
+  for (std::size_t p = 1; p < passCount; ++p) {
+    minDx = std::min(minDx, passes[p].dx);
+    maxDx = std::max(maxDx, passes[p].dx);
+    minDy = std::min(minDy, passes[p].dy);
+    maxDy = std::max(maxDy, passes[p].dy);
+  }
+  area->left = minDx;
+  area->right = maxDx + std::min(area->stride, area->end);
+  area->top = minDy;
+  area->bottom = maxDy + area->rows;
+}
+
 // Pass after pass straight into the surface: used only when the tile cannot be allocated.
 void DrawPassesDirectly(const PixelTarget& target, const GlyphLevels& glyph, const Footprint& area, std::int64_t x0,
                         std::int64_t y0, const Pass* passes, std::size_t passCount) {
@@ -71,23 +97,13 @@ void DrawPasses(const PixelTarget& target, const GlyphLevels& glyph, std::int64_
                 const Pass* passes, std::size_t passCount) {
   if (target.bits == nullptr || glyph.bytes == nullptr || passCount == 0) return;
   Footprint area;
-  area.stride = static_cast<std::int64_t>((std::uint64_t{glyph.blackBoxX} + 3) & ~std::uint64_t{3});
-  area.end = static_cast<std::int64_t>(
-      std::min<std::uint64_t>(glyph.size, static_cast<std::uint64_t>(area.stride) * glyph.blackBoxY));
-  if (area.end <= 0) return;
-  area.rows = (area.end + area.stride - 1) / area.stride;
-  const std::int64_t columns = std::min(area.stride, area.end);
-  std::int64_t minDx = passes[0].dx, maxDx = passes[0].dx, minDy = passes[0].dy, maxDy = passes[0].dy;
-  for (std::size_t p = 1; p < passCount; ++p) {
-    minDx = std::min(minDx, passes[p].dx);
-    maxDx = std::max(maxDx, passes[p].dx);
-    minDy = std::min(minDy, passes[p].dy);
-    maxDy = std::max(maxDy, passes[p].dy);
-  }
-  area.left = std::max<std::int64_t>(x0 + minDx, 0);
-  area.right = std::min<std::int64_t>(x0 + maxDx + columns, target.width);
-  area.top = std::max<std::int64_t>(y0 + minDy, 0);
-  area.bottom = std::min<std::int64_t>(y0 + maxDy + area.rows, target.height);
+  if (!ReadableExtent(glyph, &area)) return;
+  // The footprint placed at (x0, y0) and cut to the surface.
+  PlaceFootprint(passes, passCount, &area);
+  area.left = std::max<std::int64_t>(x0 + area.left, 0);
+  area.right = std::min<std::int64_t>(x0 + area.right, target.width);
+  area.top = std::max<std::int64_t>(y0 + area.top, 0);
+  area.bottom = std::min<std::int64_t>(y0 + area.bottom, target.height);
   if (area.left >= area.right || area.top >= area.bottom) return;
 
   const std::int64_t tileWidth = area.right - area.left;
@@ -137,11 +153,12 @@ void DrawGlyphPass(const PixelTarget& target, const GlyphLevels& glyph, std::int
   DrawPasses(target, glyph, x, y, &pass, 1);
 }
 
-void DrawGlyphPasses(const PixelTarget& target, const GlyphLevels& glyph, std::int64_t x0, std::int64_t y0,
-                     const GlyphStyle& style) {
+namespace {
+
+// The passes of style in drawing order; returns how many (at most 10).
+std::size_t PassesOf(const GlyphStyle& style, Pass (&passes)[10]) {
   const std::int64_t s = style.shadowOffset;
   const std::int64_t e = style.outlineWidth;
-  Pass passes[10];
   std::size_t count = 0;
   if (style.shadow) passes[count++] = {+s, +s, style.shadowColour, MinimumLevel(Threshold::kLow)};
   if (!style.outline) {
@@ -155,7 +172,80 @@ void DrawGlyphPasses(const PixelTarget& target, const GlyphLevels& glyph, std::i
                              {0, +e, outline, high},  {0, -e, outline, high},  {0, 0, style.textColour, high}};
     for (const Pass& pass : outlined) passes[count++] = pass;
   }
+  return count;
+}
+
+}  // namespace
+
+void DrawGlyphPasses(const PixelTarget& target, const GlyphLevels& glyph, std::int64_t x0, std::int64_t y0,
+                     const GlyphStyle& style) {
+  Pass passes[10];
+  const std::size_t count = PassesOf(style, passes);
   DrawPasses(target, glyph, x0, y0, passes, count);
+}
+
+void ComposeGlyphPasses(const GlyphLevels& glyph, const GlyphStyle& style, GlyphComposite* composite) {
+  *composite = GlyphComposite{};
+  Footprint area;
+  if (glyph.bytes == nullptr || !ReadableExtent(glyph, &area)) return;
+  Pass passes[10];
+  const std::size_t count = PassesOf(style, passes);
+  // The footprint with the bitmap at (0, 0), uncut: the surface cuts it when stamped.
+  PlaceFootprint(passes, count, &area);
+  composite->left = area.left;
+  composite->top = area.top;
+  composite->width = area.right - area.left;
+  composite->height = area.bottom - area.top;
+  const std::size_t pixels = static_cast<std::size_t>(composite->width * composite->height);
+  composite->values.assign(pixels, 0u);
+  composite->masks.assign(pixels, 0u);
+  for (std::size_t p = 0; p < count; ++p) {
+    const Pass& pass = passes[p];
+    ForEachRun(area, pass.dx, pass.dy, [&](std::int64_t row, std::int64_t column, std::int64_t first, std::int64_t n) {
+      const std::size_t at = static_cast<std::size_t>(row * composite->width + column);
+      std::uint32_t* value = composite->values.data() + at;
+      std::uint32_t* mask = composite->masks.data() + at;
+      const std::uint8_t* levels = glyph.bytes + first;
+      for (std::int64_t k = 0; k < n; ++k) {
+        const std::uint32_t writes = levels[k] >= pass.minimumLevel ? ~0u : 0u;
+        value[k] = (value[k] & ~writes) | (PixelOf(levels[k], pass.colour) & writes);
+        mask[k] |= writes;
+      }
+    });
+  }
+  composite->rowBegin.assign(static_cast<std::size_t>(composite->height), 0);
+  composite->rowEnd.assign(static_cast<std::size_t>(composite->height), 0);
+  for (std::int64_t r = 0; r < composite->height; ++r) {
+    const std::uint32_t* mask = composite->masks.data() + r * composite->width;
+    std::int64_t begin = 0, end = composite->width;
+    while (begin < end && mask[begin] == 0) ++begin;
+    while (end > begin && mask[end - 1] == 0) --end;
+    composite->rowBegin[static_cast<std::size_t>(r)] = static_cast<std::int32_t>(begin);
+    composite->rowEnd[static_cast<std::size_t>(r)] = static_cast<std::int32_t>(end);
+  }
+}
+
+void StampGlyphComposite(const PixelTarget& target, const GlyphComposite& composite, std::int64_t x0,
+                         std::int64_t y0) {
+  if (target.bits == nullptr || composite.width <= 0 || composite.height <= 0) return;
+  const std::int64_t left = x0 + composite.left, top = y0 + composite.top;
+  const std::int64_t firstColumn = std::max<std::int64_t>(-left, 0);
+  const std::int64_t endColumn = std::min<std::int64_t>(target.width - left, composite.width);
+  const std::int64_t firstRow = std::max<std::int64_t>(-top, 0);
+  const std::int64_t endRow = std::min<std::int64_t>(target.height - top, composite.height);
+  for (std::int64_t r = firstRow; r < endRow; ++r) {
+    const std::uint32_t* value = composite.values.data() + r * composite.width;
+    const std::uint32_t* mask = composite.masks.data() + r * composite.width;
+    std::uint8_t* out = target.bits + (top + r) * target.pitch + left * 4;
+    const std::int64_t begin = std::max<std::int64_t>(firstColumn, composite.rowBegin[static_cast<std::size_t>(r)]);
+    const std::int64_t end = std::min<std::int64_t>(endColumn, composite.rowEnd[static_cast<std::size_t>(r)]);
+    for (std::int64_t c = begin; c < end; ++c) {
+      std::uint32_t pixel;
+      std::memcpy(&pixel, out + c * 4, sizeof pixel);
+      pixel = (pixel & ~mask[c]) | value[c];
+      std::memcpy(out + c * 4, &pixel, sizeof pixel);
+    }
+  }
 }
 
 }  // namespace vesparo::text

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "host/win32_types.h"
 
@@ -39,11 +40,6 @@ constexpr bool PassesThreshold(std::uint32_t alpha, Threshold threshold) {
   return threshold == Threshold::kLow ? alpha != 0 : alpha >= 160;
 }
 
-// A COLORREF (0x00BBGGRR) as the colour part of an A8R8G8B8 pixel; its top byte is dropped.
-constexpr std::uint32_t PixelColour(COLORREF colour) {
-  return ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
-}
-
 // One pass: the bitmap with its top-left pixel at (x, y).
 void DrawGlyphPass(const PixelTarget& target, const GlyphLevels& glyph, std::int64_t x, std::int64_t y,
                    std::uint32_t colour, Threshold threshold);
@@ -62,5 +58,26 @@ struct GlyphStyle {
 // eight shifts and the text with the outline, or the text alone without.
 void DrawGlyphPasses(const PixelTarget& target, const GlyphLevels& glyph, std::int64_t x0, std::int64_t y0,
                      const GlyphStyle& style);
+
+// A glyph's passes composed once, to be stamped at each occurrence of the glyph: over the
+// footprint of all passes, placed relative to the bitmap's top-left pixel, each pixel's value from
+// the last pass that writes it and whether any does (a written pixel can be 0: level 241 of a
+// black pass). Since passes replace pixels and never blend, stamping gives every pixel the value
+// DrawGlyphPasses gives it, wherever it lands.
+struct GlyphComposite {
+  std::int64_t left = 0, top = 0;  // the footprint's top-left pixel from the bitmap's
+  std::int64_t width = 0, height = 0;
+  std::vector<std::uint32_t> values;  // 0 where no pass writes
+  std::vector<std::uint32_t> masks;   // ~0 where a pass writes, else 0
+  // Per row, the columns [rowBegin, rowEnd) between the first and the last pixel a pass writes.
+  std::vector<std::int32_t> rowBegin, rowEnd;
+};
+
+// Composes the passes of glyph in style into composite. Throws std::bad_alloc.
+void ComposeGlyphPasses(const GlyphLevels& glyph, const GlyphStyle& style, GlyphComposite* composite);
+
+// The composed passes with the bitmap's top-left pixel at (x0, y0), cut to the surface.
+void StampGlyphComposite(const PixelTarget& target, const GlyphComposite& composite, std::int64_t x0,
+                         std::int64_t y0);
 
 }  // namespace vesparo::text

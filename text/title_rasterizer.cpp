@@ -5,16 +5,17 @@
 #include <memory>
 #include <new>
 
-#include "text/glyph_passes.h"
+#include "host/colorref.h"
 #include "host/safe_arithmetic.h"
+#include "text/glyph_passes.h"
+#include "text/glyph_stamps.h"
 #include "text/screen_font.h"
 
-using vesparo::text::DrawGlyphPasses;
 using vesparo::text::GlyphLevels;
+using vesparo::text::GlyphStamps;
 using vesparo::text::GlyphStyle;
 using vesparo::text::kIdeographicSpace;
 using vesparo::text::kSpace;
-using vesparo::text::PixelColour;
 using vesparo::text::PixelTarget;
 using vesparo::text::ScreenFont;
 
@@ -44,9 +45,9 @@ TitleLayout LayoutFor(const TitleTextSpec& spec, float scale) {
   style.shadow = spec.shadow != 0;
   style.outlineWidth = layout.font.lfHeight > 32 ? 2 : 1;
   style.shadowOffset = TruncToInt32(static_cast<double>(f) * 4.0);
-  style.textColour = PixelColour(spec.textColor);
-  style.outlineColour = PixelColour(spec.outlineColor);
-  style.shadowColour = PixelColour(spec.shadowColor);
+  style.textColour = ColorrefToRgb(spec.textColor);
+  style.outlineColour = ColorrefToRgb(spec.outlineColor);
+  style.shadowColour = ColorrefToRgb(spec.shadowColor);
   return layout;
 }
 
@@ -139,6 +140,8 @@ HRESULT RasterizeTitle(GlyphBoxList* boxes, const TitleTextSpec* spec, IDirect3D
     my = WrapAddInt32(my, layout.style.outlineWidth);
   }
   INT32 lineTop = my;
+  // A letter that recurs is composed once and stamped after that.
+  GlyphStamps stamps(layout.style);
   for (UINT32 i = 0; i < spec->lineCount; ++i) {
     const WCHAR* line = TitleLine(spec, i);
     const int n = TitleLineLength(line);
@@ -175,7 +178,7 @@ HRESULT RasterizeTitle(GlyphBoxList* boxes, const TitleTextSpec* spec, IDirect3D
       if (!FitsInSurface(penX, glyph.gmCellIncX, lineTop, metrics.tmHeight, surfaceWidth, surfaceHeight)) break;
       const std::int64_t x0 = std::int64_t{penX} + glyph.gmptGlyphOrigin.x;
       const std::int64_t y0 = std::int64_t{lineTop} + metrics.tmAscent - glyph.gmptGlyphOrigin.y;
-      DrawGlyphPasses(target, levels, x0, y0, layout.style);
+      stamps.Draw(target, ch, levels, x0, y0);
       bitmap.reset();
       if (boxes != nullptr) {
         try {

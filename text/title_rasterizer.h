@@ -4,7 +4,7 @@
 
 #include "host/d3d9_subset.h"
 #include "host/title_text_spec.h"
-#include "text/glyph_box.h"
+#include "host/glyph_box.h"
 
 // The whole surface locked (a discard lock, else a plain one) and cleared to transparent black.
 struct LockedTitleSurface {

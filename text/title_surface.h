@@ -4,7 +4,7 @@
 
 #include "host/host_interfaces.h"
 #include "host/title_text_spec.h"
-#include "text/glyph_box.h"
+#include "host/glyph_box.h"
 
 // What PrepareTitle uses of the component: read (manager, frame size) and written (boxes, scale).
 struct TitleSurfaceTarget {

@@ -48,6 +48,24 @@ ffmpeg_file = os.path.join(results, "ffmpeg-seconds.txt")
 if os.path.exists(ffmpeg_file):
     ffmpeg_seconds = [float(line) for line in open(ffmpeg_file) if line.strip()]
 ffmpeg_fps = 250.0 / statistics.median(ffmpeg_seconds) if ffmpeg_seconds else None
+ffmpeg_single_seconds = []
+ffmpeg_single_file = os.path.join(results, "ffmpeg-1thread-seconds.txt")
+if os.path.exists(ffmpeg_single_file):
+    ffmpeg_single_seconds = [float(line) for line in open(ffmpeg_single_file) if line.strip()]
+ffmpeg_single_fps = 250.0 / statistics.median(ffmpeg_single_seconds) if ffmpeg_single_seconds else None
+
+
+def timed(name):
+    """Wall, user and system seconds from a /usr/bin/time -f "%e %U %S" file, or None."""
+    path = os.path.join(results, name)
+    if not os.path.exists(path):
+        return None
+    fields = open(path).read().split()
+    try:
+        values = tuple(float(field) for field in fields[-3:])
+    except ValueError:
+        return None
+    return values if len(values) == 3 else None
 
 
 def ms(value):
@@ -99,6 +117,39 @@ png_sequence = seconds("BM_RollAsPngSequence/iterations:1/real_time")
 mp4 = seconds("BM_RollAsMp4/iterations:1/real_time")
 add("vesparo-render, 4 s of the roll: PNG sequence ÷ .mp4", ms(png_sequence), ms(mp4), ratio(png_sequence, mp4),
     "≤ 2", lambda r: r <= 2.0)
+blend = seconds("BM_BlendBound1080p")
+roll_single = counter("CreditRoll/1/real_time", "fps")
+roll_all = counter("CreditRoll/0/real_time", "fps")
+roll_threads = counter("CreditRoll/0/real_time", "threads")
+add("Renderer, 40-line 1080p roll, one thread: fps ÷ FFmpeg's ass filter on one thread",
+    "—" if roll_single is None else f"{roll_single:.1f} fps",
+    "—" if ffmpeg_single_fps is None else f"{ffmpeg_single_fps:.1f} fps", ratio(roll_single, ffmpeg_single_fps), "≥ 3",
+    lambda r: r >= 3.0)
+scaling = None if None in (roll_single, roll_all, roll_threads) else roll_all / (roll_threads * roll_single)
+add("Renderer, roll, all threads: fps ÷ (threads × one-thread fps)",
+    "—" if roll_all is None else f"{roll_all:.1f} fps on {roll_threads:.0f}",
+    "—" if roll_single is None else f"{roll_single:.1f} fps × {roll_threads:.0f}", scaling, "≥ 0.7",
+    lambda r: r >= 0.7)
+title_frame = seconds("FullScreenTitle/1/real_time")
+roll_frame = seconds("CreditRoll/1/real_time")
+add("Renderer, one thread, full-frame title (3840×2160 texture) ÷ blend bound", ms(title_frame), ms(blend),
+    ratio(title_frame, blend), "≤ 10", lambda r: r <= 10.0)
+add("Renderer, one thread, roll ÷ blend bound", ms(roll_frame), ms(blend), ratio(roll_frame, blend), "≤ 6",
+    lambda r: r <= 6.0)
+linear_frame = seconds("CreditRollLinear/1/real_time")
+add("Renderer, one thread, roll in linear light ÷ in sRGB", ms(linear_frame), ms(roll_frame),
+    ratio(linear_frame, roll_frame), "≤ 2", lambda r: r <= 2.0)
+ass_render = seconds("BM_LibassRenderOnly_cold")
+add("Title 3840×2160, cold: PrepareTitle ÷ libass's ass_render_frame alone (no blend)", ms(prepare_cold),
+    ms(ass_render), ratio(prepare_cold, ass_render), "≤ 0.5", lambda r: r <= 0.5)
+ours_run, theirs_run = timed("over-ours.time"), timed("over-ffmpeg.time")
+ours_cpu = None if ours_run is None else ours_run[1] + ours_run[2]
+theirs_cpu = None if theirs_run is None else theirs_run[1] + theirs_run[2]
+add("End to end, 10 s 1080p25 clip, 40-line roll, libx264 defaults (medium, CRF 23), 4:2:0: CPU s, "
+    "vesparo-render --over ÷ ffmpeg -vf ass=",
+    "—" if ours_run is None else f"{ours_cpu:.1f} s CPU, {ours_run[0]:.1f} s wall",
+    "—" if theirs_run is None else f"{theirs_cpu:.1f} s CPU, {theirs_run[0]:.1f} s wall",
+    ratio(ours_cpu, theirs_cpu), "≤ 1", lambda r: r <= 1.0)
 
 headers = ("Measure", "Ours", "Theirs / limit", "Ratio", "Goal", "Verdict")
 widths = [max(len(str(row[i])) for row in rows + [headers]) for i in range(6)]
@@ -114,9 +165,17 @@ for row in rows:
     print(line(row))
 
 print()
+model = "unknown processor"
+if os.path.exists("/proc/cpuinfo"):
+    for cpu_line in open("/proc/cpuinfo"):
+        if cpu_line.startswith("model name"):
+            model = cpu_line.split(":", 1)[1].strip()
+            break
+load = ", ".join(f"{value:.1f}" for value in os.getloadavg())
+print(f"Machine: {model}, {os.cpu_count()} logical cores; load average at the end {load}")
+print()
 print("Limits of this machine and the stages of our time (medians)")
 surface = seconds("BM_CreateTitleSurface")
-blend = seconds("BM_BlendBound1080p")
 glyph_count = counter("BM_FreeTypeDistinctGlyphs", "glyphs")
 if clear is not None:
     print(f"  clear 3840×2160×4 bytes: {ms(clear)} ({3840 * 2160 * 4 / clear / 1e9:.1f} GB/s)")
@@ -126,15 +185,37 @@ if glyphs is not None and glyph_count:
 if blend is not None:
     print(f"  blend bound, one 1080p frame (read two, write one, one thread): {ms(blend)} "
           f"(≤ {1 / blend:.0f} fps per thread)")
+fresh = seconds("BM_CreateAndClearTitleSurface")
 if prepare_cold and None not in (surface, clear, glyphs):
-    rest = prepare_cold - surface - clear - glyphs
-    print(f"  PrepareTitle cold {ms(prepare_cold)}: surface creation by the device {surface / prepare_cold:.0%}, "
-          f"clear {clear / prepare_cold:.0%}, glyph rendering {glyphs / prepare_cold:.0%}, "
-          f"passes, layout and GDI calls {rest / prepare_cold:.0%}")
+    if fresh is not None:
+        rest = prepare_cold - fresh - glyphs
+        print(f"  PrepareTitle cold {ms(prepare_cold)}: a new surface created and cleared {fresh / prepare_cold:.0%} "
+              f"({ms(fresh)}: creation {ms(surface)}, the clear with the system zeroing the new pages; a clear of "
+              f"touched memory is {ms(clear)}), glyph rendering {glyphs / prepare_cold:.0%}, "
+              f"glyph composites and stamps, layout and GDI calls {rest / prepare_cold:.0%}")
+    else:
+        rest = prepare_cold - surface - clear - glyphs
+        print(f"  PrepareTitle cold {ms(prepare_cold)}: surface creation by the device {surface / prepare_cold:.0%}, "
+              f"clear {clear / prepare_cold:.0%}, glyph rendering {glyphs / prepare_cold:.0%}, "
+              f"passes, layout and GDI calls {rest / prepare_cold:.0%}")
 if roll_fps and blend is not None:
     threads = counter("CreditRoll/0/real_time", "threads")
     print(f"  credit roll: {1e3 / roll_fps:.2f} ms a frame on {threads:.0f} threads, against the blend bound of "
           f"{ms(blend)} a frame on one thread")
+background_frame = seconds("BackgroundOnly/1/real_time")
+plate_frame = seconds("PlateOnly/1/real_time")
+if None not in (background_frame, plate_frame, roll_frame, title_frame):
+    print(f"  renderer, one thread: background alone {ms(background_frame)}, with the plate {ms(plate_frame)} "
+          f"(plate {ms(plate_frame - background_frame)}); roll {ms(roll_frame)}, of which the 40 line quads "
+          f"{ms(roll_frame - plate_frame)}; full-frame title {ms(title_frame)}, of which the title quad "
+          f"{ms(title_frame - plate_frame)}")
+pipes_run = timed("over-pipes.time")
+if None not in (ours_run, theirs_run, pipes_run):
+    pipes_cpu = pipes_run[1] + pipes_run[2]
+    print(f"  --over end to end: {ours_cpu:.1f} s CPU, of which the clip's decoder and encoder joined by an RGBA "
+          f"pipe (nothing drawn) take {pipes_cpu:.1f} s and the title, the tool and the pipes' copies "
+          f"{ours_cpu - pipes_cpu:.1f} s; ffmpeg -vf ass= {theirs_cpu:.1f} s (it decodes, blends and encodes in "
+          f"4:2:0, with no RGBA conversion either way)")
 single = counter("CreditRoll/1/real_time", "fps")
 if single is not None:
     print(f"  renderer alone, 40-line roll over a plate: {single:.1f} fps on one thread, "
@@ -151,3 +232,5 @@ for name, run in runs.items():
     print(f"  {name}: {run['real_time']:.4g} {run['time_unit']}" + (f" ({extras})" if extras else ""))
 if ffmpeg_seconds:
     print(f"  ffmpeg credit roll, 250 frames: {statistics.median(ffmpeg_seconds):.3f} s")
+if ffmpeg_single_seconds:
+    print(f"  ffmpeg credit roll, 250 frames, one thread: {statistics.median(ffmpeg_single_seconds):.3f} s")

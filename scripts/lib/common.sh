@@ -17,13 +17,18 @@ package_installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
-# Installs the named packages that are not installed yet (names may carry an :arch suffix).
-ensure_packages() {
-  local missing=()
+# Prints, one a line, the named packages that are not installed yet (names may carry an :arch suffix).
+missing_packages() {
   local package
   for package in "$@"; do
-    package_installed "$package" || missing+=("$package")
+    package_installed "$package" || echo "$package"
   done
+}
+
+# Installs the named packages that are not installed yet.
+ensure_packages() {
+  local missing
+  mapfile -t missing < <(missing_packages "$@")
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing ${missing[*]}" >&2
   if ! as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >/dev/null 2>&1; then
@@ -49,8 +54,9 @@ VESPARO_VIDEO_PACKAGES=(ffmpeg melt)
 # DevTools pipe (without it they are skipped).
 VESPARO_BROWSER_PACKAGES=(chromium)
 
-# What scripts/bench needs beyond the build: the peers it compares with and Python for its table.
-VESPARO_BENCH_PACKAGES=(libass-dev ffmpeg python3)
+# What scripts/bench needs beyond the build: the peers it compares with, Python for its table and
+# /usr/bin/time for the CPU time of the end-to-end comparison.
+VESPARO_BENCH_PACKAGES=(libass-dev ffmpeg python3 time)
 
 # What the Windows lane needs: the mingw-w64 cross compiler for 32-bit Windows, Wine with its
 # 32-bit part to run the result, and the fonts that Wine's GDI draws with (named here, since they
@@ -61,11 +67,8 @@ VESPARO_WINDOWS_PACKAGES=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine fonts-l
 
 # Installs the Windows lane's packages that are missing; wine32 needs the i386 architecture.
 ensure_windows_packages() {
-  local missing=()
-  local package
-  for package in "${VESPARO_WINDOWS_PACKAGES[@]}"; do
-    package_installed "$package" || missing+=("$package")
-  done
+  local missing
+  mapfile -t missing < <(missing_packages "${VESPARO_WINDOWS_PACKAGES[@]}")
   [ ${#missing[@]} -eq 0 ] && return 0
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     echo "Adding the i386 architecture for wine32" >&2

@@ -1,5 +1,6 @@
-// A switch that makes the program's non-throwing operator new fail, for the paths that handle an
-// allocation that cannot be obtained. It reaches code linked into the test program.
+// Switches that make the program's operator new fail, for the paths that handle an allocation that
+// cannot be obtained. They reach code linked into the test program and, on Linux, the DLLs it loads
+// (which share the program's allocator).
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,20 @@ class NothrowNewOfSizeFails {
   ~NothrowNewOfSizeFails();
   NothrowNewOfSizeFails(const NothrowNewOfSizeFails&) = delete;
   NothrowNewOfSizeFails& operator=(const NothrowNewOfSizeFails&) = delete;
+};
+
+// While an object of this class lives, the allocation by the throwing operator new (or new[]) on
+// this thread that comes after `allocationsBefore` successful ones throws std::bad_alloc; the later
+// ones succeed.
+class NewThrowsAfter {
+ public:
+  explicit NewThrowsAfter(std::size_t allocationsBefore);
+  ~NewThrowsAfter();
+  NewThrowsAfter(const NewThrowsAfter&) = delete;
+  NewThrowsAfter& operator=(const NewThrowsAfter&) = delete;
+
+  // Whether the armed allocation was reached and thrown.
+  bool Threw() const;
 };
 
 }  // namespace testing_support

@@ -25,12 +25,6 @@ TEST(GlyphLevels, AlphaAndThresholds) {
   }
 }
 
-TEST(GlyphLevels, ColoursExchangeRedAndBlueAndDropTheTopByte) {
-  EXPECT_EQ(PixelColour(0x000080FFu), 0x00FF8000u);
-  EXPECT_EQ(PixelColour(0xFF0080FFu), 0x00FF8000u);
-  EXPECT_EQ(PixelColour(0x00123456u), 0x00563412u);
-}
-
 // A surface of width x height pixels with padding bytes after every row, filled with a sentinel.
 struct PaddedSurface {
   static constexpr std::uint8_t kSentinel = 0xCD;
@@ -216,12 +210,17 @@ TEST(GlyphPasses, EveryPixelEndsAsWhenThePassesAreWrittenOneAfterAnother) {
   const std::int64_t positions[][2] = {{4, 4}, {-3, 5}, {5, -4}, {12, 9}, {-9, -11}, {17, 3}, {3, 20}};
   for (const GlyphStyle& style : styles)
     for (const auto& position : positions) {
-      PaddedSurface drawn(20, 22), expected(20, 22);
+      PaddedSurface drawn(20, 22), stamped(20, 22), expected(20, 22);
       for (std::size_t i = 0; i < drawn.bytes.size(); ++i)
-        drawn.bytes[i] = expected.bytes[i] = static_cast<std::uint8_t>(i * 7);
+        drawn.bytes[i] = stamped.bytes[i] = expected.bytes[i] = static_cast<std::uint8_t>(i * 7);
       DrawGlyphPasses(drawn.target, glyph, position[0], position[1], style);
+      // The same passes composed once and stamped, as the rasteriser does for a repeated glyph.
+      vesparo::text::GlyphComposite composite;
+      vesparo::text::ComposeGlyphPasses(glyph, style, &composite);
+      vesparo::text::StampGlyphComposite(stamped.target, composite, position[0], position[1]);
       ReferencePasses(expected.target, glyph, position[0], position[1], style);
       EXPECT_EQ(drawn.bytes, expected.bytes) << position[0] << "," << position[1] << " outline " << style.outline;
+      EXPECT_EQ(stamped.bytes, expected.bytes) << position[0] << "," << position[1] << " outline " << style.outline;
     }
 }
 

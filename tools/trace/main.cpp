@@ -67,6 +67,16 @@ ComPtr<IVesparo> NewComponent(DllCreateInstanceFn create) {
   return vesparo;
 }
 
+// One frame under its heading ("frame <label> type T time t duration d"), its renderer calls and
+// the result.
+void TraceFrame(IVesparo* vesparo, vesparo_trace::TraceRenderer* renderer, const std::string& label,
+                const EffectParams& params, const vesparo_trace::Timing& timing) {
+  renderer->Line("frame " + label + " type " + std::to_string(params.effectType) + " time " +
+                 std::to_string(timing.time) + " duration " + std::to_string(timing.duration));
+  const HRESULT hr = vesparo->DrawEffect(timing.time, timing.duration, &params, renderer);
+  renderer->Line("  -> " + vesparo_trace::HresultText(hr));
+}
+
 // The whole trace, or an empty string when the component cannot be made.
 std::string Trace(DllCreateInstanceFn create) {
   ComPtr<IVesparo> vesparo = NewComponent(create);
@@ -80,12 +90,8 @@ std::string Trace(DllCreateInstanceFn create) {
     for (INT32 type : vesparo_trace::TraceEffectTypes()) {
       EffectParams params = setup.params;
       params.effectType = type;
-      for (const vesparo_trace::Timing& timing : vesparo_trace::TraceTimings()) {
-        renderer->Line("frame " + setup.name + " type " + std::to_string(type) + " time " +
-                       std::to_string(timing.time) + " duration " + std::to_string(timing.duration));
-        const HRESULT hr = vesparo->DrawEffect(timing.time, timing.duration, &params, renderer.Get());
-        renderer->Line("  -> " + vesparo_trace::HresultText(hr));
-      }
+      for (const vesparo_trace::Timing& timing : vesparo_trace::TraceTimings())
+        TraceFrame(vesparo.Get(), renderer.Get(), setup.name, params, timing);
     }
   }
   std::string text = std::move(renderer->text);
@@ -123,12 +129,8 @@ std::string TitleTrace(DllCreateInstanceFn create) {
       params.startRect = title.startRect;
       for (INT32 type : vesparo_trace::GlyphEffectTypes()) {
         params.effectType = type;
-        for (const vesparo_trace::Timing& timing : vesparo_trace::GlyphTimings()) {
-          renderer->Line("frame " + title.name + " " + request.name + " type " + std::to_string(type) + " time " +
-                         std::to_string(timing.time) + " duration " + std::to_string(timing.duration));
-          const HRESULT hr = vesparo->DrawEffect(timing.time, timing.duration, &params, renderer.Get());
-          renderer->Line("  -> " + vesparo_trace::HresultText(hr));
-        }
+        for (const vesparo_trace::Timing& timing : vesparo_trace::GlyphTimings())
+          TraceFrame(vesparo.Get(), renderer.Get(), title.name + " " + request.name, params, timing);
       }
     }
   }

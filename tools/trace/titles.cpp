@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "host/effect_codes.h"
+#include "tools/trace/effect_request.h"
 #include "tools/trace/scenarios.h"
 
 namespace vesparo_trace {
@@ -38,15 +40,6 @@ TitleCase Title(const std::string& name, const Style& style, const std::vector<s
   const RECT start{(kTitleFrameWidth - style.width) / 2, kTitleFrameHeight - 20 - style.height,
                    (kTitleFrameWidth + style.width) / 2, kTitleFrameHeight - 20};
   return TitleCase{name, TitleRecord(header, lines), start};
-}
-
-EffectParams Request(UINT32 plateStyle, COLORREF plateColor, INT32 plateAlpha, std::vector<EffectProperty> properties) {
-  EffectParams params{};
-  params.plateStyle = plateStyle;
-  params.plateColor = plateColor;
-  params.plateAlpha = plateAlpha;
-  for (std::size_t i = 0; i < properties.size() && i < kEffectPropertyCount; ++i) params.properties[i] = properties[i];
-  return params;
 }
 
 }  // namespace
@@ -86,13 +79,24 @@ std::vector<TitleCase> TraceTitles() {
   return titles;
 }
 
-std::vector<INT32> GlyphEffectTypes() { return {3, 12, 13}; }
+std::vector<INT32> GlyphEffectTypes() {
+  return {effect_type::kInvidualText, effect_type::kRollUp, effect_type::kRollDown};
+}
 
 std::vector<GlyphRequest> GlyphRequests() {
   return {
-      {"plain", Request(0, 0, 0, {})},
+      {"plain", Request(0, 0, 0, {}, {})},
       // A fading gradient plate with a shadow, a target, growth, a turn about z and a spin.
-      {"grow-turn-spin", Request(0x00020301, 0x00FF8000, 200, {{1, 10}, {2, 20}, {3, 90}, {4, 80}, {6, 1}, {7, 3}, {8, 1}})},
+      {"grow-turn-spin",
+       Request(PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueRight, plate_shadow::kBlack), 0x00FF8000,
+               200, {},
+               {{property_key::kTargetLeft, 10},
+                {property_key::kTargetTop, 20},
+                {property_key::kTargetRight, 90},
+                {property_key::kTargetBottom, 80},
+                {property_key::kGrow, 1},
+                {property_key::kTurnAxis, turn_axis::kZ},
+                {property_key::kSpin, 1}})},
   };
 }
 

@@ -51,7 +51,10 @@ HRESULT TraceRenderer::BeginTitleQuads() {
 }
 
 HRESULT TraceRenderer::SetWorldTransform(const D3DXMATRIX* world, DWORD flags) {
-  Line("  SetWorldTransform flags " + Hex32(flags) + (world == nullptr ? " null" : " " + MatrixText(*world)));
+  // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict for a literal + std::string&&.
+  std::string line = "  SetWorldTransform flags " + Hex32(flags);
+  line += world == nullptr ? std::string(" null") : ' ' + MatrixText(*world);
+  Line(line);
   return S_OK;
 }
 
@@ -97,7 +100,12 @@ void TraceRenderer::WriteVertices(const QuadBuffer& quad) {
     const unsigned char* v = bytes + static_cast<std::size_t>(i) * quad.stride;
     std::string line = "    v" + std::to_string(i) + " " + FloatText(FloatAt(v)) + " " + FloatText(FloatAt(v + 4)) +
                        " " + FloatText(FloatAt(v + 8)) + " " + Hex32(UintAt(v + 12));
-    if (textured) line += " " + FloatText(FloatAt(v + 16)) + " " + FloatText(FloatAt(v + 20));
+    if (textured) {
+      line += ' ';
+      line += FloatText(FloatAt(v + 16));
+      line += ' ';
+      line += FloatText(FloatAt(v + 20));
+    }
     Line(line);
   }
   quad.vertexBuffer->Unlock();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "host/effect_codes.h"
+
 namespace vesparo_render {
 
 namespace {
@@ -77,20 +79,20 @@ EffectParams BuildEffectParams(const TitleDocument& document, const Effect& effe
   };
   // Keys 1 to 3 in this order: each is looked up from the pair where the one before was found.
   if (document.target) {
-    add(1, (*document.target)[0]);
-    add(2, (*document.target)[1]);
-    add(3, (*document.target)[2]);
-    add(4, (*document.target)[3]);
+    add(property_key::kTargetLeft, (*document.target)[0]);
+    add(property_key::kTargetTop, (*document.target)[1]);
+    add(property_key::kTargetRight, (*document.target)[2]);
+    add(property_key::kTargetBottom, (*document.target)[3]);
   }
-  if (effect.wipeMode != 0) add(5, effect.wipeMode);
-  if (effect.grow) add(6, 1);
-  if (effect.turnAxis != 0) add(7, effect.turnAxis);
-  if (effect.spin) add(8, 1);
-  if (effect.zoomStart != 0) add(9, effect.zoomStart);
+  if (effect.wipeMode != wipe_mode::kFade) add(property_key::kWipeMode, effect.wipeMode);
+  if (effect.grow) add(property_key::kGrow, 1);
+  if (effect.turnAxis != 0) add(property_key::kTurnAxis, effect.turnAxis);
+  if (effect.spin) add(property_key::kSpin, 1);
+  if (effect.zoomStart != 0) add(property_key::kZoomStartSize, effect.zoomStart);
   const Plate& plate = document.plate;
   if (plate.envelope != 0)
-    params.plateStyle = (static_cast<UINT32>(plate.envelope) << 16) | (static_cast<UINT32>(plate.gradient) << 8) |
-                        static_cast<UINT32>(plate.shadow);
+    params.plateStyle = PlateStyle(static_cast<UINT32>(plate.envelope), static_cast<UINT32>(plate.gradient),
+                                   static_cast<UINT32>(plate.shadow));
   params.plateColor = ToColorref(plate.color);
   params.plateAlpha = plate.alpha;
   params.startRect = start;

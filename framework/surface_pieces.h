@@ -1,29 +1,17 @@
-// What the line and character effects share: the title surface's size and shift as the renderer
-// reports them, the zoom of the placed rectangle, the textured quad that cuts one box out of the
-// surface, and the world transform that never hands the renderer an infinite or NaN value.
+// What the line and character effects share: the title surface's shift as the renderer reports it,
+// the zoom of the placed rectangle, the textured quad that cuts one box out of the surface, and the
+// world transform that never hands the renderer an infinite or NaN value.
 #pragma once
 
 #include <cmath>
 
 #include "framework/device_cell.h"
 #include "framework/quad_builders.h"
+#include "framework/title_surface_size.h"
 #include "host/safe_arithmetic.h"
 #include "host/d3dx_matrix.h"
 #include "host/host_interfaces.h"
-#include "text/glyph_box.h"
-
-// The title surface in surface pixels; a renderer that reports a zero side gets 960 x 540.
-struct TitleSurfaceSize {
-  UINT width;
-  UINT height;
-};
-
-inline TitleSurfaceSize AskTitleSurfaceSize(IEffectRenderer* renderer) {
-  UINT width = 0, height = 0;
-  renderer->GetTitleSize(&width, &height);
-  if (width == 0 || height == 0) return {960, 540};
-  return {width, height};
-}
+#include "host/glyph_box.h"
 
 // The renderer's shift of the title in surface pixels: its first two integers are percent of the
 // surface width and height; the other two are not used.

@@ -1,0 +1,130 @@
+// The inner loops of the renderer: one covered span of a row, shaded and blended source-over into
+// the band's blend-space pixels, four channels of a pixel in one register. The clear per-pixel form
+// (RasteriseRows, SampleBilinear, Modulate and BlendOver) is the reference these loops are tested
+// against.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "refhost/attribute_planes.h"
+#include "refhost/simd.h"
+#include "refhost/title_texture.h"
+
+namespace refhost {
+
+using simd::Float4;
+
+inline Float4 AlphaOf(Float4 colour) { return __builtin_shufflevector(colour, colour, 3, 3, 3, 3); }
+
+inline void BlendOverPixel(Float4 source, Float4* destination) {
+  *destination = source + *destination * (simd::Splat(1.0f) - AlphaOf(source));
+}
+
+// The texels of a texture in their storage, with its size and row stride in texels (a padding
+// column and row beyond the last).
+template <class Value>
+struct TexelRows {
+  const Value* values;
+  int width, height, stride;
+};
+
+inline void LoadTexelPair(const std::uint8_t* p, Float4* first, Float4* second) {
+  simd::LoadBytePair(p, first, second);
+}
+inline void LoadTexelPair(const std::uint16_t* p, Float4* first, Float4* second) {
+  simd::LoadShortPair(p, first, second);
+}
+
+// Texel-space positions clamped to [0, last] (NaN as 0), as SampleBilinear clamps them, split into
+// the texel index and the fraction toward the next texel.
+inline void LocateTexels(Float4 position, float last, simd::Int4* index, Float4* fraction) {
+  const simd::Int4 positive = position > simd::Splat(0.0f);
+  position = __builtin_bit_cast(Float4, __builtin_bit_cast(simd::Int4, position) & positive);
+  const simd::Int4 beyond = position > simd::Splat(last);
+  position = __builtin_bit_cast(Float4, (__builtin_bit_cast(simd::Int4, position) & ~beyond) |
+                                            (__builtin_bit_cast(simd::Int4, simd::Splat(last)) & beyond));
+  *index = __builtin_convertvector(position, simd::Int4);
+  *fraction = position - __builtin_convertvector(*index, Float4);
+}
+
+// One pixel: the four texels around (x, y) mixed, times the tint, blended into out.
+template <int k, bool kStraight, class Value>
+[[gnu::always_inline]] inline void ShadeTexel(const TexelRows<Value>& texels, const simd::Int4& x, const simd::Int4& y,
+                                              Float4 fx, Float4 fy, Float4 tint, float one, Float4* out) {
+  const Value* top = texels.values + (static_cast<std::size_t>(y[k]) * static_cast<std::size_t>(texels.stride) +
+                                      static_cast<std::size_t>(x[k])) * 4;
+  const Value* bottom = top + static_cast<std::size_t>(texels.stride) * 4;
+  Float4 t00, t10, t01, t11;
+  LoadTexelPair(top, &t00, &t10);
+  LoadTexelPair(bottom, &t01, &t11);
+  const Float4 wx = simd::Broadcast<k>(fx), wy = simd::Broadcast<k>(fy);
+  const Float4 upper = t00 + (t10 - t00) * wx;
+  const Float4 lower = t01 + (t11 - t01) * wx;
+  Float4 texel = upper + (lower - upper) * wy;
+  if constexpr (kStraight) {
+    const Float4 colourOnly{1.0f, 1.0f, 1.0f, 0.0f}, alphaLane{0.0f, 0.0f, 0.0f, 1.0f};
+    texel = texel * (AlphaOf(texel) * simd::Splat(1.0f / one) * colourOnly + alphaLane);
+  }
+  BlendOverPixel(texel * tint, out);
+}
+
+// A textured span, four pixels at a time: their texel positions located together, then each pixel's
+// filtered texel times its tint (whose scale turns storage units into 0..1). Straight texels are
+// premultiplied after filtering, by their filtered alpha.
+template <bool kPerspective, bool kStraight, class Value>
+void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, float one, int count, Float4* out) {
+  const float lastX = static_cast<float>(texels.width - 1), lastY = static_cast<float>(texels.height - 1);
+  const Float4 lanes{0.0f, 1.0f, 2.0f, 3.0f};
+  const Float4 x0 = simd::Splat(start.coordinate[0]), xStep = simd::Splat(start.coordinateStep[0]);
+  const Float4 y0 = simd::Splat(start.coordinate[1]), yStep = simd::Splat(start.coordinateStep[1]);
+  const Float4 w0 = simd::Splat(start.coordinate[2]), wStep = simd::Splat(start.coordinateStep[2]);
+  for (int i = 0; i < count; i += 4) {
+    const Float4 index = simd::Splat(static_cast<float>(i)) + lanes;
+    Float4 x = x0 + xStep * index, y = y0 + yStep * index, inverseW = simd::Splat(1.0f);
+    if constexpr (kPerspective) {
+      const Float4 w = simd::Splat(1.0f) / (w0 + wStep * index);
+      inverseW = w;
+      x = x * w * simd::Splat(static_cast<float>(texels.width)) - simd::Splat(0.5f);
+      y = y * w * simd::Splat(static_cast<float>(texels.height)) - simd::Splat(0.5f);
+    }
+    simd::Int4 column, row;
+    Float4 fx, fy;
+    LocateTexels(x, lastX, &column, &fx);
+    LocateTexels(y, lastY, &row, &fy);
+    auto tintAt = [&](Float4 pixel, Float4 w) {
+      const Float4 tint = start.tint + start.tintStep * pixel;
+      return kPerspective ? tint * w : tint;
+    };
+    auto shade = [&](auto lane) {
+      constexpr int k = decltype(lane)::value;
+      ShadeTexel<k, kStraight>(texels, column, row, fx, fy,
+                               tintAt(simd::Broadcast<k>(index), simd::Broadcast<k>(inverseW)), one, out + i + k);
+    };
+    shade(std::integral_constant<int, 0>{});
+    if (count - i >= 4) {
+      shade(std::integral_constant<int, 1>{});
+      shade(std::integral_constant<int, 2>{});
+      shade(std::integral_constant<int, 3>{});
+      continue;
+    }
+    if (count - i > 1) shade(std::integral_constant<int, 1>{});
+    if (count - i > 2) shade(std::integral_constant<int, 2>{});
+  }
+}
+
+// A span of vertex colour alone.
+template <bool kPerspective>
+void ShadeColouredSpan(const SpanStart& start, int count, Float4* out) {
+  for (int i = 0; i < count; ++i) {
+    const Float4 index = simd::Splat(static_cast<float>(i));
+    Float4 tint = start.tint + start.tintStep * index;
+    if constexpr (kPerspective) {
+      const Float4 coordinate = start.coordinate + start.coordinateStep * index;
+      tint = tint * simd::Splat(1.0f / coordinate[2]);
+    }
+    BlendOverPixel(tint, out + i);
+  }
+}
+
+}  // namespace refhost

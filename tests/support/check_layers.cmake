@@ -1,0 +1,68 @@
+# Reads every #include "folder/..." of the tree's sources and fails on one that the layer table does
+# not allow. Run as: cmake -DSOURCE_DIR=<repository root> -P check_layers.cmake
+#
+# The table: each folder is one layer and includes only the folders named for it (itself always).
+# The Win32 headers of platform/ stand for the system's own calls: the layers that make those calls
+# include them by name, and nothing else of platform/.
+set(VESPARO_LAYERS host platform text framework effects component refhost tools tests bench fuzz)
+set(allowed_host "")
+set(allowed_platform host)
+set(allowed_text host win32)
+set(allowed_framework host)
+set(allowed_effects framework host)
+set(allowed_component effects framework text host win32)
+set(allowed_refhost host)
+set(allowed_tools refhost host win32)
+# The tests, benchmarks and fuzz targets may reach any layer.
+set(allowed_tests ${VESPARO_LAYERS})
+set(allowed_bench ${VESPARO_LAYERS})
+set(allowed_fuzz ${VESPARO_LAYERS})
+set(win32_headers platform/win32_gdi.h platform/win32_kernel.h)
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "check_layers.cmake needs -DSOURCE_DIR=<repository root>")
+endif()
+
+set(violations "")
+set(checked 0)
+foreach(layer IN LISTS VESPARO_LAYERS)
+  file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE "${SOURCE_DIR}"
+       "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.hpp" "${SOURCE_DIR}/${layer}/*.cpp"
+       "${SOURCE_DIR}/${layer}/*.cc" "${SOURCE_DIR}/${layer}/*.inc")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/[^\"]*\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+      string(REGEX REPLACE "/.*" "" folder "${included}")
+      math(EXPR checked "${checked} + 1")
+      if(folder STREQUAL layer)
+        continue()
+      endif()
+      list(FIND allowed_${layer} "${folder}" found)
+      if(found GREATER -1)
+        continue()
+      endif()
+      list(FIND win32_headers "${included}" win32)
+      list(FIND allowed_${layer} win32 win32_allowed)
+      if(win32 GREATER -1 AND win32_allowed GREATER -1)
+        continue()
+      endif()
+      set(may "${allowed_${layer}}")
+      list(TRANSFORM may REPLACE "^win32$" "the Win32 headers of platform/")
+      list(TRANSFORM may REPLACE "^([a-z]+)$" "\\1/")
+      list(JOIN may ", " may)
+      if(may STREQUAL "")
+        set(may "nothing of ours")
+      endif()
+      string(APPEND violations "\n  ${source} includes \"${included}\": ${layer}/ may include ${layer}/ and ${may}")
+    endforeach()
+  endforeach()
+endforeach()
+
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no #include \"folder/...\" found under ${SOURCE_DIR}: is it the repository root?")
+endif()
+if(violations)
+  message(FATAL_ERROR "includes the layer table does not allow:${violations}")
+endif()
+message(STATUS "${checked} includes, each allowed by the layer table")
