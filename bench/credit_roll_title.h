@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vesparo_bench {
+namespace vesparo::bench {
 
 constexpr int kRollLines = 40;
 constexpr int kRollFontSize = 40;  // output pixels
@@ -51,4 +51,4 @@ inline std::string RollAssScript() {
          std::to_string(rollHeight) + ")}" + text + "\n";
 }
 
-}  // namespace vesparo_bench
+}  // namespace vesparo::bench

@@ -1,6 +1,6 @@
 #include "refhost/attribute_planes.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 namespace {
 
@@ -53,4 +53,4 @@ void AttributePlanes::SetUp(const ScreenTriangle& t, int textureWidth, int textu
   plane([&](const ScreenVertex& s) { return s.attributesOverW.a * w * tintScale; }, tint[3]);
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

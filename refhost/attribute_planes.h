@@ -10,7 +10,7 @@
 #include "refhost/rasteriser.h"
 #include "refhost/simd.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 struct AttributePlanes {
   bool perspective = false;
@@ -43,4 +43,4 @@ inline SpanStart StartOfSpan(const AttributePlanes& p, int x, int y) {
   return s;
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace refhost {
+namespace vesparo::refhost {
 
 Background Background::Colour(Rgba8 colour) {
   Background background;
@@ -85,4 +85,4 @@ void Frame::EncodeRows(BlendSpace space, int firstRow, int endRow, std::uint8_t*
   }
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

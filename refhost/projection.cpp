@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace refhost {
+namespace vesparo::refhost {
 
 namespace {
 
@@ -85,4 +85,4 @@ ClippedPolygon ClipToNearPlane(const ClipVertex& a, const ClipVertex& b, const C
   return polygon;
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace refhost {
+namespace vesparo::refhost {
 
 namespace {
 
@@ -53,4 +53,4 @@ bool SetUpTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVer
   return out->minX < out->endX && out->minY < out->endY;
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

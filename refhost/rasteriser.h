@@ -12,7 +12,7 @@
 
 #include "refhost/projection.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 struct ScreenTriangle {
   ScreenVertex vertex[3];
@@ -105,4 +105,4 @@ void RasteriseRows(const ScreenTriangle& t, int firstRow, int endRow, Shade&& sh
   }
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

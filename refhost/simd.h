@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace refhost::simd {
+namespace vesparo::refhost::simd {
 
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = std::int32_t __attribute__((vector_size(16)));
@@ -123,4 +123,4 @@ inline void StoreFourUnitsAsBytes(Float4 p0, Float4 p1, Float4 p2, Float4 p3, st
 #endif
 }
 
-}  // namespace refhost::simd
+}  // namespace vesparo::refhost::simd

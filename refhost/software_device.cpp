@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-namespace refhost {
+namespace vesparo::refhost {
 
 namespace {
 // Rows start on 64-byte boundaries, so a surface's pitch is generally more than width × 4.
@@ -119,4 +119,4 @@ HRESULT SoftwareDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3D
   return SoftwareSurface::Create(width, height, m_counter, surface);
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

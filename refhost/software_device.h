@@ -11,7 +11,7 @@
 #include "refhost/live_objects.h"
 #include "refhost/zeroed_memory.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 // Objects made by one device that are still alive (buffers and surfaces), shared with them so
 // that the count outlives whichever goes last.
@@ -93,4 +93,4 @@ class SoftwareDevice final : public RefCounted<IDirect3DDevice9> {
   LiveObjectToken m_token;
 };
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

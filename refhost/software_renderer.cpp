@@ -7,7 +7,7 @@
 #include "refhost/span_shading.h"
 #include "refhost/title_answers.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 namespace {
 
@@ -264,4 +264,4 @@ void SoftwareRenderer::DrawBandReference(int firstRow, int endRow, const TitleTe
   frame.EncodeRows(m_options.blend, firstRow, endRow, m_rgba.data());
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

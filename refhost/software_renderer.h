@@ -27,7 +27,7 @@
 #include "refhost/simd.h"
 #include "refhost/title_layer.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 struct RendererOptions {
   BlendSpace blend = BlendSpace::kSrgb;
@@ -109,4 +109,4 @@ class SoftwareRenderer final : public RefCounted<IEffectRenderer> {
   std::vector<std::uint8_t> m_rgba;
 };
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -11,7 +11,7 @@
 #include "refhost/simd.h"
 #include "refhost/title_texture.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 using simd::Float4;
 
@@ -127,4 +127,4 @@ void ShadeColouredSpan(const SpanStart& start, int count, Float4* out) {
   }
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -5,7 +5,7 @@
 #include "refhost/parallel_bands.h"
 #include "refhost/software_device.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 TitleLayer* TitleLayer::Create() { return new (std::nothrow) TitleLayer(); }
 
@@ -36,4 +36,4 @@ const TitleTexture* TitleLayer::Texture(const TextureForm& form, ParallelBands& 
   return m_textureCurrent ? &m_texture : nullptr;
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -10,7 +10,7 @@
 #include "host/host_interfaces.h"
 #include "host/ref_counted.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 // The identifier under which the layers answer QueryInterface besides IUnknown.
 // {5C3B7E11-8F2A-4D6B-9E0C-2A71F4B9D301}
@@ -63,4 +63,4 @@ class TitleLayerRecord : public RefCounted<ITitleLayer> {
   bool m_textureCurrent = false;
 };
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace refhost {
+namespace vesparo::refhost {
 
 namespace {
 
@@ -142,4 +142,4 @@ Rgbaf SampleBilinear(const TitleTexture& texture, double u, double v) {
   return Rgbaf{filtered.r * filtered.a, filtered.g * filtered.a, filtered.b * filtered.a, filtered.a};
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

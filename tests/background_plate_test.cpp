@@ -13,8 +13,8 @@
 
 namespace {
 
-using testing_doubles::RendererCall;
-using testing_support::FrameworkTest;
+using vesparo::test_doubles::RendererCall;
+using vesparo::test_support::FrameworkTest;
 
 TEST(PlateEnvelope, AlphaAndWidthAcrossProgress) {
   struct Case {

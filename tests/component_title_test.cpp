@@ -15,11 +15,11 @@
 
 namespace {
 
-using testing_doubles::RecordingLayer;
-using testing_support::LoadedLibrary;
-using testing_support::PlaceComponent;
-using testing_support::TempFolder;
-using testing_support::TitleSpec;
+using vesparo::test_doubles::RecordingLayer;
+using vesparo::test_support::LoadedLibrary;
+using vesparo::test_support::PlaceComponent;
+using vesparo::test_support::TempFolder;
+using vesparo::test_support::TitleSpec;
 
 // What GDI answers for one character of a font, asked directly.
 struct GdiGlyph {

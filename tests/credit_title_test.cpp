@@ -16,8 +16,8 @@
 
 namespace {
 
-using testing_support::AllRecordedValuesFinite;
-using testing_support::FrameworkTest;
+using vesparo::test_support::AllRecordedValuesFinite;
+using vesparo::test_support::FrameworkTest;
 
 std::vector<GlyphBox> Lines(const CCreditTitle& effect) { return {effect.m_lines.begin(), effect.m_lines.end()}; }
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-using testing_doubles::RecordingRenderer;
+using vesparo::test_doubles::RecordingRenderer;
 
 class EffectDispatch : public ::testing::Test {
  protected:
@@ -55,7 +55,7 @@ class EffectDispatch : public ::testing::Test {
     return quads.back()->titleVertices[1].x;
   }
 
-  testing_support::ComponentWithDoubles component;
+  vesparo::test_support::ComponentWithDoubles component;
   ComPtr<IVesparo> vesparo;
   RecordingRenderer* renderer = nullptr;
   EffectParams params{};
@@ -260,7 +260,7 @@ TEST_F(EffectDispatch, EachTypeReachesItsOperationWithItsBounds) {
 }
 
 TEST(EffectDispatchWithoutDevice, QuadsArriveEmptyAndTheFrameSucceeds) {
-  testing_support::ComponentWithDoubles component;
+  vesparo::test_support::ComponentWithDoubles component;
   component.manager->SetDevice(nullptr);
   ComPtr<IVesparo> vesparo = component.Create();
   ASSERT_TRUE(vesparo);
@@ -306,7 +306,7 @@ TEST(EffectDispatchOutOfMemory, NewEffectObjectThatCannotBeMadeGivesOutOfMemory)
   EffectParams params{};
   params.effectType = 2;
   {
-    testing_support::NothrowNewFails failing;
+    vesparo::test_support::NothrowNewFails failing;
     EXPECT_EQ(vesparo->DrawEffect(10, 100, &params, renderer), E_OUTOFMEMORY);
     EXPECT_EQ(vesparo->DrawEffect(11, 100, &params, renderer), E_OUTOFMEMORY) << "tried again, failed again";
   }

@@ -23,13 +23,13 @@
 
 namespace {
 
-using testing_doubles::RecordedQuad;
-using testing_doubles::RecordingLayer;
-using testing_doubles::RecordingRenderer;
-using testing_support::LoadedLibrary;
-using testing_support::PlaceComponent;
-using testing_support::TempFolder;
-using testing_support::TitleSpec;
+using vesparo::test_doubles::RecordedQuad;
+using vesparo::test_doubles::RecordingLayer;
+using vesparo::test_doubles::RecordingRenderer;
+using vesparo::test_support::LoadedLibrary;
+using vesparo::test_support::PlaceComponent;
+using vesparo::test_support::TempFolder;
+using vesparo::test_support::TitleSpec;
 
 // A rectangle of surface pixels: left, top, right, bottom.
 struct PixelBox {

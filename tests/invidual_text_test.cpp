@@ -16,8 +16,8 @@
 
 namespace {
 
-using testing_support::AllRecordedValuesFinite;
-using testing_support::FrameworkTest;
+using vesparo::test_support::AllRecordedValuesFinite;
+using vesparo::test_support::FrameworkTest;
 
 // A 640 x 360 frame at scale 2 with a 640 x 360 surface and four characters of 40 x 60 surface
 // pixels in a row. Over 100 time units with textFadeOutStart 0.7 the reveal span is 30: character

@@ -16,7 +16,7 @@
 
 namespace {
 
-using testing_support::RunTool;
+using vesparo::test_support::RunTool;
 
 constexpr int kWidth = 8, kHeight = 4;
 constexpr std::size_t kFrameBytes = kWidth * kHeight * 4;
@@ -55,9 +55,9 @@ std::filesystem::path RawClip(const std::filesystem::path& folder, int frames) {
   return clip;
 }
 
-vesparo_render::OverClipJob Job(const std::filesystem::path& ffmpeg, const std::filesystem::path& clip, int first,
+vesparo::render::OverClipJob Job(const std::filesystem::path& ffmpeg, const std::filesystem::path& clip, int first,
                                 int count) {
-  vesparo_render::OverClipJob job;
+  vesparo::render::OverClipJob job;
   job.ffmpeg = ffmpeg.string();
   job.clip = clip;
   job.width = kWidth;
@@ -69,7 +69,7 @@ vesparo_render::OverClipJob Job(const std::filesystem::path& ffmpeg, const std::
   return job;
 }
 
-const vesparo_render::StopCheck kNeverStop = [] { return std::string(); };
+const vesparo::render::StopCheck kNeverStop = [] { return std::string(); };
 
 struct SpanCase {
   const char* name;
@@ -81,19 +81,19 @@ class OverClipSpan : public ::testing::TestWithParam<SpanCase> {};
 
 TEST_P(OverClipSpan, DrawsOverItsSpanAndPassesTheRestThrough) {
   const SpanCase& c = GetParam();
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto ffmpeg = FakeFfmpeg(folder.Path());
   const auto clip = RawClip(folder.Path(), 10);
   std::vector<int> titleIndices;
   std::vector<std::uint8_t> drawn;
-  const vesparo_render::TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under, std::string*) {
+  const vesparo::render::TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under, std::string*) {
     titleIndices.push_back(index);
     drawn.assign(under.size(), static_cast<std::uint8_t>(0xA0 + index));
     return &drawn;
   };
   std::vector<int> progress;
   std::string error;
-  ASSERT_TRUE(vesparo_render::WriteOverClip(folder.Path() / "out.mkv", Job(ffmpeg, clip, c.first, c.count), overlay,
+  ASSERT_TRUE(vesparo::render::WriteOverClip(folder.Path() / "out.mkv", Job(ffmpeg, clip, c.first, c.count), overlay,
                                             kNeverStop, [&](int done, int) { progress.push_back(done); }, &error))
       << error;
   std::ifstream in(folder.Path() / "out.mkv", std::ios::binary);
@@ -137,18 +137,18 @@ class OverClipFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(OverClipFailure, ReportsFfmpegsMessageAndLeavesNoOutput) {
   const FailureCase& c = GetParam();
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto out = folder.Path() / "out";
   std::filesystem::create_directory(out);
   const auto ffmpeg = c.missing ? folder.Path() / "no-such-ffmpeg" : FakeFfmpeg(folder.Path(), c.decoderFails, c.encoderFails);
   const auto clip = RawClip(folder.Path(), 4);
   std::vector<std::uint8_t> drawn;
-  const vesparo_render::TitleOverlay overlay = [&](int, const std::vector<std::uint8_t>& under, std::string*) {
+  const vesparo::render::TitleOverlay overlay = [&](int, const std::vector<std::uint8_t>& under, std::string*) {
     drawn = under;
     return &drawn;
   };
   std::string error;
-  EXPECT_FALSE(vesparo_render::WriteOverClip(out / "out.mp4", Job(ffmpeg, clip, 1, 2), overlay, kNeverStop,
+  EXPECT_FALSE(vesparo::render::WriteOverClip(out / "out.mp4", Job(ffmpeg, clip, 1, 2), overlay, kNeverStop,
                                              [](int, int) {}, &error));
   EXPECT_NE(error.find(c.message), std::string::npos) << error;
   EXPECT_TRUE(Names(out).empty());
@@ -164,22 +164,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(OverClip, StopsWhenAskedAndLeavesNoOutput) {
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto ffmpeg = FakeFfmpeg(folder.Path());
   const auto clip = RawClip(folder.Path(), 6);
   int frames = 0;
-  const vesparo_render::StopCheck stopAtThree = [&] { return std::string(frames++ == 3 ? "interrupted" : ""); };
+  const vesparo::render::StopCheck stopAtThree = [&] { return std::string(frames++ == 3 ? "interrupted" : ""); };
   std::string error;
-  EXPECT_FALSE(vesparo_render::WriteOverClip(folder.Path() / "out.mkv", Job(ffmpeg, clip, 0, 0), nullptr, stopAtThree,
+  EXPECT_FALSE(vesparo::render::WriteOverClip(folder.Path() / "out.mkv", Job(ffmpeg, clip, 0, 0), nullptr, stopAtThree,
                                              [](int, int) {}, &error));
   EXPECT_EQ(error, "interrupted");
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "out.mkv"));
 }
 
 TEST(ClipProbe, ReadsTheFirstVideoStreamAndTheAudio) {
-  vesparo_render::ClipInfo info;
+  vesparo::render::ClipInfo info;
   std::string error;
-  ASSERT_TRUE(vesparo_render::ParseProbeReport(
+  ASSERT_TRUE(vesparo::render::ParseProbeReport(
       R"({"streams": [{"codec_type": "audio", "codec_name": "aac"},
                       {"codec_type": "video", "width": 1280, "height": 720, "avg_frame_rate": "0/0", "r_frame_rate": "30000/1001"},
                       {"codec_type": "video", "width": 16, "height": 16, "avg_frame_rate": "5/1"}],
@@ -194,26 +194,26 @@ TEST(ClipProbe, ReadsTheFirstVideoStreamAndTheAudio) {
                           R"({"streams": [{"codec_type": "video", "width": 0, "height": 720, "avg_frame_rate": "25/1"}]})",
                           R"({"streams": [{"codec_type": "video", "width": 64, "height": 64, "avg_frame_rate": "0/0"}]})",
                           R"({"streams": [{"codec_type": "video", "width": "wide"}]})", "not json"}) {
-    vesparo_render::ClipInfo other;
-    EXPECT_FALSE(vesparo_render::ParseProbeReport(bad, &other, &error)) << bad;
+    vesparo::render::ClipInfo other;
+    EXPECT_FALSE(vesparo::render::ParseProbeReport(bad, &other, &error)) << bad;
   }
 }
 
 
 TEST(RenderToolOver, ChecksItsArgumentsAndItsPrograms) {
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto title = folder.Path() / "title.json";
   std::ofstream(title) << R"({"text": {"lines": ["Hi"]}})";
   const auto clip = RawClip(folder.Path(), 2);
   const std::string out = (folder.Path() / "out.mp4").string();
   EXPECT_EQ(RunTool({title.string(), "--over", clip.string(), "-o", (folder.Path() / "out.png").string(), "-q"}),
-            vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunTool({title.string(), "--start", "2", "-o", out, "-q"}), vesparo_render::kExitBadInput);
+            vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunTool({title.string(), "--start", "2", "-o", out, "-q"}), vesparo::render::kExitBadInput);
   EXPECT_EQ(RunTool({title.string(), "--over", clip.string(), "--start", "-1", "-o", out, "-q"}),
-            vesparo_render::kExitBadInput);
+            vesparo::render::kExitBadInput);
   EXPECT_EQ(RunTool({title.string(), "--over", clip.string(), "-o", out, "-q", "--ffprobe",
                      (folder.Path() / "no-such-ffprobe").string()}),
-            vesparo_render::kExitFailure);
+            vesparo::render::kExitFailure);
   EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"clip.raw", "title.json"}));
 }
 
@@ -226,10 +226,10 @@ double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std:
 // Two seconds at 10 frames per second with a tone; a half-second title on an opaque magenta plate
 // from second 1: frames 10 to 14 carry it, 9 and 15 do not.
 TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
-  if (!testing_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-  testing_support::TempFolder folder;
+  if (!vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  vesparo::test_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mkv";
-  ASSERT_EQ(testing_support::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=2", "-f", "lavfi",
+  ASSERT_EQ(vesparo::test_support::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=2", "-f", "lavfi",
                                         "-i", "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
                                         "-c:a", "aac", "-shortest", "file:" + clip.string()}),
             "");
@@ -240,15 +240,15 @@ TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
   const auto out = folder.Path() / "out.mkv";
   ASSERT_EQ(RunTool({title.string(), "--over", clip.string(), "--start", "1", "-o", out.string(), "-q"}), 0);
 
-  vesparo_render::ClipInfo info;
+  vesparo::render::ClipInfo info;
   std::string error;
-  ASSERT_TRUE(vesparo_render::ProbeClip("ffprobe", out, &info, &error)) << error;
+  ASSERT_TRUE(vesparo::render::ProbeClip("ffprobe", out, &info, &error)) << error;
   EXPECT_EQ(info.width, 160);
   EXPECT_EQ(info.height, 90);
   EXPECT_EQ(info.RateText(), "10/1");
   EXPECT_EQ(info.audioCodec, "aac");
-  const auto before = testing_support::DecodeFrames(clip, 160, 90);
-  const auto after = testing_support::DecodeFrames(out, 160, 90);
+  const auto before = vesparo::test_support::DecodeFrames(clip, 160, 90);
+  const auto after = vesparo::test_support::DecodeFrames(out, 160, 90);
   ASSERT_EQ(before.size(), 20u);
   ASSERT_EQ(after.size(), 20u);
   for (int i : {0, 9, 15, 19}) EXPECT_LT(MeanDifference(before[i], after[i]), 8.0) << "frame " << i;
@@ -259,7 +259,7 @@ TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
   std::ofstream(notVideo) << "not a video";
   const auto none = folder.Path() / "none.mp4";
   EXPECT_EQ(RunTool({title.string(), "--over", notVideo.string(), "-o", none.string(), "-q"}),
-            vesparo_render::kExitFailure);
+            vesparo::render::kExitFailure);
   EXPECT_FALSE(std::filesystem::exists(none));
 }
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-using testing_doubles::TestDevice;
-using testing_doubles::TestSurface;
+using vesparo::test_doubles::TestDevice;
+using vesparo::test_doubles::TestSurface;
 
 // The pixels of a glyph's box with ink (alpha at least half), relative to the box.
 std::set<std::pair<int, int>> InkIn(const TestSurface& surface, const GlyphBox& box) {
@@ -28,7 +28,7 @@ std::set<std::pair<int, int>> InkIn(const TestSurface& surface, const GlyphBox& 
 
 TEST(FontFallback, JapaneseInALatinTitleFontHasInkOfItsOwnInEveryGlyphBox) {
   const std::u16string line = u"日本語のタイトル";
-  testing_support::TitleSpec spec({line}, "DejaVu Sans");
+  vesparo::test_support::TitleSpec spec({line}, "DejaVu Sans");
   spec.Header().textColor = 0x00FFFFFF;
   constexpr UINT kWidth = 480, kHeight = 90;
   auto* device = new TestDevice();

@@ -7,9 +7,9 @@
 
 namespace {
 
-using testing_support::BinDirectory;
-using testing_support::LoadedLibrary;
-using testing_support::WidePath;
+using vesparo::test_support::BinDirectory;
+using vesparo::test_support::LoadedLibrary;
+using vesparo::test_support::WidePath;
 
 TEST(KernelStandIns, ModuleIsFoundByFileNameIgnoringCase) {
   LoadedLibrary manager(BinDirectory() / "NorvaneManager.DLL");

@@ -12,14 +12,14 @@
 
 namespace {
 
-using testing_support::FrameAt;
-using testing_support::HeadlessChromium;
-using testing_support::PreviewTitle;
-using testing_support::ReadText;
-using testing_support::RunRenderCommand;
-using testing_support::TempFolder;
-using testing_support::WriteText;
-using vesparo_render::RgbaImage;
+using vesparo::test_support::FrameAt;
+using vesparo::test_support::HeadlessChromium;
+using vesparo::test_support::PreviewTitle;
+using vesparo::test_support::ReadText;
+using vesparo::test_support::RunRenderCommand;
+using vesparo::test_support::TempFolder;
+using vesparo::test_support::WriteText;
+using vesparo::render::RgbaImage;
 
 constexpr double kWaitSeconds = 20.0;
 
@@ -28,7 +28,7 @@ RgbaImage DecodePng(const std::string& bytes, const std::filesystem::path& folde
   WriteText(file, bytes);
   RgbaImage image;
   std::string error;
-  EXPECT_TRUE(vesparo_render::ReadPng(file, &image, &error)) << error;
+  EXPECT_TRUE(vesparo::render::ReadPng(file, &image, &error)) << error;
   std::filesystem::remove(file);
   return image;
 }
@@ -38,7 +38,7 @@ std::string Pixel(const RgbaImage& image, std::size_t index) {
   return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + " " + std::to_string(p[3]);
 }
 
-class PreviewPage : public testing_support::PreviewFixture {
+class PreviewPage : public vesparo::test_support::PreviewFixture {
  protected:
   void SetUp() override {
     PreviewFixture::SetUp();

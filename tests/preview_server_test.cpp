@@ -12,14 +12,14 @@
 
 namespace {
 
-using testing_support::FrameAt;
-using testing_support::PreviewTitle;
-using testing_support::ReadText;
-using testing_support::RunRenderCommand;
-using testing_support::TempFolder;
-using testing_support::WriteText;
+using vesparo::test_support::FrameAt;
+using vesparo::test_support::PreviewTitle;
+using vesparo::test_support::ReadText;
+using vesparo::test_support::RunRenderCommand;
+using vesparo::test_support::TempFolder;
+using vesparo::test_support::WriteText;
 
-class PreviewServer : public testing_support::PreviewFixture {
+class PreviewServer : public vesparo::test_support::PreviewFixture {
  protected:
   httplib::Client Client() const {
     httplib::Client client("127.0.0.1", m_server.Port());
@@ -191,7 +191,7 @@ TEST_F(PreviewServer, StopsCleanlyOnSigintAndSigterm) {
   EXPECT_EQ(m_server.StopWith(SIGINT), 0);
   EXPECT_FALSE(Client().Get("/state"));  // nothing listens any more
 
-  testing_support::PreviewServerProcess other;
+  vesparo::test_support::PreviewServerProcess other;
   std::string error;
   ASSERT_TRUE(other.Start(m_title, &error)) << error;
   EXPECT_EQ(other.StopWith(SIGTERM), 0);
@@ -202,12 +202,12 @@ TEST(PreviewCommand, ServeExcludesOutputsAndPortNeedsServe) {
   const auto title = folder.Path() / "title.json";
   WriteText(title, PreviewTitle("Hi", "#000000"));
   const std::string out = (folder.Path() / "out.png").string();
-  EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "-o", out}), vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "--at", "1"}), vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunRenderCommand({title.string(), "--port", "9000", "-o", out}), vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "--port", "70000"}), vesparo_render::kExitBadInput);
+  EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "-o", out}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "--at", "1"}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderCommand({title.string(), "--port", "9000", "-o", out}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "--port", "70000"}), vesparo::render::kExitBadInput);
   EXPECT_EQ(RunRenderCommand({(folder.Path() / "none.json").string(), "--serve", "--port", "0"}),
-            vesparo_render::kExitBadInput);
+            vesparo::render::kExitBadInput);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-using testing_support::FrameworkTest;
+using vesparo::test_support::FrameworkTest;
 
 class QuadBuilders : public FrameworkTest {};
 
@@ -133,7 +133,7 @@ TEST_F(QuadBuilders, TexturedQuadIsCentredOnTheOriginAtDepthZero) {
 TEST_F(QuadBuilders, BufferIsLockedWholeWithNoFlagsAndUnlocked) {
   QuadBuffer quad = BuildColorQuad(&size, &cell, {0, 0, 1, 1}, 0, 0, 0, 0, 1.0f);
   ASSERT_NE(quad.vertexBuffer, nullptr);
-  auto* buffer = static_cast<testing_doubles::TestVertexBuffer*>(quad.vertexBuffer);
+  auto* buffer = static_cast<vesparo::test_doubles::TestVertexBuffer*>(quad.vertexBuffer);
   EXPECT_EQ(buffer->lastLockOffset, 0u);
   EXPECT_EQ(buffer->lastLockSize, 64u);
   EXPECT_EQ(buffer->lastLockFlags, 0u);

@@ -12,7 +12,7 @@
 
 namespace {
 
-using testing_support::FrameworkTest;
+using vesparo::test_support::FrameworkTest;
 
 using SlideOperation = HRESULT (CSlideTitle::*)(DeviceCell*, INT64, INT64, float, float, IEffectRenderer*,
                                                 const EffectParams*, float, float);

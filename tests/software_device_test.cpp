@@ -9,7 +9,7 @@
 
 namespace {
 
-using refhost::SoftwareDevice;
+using vesparo::refhost::SoftwareDevice;
 
 struct SurfaceRequest {
   const char* name;
@@ -75,7 +75,7 @@ TEST(SoftwareDevice, VertexBuffersLockWithinTheirLength) {
 }
 
 TEST(ReferenceManager, HandsOutItsDeviceWithAReferenceForTheCaller) {
-  auto manager = ComPtr<refhost::EffectManager>::Adopt(refhost::EffectManager::Create());
+  auto manager = ComPtr<vesparo::refhost::EffectManager>::Adopt(vesparo::refhost::EffectManager::Create());
   ComPtr<IDirect3DDevice9> first, second;
   ASSERT_EQ(manager->GetDevice(first.Put()), S_OK);
   ASSERT_EQ(manager->GetDevice(second.Put()), S_OK);

@@ -9,13 +9,13 @@
 
 namespace {
 
-using vesparo_render::CueSyntax;
-using vesparo_render::Subtitles;
-using vesparo_render::TitleFileError;
+using vesparo::render::CueSyntax;
+using vesparo::render::Subtitles;
+using vesparo::render::TitleFileError;
 
 Subtitles Parse(CueSyntax syntax, const std::string& text) {
-  return syntax == CueSyntax::kSrt ? vesparo_render::ParseSrt(text, "subs/a.srt")
-                                   : vesparo_render::ParseWebVtt(text, "subs/a.vtt");
+  return syntax == CueSyntax::kSrt ? vesparo::render::ParseSrt(text, "subs/a.srt")
+                                   : vesparo::render::ParseWebVtt(text, "subs/a.vtt");
 }
 
 TEST(SubtitleReader, ReadsSrtCuesWithTheirTimesAndLines) {
@@ -73,7 +73,7 @@ class CueMarkup : public ::testing::TestWithParam<MarkupCase> {};
 
 TEST_P(CueMarkup, MapsWholeCueStylesAndLeavesOutTheRest) {
   const MarkupCase& c = GetParam();
-  const vesparo_render::CueText cue = vesparo_render::ReadCueMarkup(c.lines, c.syntax);
+  const vesparo::render::CueText cue = vesparo::render::ReadCueMarkup(c.lines, c.syntax);
   EXPECT_EQ(cue.lines, c.shown);
   EXPECT_EQ(cue.italic, c.italic);
   EXPECT_EQ(cue.bold, c.bold);

@@ -4,7 +4,7 @@
 
 #include "refhost/d3d9/direct3d_runtime.h"
 
-namespace refhost::d3d9 {
+namespace vesparo::refhost::d3d9 {
 
 DeviceTitleLayer* DeviceTitleLayer::Create() { return new (std::nothrow) DeviceTitleLayer(); }
 
@@ -19,4 +19,4 @@ IUnknown* DeviceTitleLayer::Texture() {
   return m_texture.Get();
 }
 
-}  // namespace refhost::d3d9
+}  // namespace vesparo::refhost::d3d9

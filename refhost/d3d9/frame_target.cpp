@@ -16,7 +16,7 @@
 #include "host/com_ptr.h"
 #include "refhost/d3d9/direct3d_runtime.h"
 
-namespace refhost::d3d9 {
+namespace vesparo::refhost::d3d9 {
 
 namespace {
 
@@ -242,4 +242,4 @@ std::unique_ptr<FrameTarget> FrameTarget::Create(IUnknown* deviceUnknown, UINT w
       std::move(device), std::move(target), std::move(background), std::move(readBack), width, height));
 }
 
-}  // namespace refhost::d3d9
+}  // namespace vesparo::refhost::d3d9

@@ -7,7 +7,7 @@
 #include "host/com_ptr.h"
 #include "refhost/d3d9/direct3d_runtime.h"
 
-namespace refhost::d3d9 {
+namespace vesparo::refhost::d3d9 {
 
 namespace {
 
@@ -63,4 +63,4 @@ HRESULT CreateWindowDevice(UINT width, UINT height, IUnknown** device) {
   return S_OK;
 }
 
-}  // namespace refhost::d3d9
+}  // namespace vesparo::refhost::d3d9

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace testing_doubles {
+namespace vesparo::test_doubles {
 
 namespace {
 RendererCall Named(const char* name) {
@@ -118,4 +118,4 @@ std::vector<D3DXMATRIX> RecordingRenderer::TexturedQuadWorlds() const {
   return worlds;
 }
 
-}  // namespace testing_doubles
+}  // namespace vesparo::test_doubles

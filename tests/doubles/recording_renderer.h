@@ -8,7 +8,7 @@
 #include "host/host_interfaces.h"
 #include "host/ref_counted.h"
 
-namespace testing_doubles {
+namespace vesparo::test_doubles {
 
 struct RecordedQuad {
   QuadBuffer record{};  // as received; vertexBuffer is released after copying
@@ -58,4 +58,4 @@ class RecordingRenderer final : public RefCounted<IEffectRenderer> {
   void Clear() { calls.clear(); }
 };
 
-}  // namespace testing_doubles
+}  // namespace vesparo::test_doubles

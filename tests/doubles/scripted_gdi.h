@@ -11,7 +11,7 @@
 
 #include "platform/win32_gdi.h"
 
-namespace testing_doubles {
+namespace vesparo::test_doubles {
 
 struct ScriptedGlyph {
   GLYPHMETRICS metrics{};
@@ -48,4 +48,4 @@ struct ScriptedGdi {
 ScriptedGdi& Gdi();
 void ResetScriptedGdi();
 
-}  // namespace testing_doubles
+}  // namespace vesparo::test_doubles

@@ -75,7 +75,7 @@ class StandInVesparo final : public RefCounted<IVesparo> {
   HRESULT STDMETHODCALLTYPE Invalidate() override { return S_OK; }
 
   static StandInVesparo* Create() {
-    auto* device = refhost::SoftwareDevice::Create();
+    auto* device = vesparo::refhost::SoftwareDevice::Create();
     if (device == nullptr) return nullptr;
     auto* object = new (std::nothrow) StandInVesparo(device);
     if (object == nullptr) device->Release();
@@ -86,10 +86,10 @@ class StandInVesparo final : public RefCounted<IVesparo> {
   const IID& InterfaceId() const override { return IID_IVesparo; }
 
  private:
-  explicit StandInVesparo(refhost::SoftwareDevice* device) : m_device(ComPtr<refhost::SoftwareDevice>::Adopt(device)) {}
+  explicit StandInVesparo(vesparo::refhost::SoftwareDevice* device) : m_device(ComPtr<vesparo::refhost::SoftwareDevice>::Adopt(device)) {}
   ~StandInVesparo() override = default;
 
-  ComPtr<refhost::SoftwareDevice> m_device;
+  ComPtr<vesparo::refhost::SoftwareDevice> m_device;
   INT32 m_width = 640, m_height = 360;
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace testing_doubles {
+namespace vesparo::test_doubles {
 
 TestVertexBuffer::TestVertexBuffer(TestDevice* device, UINT length, DWORD fvf)
     : m_device(device), m_bytes(length), m_fvf(fvf) {
@@ -126,4 +126,4 @@ HRESULT TestDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORM
   return S_OK;
 }
 
-}  // namespace testing_doubles
+}  // namespace vesparo::test_doubles

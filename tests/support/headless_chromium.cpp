@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 namespace {
 
@@ -200,4 +200,4 @@ std::vector<std::uint8_t> HeadlessChromium::Screenshot(int x, int y, int width, 
   return DecodeBase64(shot["data"].get<std::string>());
 }
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

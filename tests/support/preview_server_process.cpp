@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 PreviewServerProcess::~PreviewServerProcess() {
   if (m_pid > 0) StopWith(SIGKILL);
@@ -123,4 +123,4 @@ int PreviewServerProcess::StopWith(int signal) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

@@ -14,7 +14,7 @@
 #include "tools/vesparo-render/child_process.h"
 #include "tools/vesparo-render/render_tool.h"
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 struct ToolRun {
   int status = -1;
@@ -31,7 +31,7 @@ inline ToolRun RunRenderTool(std::vector<std::string> args) {
   for (const std::string& a : args) argv.push_back(a.c_str());
   ToolRun run;
   ::testing::internal::CaptureStderr();
-  run.status = vesparo_render::RunRenderTool(static_cast<int>(argv.size()), argv.data());
+  run.status = vesparo::render::RunRenderTool(static_cast<int>(argv.size()), argv.data());
   run.errors = ::testing::internal::GetCapturedStderr();
   return run;
 }
@@ -39,8 +39,8 @@ inline ToolRun RunRenderTool(std::vector<std::string> args) {
 // Runs a program to its end; its exit status, with its standard output in *output when asked.
 inline int RunProgram(const std::vector<std::string>& arguments, std::string* output = nullptr,
                       std::string* errors = nullptr) {
-  vesparo_render::ChildProcess child;
-  vesparo_render::ChildStreams streams;
+  vesparo::render::ChildProcess child;
+  vesparo::render::ChildStreams streams;
   streams.feedInput = false;
   streams.readOutput = true;
   streams.captureErrors = true;
@@ -77,4 +77,4 @@ inline std::filesystem::path WriteTextFile(const std::filesystem::path& file, co
   return file;
 }
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

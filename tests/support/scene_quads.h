@@ -7,7 +7,7 @@
 #include "host/com_ptr.h"
 #include "host/host_interfaces.h"
 
-namespace scene_quads {
+namespace vesparo::scene_quads {
 
 // The title plane's z, where the frame is filled exactly.
 constexpr float kTitlePlaneZ = -0.8660254f;
@@ -82,4 +82,4 @@ bool FillSurface(IDirect3DSurface9* surface, int width, int height, PixelAt pixe
   return true;
 }
 
-}  // namespace scene_quads
+}  // namespace vesparo::scene_quads

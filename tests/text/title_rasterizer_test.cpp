@@ -17,12 +17,12 @@ inline std::ostream& operator<<(std::ostream& out, const GlyphBox& box) {
 
 namespace {
 
-using testing_doubles::Gdi;
-using testing_doubles::ResetScriptedGdi;
-using testing_doubles::SolidGlyph;
-using testing_doubles::TestDevice;
-using testing_doubles::TestSurface;
-using testing_support::TitleSpec;
+using vesparo::test_doubles::Gdi;
+using vesparo::test_doubles::ResetScriptedGdi;
+using vesparo::test_doubles::SolidGlyph;
+using vesparo::test_doubles::TestDevice;
+using vesparo::test_doubles::TestSurface;
+using vesparo::test_support::TitleSpec;
 
 
 class RasterizeTitleTest : public ::testing::Test {

@@ -11,13 +11,13 @@
 
 namespace {
 
-using testing_doubles::Gdi;
-using testing_doubles::RecordingLayer;
-using testing_doubles::ResetScriptedGdi;
-using testing_doubles::SolidGlyph;
-using testing_doubles::TestDevice;
-using testing_doubles::TestManager;
-using testing_support::TitleSpec;
+using vesparo::test_doubles::Gdi;
+using vesparo::test_doubles::RecordingLayer;
+using vesparo::test_doubles::ResetScriptedGdi;
+using vesparo::test_doubles::SolidGlyph;
+using vesparo::test_doubles::TestDevice;
+using vesparo::test_doubles::TestManager;
+using vesparo::test_support::TitleSpec;
 
 class PrepareTitleTest : public ::testing::Test {
  protected:

@@ -12,7 +12,7 @@
 
 #include "tools/frei0r/title_overrides.h"
 
-namespace vesparo_frei0r {
+namespace vesparo::frei0r {
 
 // The parameters in the order the host sees them.
 enum class Param { kTitleFile, kStart, kLines, kColour, kEffect, kCount };
@@ -67,4 +67,4 @@ class TitleInstance {
   std::string m_lastReport;
 };
 
-}  // namespace vesparo_frei0r
+}  // namespace vesparo::frei0r

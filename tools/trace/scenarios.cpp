@@ -3,7 +3,7 @@
 #include "host/effect_codes.h"
 #include "tools/trace/effect_request.h"
 
-namespace vesparo_trace {
+namespace vesparo::trace {
 
 std::vector<Setup> TraceSetups() {
   return {
@@ -51,4 +51,4 @@ std::vector<Timing> TraceTimings() {
           {85, 100}, {98, 100}, {99, 100}, {150, 100}, {0, 0},   {1, 0},    {0, 1},    {2, 1}};
 }
 
-}  // namespace vesparo_trace
+}  // namespace vesparo::trace

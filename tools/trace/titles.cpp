@@ -6,7 +6,7 @@
 #include "tools/trace/effect_request.h"
 #include "tools/trace/scenarios.h"
 
-namespace vesparo_trace {
+namespace vesparo::trace {
 
 namespace {
 
@@ -104,4 +104,4 @@ std::vector<Timing> GlyphTimings() {
   return {{0, 100}, {1, 100}, {10, 100}, {25, 100}, {50, 100}, {75, 100}, {99, 100}, {150, 100}, {1, 3}};
 }
 
-}  // namespace vesparo_trace
+}  // namespace vesparo::trace

@@ -6,7 +6,7 @@
 #include "tools/trace/canonical_text.h"
 #include "tools/trace/trace_renderer.h"
 
-namespace vesparo_trace {
+namespace vesparo::trace {
 
 HRESULT TraceLayer::SetTitleSurface(IDirect3DSurface9* surface, INT32 surfaceWidth, INT32 surfaceHeight, float scale,
                                     DWORD value) {
@@ -76,4 +76,4 @@ std::string TraceLayer::SurfaceText() const {
   return text;
 }
 
-}  // namespace vesparo_trace
+}  // namespace vesparo::trace

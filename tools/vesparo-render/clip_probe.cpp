@@ -7,7 +7,7 @@
 
 #include "tools/vesparo-render/media_tool.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -118,4 +118,4 @@ bool ProbeClip(const std::string& ffprobe, const std::filesystem::path& clip, Cl
   return true;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

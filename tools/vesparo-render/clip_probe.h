@@ -9,7 +9,7 @@
 
 #include "tools/vesparo-render/video_encoding.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 struct ClipInfo {
   int width = 0;
@@ -37,4 +37,4 @@ bool ParseProbeReport(const std::string& report, ClipInfo* info, std::string* er
 // Runs ffprobe on clip; false with ffprobe's own message (or why it could not run) in *error.
 bool ProbeClip(const std::string& ffprobe, const std::filesystem::path& clip, ClipInfo* info, std::string* error);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -116,4 +116,4 @@ CueText ReadCueMarkup(const std::vector<std::string>& lines, CueSyntax syntax) {
   return cue;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

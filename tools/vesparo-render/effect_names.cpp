@@ -1,6 +1,6 @@
 #include "tools/vesparo-render/title_file.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 const std::vector<EffectName>& EffectNames() {
   static const std::vector<EffectName> names = {
@@ -13,4 +13,4 @@ const std::vector<EffectName>& EffectNames() {
   return names;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

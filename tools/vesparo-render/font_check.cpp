@@ -8,7 +8,7 @@
 #include <memory>
 #include <set>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -117,4 +117,4 @@ void CheckFonts(const TitleText& text, Warnings* warnings) {
                   " no glyph in any installed font: " + list);
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -1,7 +1,7 @@
 #include "tools/vesparo-render/frame_pattern.h"
 
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 std::optional<FramePattern> FramePattern::Parse(const std::string& pattern) {
   FramePattern result;
@@ -41,4 +41,4 @@ std::string FramePattern::Name(int index) const {
   return m_before + number + m_after;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

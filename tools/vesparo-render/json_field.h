@@ -14,7 +14,7 @@
 
 #include "tools/vesparo-render/title_file.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 using nlohmann::json;
 
@@ -154,4 +154,4 @@ class JsonField {
 // failures name the value's file and place. Throws TitleFileError.
 TitleDocument ReadTitleValue(const JsonField& top);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

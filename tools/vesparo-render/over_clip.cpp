@@ -3,7 +3,7 @@
 #include "tools/vesparo-render/media_tool.h"
 #include "tools/vesparo-render/output_file.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -122,4 +122,4 @@ bool WriteOverClip(const std::filesystem::path& target, const OverClipJob& job, 
   return true;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -14,7 +14,7 @@
 #include "tools/vesparo-render/frame_source.h"
 #include "tools/vesparo-render/video_encoding.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 struct OverClipJob {
   std::string ffmpeg = "ffmpeg";
@@ -44,4 +44,4 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
 bool WriteOverClip(const std::filesystem::path& target, const OverClipJob& job, const TitleOverlay& overlay,
                    const StopCheck& stop, const ProgressReport& progress, std::string* error);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -12,7 +12,7 @@
 #include "tools/vesparo-render/output_file.h"
 #include "tools/vesparo-render/png_io.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -176,4 +176,4 @@ bool WriteFrameSeries(const FramePattern& pattern, int frameCount, int width, in
   return true;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

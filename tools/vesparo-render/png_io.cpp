@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 bool ReadPng(const std::filesystem::path& path, RgbaImage* image, std::string* error) {
   png_image png;
@@ -52,4 +52,4 @@ bool EncodePng(int width, int height, const std::uint8_t* rgba, std::vector<std:
   return true;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 struct RgbaImage {
   int width = 0;
@@ -21,4 +21,4 @@ bool ReadPng(const std::filesystem::path& path, RgbaImage* image, std::string* e
 bool EncodePng(int width, int height, const std::uint8_t* rgba, std::vector<std::uint8_t>* bytes,
                std::string* error);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

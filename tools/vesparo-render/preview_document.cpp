@@ -8,7 +8,7 @@
 #include "tools/vesparo-render/png_io.h"
 #include "tools/vesparo-render/utf8.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // A text that parsed, with its own component object: a fresh one for every text, as a single run
 // of the command has, so that no effect object made for an earlier text (at another frame size)
@@ -152,4 +152,4 @@ bool PreviewDocument::FramePng(int index, std::vector<std::uint8_t>* png, std::s
   return rgba != nullptr && EncodePng(session.Width(), session.Height(), rgba->data(), png, error);
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -15,7 +15,7 @@
 #include "tools/vesparo-render/title_file.h"
 #include "tools/vesparo-render/title_session.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 class PreviewDocument {
  public:
@@ -67,4 +67,4 @@ class PreviewDocument {
   std::unique_ptr<Title> m_title;
 };
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -134,4 +134,4 @@ void AnswerPreviewRequest(PreviewDocument& document, int port, const httplib::Re
   Refuse(response, 404, "not found");
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 ProgressBar::ProgressBar(bool enabled) : m_enabled(enabled && isatty(2) != 0) {}
 
@@ -46,4 +46,4 @@ void ProgressBar::Update(int done, int total) {
   m_drawn = true;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

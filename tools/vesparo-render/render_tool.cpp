@@ -28,7 +28,7 @@
 #include "tools/vesparo-render/warnings.h"
 #include "tools/vesparo-render/webp_animation.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -418,4 +418,4 @@ int RunRenderTool(int argc, const char* const* argv) {
   return 0;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

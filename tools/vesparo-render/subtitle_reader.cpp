@@ -10,7 +10,7 @@
 #include "tools/vesparo-render/title_file.h"
 #include "tools/vesparo-render/utf8.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -292,4 +292,4 @@ Subtitles ReadSubtitleFile(const std::filesystem::path& path) {
   return extension == ".srt" ? ParseSrt(bytes.str(), path) : ParseWebVtt(bytes.str(), path);
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

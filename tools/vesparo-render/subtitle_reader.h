@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // The latest a cue may start and the longest it may last, in seconds.
 constexpr double kLatestCueStart = 86400.0;
@@ -32,4 +32,4 @@ Subtitles ParseWebVtt(const std::string& bytes, const std::filesystem::path& pat
 // Reads a .srt or .vtt file (by its extension). Throws TitleFileError.
 Subtitles ReadSubtitleFile(const std::filesystem::path& path);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

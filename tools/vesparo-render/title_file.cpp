@@ -10,7 +10,7 @@
 #include "tools/vesparo-render/png_io.h"
 #include "tools/vesparo-render/utf8.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -109,10 +109,10 @@ void ReadPlate(const JsonField& field, Plate* plate) {
   if (field.Has("alpha")) plate->alpha = field.Member("alpha").Integer(0, 255);
 }
 
-refhost::Rgba8 Opaque(Rgb c) { return refhost::Rgba8{c.r, c.g, c.b, 255}; }
+vesparo::refhost::Rgba8 Opaque(Rgb c) { return vesparo::refhost::Rgba8{c.r, c.g, c.b, 255}; }
 
-refhost::Background ReadBackground(const JsonField& field, const std::filesystem::path& file) {
-  if (field.Value().is_string()) return refhost::Background::Colour(Opaque(field.Colour()));
+vesparo::refhost::Background ReadBackground(const JsonField& field, const std::filesystem::path& file) {
+  if (field.Value().is_string()) return vesparo::refhost::Background::Colour(Opaque(field.Colour()));
   field.RequireObject({"checkerboard", "cell", "image"});
   if (field.Has("image")) {
     const JsonField image = field.Member("image");
@@ -121,13 +121,13 @@ refhost::Background ReadBackground(const JsonField& field, const std::filesystem
     RgbaImage pixels;
     std::string error;
     if (!ReadPng(imagePath, &pixels, &error)) image.Fail("a readable PNG image (" + error + ")");
-    return refhost::Background::Image(pixels.width, pixels.height, std::move(pixels.pixels));
+    return vesparo::refhost::Background::Image(pixels.width, pixels.height, std::move(pixels.pixels));
   }
   if (!field.Has("checkerboard"))
     field.Fail("a colour, \"transparent\", {\"checkerboard\": [...]} or {\"image\": \"file.png\"}");
   const std::vector<JsonField> colours = field.Member("checkerboard").Array(2, 2, "two colours");
   const int cell = field.Has("cell") ? field.Member("cell").Integer(1, 4096) : 16;
-  return refhost::Background::Checkerboard(Opaque(colours[0].Colour()), Opaque(colours[1].Colour()), cell);
+  return vesparo::refhost::Background::Checkerboard(Opaque(colours[0].Colour()), Opaque(colours[1].Colour()), cell);
 }
 
 }  // namespace
@@ -195,13 +195,13 @@ TitleDocument ReadTitleValue(const JsonField& top) {
       document.background = ReadBackground(background, path);
   }
   if (top.Has("blend"))
-    document.blend = top.Member("blend").Choice<refhost::BlendSpace>(
-        {{"srgb", refhost::BlendSpace::kSrgb}, {"linear", refhost::BlendSpace::kLinear}});
+    document.blend = top.Member("blend").Choice<vesparo::refhost::BlendSpace>(
+        {{"srgb", vesparo::refhost::BlendSpace::kSrgb}, {"linear", vesparo::refhost::BlendSpace::kLinear}});
   return document;
 }
 
 void MakeTransparent(TitleDocument* document) {
-  document->background = refhost::Background::Colour(refhost::Rgba8{0, 0, 0, 0});
+  document->background = vesparo::refhost::Background::Colour(vesparo::refhost::Rgba8{0, 0, 0, 0});
   document->transparent = true;
 }
 
@@ -219,4 +219,4 @@ TitleDocument ReadTitleFile(const std::filesystem::path& path) {
   return ParseTitleDocument(text, path);
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

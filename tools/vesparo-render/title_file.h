@@ -13,7 +13,7 @@
 #include "refhost/colour_space.h"
 #include "refhost/frame.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // A title file that cannot be used; what() names the file, the field and what was expected.
 class TitleFileError : public std::runtime_error {
@@ -78,11 +78,11 @@ struct TitleDocument {
   StartPosition start;
   std::optional<std::array<int, 4>> target;  // percent
   Plate plate;
-  refhost::Background background;
+  vesparo::refhost::Background background;
   // "background": "transparent" (or --transparent): frames keep an alpha channel, outputs that can
   // hold one write it.
   bool transparent = false;
-  refhost::BlendSpace blend = refhost::BlendSpace::kSrgb;
+  vesparo::refhost::BlendSpace blend = vesparo::refhost::BlendSpace::kSrgb;
 };
 
 // Reads and checks a title file. Throws TitleFileError for a missing or unreadable file, bad JSON
@@ -102,4 +102,4 @@ struct EffectName {
 };
 const std::vector<EffectName>& EffectNames();
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

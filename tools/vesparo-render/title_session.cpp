@@ -6,7 +6,7 @@
 #include "tools/vesparo-render/component_host.h"
 #include "tools/vesparo-render/title_sizing.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -14,8 +14,8 @@ constexpr int kMostFrames = 1000000;
 
 }  // namespace
 
-TitleSession::TitleSession(const TitleDocument& document, IVesparo* component, refhost::SoftwareRenderer* renderer)
-    : m_document(document), m_component(component), m_renderer(ComPtr<refhost::SoftwareRenderer>::Share(renderer)) {
+TitleSession::TitleSession(const TitleDocument& document, IVesparo* component, vesparo::refhost::SoftwareRenderer* renderer)
+    : m_document(document), m_component(component), m_renderer(ComPtr<vesparo::refhost::SoftwareRenderer>::Share(renderer)) {
   // Frames are the component's time unit: frame i of an effect of n frames is drawn at time i of
   // duration n. The effects follow one another; the sequence is at most a million frames.
   int first = 0;
@@ -82,12 +82,12 @@ bool TitleSession::Prepare(std::string* error, Warnings* warnings) {
   m_empty = layout.empty;
   const int width = layout.width, height = layout.height;
 
-  m_layer = ComPtr<refhost::TitleLayer>::Adopt(refhost::TitleLayer::Create());
-  refhost::RendererOptions options;
+  m_layer = ComPtr<vesparo::refhost::TitleLayer>::Adopt(vesparo::refhost::TitleLayer::Create());
+  vesparo::refhost::RendererOptions options;
   options.blend = m_document.blend;
   if (!m_renderer)
-    m_renderer = ComPtr<refhost::SoftwareRenderer>::Adopt(
-        refhost::SoftwareRenderer::Create(m_document.frameWidth, m_document.frameHeight, options));
+    m_renderer = ComPtr<vesparo::refhost::SoftwareRenderer>::Adopt(
+        vesparo::refhost::SoftwareRenderer::Create(m_document.frameWidth, m_document.frameHeight, options));
   if (!m_layer || !m_renderer) {
     *error = "out of memory for the frame";
     return false;
@@ -112,7 +112,7 @@ const std::vector<std::uint8_t>* TitleSession::RenderFrameOver(int index, const 
     *error = "the title was not prepared";
     return nullptr;
   }
-  m_renderer->SetBackground(refhost::Background::Image(Width(), Height(), under));
+  m_renderer->SetBackground(vesparo::refhost::Background::Image(Width(), Height(), under));
   return RenderFrame(index, error);
 }
 
@@ -138,4 +138,4 @@ const std::vector<std::uint8_t>* TitleSession::RenderFrame(int index, std::strin
   return &m_renderer->FinishFrame();
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -6,7 +6,7 @@
 #include "tools/vesparo-render/ink_probe_layer.h"
 #include "tools/vesparo-render/title_records.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -132,4 +132,4 @@ SizingResult ChooseTitleLayout(IVesparo* component, const TitleDocument& documen
   return SizingResult::kOk;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -5,7 +5,7 @@
 #include "tools/vesparo-render/preview_server.h"
 #include "tools/vesparo-render/render_tool.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArguments* arguments) {
   ToolArguments& args = *arguments;
@@ -64,4 +64,4 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   return std::nullopt;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 struct ToolArguments {
   std::string titleFile;
@@ -39,4 +39,4 @@ struct ToolArguments {
 // --help, 2 for a bad command line, with CLI11's message printed), nothing when it goes on.
 std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArguments* arguments);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

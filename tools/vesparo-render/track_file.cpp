@@ -6,7 +6,7 @@
 
 #include "tools/vesparo-render/json_field.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -47,7 +47,7 @@ void GiveTrackFields(const TitleTrack& track, TitleDocument* title) {
   title->frameSizeGiven = track.frameSizeGiven;
   title->frameRateGiven = track.frameRateGiven;
   title->blend = track.blend;
-  title->background = refhost::Background{};  // the track's background is drawn once, under every title
+  title->background = vesparo::refhost::Background{};  // the track's background is drawn once, under every title
 }
 
 }  // namespace
@@ -150,4 +150,4 @@ TitleTrack TrackFromSubtitles(const Subtitles& subtitles, const TitleDocument& s
   return track;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

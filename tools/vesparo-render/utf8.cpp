@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 bool Utf8ToUtf16(const std::string& in, std::u16string* out) {
   out->clear();
@@ -34,4 +34,4 @@ bool Utf8ToUtf16(const std::string& in, std::u16string* out) {
   return true;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -153,4 +153,4 @@ std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const C
   return arguments;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 enum class VideoCodec { kH264, kH265, kVp9, kProRes };
 
@@ -48,4 +48,4 @@ std::string ConversionRange(const std::string& rangeTag);
 // tags. alpha keeps the frames' alpha where the codec has a plane for it (straight colours).
 std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const ColourTags& tags, bool alpha = false);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -5,7 +5,7 @@
 #include "tools/vesparo-render/media_tool.h"
 #include "tools/vesparo-render/output_file.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 std::optional<std::string> VideoContainer(const std::string& lowerExtension) {
   if (lowerExtension == ".mp4") return "mp4";
@@ -68,4 +68,4 @@ bool WriteVideo(const std::filesystem::path& target, const std::string& containe
   return true;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render
