@@ -56,7 +56,8 @@ BENCHMARK(BM_CreditRoll1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   if (argc == 3 && (std::strcmp(argv[1], "--write-ass") == 0 || std::strcmp(argv[1], "--write-title") == 0)) {
     std::ofstream out(argv[2], std::ios::binary);
-    out << (std::strcmp(argv[1], "--write-ass") == 0 ? vesparo::bench::RollAssScript() : vesparo::bench::RollTitleFile());
+    out << (std::strcmp(argv[1], "--write-ass") == 0 ? vesparo::bench::RollAssScript()
+                                                     : vesparo::bench::RollTitleFile());
     return out ? 0 : 1;
   }
   benchmark::Initialize(&argc, argv);

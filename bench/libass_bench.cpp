@@ -24,8 +24,8 @@ constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
 
 std::string Header() {
-  return "[Script Info]\nScriptType: v4.00+\nPlayResX: " + std::to_string(kWidth) + "\nPlayResY: " +
-         std::to_string(kHeight) +
+  return "[Script Info]\nScriptType: v4.00+\nPlayResX: " + std::to_string(kWidth) +
+         "\nPlayResY: " + std::to_string(kHeight) +
          "\nScaledBorderAndShadow: yes\nWrapStyle: 2\n\n[V4+ Styles]\n"
          "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, "
          "Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, "
@@ -52,7 +52,8 @@ class AssTitle {
  public:
   AssTitle() : m_frame(static_cast<std::size_t>(kWidth) * kHeight) {
     m_library = ass_library_init();
-    ass_set_message_cb(m_library, [](int, const char*, va_list, void*) {}, nullptr);
+    ass_set_message_cb(
+        m_library, [](int, const char*, va_list, void*) {}, nullptr);
     m_fontFile = vesparo::bench::TitleFontFile();
   }
   ~AssTitle() {
@@ -84,8 +85,7 @@ class AssTitle {
   std::size_t RenderImages(ASS_Track* track) {
     int changed = 0;
     std::size_t images = 0;
-    for (ASS_Image* image = ass_render_frame(m_renderer, track, 1000, &changed); image != nullptr;
-         image = image->next)
+    for (ASS_Image* image = ass_render_frame(m_renderer, track, 1000, &changed); image != nullptr; image = image->next)
       ++images;
     return images;
   }

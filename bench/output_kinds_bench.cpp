@@ -31,8 +31,8 @@ void RunTool(benchmark::State& state, const std::string& output) {
   std::filesystem::create_directories(folder / "frames");
   const std::filesystem::path title = folder / "roll.json";
   std::ofstream(title) << ShortRoll();
-  const std::vector<std::string> args = {"vesparo-render", title.string(), "-o", (folder / output).string(), "-q",
-                                         "--component", VESPARO_COMPONENT_PATH};
+  const std::vector<std::string> args = {
+      "vesparo-render", title.string(), "-o", (folder / output).string(), "-q", "--component", VESPARO_COMPONENT_PATH};
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
   for (auto _ : state) {

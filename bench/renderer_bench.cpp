@@ -53,7 +53,8 @@ Scene MakeScene(unsigned threads, int surfaceWidth, int surfaceHeight,
   // The title texture is converted once per prepared title, on the first frame that shows it: done
   // here, so that the frames timed are the ones after it.
   scene.renderer->BeginTitleFrame();
-  Draw(scene.renderer.Get(), vesparo::scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, 0, 0, 8, 8));
+  Draw(scene.renderer.Get(),
+       vesparo::scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, 0, 0, 8, 8));
   scene.renderer->FinishFrame();
   return scene;
 }
@@ -64,8 +65,8 @@ void BeginWithPlate(Scene& scene) {
   QuadBuffer plate;
   {
     const vesparo::bench::DeviceScope device;
-    plate = vesparo::scene_quads::ColorQuadOverPixels(scene.device.Get(), kWidth, kHeight, 96, 700, 1824, 1020, 0xA0103060u,
-                                             0xA0103060u, 0x40000000u, 0x40000000u);
+    plate = vesparo::scene_quads::ColorQuadOverPixels(scene.device.Get(), kWidth, kHeight, 96, 700, 1824, 1020,
+                                                      0xA0103060u, 0xA0103060u, 0x40000000u, 0x40000000u);
   }
   Draw(scene.renderer.Get(), plate);
 }
@@ -79,8 +80,8 @@ void FullScreenTitle(benchmark::State& state) {
   Scene scene = MakeScene(static_cast<unsigned>(state.range(0)), kWidth * 2, kHeight * 2);
   for (auto _ : state) {
     BeginWithPlate(scene);
-    Draw(scene.renderer.Get(), vesparo::scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, 0, 0, kWidth,
-                                                                kHeight, 0xC0FFFFFFu));
+    Draw(scene.renderer.Get(), vesparo::scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, 0, 0,
+                                                                         kWidth, kHeight, 0xC0FFFFFFu));
     benchmark::DoNotOptimize(scene.renderer->FinishFrame().data());
   }
   ReportFrames(state, scene);
@@ -103,8 +104,8 @@ void DrawCreditRoll(benchmark::State& state, vesparo::refhost::BlendSpace blend)
       {
         // The vertex buffers are the device's (the component's, in a real frame), not the renderer's.
         const vesparo::bench::DeviceScope device;
-        quad = vesparo::scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, 360, y, 1560, y + kLineHeight,
-                                                0xFFFFFFFFu, 0.0f, v0, 1.0f, v1);
+        quad = vesparo::scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, 360, y, 1560,
+                                                         y + kLineHeight, 0xFFFFFFFFu, 0.0f, v0, 1.0f, v1);
       }
       Draw(scene.renderer.Get(), quad);
     }
@@ -155,7 +156,7 @@ void Reveal(benchmark::State& state) {
         const float u0 = static_cast<float>(column) / kColumns, v0 = static_cast<float>(row) / kRows;
         Draw(scene.renderer.Get(),
              vesparo::scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, x, y, x + 36.0, y + 60.0,
-                                              0xE0FFFFFFu, u0, v0, u0 + 1.0f / kColumns, v0 + 1.0f / kRows));
+                                                       0xE0FFFFFFu, u0, v0, u0 + 1.0f / kColumns, v0 + 1.0f / kRows));
       }
     }
     benchmark::DoNotOptimize(scene.renderer->FinishFrame().data());

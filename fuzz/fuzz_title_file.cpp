@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vesparo::fuzzing::CheckAccepted(vesparo::render::ParseTitleDocument(text, kTitlePath));
   } catch (const vesparo::render::TitleFileError& error) {
     // A reported error names the file first.
-    if (std::string(error.what()).rfind(kTitlePath.string() + ": ", 0) != 0) vesparo::fuzzing::Finding("error without the file name");
+    if (std::string(error.what()).rfind(kTitlePath.string() + ": ", 0) != 0)
+      vesparo::fuzzing::Finding("error without the file name");
   }
   return 0;
 }

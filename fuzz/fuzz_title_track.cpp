@@ -74,7 +74,8 @@ void CheckSubtitles(const std::string& text, bool webVtt) {
       if (cue.lines.empty() || cue.lines.size() > 1000) Finding("accepted cue without 1 to 1000 lines");
       bool anyText = false;
       for (const std::u16string& line : cue.lines) {
-        if (line.size() > 255 || line.find(u'\0') != std::u16string::npos) Finding("accepted cue line that does not fit a title row");
+        if (line.size() > 255 || line.find(u'\0') != std::u16string::npos)
+          Finding("accepted cue line that does not fit a title row");
         anyText = anyText || line.find_first_not_of(u" \t\f\v\r") != std::u16string::npos;
       }
       if (!anyText) Finding("accepted cue with nothing to show");
@@ -90,10 +91,12 @@ void CheckSubtitles(const std::string& text, bool webVtt) {
     if (line < 1 || line > static_cast<int>(lines.size() < 1 ? 1 : lines.size()) || message.compare(end, 2, ": ") != 0)
       Finding("subtitle error without its line");
     // Outside cues: WebVTT's header and its NOTE, STYLE and REGION blocks.
-    static const char* const kOutsideCues[] = {"expected \"WEBVTT\" at the start", "expected a blank line between the WEBVTT header",
+    static const char* const kOutsideCues[] = {"expected \"WEBVTT\" at the start",
+                                               "expected a blank line between the WEBVTT header",
                                                "expected a blank line after the ", "expected text in UTF-8"};
     bool named = message.find(" cue", end) != std::string::npos;
-    for (const char* outside : kOutsideCues) named = named || (webVtt && message.compare(end + 2, std::string(outside).size(), outside) == 0);
+    for (const char* outside : kOutsideCues)
+      named = named || (webVtt && message.compare(end + 2, std::string(outside).size(), outside) == 0);
     if (!named) Finding("subtitle error without its cue");
   }
 }

@@ -57,8 +57,8 @@ HRESULT SoftwareSurface::Create(UINT width, UINT height, std::shared_ptr<Resourc
   // Zeroed by the system, not by a fill of ours (see zeroed_memory.h).
   ZeroedBytes bits = AllocateZeroed(bytes);
   if (!bits) return D3DERR_OUTOFVIDEOMEMORY;
-  auto* surface = new (std::nothrow)
-      SoftwareSurface(width, height, static_cast<INT>(pitch), std::move(bits), std::move(counter));
+  auto* surface =
+      new (std::nothrow) SoftwareSurface(width, height, static_cast<INT>(pitch), std::move(bits), std::move(counter));
   if (surface == nullptr) return E_OUTOFMEMORY;
   *out = surface;
   return S_OK;

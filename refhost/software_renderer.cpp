@@ -167,7 +167,8 @@ const std::vector<std::uint8_t>& SoftwareRenderer::FinishFrame() {
   const TitleTexture* texture =
       anyTextured && m_layer ? m_layer->Texture(TextureForm{m_options.blend, m_options.filter}, m_bands) : nullptr;
   if (m_options.reference) {
-    m_bands.ForEachBand(Height(), m_bandRows, [&](int first, int end, unsigned) { DrawBandReference(first, end, texture); });
+    m_bands.ForEachBand(Height(), m_bandRows,
+                        [&](int first, int end, unsigned) { DrawBandReference(first, end, texture); });
     return m_rgba;
   }
   const double texelOne = m_options.blend == BlendSpace::kSrgb ? kByteTexelOne : kShortTexelOne;

@@ -56,7 +56,8 @@ void TitleTexture::Resize(int newWidth, int newHeight, const TextureForm& newFor
 }
 
 Rgbaf TitleTexture::At(int x, int y) const {
-  const std::size_t index = (static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t index =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(x)) * 4;
   if (form.space == BlendSpace::kSrgb) {
     const std::uint8_t* t = bytes.data() + index;
     return Rgbaf{t[0] / kByteTexelOne, t[1] / kByteTexelOne, t[2] / kByteTexelOne, t[3] / kByteTexelOne};

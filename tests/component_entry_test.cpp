@@ -42,7 +42,9 @@ HRESULT WINAPI CreateTestManager(REFCLSID clsid, REFIID iid, void** out) {
   return S_OK;
 }
 
-void WINAPI NoteUnload(void* context) { static_cast<std::vector<std::string>*>(context)->push_back("manager DLL freed"); }
+void WINAPI NoteUnload(void* context) {
+  static_cast<std::vector<std::string>*>(context)->push_back("manager DLL freed");
+}
 
 class ComponentEntry : public ::testing::Test {
  protected:
@@ -200,8 +202,8 @@ TEST_F(ComponentEntry, SetFrameSizeRefusesZeroSides) {
     INT32 width, height;
     HRESULT expected;
   };
-  for (const Case& c : {Case{0, 480, E_FAIL}, Case{640, 0, E_FAIL}, Case{0, 0, E_FAIL}, Case{1920, 1080, S_OK},
-                        Case{-640, 360, S_OK}})
+  for (const Case& c :
+       {Case{0, 480, E_FAIL}, Case{640, 0, E_FAIL}, Case{0, 0, E_FAIL}, Case{1920, 1080, S_OK}, Case{-640, 360, S_OK}})
     EXPECT_EQ(vesparo->SetFrameSize(c.width, c.height), c.expected) << c.width << "x" << c.height;
   EXPECT_EQ(vesparo->Invalidate(), S_OK);
 }

@@ -68,8 +68,8 @@ TEST_F(EffectDispatch, DefaultDrawServesEveryTypeWithoutAClassOfItsOwn) {
   params.plateAlpha = 255;
   for (INT32 type : {-1, 0, 1, 18, 100, 1000, std::numeric_limits<INT32>::min(), std::numeric_limits<INT32>::max()}) {
     EXPECT_EQ(Frame(type), S_OK) << type;
-    const std::vector<std::string> names = {"BeginTitleFrame",   "BeginTitleQuads", "SetWorldTransform",
-                                            "DrawQuadBuffer",    "SetWorldTransform", "DrawQuadBuffer"};
+    const std::vector<std::string> names = {"BeginTitleFrame", "BeginTitleQuads",   "SetWorldTransform",
+                                            "DrawQuadBuffer",  "SetWorldTransform", "DrawQuadBuffer"};
     EXPECT_EQ(renderer->Names(), names) << type;
     const auto quads = renderer->Quads();
     ASSERT_EQ(quads.size(), 2u) << type;
@@ -93,7 +93,7 @@ TEST_F(EffectDispatch, EffectReceivesTheDurationMinusOne) {
       {50, 100, 161},  // 50 / 99
       {0, 1, 0},       // duration 0 is taken as 1
       {1, 1, 320},
-      {1, 0, 320},     // duration -1 is taken as 1
+      {1, 0, 320},                                                                  // duration -1 is taken as 1
       {std::numeric_limits<INT64>::max(), std::numeric_limits<INT64>::min(), 320},  // wraps to INT64_MAX
   };
   for (const Case& c : cases) {
@@ -223,14 +223,10 @@ TEST_F(EffectDispatch, EachTypeReachesItsOperationWithItsBounds) {
       {5, frame(wide, &CHorizonalWide::DrawWideOut, 0.2f, 0.7f)},
       {6, frame(rotation, &CTextRotation::DrawSpinIn, 0.2f, 0.7f)},
       {7, frame(rotation, &CTextRotation::DrawSpinOut, 0.2f, 0.7f)},
-      {8,
-       [&](IEffectRenderer* r, INT64 t) {
-         return rotation.DrawSquash(1, &cell, t, 99, 0.2f, 0.7f, r, &params, 0.2f, 0.7f);
-       }},
-      {9,
-       [&](IEffectRenderer* r, INT64 t) {
-         return rotation.DrawSquash(0, &cell, t, 99, 0.2f, 0.7f, r, &params, 0.2f, 0.7f);
-       }},
+      {8, [&](IEffectRenderer* r,
+              INT64 t) { return rotation.DrawSquash(1, &cell, t, 99, 0.2f, 0.7f, r, &params, 0.2f, 0.7f); }},
+      {9, [&](IEffectRenderer* r,
+              INT64 t) { return rotation.DrawSquash(0, &cell, t, 99, 0.2f, 0.7f, r, &params, 0.2f, 0.7f); }},
       {10, frame(zoom, &CZoomTranslate::DrawZoomIn, 0.2f, 0.7f)},
       {11, frame(zoom, &CZoomTranslate::DrawZoomOut, 0.2f, 0.7f)},
       {14, frame(slide, &CSlideTitle::DrawSlideInLeft, 0.2f, 0.7f)},

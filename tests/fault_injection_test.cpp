@@ -115,10 +115,11 @@ struct PersistentFault {
 
 TEST_F(FaultInjection, PrepareTitleUnderPersistentFaults) {
   const PersistentFault faults[] = {
-      {"every surface refused", [](vesparo::test_doubles::DeviceFaults& f) { f.refuseSurface = [](UINT, UINT) { return true; }; },
-       E_FAIL},
-      {"scale 2.0 surface refused", [](vesparo::test_doubles::DeviceFaults& f) {
-         f.refuseSurface = [](UINT width, UINT) { return width > 320; }; }, S_OK},
+      {"every surface refused",
+       [](vesparo::test_doubles::DeviceFaults& f) { f.refuseSurface = [](UINT, UINT) { return true; }; }, E_FAIL},
+      {"scale 2.0 surface refused",
+       [](vesparo::test_doubles::DeviceFaults& f) { f.refuseSurface = [](UINT width, UINT) { return width > 320; }; },
+       S_OK},
       {"every surface lock fails", [](vesparo::test_doubles::DeviceFaults& f) { f.failAllSurfaceLocks = true; }, S_OK},
       {"discard locks fail", [](vesparo::test_doubles::DeviceFaults& f) { f.failDiscardSurfaceLocks = true; }, S_OK},
   };

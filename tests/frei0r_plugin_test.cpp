@@ -149,7 +149,8 @@ TEST(Frei0rPlugin, TwoInstancesOnTwoThreadsDrawTheirOwnTitles) {
     double start;
     vesparo::frei0r::TitleOverrides overrides;
   };
-  const Title titles[] = {{kTitle, 0.5, {}}, {kRollUp, 1.25, {"First line\\nSecond line\nThird", "#FFC000", "zoom-in"}}};
+  const Title titles[] = {{kTitle, 0.5, {}},
+                          {kRollUp, 1.25, {"First line\\nSecond line\nThird", "#FFC000", "zoom-in"}}};
   std::vector<std::string> failures[2];
   std::vector<std::thread> threads;
   for (int t = 0; t < 2; ++t) {

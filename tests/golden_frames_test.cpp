@@ -68,8 +68,8 @@ TEST_P(GoldenFrames, MatchTheCommittedFrame) {
   }
   const double mean = total / static_cast<double>(frame->size());
   const std::size_t pixel = worstAt / 4;
-  EXPECT_LE(worst, kMaxChannelDifference) << "at x " << pixel % 320 << ", y " << pixel / 320 << ", channel "
-                                          << worstAt % 4 << " of " << golden;
+  EXPECT_LE(worst, kMaxChannelDifference)
+      << "at x " << pixel % 320 << ", y " << pixel / 320 << ", channel " << worstAt % 4 << " of " << golden;
   EXPECT_LE(mean, kMaxMeanDifference) << golden;
 }
 

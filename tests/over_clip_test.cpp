@@ -23,7 +23,8 @@ constexpr std::size_t kFrameBytes = kWidth * kHeight * 4;
 
 std::vector<std::string> Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -56,7 +57,7 @@ std::filesystem::path RawClip(const std::filesystem::path& folder, int frames) {
 }
 
 vesparo::render::OverClipJob Job(const std::filesystem::path& ffmpeg, const std::filesystem::path& clip, int first,
-                                int count) {
+                                 int count) {
   vesparo::render::OverClipJob job;
   job.ffmpeg = ffmpeg.string();
   job.clip = clip;
@@ -73,7 +74,7 @@ const vesparo::render::StopCheck kNeverStop = [] { return std::string(); };
 
 struct SpanCase {
   const char* name;
-  int first, count;  // the title's span in a clip of 10 frames
+  int first, count;         // the title's span in a clip of 10 frames
   std::vector<int> titled;  // the clip frames drawn over
 };
 
@@ -93,8 +94,9 @@ TEST_P(OverClipSpan, DrawsOverItsSpanAndPassesTheRestThrough) {
   };
   std::vector<int> progress;
   std::string error;
-  ASSERT_TRUE(vesparo::render::WriteOverClip(folder.Path() / "out.mkv", Job(ffmpeg, clip, c.first, c.count), overlay,
-                                            kNeverStop, [&](int done, int) { progress.push_back(done); }, &error))
+  ASSERT_TRUE(vesparo::render::WriteOverClip(
+      folder.Path() / "out.mkv", Job(ffmpeg, clip, c.first, c.count), overlay, kNeverStop,
+      [&](int done, int) { progress.push_back(done); }, &error))
       << error;
   std::ifstream in(folder.Path() / "out.mkv", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -118,12 +120,12 @@ TEST_P(OverClipSpan, DrawsOverItsSpanAndPassesTheRestThrough) {
   EXPECT_EQ(progress.size(), 10u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spans, OverClipSpan,
-    ::testing::Values(SpanCase{"Middle", 3, 4, {3, 4, 5, 6}}, SpanCase{"FromTheStart", 0, 2, {0, 1}},
-                      SpanCase{"PastTheEnd", 8, 5, {8, 9}}, SpanCase{"AfterTheEnd", 12, 3, {}},
-                      SpanCase{"WholeClip", 0, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Spans, OverClipSpan,
+                         ::testing::Values(SpanCase{"Middle", 3, 4, {3, 4, 5, 6}},
+                                           SpanCase{"FromTheStart", 0, 2, {0, 1}}, SpanCase{"PastTheEnd", 8, 5, {8, 9}},
+                                           SpanCase{"AfterTheEnd", 12, 3, {}},
+                                           SpanCase{"WholeClip", 0, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct FailureCase {
   const char* name;
@@ -140,7 +142,8 @@ TEST_P(OverClipFailure, ReportsFfmpegsMessageAndLeavesNoOutput) {
   vesparo::test_support::TempFolder folder;
   const auto out = folder.Path() / "out";
   std::filesystem::create_directory(out);
-  const auto ffmpeg = c.missing ? folder.Path() / "no-such-ffmpeg" : FakeFfmpeg(folder.Path(), c.decoderFails, c.encoderFails);
+  const auto ffmpeg =
+      c.missing ? folder.Path() / "no-such-ffmpeg" : FakeFfmpeg(folder.Path(), c.decoderFails, c.encoderFails);
   const auto clip = RawClip(folder.Path(), 4);
   std::vector<std::uint8_t> drawn;
   const vesparo::render::TitleOverlay overlay = [&](int, const std::vector<std::uint8_t>& under, std::string*) {
@@ -148,8 +151,8 @@ TEST_P(OverClipFailure, ReportsFfmpegsMessageAndLeavesNoOutput) {
     return &drawn;
   };
   std::string error;
-  EXPECT_FALSE(vesparo::render::WriteOverClip(out / "out.mp4", Job(ffmpeg, clip, 1, 2), overlay, kNeverStop,
-                                             [](int, int) {}, &error));
+  EXPECT_FALSE(vesparo::render::WriteOverClip(
+      out / "out.mp4", Job(ffmpeg, clip, 1, 2), overlay, kNeverStop, [](int, int) {}, &error));
   EXPECT_NE(error.find(c.message), std::string::npos) << error;
   EXPECT_TRUE(Names(out).empty());
 }
@@ -170,8 +173,8 @@ TEST(OverClip, StopsWhenAskedAndLeavesNoOutput) {
   int frames = 0;
   const vesparo::render::StopCheck stopAtThree = [&] { return std::string(frames++ == 3 ? "interrupted" : ""); };
   std::string error;
-  EXPECT_FALSE(vesparo::render::WriteOverClip(folder.Path() / "out.mkv", Job(ffmpeg, clip, 0, 0), nullptr, stopAtThree,
-                                             [](int, int) {}, &error));
+  EXPECT_FALSE(vesparo::render::WriteOverClip(
+      folder.Path() / "out.mkv", Job(ffmpeg, clip, 0, 0), nullptr, stopAtThree, [](int, int) {}, &error));
   EXPECT_EQ(error, "interrupted");
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "out.mkv"));
 }
@@ -190,15 +193,15 @@ TEST(ClipProbe, ReadsTheFirstVideoStreamAndTheAudio) {
   EXPECT_EQ(info.RateText(), "30000/1001");
   EXPECT_EQ(info.ExpectedFrames(), 180);
   EXPECT_EQ(info.audioCodec, "aac");
-  for (const char* bad : {R"({"streams": [{"codec_type": "audio"}]})",
-                          R"({"streams": [{"codec_type": "video", "width": 0, "height": 720, "avg_frame_rate": "25/1"}]})",
-                          R"({"streams": [{"codec_type": "video", "width": 64, "height": 64, "avg_frame_rate": "0/0"}]})",
-                          R"({"streams": [{"codec_type": "video", "width": "wide"}]})", "not json"}) {
+  for (const char* bad :
+       {R"({"streams": [{"codec_type": "audio"}]})",
+        R"({"streams": [{"codec_type": "video", "width": 0, "height": 720, "avg_frame_rate": "25/1"}]})",
+        R"({"streams": [{"codec_type": "video", "width": 64, "height": 64, "avg_frame_rate": "0/0"}]})",
+        R"({"streams": [{"codec_type": "video", "width": "wide"}]})", "not json"}) {
     vesparo::render::ClipInfo other;
     EXPECT_FALSE(vesparo::render::ParseProbeReport(bad, &other, &error)) << bad;
   }
 }
-
 
 TEST(RenderToolOver, ChecksItsArgumentsAndItsPrograms) {
   vesparo::test_support::TempFolder folder;
@@ -229,10 +232,11 @@ TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
   if (!vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
   vesparo::test_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mkv";
-  ASSERT_EQ(vesparo::test_support::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=2", "-f", "lavfi",
+  ASSERT_EQ(
+      vesparo::test_support::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=2", "-f", "lavfi",
                                         "-i", "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
                                         "-c:a", "aac", "-shortest", "file:" + clip.string()}),
-            "");
+      "");
   const auto title = folder.Path() / "title.json";
   std::ofstream(title) << R"({"text": {"lines": ["Over"], "size": 20}, "effect": {"name": "fade", "duration": 0.5},
                               "start": [0, 0, 160, 90],

@@ -33,9 +33,9 @@ TEST(FontFallback, JapaneseInALatinTitleFontHasInkOfItsOwnInEveryGlyphBox) {
   constexpr UINT kWidth = 480, kHeight = 90;
   auto* device = new TestDevice();
   ComPtr<IDirect3DSurface9> surface;
-  ASSERT_EQ(device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, surface.Put(),
-                                                nullptr),
-            S_OK);
+  ASSERT_EQ(
+      device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, surface.Put(), nullptr),
+      S_OK);
   GlyphBoxList boxes;
   ASSERT_EQ(RasterizeTitle(&boxes, spec.Get(), surface.Get(), kWidth, kHeight, 1.0f), S_OK);
   ASSERT_EQ(boxes.size(), line.size());

@@ -42,8 +42,7 @@ class PreviewServer : public vesparo::test_support::PreviewFixture {
 };
 
 TEST_F(PreviewServer, ListensOnLoopbackOnly) {
-  EXPECT_EQ(m_server.ListeningAddresses(),
-            std::vector<std::string>{"127.0.0.1:" + std::to_string(m_server.Port())});
+  EXPECT_EQ(m_server.ListeningAddresses(), std::vector<std::string>{"127.0.0.1:" + std::to_string(m_server.Port())});
 }
 
 TEST_F(PreviewServer, AnswersThePageTheStateAndFrames) {
@@ -63,8 +62,7 @@ TEST_F(PreviewServer, AnswersThePageTheStateAndFrames) {
   EXPECT_EQ(state["title"]["height"], 270);
   EXPECT_EQ(state["title"]["frameRate"], 10.0);
   EXPECT_EQ(state["title"]["frameCount"], 20);
-  EXPECT_EQ(state["title"]["effects"],
-            nlohmann::json::parse(R"([{"name": "fade", "firstFrame": 0, "frameCount": 10},
+  EXPECT_EQ(state["title"]["effects"], nlohmann::json::parse(R"([{"name": "fade", "firstFrame": 0, "frameCount": 10},
                                       {"name": "slide-in-left", "firstFrame": 10, "frameCount": 10}])"));
 }
 
@@ -115,7 +113,10 @@ TEST_F(PreviewServer, RefusesWhatItDoesNotKnow) {
       {"a put", "PUT", "/edit", {}, 404},
       {"a preflight", "OPTIONS", "/edit", {}, 404},
       {"another host name", "GET", "/state", {{"Host", "example.com"}}, 403},
-      {"a name that resolves here", "GET", "/state", {{"Host", "rebound.example:" + std::to_string(m_server.Port())}},
+      {"a name that resolves here",
+       "GET",
+       "/state",
+       {{"Host", "rebound.example:" + std::to_string(m_server.Port())}},
        403},
       {"an edit from another site", "POST", "/edit?base=1", {{"Origin", "http://example.com"}}, 403},
       {"an edit from a file", "POST", "/edit?base=1", {{"Origin", "null"}}, 403},

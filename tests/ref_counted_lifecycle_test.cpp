@@ -30,7 +30,8 @@ struct SoftwareDeviceCase {
 };
 
 struct SoftwareVertexBufferCase {
-  ComPtr<vesparo::refhost::SoftwareDevice> device = ComPtr<vesparo::refhost::SoftwareDevice>::Adopt(vesparo::refhost::SoftwareDevice::Create());
+  ComPtr<vesparo::refhost::SoftwareDevice> device =
+      ComPtr<vesparo::refhost::SoftwareDevice>::Adopt(vesparo::refhost::SoftwareDevice::Create());
   IUnknown* Make() {
     IDirect3DVertexBuffer9* buffer = nullptr;
     device->CreateVertexBuffer(4 * sizeof(TitleVertex), 0, kTitleVertexFvf, D3DPOOL_DEFAULT, &buffer, nullptr);
@@ -41,7 +42,8 @@ struct SoftwareVertexBufferCase {
 };
 
 struct SoftwareSurfaceCase {
-  ComPtr<vesparo::refhost::SoftwareDevice> device = ComPtr<vesparo::refhost::SoftwareDevice>::Adopt(vesparo::refhost::SoftwareDevice::Create());
+  ComPtr<vesparo::refhost::SoftwareDevice> device =
+      ComPtr<vesparo::refhost::SoftwareDevice>::Adopt(vesparo::refhost::SoftwareDevice::Create());
   IUnknown* Make() {
     IDirect3DSurface9* surface = nullptr;
     device->CreateOffscreenPlainSurface(8, 4, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &surface, nullptr);

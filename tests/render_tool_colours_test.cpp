@@ -35,9 +35,9 @@ std::string Tag(const std::string& tags, const std::string& name) {
 
 struct ClipCase {
   const char* name;
-  const char* matrix;     // the clip's tags
-  const char* conversion; // swscale's matrix for them
-  const char* output;     // the output's extension
+  const char* matrix;      // the clip's tags
+  const char* conversion;  // swscale's matrix for them
+  const char* output;      // the output's extension
 };
 
 class RenderToolOverColours : public ::testing::TestWithParam<ClipCase> {};
@@ -48,11 +48,30 @@ TEST_P(RenderToolOverColours, KeepTheClipsColoursAndTags) {
   vesparo::test_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mp4";
   std::string errors;
-  ASSERT_EQ(RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                        "testsrc2=size=320x180:rate=10:duration=2", "-vf",
-                        std::string("scale=out_color_matrix=") + c.conversion + ":out_range=tv,format=yuv420p", "-c:v",
-                        "libx264", "-crf", "10", "-colorspace", c.matrix, "-color_primaries", c.matrix, "-color_trc",
-                        c.matrix, "-color_range", "tv", "file:" + clip.string()},
+  ASSERT_EQ(RunProgram({"ffmpeg",
+                        "-v",
+                        "error",
+                        "-nostdin",
+                        "-y",
+                        "-f",
+                        "lavfi",
+                        "-i",
+                        "testsrc2=size=320x180:rate=10:duration=2",
+                        "-vf",
+                        std::string("scale=out_color_matrix=") + c.conversion + ":out_range=tv,format=yuv420p",
+                        "-c:v",
+                        "libx264",
+                        "-crf",
+                        "10",
+                        "-colorspace",
+                        c.matrix,
+                        "-color_primaries",
+                        c.matrix,
+                        "-color_trc",
+                        c.matrix,
+                        "-color_range",
+                        "tv",
+                        "file:" + clip.string()},
                        nullptr, &errors),
             0)
       << errors;
@@ -132,10 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RenderToolVideoEncoding, RefusesOptionsTheCodecDoesNotTake) {
   vesparo::test_support::TempFolder folder;
   const auto title = WriteTextFile(folder.Path() / "title.json", R"({"text": {"lines": ["a"]}})");
-  for (const std::vector<std::string>& options :
-       {std::vector<std::string>{"-o", "x.webm", "--codec", "h264"}, {"-o", "x.mp4", "--codec", "prores"},
-        {"-o", "x.mov", "--crf", "20"}, {"-o", "x.mp4", "--quality", "hq"}, {"-o", "x.mp4", "--crf", "60"},
-        {"-o", "x.mp4", "--preset", "quick"}, {"-o", "x.png", "--codec", "h264"}, {"-o", "x.mkv", "--codec", "av2"}}) {
+  for (const std::vector<std::string>& options : {std::vector<std::string>{"-o", "x.webm", "--codec", "h264"},
+                                                  {"-o", "x.mp4", "--codec", "prores"},
+                                                  {"-o", "x.mov", "--crf", "20"},
+                                                  {"-o", "x.mp4", "--quality", "hq"},
+                                                  {"-o", "x.mp4", "--crf", "60"},
+                                                  {"-o", "x.mp4", "--preset", "quick"},
+                                                  {"-o", "x.png", "--codec", "h264"},
+                                                  {"-o", "x.mkv", "--codec", "av2"}}) {
     std::vector<std::string> args = {title.string()};
     for (const std::string& option : options)
       args.push_back(option.rfind("x.", 0) == 0 ? (folder.Path() / option).string() : option);

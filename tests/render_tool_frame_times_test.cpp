@@ -22,7 +22,7 @@ TEST(RenderToolFrameTimes, AtEveryFrameTimeIsThatFrame) {
   for (int i = 0; i < 500; ++i) wrong += timeline.FrameAt(i / 25.0) != i ? 1 : 0;
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(timeline.FrameAt(1.16), 29);
-  EXPECT_EQ(timeline.FrameAt(0.02), 1);    // half way between frames 0 and 1
+  EXPECT_EQ(timeline.FrameAt(0.02), 1);  // half way between frames 0 and 1
   EXPECT_EQ(timeline.FrameAt(0.019), 0);
   EXPECT_EQ(timeline.FrameAt(19.979), 499);
   EXPECT_EQ(timeline.FrameAt(19.98), std::nullopt);  // rounds to frame 500, past the last
@@ -35,8 +35,9 @@ TEST(RenderToolFrameTimes, AnAtOutsideTheEffectsIsBadInputWithTheRange) {
       "effect": {"name": "fade", "duration": 1}, "frame": {"size": [64, 36], "rate": 10}})");
   const auto run = RunRenderTool({title.string(), "-o", (folder.Path() / "out.png").string(), "--at", "5"});
   EXPECT_EQ(run.status, vesparo::render::kExitBadInput);
-  EXPECT_NE(run.errors.find("--at: expected a time from 0 to 0.9 seconds (frames 0 to 9 at 10 frames per second), got 5"),
-            std::string::npos)
+  EXPECT_NE(
+      run.errors.find("--at: expected a time from 0 to 0.9 seconds (frames 0 to 9 at 10 frames per second), got 5"),
+      std::string::npos)
       << run.errors;
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "out.png"));
 }
@@ -62,7 +63,8 @@ TEST_P(RenderToolTrackAt, RoundsToAFrameOfTheTrack) {
   EXPECT_EQ(std::filesystem::exists(out), c.status == 0);
   if (c.status != 0)
     EXPECT_NE(run.errors.find("--at: expected a time from 0 to 0.9 seconds (frames 0 to 9 at 10 frames per second), "
-                              "got " + std::string(c.at)),
+                              "got " +
+                              std::string(c.at)),
               std::string::npos)
         << run.errors;
   else
@@ -71,7 +73,7 @@ TEST_P(RenderToolTrackAt, RoundsToAFrameOfTheTrack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, RenderToolTrackAt,
-                         ::testing::Values(TrackAtCase{"0", 0}, TrackAtCase{"0.94", 0},  // frame 9, the last
+                         ::testing::Values(TrackAtCase{"0", 0}, TrackAtCase{"0.94", 0},          // frame 9, the last
                                            TrackAtCase{"0.95", vesparo::render::kExitBadInput},  // rounds to 10
                                            TrackAtCase{"-0.01", vesparo::render::kExitBadInput}));
 
@@ -102,9 +104,8 @@ TEST_P(RenderToolTitleSpan, IsCheckedAgainstTheClip) {
       "effect": {"name": "fade", "duration": 3}})");
   const auto clip = WriteTextFile(folder.Path() / "clip.mp4", "a clip");
   const auto run = RunRenderTool({title.string(), "--over", clip.string(), "--start", c.start, "-o",
-                                  (folder.Path() / "out.mp4").string(), "--ffprobe",
-                                  FakeProbe(folder.Path()).string(), "--ffmpeg",
-                                  (folder.Path() / "no-ffmpeg").string(), "--strict"});
+                                  (folder.Path() / "out.mp4").string(), "--ffprobe", FakeProbe(folder.Path()).string(),
+                                  "--ffmpeg", (folder.Path() / "no-ffmpeg").string(), "--strict"});
   EXPECT_EQ(run.status, c.status) << run.errors;
   EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "out.mp4"));

@@ -29,8 +29,8 @@ vesparo::render::RgbaImage RenderFrame(const std::filesystem::path& folder, cons
   // Effect type 0 draws the whole title, opaque; the title is centred, so both margins put the
   // text at the same spot of the frame.
   const auto title = WriteTextFile(folder / (name + ".json"),
-                               R"({"text": {)" + c.text + R"(, "margin": [)" + std::to_string(margin) + ", " +
-                                   std::to_string(margin) + R"(]}, "effect": {"type": 0, "duration": 1},
+                                   R"({"text": {)" + c.text + R"(, "margin": [)" + std::to_string(margin) + ", " +
+                                       std::to_string(margin) + R"(]}, "effect": {"type": 0, "duration": 1},
                                    "frame": {"size": [960, 720], "rate": 1}, "background": "#808080"})");
   const auto out = folder / (name + ".png");
   const auto run = RunRenderTool({title.string(), "-o", out.string(), "-q"});

@@ -36,7 +36,7 @@ struct InterruptCase {
   const char* output;  // relative to the test's folder
   bool over;           // over a clip
   int signal;
-  bool wholeGroup;     // sent to the process group, as a terminal sends Ctrl-C
+  bool wholeGroup;  // sent to the process group, as a terminal sends Ctrl-C
 };
 
 class RenderToolInterrupts : public ::testing::TestWithParam<InterruptCase> {};
@@ -88,14 +88,14 @@ TEST_P(RenderToolInterrupts, ReportAndLeaveNothing) {
   EXPECT_EQ(Names(folder.Path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, RenderToolInterrupts,
-    ::testing::Values(InterruptCase{"FrameSeriesByCtrlC", "frames/%04d.png", false, SIGINT, true},
-                      InterruptCase{"FrameSeriesByHangUp", "frames/%04d.png", false, SIGHUP, false},
-                      InterruptCase{"WebpByTerm", "out.webp", false, SIGTERM, false},
-                      InterruptCase{"Mp4ByCtrlC", "out.mp4", false, SIGINT, true},
-                      InterruptCase{"Mp4ByHangUp", "out.mp4", false, SIGHUP, false},
-                      InterruptCase{"OverClipWebmByCtrlC", "out.webm", true, SIGINT, true}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Outputs, RenderToolInterrupts,
+                         ::testing::Values(InterruptCase{"FrameSeriesByCtrlC", "frames/%04d.png", false, SIGINT, true},
+                                           InterruptCase{"FrameSeriesByHangUp", "frames/%04d.png", false, SIGHUP,
+                                                         false},
+                                           InterruptCase{"WebpByTerm", "out.webp", false, SIGTERM, false},
+                                           InterruptCase{"Mp4ByCtrlC", "out.mp4", false, SIGINT, true},
+                                           InterruptCase{"Mp4ByHangUp", "out.mp4", false, SIGHUP, false},
+                                           InterruptCase{"OverClipWebmByCtrlC", "out.webm", true, SIGINT, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

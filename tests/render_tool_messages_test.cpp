@@ -31,15 +31,16 @@ TEST_P(RenderToolMessages, SayWhatHappened) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, RenderToolMessages,
-    ::testing::Values(
-        MessageCase{"MissingFile", "", vesparo::render::kExitBadInput,
-                    "title.json: cannot be read: No such file or directory"},
-        MessageCase{"NumberAsAString", R"({"text": {"lines": ["a"], "size": "48"}})", vesparo::render::kExitBadInput,
-                    "/text/size: expected a whole number from 1 to 2000, got the string \"48\""},
-        MessageCase{"BoolForAColour", R"({"text": {"lines": ["a"], "color": true}})", vesparo::render::kExitBadInput,
-                    "/text/color: expected a colour as \"#RRGGBB\", got true"},
-        MessageCase{"Success", R"({"text": {"lines": ["a"]}, "frame": {"size": [64, 36], "rate": 10}})", 0,
-                    "out.png: 1 frame of 64 x 36 at 10 fps in "}),
+    ::testing::Values(MessageCase{"MissingFile", "", vesparo::render::kExitBadInput,
+                                  "title.json: cannot be read: No such file or directory"},
+                      MessageCase{"NumberAsAString", R"({"text": {"lines": ["a"], "size": "48"}})",
+                                  vesparo::render::kExitBadInput,
+                                  "/text/size: expected a whole number from 1 to 2000, got the string \"48\""},
+                      MessageCase{"BoolForAColour", R"({"text": {"lines": ["a"], "color": true}})",
+                                  vesparo::render::kExitBadInput,
+                                  "/text/color: expected a colour as \"#RRGGBB\", got true"},
+                      MessageCase{"Success", R"({"text": {"lines": ["a"]}, "frame": {"size": [64, 36], "rate": 10}})",
+                                  0, "out.png: 1 frame of 64 x 36 at 10 fps in "}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ProgressBar, ShowsTheRateAndTheTimeLeft) {

@@ -174,7 +174,8 @@ TEST(FramePattern, AcceptsOneNumberField) {
 struct OutputFolder : vesparo::test_support::TempFolder {
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Path())) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(Path()))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -222,9 +223,9 @@ TEST(FrameOutputs, LeaveNoFileWhenAFrameFails) {
   std::string error;
   const auto ignore = [](int, int) {};
   EXPECT_FALSE(vesparo::render::WriteAnimatedWebp(folder.Path() / "a.webp", 5, 10.0, 16, 8, FailingSource(3, &pixels),
-                                                 ignore, &error));
+                                                  ignore, &error));
   EXPECT_FALSE(vesparo::render::WriteContactSheet(folder.Path() / "s.png", 2, 2, 320, 5, 16, 8,
-                                                 FailingSource(4, &pixels), ignore, &error));
+                                                  FailingSource(4, &pixels), ignore, &error));
   // A series too leaves nothing: its frames wait in a staging folder until the last is written.
   const auto pattern = vesparo::render::FramePattern::Parse((folder.Path() / "f%02d.png").string());
   EXPECT_FALSE(vesparo::render::WriteFrameSeries(*pattern, 5, 16, 8, FailingSource(2, &pixels), ignore, &error));
@@ -237,7 +238,7 @@ TEST(FrameOutputs, WriteWhatTheSourceRenders) {
   std::string error;
   const auto ignore = [](int, int) {};
   ASSERT_TRUE(vesparo::render::WriteContactSheet(folder.Path() / "s.png", 3, 2, 20, 11, 40, 20,
-                                                FailingSource(-1, &pixels), ignore, &error))
+                                                 FailingSource(-1, &pixels), ignore, &error))
       << error;
   vesparo::render::RgbaImage sheet;
   ASSERT_TRUE(vesparo::render::ReadPng(folder.Path() / "s.png", &sheet, &error)) << error;
@@ -247,13 +248,14 @@ TEST(FrameOutputs, WriteWhatTheSourceRenders) {
   const std::uint8_t* last = sheet.pixels.data() + ((4 + 10 + 4 + 5) * sheet.width + (4 + 2 * 24 + 5)) * 4;
   EXPECT_EQ(last[0], 100);
   ASSERT_TRUE(vesparo::render::WriteAnimatedWebp(folder.Path() / "a.webp", 4, 10.0, 40, 20, FailingSource(-1, &pixels),
-                                                ignore, &error))
+                                                 ignore, &error))
       << error;
   EXPECT_GT(std::filesystem::file_size(folder.Path() / "a.webp"), 0u);
 }
 
 TEST(VideoOutput, HandsFfmpegAnArgumentListWithTheFileProtocol) {
-  const auto arguments = vesparo::render::FfmpegArguments("ffmpeg", 320, 180, 29.97, "matroska", "/out/a b;rm x.mkv.tmp", false);
+  const auto arguments =
+      vesparo::render::FfmpegArguments("ffmpeg", 320, 180, 29.97, "matroska", "/out/a b;rm x.mkv.tmp", false);
   EXPECT_EQ(arguments.front(), "ffmpeg");
   EXPECT_EQ(arguments.back(), "file:/out/a b;rm x.mkv.tmp");
   EXPECT_EQ(arguments[arguments.size() - 2], "matroska");
@@ -282,8 +284,9 @@ TEST_P(VideoOutput, WritesTheTargetOnlyWhenFfmpegSucceeds) {
   }
   std::vector<std::uint8_t> pixels(16 * 8 * 4);
   std::string error;
-  const bool ok = vesparo::render::WriteVideo(folder.Path() / "out.mp4", "mp4", program, 6, 25.0, 16, 8, false,
-                                             FailingSource(-1, &pixels), [](int, int) {}, &error);
+  const bool ok = vesparo::render::WriteVideo(
+      folder.Path() / "out.mp4", "mp4", program, 6, 25.0, 16, 8, false, FailingSource(-1, &pixels), [](int, int) {},
+      &error);
   EXPECT_EQ(ok, c.succeeds) << error;
   EXPECT_NE(error.find(c.message), std::string::npos) << error;
   std::filesystem::remove(program);
@@ -303,7 +306,6 @@ INSTANTIATE_TEST_SUITE_P(
                       VideoCase{"StopsReading", "exec 0<&-; sleep 0.2; exit 1", false, "ffmpeg"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-
 TEST(RenderTool, ExitStatuses) {
   OutputFolder folder;
   const auto good = folder.Path() / "good.json";
@@ -314,7 +316,8 @@ TEST(RenderTool, ExitStatuses) {
   EXPECT_EQ(RunTool({broken.string(), "-o", out, "-q"}), vesparo::render::kExitBadInput);
   EXPECT_EQ(RunTool({(folder.Path() / "none.json").string(), "-o", out, "-q"}), vesparo::render::kExitBadInput);
   EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "out.gif").string(), "-q"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "f%04d.mp4").string(), "-q"}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "f%04d.mp4").string(), "-q"}),
+            vesparo::render::kExitBadInput);
   EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "f%s.png").string(), "-q"}), vesparo::render::kExitBadInput);
   EXPECT_EQ(RunTool({good.string(), "-o", out, "--sheet", "0x3", "-q"}), vesparo::render::kExitBadInput);
   EXPECT_EQ(RunTool({good.string(), "-o", out, "--no-such-option"}), vesparo::render::kExitBadInput);
@@ -340,7 +343,8 @@ TEST(RenderTool, DrawsTheComponentsFramesIntoEachOutput) {
   std::filesystem::copy_file(vesparo::test_support::BinDirectory() / "StandInComponent.DLL", component);
   const auto title = folder.Path() / "title.json";
   // The stand-in inks its whole title, so the size is given: what "auto" gives without ink beyond the text.
-  std::ofstream(title) << R"({"text": {"lines": ["Hi"], "title_size": [201, 51]}, "effect": {"name": "fade", "duration": 1},
+  std::ofstream(title)
+      << R"({"text": {"lines": ["Hi"], "title_size": [201, 51]}, "effect": {"name": "fade", "duration": 1},
                               "frame": {"size": [160, 90], "rate": 10}, "start": "center",
                               "background": "#000000"})";
   auto run = [&](std::vector<std::string> more) {

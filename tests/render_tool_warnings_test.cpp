@@ -26,7 +26,7 @@ TEST_P(RenderToolWarnings, AreCountedAndBadInputUnderStrict) {
   const WarningCase& c = GetParam();
   vesparo::test_support::TempFolder folder;
   const auto title = WriteTextFile(folder.Path() / "title.json",
-                               R"({"text": )" + c.text + R"(, "frame": {"size": [320, 180], "rate": 10},
+                                   R"({"text": )" + c.text + R"(, "frame": {"size": [320, 180], "rate": 10},
                                    "effect": {"name": "fade", "duration": 0.5}})");
   const auto out = folder.Path() / "out.png";
   const auto strict = RunRenderTool({title.string(), "-o", out.string(), "--strict"});

@@ -54,17 +54,18 @@ constexpr Rgba8 kClear{0, 0, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Colours, SourceOver,
-    ::testing::Values(BlendCase{"OpaqueReplaces", BlendSpace::kSrgb, kWhite, 0xFF336699u, {0x33, 0x66, 0x99, 255}},
-                      BlendCase{"TransparentKeeps", BlendSpace::kSrgb, {10, 20, 30, 255}, 0x00FF0000u, {10, 20, 30, 255}},
-                      BlendCase{"HalfBlackOnWhite", BlendSpace::kSrgb, kWhite, 0x80000000u, {127, 127, 127, 255}},
-                      BlendCase{"HalfWhiteOnBlack", BlendSpace::kSrgb, kBlack, 0x80FFFFFFu, {128, 128, 128, 255}},
-                      // Linear light: half of white's light is sRGB 188, brighter than the value average.
-                      BlendCase{"HalfWhiteOnBlackLinear", BlendSpace::kLinear, kBlack, 0x80FFFFFFu, {188, 188, 188, 255}},
-                      BlendCase{"HalfBlackOnWhiteLinear", BlendSpace::kLinear, kWhite, 0x80000000u, {187, 187, 187, 255}},
-                      BlendCase{"OpaqueReplacesLinear", BlendSpace::kLinear, kWhite, 0xFF336699u, {0x33, 0x66, 0x99, 255}},
-                      // Over a transparent background the result keeps the source's own colour.
-                      BlendCase{"OverNothing", BlendSpace::kSrgb, kClear, 0x40FF8000u, {255, 128, 0, 64}},
-                      BlendCase{"OverNothingLinear", BlendSpace::kLinear, kClear, 0x40FF8000u, {255, 128, 0, 64}}),
+    ::testing::Values(
+        BlendCase{"OpaqueReplaces", BlendSpace::kSrgb, kWhite, 0xFF336699u, {0x33, 0x66, 0x99, 255}},
+        BlendCase{"TransparentKeeps", BlendSpace::kSrgb, {10, 20, 30, 255}, 0x00FF0000u, {10, 20, 30, 255}},
+        BlendCase{"HalfBlackOnWhite", BlendSpace::kSrgb, kWhite, 0x80000000u, {127, 127, 127, 255}},
+        BlendCase{"HalfWhiteOnBlack", BlendSpace::kSrgb, kBlack, 0x80FFFFFFu, {128, 128, 128, 255}},
+        // Linear light: half of white's light is sRGB 188, brighter than the value average.
+        BlendCase{"HalfWhiteOnBlackLinear", BlendSpace::kLinear, kBlack, 0x80FFFFFFu, {188, 188, 188, 255}},
+        BlendCase{"HalfBlackOnWhiteLinear", BlendSpace::kLinear, kWhite, 0x80000000u, {187, 187, 187, 255}},
+        BlendCase{"OpaqueReplacesLinear", BlendSpace::kLinear, kWhite, 0xFF336699u, {0x33, 0x66, 0x99, 255}},
+        // Over a transparent background the result keeps the source's own colour.
+        BlendCase{"OverNothing", BlendSpace::kSrgb, kClear, 0x40FF8000u, {255, 128, 0, 64}},
+        BlendCase{"OverNothingLinear", BlendSpace::kLinear, kClear, 0x40FF8000u, {255, 128, 0, 64}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(SourceOver, PremultipliedOperatorAddsSourceToTheRemainder) {

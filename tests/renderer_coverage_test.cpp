@@ -35,7 +35,7 @@ struct RenderFixture {
 struct CoverageCase {
   const char* name;
   int width, height;
-  double left, top, right, bottom;  // the quad's pixel rectangle
+  double left, top, right, bottom;                           // the quad's pixel rectangle
   int coveredLeft, coveredTop, coveredRight, coveredBottom;  // the pixels expected to be covered
 };
 
@@ -46,7 +46,7 @@ TEST_P(QuadCoverage, CoversExactlyThePixelsOfItsRectangleOnce) {
   const CoverageCase& c = GetParam();
   RenderFixture f(c.width, c.height);
   f.Draw(vesparo::scene_quads::ColorQuadOverPixels(f.device.Get(), c.width, c.height, c.left, c.top, c.right, c.bottom,
-                                          0x80FF0000u));
+                                                   0x80FF0000u));
   const std::vector<std::uint8_t>& frame = f.renderer->FinishFrame();
   int wrong = 0;
   for (int y = 0; y < c.height; ++y) {
@@ -99,15 +99,18 @@ TEST(Rasteriser, CentresOnASharedEdgeGoToOneTriangle) {
       {at(2.5, 3.5), at(9.5, 3.5), at(2.5, 12.5), at(9.5, 12.5)},
   };
   for (const auto& q : quads) {
-    const vesparo::refhost::ScreenVertex pieces[][3] = {{q[0], q[1], q[2]}, {q[2], q[1], q[3]},  // along a diagonal
-                                               {q[0], q[1], q[3]}, {q[0], q[3], q[2]}};
+    const vesparo::refhost::ScreenVertex pieces[][3] = {{q[0], q[1], q[2]},
+                                                        {q[2], q[1], q[3]},  // along a diagonal
+                                                        {q[0], q[1], q[3]},
+                                                        {q[0], q[3], q[2]}};
     for (int split = 0; split < 2; ++split) {
       int count[20][20] = {};
       for (int piece = 0; piece < 2; ++piece) {
         const auto& p = pieces[split * 2 + piece];
         vesparo::refhost::ScreenTriangle triangle;
         ASSERT_TRUE(vesparo::refhost::SetUpTriangle(p[0], p[1], p[2], 20, 20, &triangle));
-        vesparo::refhost::RasteriseRows(triangle, 0, 20, [&](int x, int y, const vesparo::refhost::VertexAttributes&) { ++count[y][x]; });
+        vesparo::refhost::RasteriseRows(
+            triangle, 0, 20, [&](int x, int y, const vesparo::refhost::VertexAttributes&) { ++count[y][x]; });
       }
       for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) {
@@ -141,8 +144,8 @@ TEST_P(NearPlaneClipping, DrawsOnlyWhatLiesInFrontOfTheCamera) {
   D3DXMatrixTranslation(&translation, 0.0f, 0.0f, c.z);
   D3DXMatrixMultiply(&world, &rotation, &translation);
   f.renderer->SetWorldTransform(&world, 0);
-  const ColorVertex vertices[4] = {{-2, 2, 0, 0xFFFFFFFFu}, {2, 2, 0, 0xFFFFFFFFu}, {-2, -2, 0, 0xFFFFFFFFu},
-                                   {2, -2, 0, 0xFFFFFFFFu}};
+  const ColorVertex vertices[4] = {
+      {-2, 2, 0, 0xFFFFFFFFu}, {2, 2, 0, 0xFFFFFFFFu}, {-2, -2, 0, 0xFFFFFFFFu}, {2, -2, 0, 0xFFFFFFFFu}};
   f.Draw(vesparo::scene_quads::MakeQuad(f.device.Get(), vertices, kColorVertexFvf));
   const std::vector<std::uint8_t>& frame = f.renderer->FinishFrame();
   int lit = 0;
@@ -166,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Depths, NearPlaneClipping,
 TEST(Projection, NonFiniteVerticesDrawNothing) {
   RenderFixture f(32, 32);
   const float nan = std::nanf("");
-  const ColorVertex vertices[4] = {{nan, 0, -1, 0xFFFFFFFFu}, {1, 1, -1, 0xFFFFFFFFu}, {-1, -1, -1, 0xFFFFFFFFu},
-                                   {1, -1, -1, 0xFFFFFFFFu}};
+  const ColorVertex vertices[4] = {
+      {nan, 0, -1, 0xFFFFFFFFu}, {1, 1, -1, 0xFFFFFFFFu}, {-1, -1, -1, 0xFFFFFFFFu}, {1, -1, -1, 0xFFFFFFFFu}};
   f.Draw(vesparo::scene_quads::MakeQuad(f.device.Get(), vertices, kColorVertexFvf));
   EXPECT_EQ(f.renderer->PendingTriangles(), 1u);  // only the triangle without the NaN corner
 }

@@ -28,9 +28,9 @@ struct LayerFixture {
   // and the creator's is dropped.
   void HandOverSurface(int width, int height) {
     ComPtr<IDirect3DSurface9> surface;
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, surface.Put(),
-                                                  nullptr),
-              S_OK);
+    ASSERT_EQ(
+        device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, surface.Put(), nullptr),
+        S_OK);
     layer->SetTitleSurface(surface.Get(), width, height, 2.0f, 0x00FFFFFF);
     layer->SetAspectRatio(16, 9);
     const INT32 region[4] = {3, -2, 100, 100};
@@ -177,16 +177,33 @@ TEST_P(QuadRecords, ReleaseTheBufferWhateverTheRecordSays) {
   device->Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, QuadRecords,
-    ::testing::Values(RecordCase{"Drawn", [](QuadBuffer q) { return q; }, S_OK, 2},
-                      RecordCase{"NotValid", [](QuadBuffer q) { q.valid = 0; return q; }, S_OK, 0},
-                      RecordCase{"OtherPrimitive", [](QuadBuffer q) { q.primitiveType = 4; return q; },
-                                 D3DERR_INVALIDCALL, 0},
-                      RecordCase{"StrideOfTheOtherLayout", [](QuadBuffer q) { q.stride = 24; return q; },
-                                 D3DERR_INVALIDCALL, 0},
-                      RecordCase{"UnknownFormat", [](QuadBuffer q) { q.fvf = 0x2; return q; }, D3DERR_INVALIDCALL, 0}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, QuadRecords,
+                         ::testing::Values(RecordCase{"Drawn", [](QuadBuffer q) { return q; }, S_OK, 2},
+                                           RecordCase{"NotValid",
+                                                      [](QuadBuffer q) {
+                                                        q.valid = 0;
+                                                        return q;
+                                                      },
+                                                      S_OK, 0},
+                                           RecordCase{"OtherPrimitive",
+                                                      [](QuadBuffer q) {
+                                                        q.primitiveType = 4;
+                                                        return q;
+                                                      },
+                                                      D3DERR_INVALIDCALL, 0},
+                                           RecordCase{"StrideOfTheOtherLayout",
+                                                      [](QuadBuffer q) {
+                                                        q.stride = 24;
+                                                        return q;
+                                                      },
+                                                      D3DERR_INVALIDCALL, 0},
+                                           RecordCase{"UnknownFormat",
+                                                      [](QuadBuffer q) {
+                                                        q.fvf = 0x2;
+                                                        return q;
+                                                      },
+                                                      D3DERR_INVALIDCALL, 0}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(QuadRecords, AllZeroRecordDrawsNothing) {
   auto renderer = ComPtr<SoftwareRenderer>::Adopt(SoftwareRenderer::Create(32, 18));
@@ -228,24 +245,26 @@ std::vector<std::uint8_t> RenderBusyFrame(unsigned threads) {
   renderer->SetLayer(layer.Get());
   renderer->SetBackground(Background::Checkerboard({30, 30, 30, 255}, {200, 200, 200, 255}, 13));
   renderer->BeginTitleFrame();
-  QuadBuffer plate = vesparo::scene_quads::ColorQuadOverPixels(device.Get(), width, height, 20, 150, 390, 260, 0xC0204080u,
-                                                      0xC0204080u, 0x40000000u, 0x40000000u);
+  QuadBuffer plate = vesparo::scene_quads::ColorQuadOverPixels(device.Get(), width, height, 20, 150, 390, 260,
+                                                               0xC0204080u, 0xC0204080u, 0x40000000u, 0x40000000u);
   renderer->DrawQuadBuffer(&plate);
   D3DXMATRIX spin, move, world;
   D3DXMatrixRotationY(&spin, 0.7f);
   D3DXMatrixTranslation(&move, 0.1f, 0.1f, -1.2f);
   D3DXMatrixMultiply(&world, &spin, &move);
   renderer->SetWorldTransform(&world, 0);
-  const TitleVertex title[4] = {{-0.5f, 0.17f, 0, 0xFFFFFFFFu, 0, 0}, {0.5f, 0.17f, 0, 0xFFFFFFFFu, 1, 0},
-                                {-0.5f, -0.17f, 0, 0xFFFFFFFFu, 0, 1}, {0.5f, -0.17f, 0, 0xFFFFFFFFu, 1, 1}};
+  const TitleVertex title[4] = {{-0.5f, 0.17f, 0, 0xFFFFFFFFu, 0, 0},
+                                {0.5f, 0.17f, 0, 0xFFFFFFFFu, 1, 0},
+                                {-0.5f, -0.17f, 0, 0xFFFFFFFFu, 0, 1},
+                                {0.5f, -0.17f, 0, 0xFFFFFFFFu, 1, 1}};
   QuadBuffer titleQuad = vesparo::scene_quads::MakeQuad(device.Get(), title, kTitleVertexFvf);
   renderer->DrawQuadBuffer(&titleQuad);
   D3DXMATRIX identity;
   renderer->SetWorldTransform(D3DXMatrixTranslation(&identity, 0, 0, 0), 0);
   for (int i = 0; i < 30; ++i) {
     QuadBuffer small = vesparo::scene_quads::TitleQuadOverPixels(device.Get(), width, height, i * 13.3, i * 8.1,
-                                                        i * 13.3 + 11.7, i * 8.1 + 9.2, 0xA0FFFFFFu, 0.1f * (i % 10),
-                                                        0.0f, 0.1f * (i % 10) + 0.1f, 1.0f);
+                                                                 i * 13.3 + 11.7, i * 8.1 + 9.2, 0xA0FFFFFFu,
+                                                                 0.1f * (i % 10), 0.0f, 0.1f * (i % 10) + 0.1f, 1.0f);
     renderer->DrawQuadBuffer(&small);
   }
   return renderer->FinishFrame();

@@ -19,13 +19,13 @@
 
 namespace {
 
-using vesparo::test_support::DecodeFrames;
-using vesparo::test_support::HaveFfmpeg;
-using vesparo::test_support::RunTool;
 using vesparo::render::ComponentHost;
 using vesparo::render::TitleFileError;
 using vesparo::render::TitleTrack;
 using vesparo::render::TrackFrames;
+using vesparo::test_support::DecodeFrames;
+using vesparo::test_support::HaveFfmpeg;
+using vesparo::test_support::RunTool;
 
 TitleTrack Track(const std::string& json) { return vesparo::render::ParseTrackDocument(json, "tracks/t.json"); }
 
@@ -51,25 +51,26 @@ const std::string kTitle = R"("text": {"lines": ["a"]})";
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, TrackFileChecks,
-    ::testing::Values(
-        BadTrack{"NotJson", "{\"titles\": [", "not valid JSON"},
-        BadTrack{"NoTitles", R"({"frame": {"rate": 25}})", "/: expected a field \"titles\""},
-        BadTrack{"EmptyTitles", R"({"titles": []})", "/titles: expected an array of 1 to 100000 titles"},
-        BadTrack{"TitleNotAnObject", R"({"titles": [1]})", "/titles/0: expected a title"},
-        BadTrack{"NoAt", "{\"titles\": [{" + kTitle + "}]}", "/titles/0: expected a field \"at\""},
-        BadTrack{"NegativeAt", "{\"titles\": [{\"at\": -1, " + kTitle + "}]}", "/titles/0/at: expected a number from 0"},
-        BadTrack{"FractionalLayer", "{\"titles\": [{\"at\": 0, \"layer\": 0.5, " + kTitle + "}]}",
-                 "/titles/0/layer: expected a whole number from -1000 to 1000"},
-        BadTrack{"FrameInATitle",
-                 "{\"titles\": [{\"at\": 0, " + kTitle + "}, {\"at\": 1, \"frame\": {\"rate\": 5}, " + kTitle + "}]}",
-                 "/titles/1/frame: expected no such field in a title of a track"},
-        BadTrack{"BadFieldOfATitle", R"({"titles": [{"at": 0, "text": {"lines": ["a"], "size": 0}}]})",
-                 "/titles/0/text/size: expected a whole number from 1 to 2000"},
-        BadTrack{"NoTextInATitle", R"({"titles": [{"at": 0}]})", "/titles/0: expected a field \"text\""},
-        BadTrack{"UnknownTrackField", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"length\": 3}",
-                 "/length: expected no such field"},
-        BadTrack{"BadTrackFrame", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"frame\": {\"rate\": 0}}",
-                 "/frame/rate: expected a number from 1 to 240"}),
+    ::testing::Values(BadTrack{"NotJson", "{\"titles\": [", "not valid JSON"},
+                      BadTrack{"NoTitles", R"({"frame": {"rate": 25}})", "/: expected a field \"titles\""},
+                      BadTrack{"EmptyTitles", R"({"titles": []})", "/titles: expected an array of 1 to 100000 titles"},
+                      BadTrack{"TitleNotAnObject", R"({"titles": [1]})", "/titles/0: expected a title"},
+                      BadTrack{"NoAt", "{\"titles\": [{" + kTitle + "}]}", "/titles/0: expected a field \"at\""},
+                      BadTrack{"NegativeAt", "{\"titles\": [{\"at\": -1, " + kTitle + "}]}",
+                               "/titles/0/at: expected a number from 0"},
+                      BadTrack{"FractionalLayer", "{\"titles\": [{\"at\": 0, \"layer\": 0.5, " + kTitle + "}]}",
+                               "/titles/0/layer: expected a whole number from -1000 to 1000"},
+                      BadTrack{"FrameInATitle",
+                               "{\"titles\": [{\"at\": 0, " + kTitle + "}, {\"at\": 1, \"frame\": {\"rate\": 5}, " +
+                                   kTitle + "}]}",
+                               "/titles/1/frame: expected no such field in a title of a track"},
+                      BadTrack{"BadFieldOfATitle", R"({"titles": [{"at": 0, "text": {"lines": ["a"], "size": 0}}]})",
+                               "/titles/0/text/size: expected a whole number from 1 to 2000"},
+                      BadTrack{"NoTextInATitle", R"({"titles": [{"at": 0}]})", "/titles/0: expected a field \"text\""},
+                      BadTrack{"UnknownTrackField", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"length\": 3}",
+                               "/length: expected no such field"},
+                      BadTrack{"BadTrackFrame", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"frame\": {\"rate\": 0}}",
+                               "/frame/rate: expected a number from 1 to 240"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(TrackFile, GivesEveryTitleTheTracksFrame) {
@@ -99,7 +100,7 @@ TEST(TrackFile, TheExamplesRead) {
   EXPECT_GT(vesparo::render::ReadTrackFile(examples / "track.json").titles.size(), 1u);
   const TitleTrack subtitles =
       vesparo::render::TrackFromSubtitles(vesparo::render::ReadSubtitleFile(examples / "subtitles.srt"),
-                                         vesparo::render::ReadSubtitleStyle(examples / "subtitle-style.json"));
+                                          vesparo::render::ReadSubtitleStyle(examples / "subtitle-style.json"));
   ASSERT_EQ(subtitles.titles.size(), 4u);
   EXPECT_EQ(subtitles.titles[1].name, "cue 2 (line 6)");
   EXPECT_TRUE(subtitles.titles[1].document.text.italic);  // <i> over the whole cue
@@ -108,7 +109,8 @@ TEST(TrackFile, TheExamplesRead) {
 }
 
 TEST(SubtitleStyle, TakesOneEffectAndNeedsNoLines) {
-  const auto style = vesparo::render::ParseSubtitleStyle(R"({"text": {"size": 20}, "effect": {"name": "wipe-in"}})", "s.json");
+  const auto style =
+      vesparo::render::ParseSubtitleStyle(R"({"text": {"size": 20}, "effect": {"name": "wipe-in"}})", "s.json");
   EXPECT_EQ(style.text.size, 20);
   EXPECT_EQ(style.effects.size(), 1u);
   try {
@@ -133,7 +135,8 @@ std::string PlatesTrack(int layerA, int layerB) {
   auto title = [](double at, int layer, const char* colour) {
     return "{\"at\": " + std::to_string(at) + ", \"layer\": " + std::to_string(layer) +
            R"(, "text": {"lines": ["x"], "size": 10, "title_size": [120, 50]}, "effect": {"name": "fade", "duration": 1},
-              "start": [20, 20, 140, 70], "plate": {"envelope": "constant", "color": ")" + colour + "\", \"alpha\": 255}}";
+              "start": [20, 20, 140, 70], "plate": {"envelope": "constant", "color": ")" +
+           colour + "\", \"alpha\": 255}}";
   };
   return R"({"frame": {"size": [160, 90], "rate": 10}, "background": "#000000", "titles": [)" +
          title(0.0, layerA, "#FF0000") + ", " + title(0.2, layerB, "#0000FF") + "]}";
@@ -281,12 +284,14 @@ TEST(TrackMemory, HoldsOnlyTheTitlesOnScreen) {
 // first frame, each ends on the frame before the next begins, and one shorter than a frame still
 // gets one (frame 20).
 TEST(TrackSubtitles, BackToBackCuesFollowFrameByFrame) {
-  const auto subtitles = vesparo::render::ParseSrt("1\n00:00:00,000 --> 00:00:01,000\nOne\n\n"
-                                                  "2\n00:00:01,000 --> 00:00:02,000\nTwo\n\n"
-                                                  "3\n00:00:02,000 --> 00:00:02,050\nThree\n",
-                                                  "b.srt");
+  const auto subtitles = vesparo::render::ParseSrt(
+      "1\n00:00:00,000 --> 00:00:01,000\nOne\n\n"
+      "2\n00:00:01,000 --> 00:00:02,000\nTwo\n\n"
+      "3\n00:00:02,000 --> 00:00:02,050\nThree\n",
+      "b.srt");
   const auto style = vesparo::render::ParseSubtitleStyle(
-      R"({"text": {}, "frame": {"size": [160, 90], "rate": 10}, "start": "center", "background": "#000000"})", "s.json");
+      R"({"text": {}, "frame": {"size": [160, 90], "rate": 10}, "start": "center", "background": "#000000"})",
+      "s.json");
   StandIn standIn;
   TrackFrames frames(vesparo::render::TrackFromSubtitles(subtitles, style), MakerFor(standIn.host));
   ASSERT_EQ(frames.FrameCount(), 21);
@@ -308,7 +313,6 @@ TEST(TrackSubtitles, BackToBackCuesFollowFrameByFrame) {
   EXPECT_EQ(unshown[0], "cue 2 (line 5) at 1.000 s was cut short at the end (1.500 s)");
   EXPECT_EQ(unshown[1], "cue 3 (line 9) at 2.000 s starts after the end (1.500 s) and was not drawn");
 }
-
 
 TEST(TrackCommand, RefusesABrokenSubtitleFileNamingTheCue) {
   vesparo::test_support::TempFolder folder;
@@ -333,8 +337,8 @@ TEST(TrackCommand, DrawsSubtitlesOverAClipAndNamesCuesPastItsEnd) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
   vesparo::test_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mkv";
-  ASSERT_EQ(vesparo::test_support::RunFfmpeg({"-f", "lavfi", "-i", "color=c=black:size=160x90:rate=10:duration=2", "-c:v",
-                                        "ffv1", "file:" + clip.string()}),
+  ASSERT_EQ(vesparo::test_support::RunFfmpeg({"-f", "lavfi", "-i", "color=c=black:size=160x90:rate=10:duration=2",
+                                              "-c:v", "ffv1", "file:" + clip.string()}),
             "");
   const auto srt = folder.Path() / "cues.srt";
   std::ofstream(srt) << "1\n00:00:00,000 --> 00:00:01,000\n<i>From the start</i>\n\n"
@@ -344,8 +348,8 @@ TEST(TrackCommand, DrawsSubtitlesOverAClipAndNamesCuesPastItsEnd) {
                               "plate": {"envelope": "constant", "color": "#FF00FF", "alpha": 255}})";
   const auto out = folder.Path() / "out.mkv";
   testing::internal::CaptureStderr();
-  const int status = RunTool({"--subtitles", srt.string(), "--style", style.string(), "--over", clip.string(), "-o",
-                              out.string(), "-q"});
+  const int status = RunTool(
+      {"--subtitles", srt.string(), "--style", style.string(), "--over", clip.string(), "-o", out.string(), "-q"});
   const std::string warnings = testing::internal::GetCapturedStderr();
   ASSERT_EQ(status, 0) << warnings;
   EXPECT_NE(warnings.find("cue 2 (line 5) at 5.000 s starts after the end (2.000 s) and was not drawn"),

@@ -154,7 +154,8 @@ TEST(TransparentOutput, RefusesOutputsWithoutAlpha) {
   EXPECT_EQ(RunTool({transparent.string(), "-o", mp4, "-q"}), vesparo::render::kExitBadInput);
   EXPECT_EQ(RunTool({transparent.string(), "-o", mkv, "-q"}), vesparo::render::kExitBadInput);
   EXPECT_EQ(RunTool({opaque.string(), "-o", mp4, "-q", "--transparent"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({opaque.string(), "-o", mp4, "-q", "--transparent", "--over", mp4}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunTool({opaque.string(), "-o", mp4, "-q", "--transparent", "--over", mp4}),
+            vesparo::render::kExitBadInput);
   EXPECT_FALSE(std::filesystem::exists(mp4));
   EXPECT_FALSE(std::filesystem::exists(mkv));
 }

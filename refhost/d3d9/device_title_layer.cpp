@@ -14,8 +14,7 @@ IUnknown* DeviceTitleLayer::Texture() {
   m_texture.Reset();
   // Once tried, not again until the surface changes: a texture the device refuses stays refused.
   m_textureCurrent = true;
-  CreatePremultipliedTexture(m_surface.Get(), static_cast<UINT>(m_width), static_cast<UINT>(m_height),
-                             m_texture.Put());
+  CreatePremultipliedTexture(m_surface.Get(), static_cast<UINT>(m_width), static_cast<UINT>(m_height), m_texture.Put());
   return m_texture.Get();
 }
 

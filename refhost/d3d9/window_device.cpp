@@ -24,8 +24,8 @@ HWND HiddenWindow() {
     windowClass.lpszClassName = L"VesparoReferenceDevice";
     RegisterClassW(&windowClass);
     // Never shown: WS_POPUP without WS_VISIBLE.
-    window = CreateWindowExW(0, windowClass.lpszClassName, L"Vesparo reference device", WS_POPUP, 0, 0, 16, 16,
-                             nullptr, nullptr, module, nullptr);
+    window = CreateWindowExW(0, windowClass.lpszClassName, L"Vesparo reference device", WS_POPUP, 0, 0, 16, 16, nullptr,
+                             nullptr, module, nullptr);
   });
   return window;
 }

@@ -66,8 +66,8 @@ long DeviceHost::ManagerLiveObjects() const {
   return live != nullptr ? live() : -1;
 }
 
-bool DeviceHost::PrepareDocument(const vesparo::render::TitleDocument& document, EffectParams* params,
-                                 int* frameCount, std::string* error) {
+bool DeviceHost::PrepareDocument(const vesparo::render::TitleDocument& document, EffectParams* params, int* frameCount,
+                                 std::string* error) {
   int width = 0, height = 0;
   if (document.text.titleSize) {
     width = (*document.text.titleSize)[0];
@@ -96,7 +96,7 @@ bool DeviceHost::PrepareDocument(const vesparo::render::TitleDocument& document,
     return false;
   }
   *params = vesparo::render::BuildEffectParams(document, document.effects.front(),
-                                              vesparo::render::StartRect(document, width, height));
+                                               vesparo::render::StartRect(document, width, height));
   // As the render tool counts them: the effect's duration in frames, at least one.
   const double frames = std::round(document.effects.front().duration * document.frameRate);
   *frameCount = frames < 1.0 ? 1 : static_cast<int>(frames);

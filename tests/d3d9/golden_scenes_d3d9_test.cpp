@@ -81,8 +81,9 @@ void WriteArtifact(const std::string& name, const std::vector<std::uint8_t>& rgb
   const std::filesystem::path folder = "d3d9-frames";
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
-  const HRESULT result = vesparo::refhost::d3d9::WritePngWithWic((folder / (name + ".png")).wstring(), vesparo::test_support::kGoldenWidth,
-                                                        vesparo::test_support::kGoldenHeight, rgba.data());
+  const HRESULT result =
+      vesparo::refhost::d3d9::WritePngWithWic((folder / (name + ".png")).wstring(), vesparo::test_support::kGoldenWidth,
+                                              vesparo::test_support::kGoldenHeight, rgba.data());
   EXPECT_TRUE(SUCCEEDED(result)) << "writing " << name << ".png through WIC: 0x" << std::hex << result;
 }
 
@@ -126,9 +127,9 @@ TEST_P(D3d9GoldenScenes, AgreeWithTheSoftwareRenderer) {
 
   const double pixels = static_cast<double>(device.size() / 4);
   const double mean = total / static_cast<double>(device.size());
-  std::printf("%s: largest difference %d, %d pixels beyond %d, mean %.4f, mean signed R %+.4f G %+.4f B %+.4f\n", name.c_str(), worst, pixelsBeyond,
-              kMaxChannelDifference, mean,
-              signedTotal[0] / pixels, signedTotal[1] / pixels, signedTotal[2] / pixels);
+  std::printf("%s: largest difference %d, %d pixels beyond %d, mean %.4f, mean signed R %+.4f G %+.4f B %+.4f\n",
+              name.c_str(), worst, pixelsBeyond, kMaxChannelDifference, mean, signedTotal[0] / pixels,
+              signedTotal[1] / pixels, signedTotal[2] / pixels);
   const std::size_t pixel = worstAt / 4;
   EXPECT_LE(pixelsBeyond, kMostPixelsOnSnappedEdges)
       << pixelsBeyond << " pixels differ by more than " << kMaxChannelDifference << " in " << name
@@ -137,9 +138,11 @@ TEST_P(D3d9GoldenScenes, AgreeWithTheSoftwareRenderer) {
   EXPECT_LE(mean, kMaxMeanDifference) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, D3d9GoldenScenes, ::testing::Range<std::size_t>(0, vesparo::test_support::GoldenScenes().size()),
+INSTANTIATE_TEST_SUITE_P(Effects, D3d9GoldenScenes,
+                         ::testing::Range<std::size_t>(0, vesparo::test_support::GoldenScenes().size()),
                          [](const auto& testCase) {
-                           return vesparo::test_support::GoldenTestName(vesparo::test_support::GoldenScenes()[testCase.param]);
+                           return vesparo::test_support::GoldenTestName(
+                               vesparo::test_support::GoldenScenes()[testCase.param]);
                          });
 
 }  // namespace

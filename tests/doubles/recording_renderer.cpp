@@ -59,8 +59,10 @@ HRESULT RecordingRenderer::DrawQuadBuffer(QuadBuffer* quad) {
   if (quad != nullptr) {
     call.quad.record = *quad;
     if (IDirect3DVertexBuffer9* buffer = quad->vertexBuffer) {
-      if (copyVertices && quad->fvf == kTitleVertexFvf) call.quad.titleVertices = CopyVertices<TitleVertex>(buffer, quad->stride);
-      if (copyVertices && quad->fvf == kColorVertexFvf) call.quad.colorVertices = CopyVertices<ColorVertex>(buffer, quad->stride);
+      if (copyVertices && quad->fvf == kTitleVertexFvf)
+        call.quad.titleVertices = CopyVertices<TitleVertex>(buffer, quad->stride);
+      if (copyVertices && quad->fvf == kColorVertexFvf)
+        call.quad.colorVertices = CopyVertices<ColorVertex>(buffer, quad->stride);
       buffer->Release();  // the record's reference is ours now
     }
   }

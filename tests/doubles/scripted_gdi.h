@@ -21,8 +21,7 @@ struct ScriptedGlyph {
 };
 
 // A glyph of width x height pixels of one level, its row padding 0.
-ScriptedGlyph SolidGlyph(std::int16_t advance, UINT width, UINT height, LONG originX, LONG originY,
-                         std::uint8_t level);
+ScriptedGlyph SolidGlyph(std::int16_t advance, UINT width, UINT height, LONG originX, LONG originY, std::uint8_t level);
 
 struct ScriptedGdi {
   LONG tmHeight = 40;

@@ -40,7 +40,10 @@ HRESULT TestVertexBuffer::Unlock() {
 }
 
 TestSurface::TestSurface(TestDevice* device, UINT width, UINT height, INT pitch)
-    : m_device(device), m_width(width), m_height(height), m_pitch(pitch),
+    : m_device(device),
+      m_width(width),
+      m_height(height),
+      m_pitch(pitch),
       m_bytes(static_cast<std::size_t>(pitch) * height, 0xCD) {
   ++m_device->counters.liveSurfaces;
   ++m_device->counters.surfacesCreated;

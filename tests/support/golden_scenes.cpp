@@ -7,7 +7,9 @@ namespace vesparo::test_support {
 
 namespace {
 
-bool IsRoll(const GoldenScene& scene) { return scene.effect != nullptr && std::strstr(scene.effect, "roll") != nullptr; }
+bool IsRoll(const GoldenScene& scene) {
+  return scene.effect != nullptr && std::strstr(scene.effect, "roll") != nullptr;
+}
 
 }  // namespace
 
@@ -67,11 +69,12 @@ std::string GoldenTitleFile(const GoldenScene& scene) {
   if (scene.grow) effect += R"(, "grow": true)";
   if (scene.turn != nullptr) effect += std::string(R"(, "turn": ")") + scene.turn + "\"";
   if (scene.spin) effect += R"(, "spin": true)";
-  const std::string lines =
-      IsRoll(scene) ? R"(["Credits", "", "Golden frame", "DejaVu Sans", "", "The end"])" : R"(["Golden frame", "DejaVu Sans"])";
+  const std::string lines = IsRoll(scene) ? R"(["Credits", "", "Golden frame", "DejaVu Sans", "", "The end"])"
+                                          : R"(["Golden frame", "DejaVu Sans"])";
   return R"({"text": {"lines": )" + lines + R"(, "font": "DejaVu Sans", "size": 16, "color": "#FFF4D0",
                       "outline": {"color": "#101010"}, "align": "center", "margin": [4, 2]},
-             "effect": {)" + effect + R"(, "duration": 2.0},
+             "effect": {)" +
+         effect + R"(, "duration": 2.0},
              "frame": {"size": [320, 180], "rate": 20}, "start": "center",
              "plate": {"envelope": "fade", "gradient": "fade-right", "color": "#1C3A6B", "alpha": 200},
              "background": {"checkerboard": ["#303030", "#484848"], "cell": 10}})";
@@ -81,8 +84,9 @@ vesparo::render::TitleDocument GoldenDocument(const GoldenScene& scene) {
   vesparo::render::TitleDocument document;
   document.path = "golden.json";
   vesparo::render::TitleText& text = document.text;
-  text.lines = IsRoll(scene) ? std::vector<std::u16string>{u"Credits", u"", u"Golden frame", u"DejaVu Sans", u"", u"The end"}
-                             : std::vector<std::u16string>{u"Golden frame", u"DejaVu Sans"};
+  text.lines = IsRoll(scene)
+                   ? std::vector<std::u16string>{u"Credits", u"", u"Golden frame", u"DejaVu Sans", u"", u"The end"}
+                   : std::vector<std::u16string>{u"Golden frame", u"DejaVu Sans"};
   text.size = 16;
   text.color = {0xFF, 0xF4, 0xD0};
   text.outline = vesparo::render::Rgb{0x10, 0x10, 0x10};
@@ -107,7 +111,8 @@ vesparo::render::TitleDocument GoldenDocument(const GoldenScene& scene) {
   document.frameSizeGiven = document.frameRateGiven = true;
   document.start.named = "center";
   document.plate = vesparo::render::Plate{2, 2, 0, {0x1C, 0x3A, 0x6B}, 200};
-  document.background = vesparo::refhost::Background::Checkerboard({0x30, 0x30, 0x30, 255}, {0x48, 0x48, 0x48, 255}, 10);
+  document.background =
+      vesparo::refhost::Background::Checkerboard({0x30, 0x30, 0x30, 255}, {0x48, 0x48, 0x48, 255}, 10);
   return document;
 }
 

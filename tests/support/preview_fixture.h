@@ -22,12 +22,14 @@ namespace vesparo::test_support {
 // a frame's pixels show through the page unchanged.
 inline std::string PreviewTitle(const std::string& firstLine, const std::string& background) {
   return R"({
-  "text": {"lines": [")" + firstLine + R"(", "live preview"], "size": 36, "bold": true,
+  "text": {"lines": [")" +
+         firstLine + R"(", "live preview"], "size": 36, "bold": true,
            "outline": {"color": "#101010"}, "margin": [8, 4]},
   "effect": [{"name": "fade", "duration": 1.0}, {"name": "slide-in-left", "duration": 1.0}],
   "frame": {"size": [480, 270], "rate": 10},
   "plate": {"envelope": "fade", "color": "#1C3A6B", "alpha": 200},
-  "background": ")" + background + R"("
+  "background": ")" +
+         background + R"("
 }
 )";
 }

@@ -62,13 +62,15 @@ inline std::vector<std::vector<std::uint8_t>> DecodeRgb(const std::filesystem::p
                                                         const std::string& matrix, const std::string& range) {
   std::string bytes;
   RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + video.string(), "-vf",
-              "scale=in_color_matrix=" + matrix + ":in_range=" + range + ":flags=bicubic+accurate_rnd+full_chroma_int,format=rgb24",
+              "scale=in_color_matrix=" + matrix + ":in_range=" + range +
+                  ":flags=bicubic+accurate_rnd+full_chroma_int,format=rgb24",
               "-f", "rawvideo", "pipe:1"},
              &bytes);
   const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
   std::vector<std::vector<std::uint8_t>> frames;
   for (std::size_t at = 0; at + size <= bytes.size(); at += size)
-    frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+    frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
   return frames;
 }
 

@@ -129,7 +129,8 @@ void TitleInstance::Update(double time, const std::uint32_t* in, std::uint32_t* 
     std::string error;
     const std::vector<std::uint8_t>* drawn = nullptr;
     if (m_overFrame && in != nullptr) {
-      m_prepared->under.assign(reinterpret_cast<const std::uint8_t*>(in), reinterpret_cast<const std::uint8_t*>(in) + bytes);
+      m_prepared->under.assign(reinterpret_cast<const std::uint8_t*>(in),
+                               reinterpret_cast<const std::uint8_t*>(in) + bytes);
       drawn = session.RenderFrameOver(static_cast<int>(frame), m_prepared->under, &error);
     } else {
       drawn = session.RenderFrame(static_cast<int>(frame), &error);

@@ -63,7 +63,7 @@ class TitleInstance {
   Settings m_settings;
   double m_start = 0.0;
   std::optional<Settings> m_preparedFor;  // what m_prepared was made from (even when that failed)
-  std::unique_ptr<Prepared> m_prepared;     // null while the title cannot be used
+  std::unique_ptr<Prepared> m_prepared;   // null while the title cannot be used
   std::string m_lastReport;
 };
 

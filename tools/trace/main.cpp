@@ -40,8 +40,7 @@ class ComponentLibrary {
     const auto slash = path.find_last_of(VESPARO_WIDE("\\/"));
     path = (slash == WideString::npos ? WideString() : path.substr(0, slash + 1)) + VESPARO_WIDE("Vesparo.DLL");
     m_module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (m_module != nullptr)
-      m_create = ProcAs<DllCreateInstanceFn>(GetProcAddress(m_module, "DllCreateInstance"));
+    if (m_module != nullptr) m_create = ProcAs<DllCreateInstanceFn>(GetProcAddress(m_module, "DllCreateInstance"));
   }
   ~ComponentLibrary() {
     if (m_module != nullptr) FreeLibrary(m_module);
@@ -61,7 +60,8 @@ ComPtr<IVesparo> NewComponent(DllCreateInstanceFn create) {
   ComPtr<IVesparo> vesparo;
   const HRESULT created = create(CLSID_Vesparo, IID_IVesparo, reinterpret_cast<void**>(vesparo.Put()));
   if (FAILED(created) || !vesparo) {
-    std::fprintf(stderr, "vesparo-trace: DllCreateInstance failed with %s\n", vesparo::trace::HresultText(created).c_str());
+    std::fprintf(stderr, "vesparo-trace: DllCreateInstance failed with %s\n",
+                 vesparo::trace::HresultText(created).c_str());
     return nullptr;
   }
   return vesparo;

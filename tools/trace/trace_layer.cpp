@@ -40,8 +40,7 @@ HRESULT TraceLayer::SetTitleRegion(const INT32 record[4]) {
 std::string TraceLayer::SurfaceText() const {
   if (!m_surface || width <= 0 || height <= 0) return "  surface none";
   D3DLOCKED_RECT locked{};
-  if (FAILED(m_surface->LockRect(&locked, nullptr, 0)) || locked.pBits == nullptr)
-    return "  surface not readable";
+  if (FAILED(m_surface->LockRect(&locked, nullptr, 0)) || locked.pBits == nullptr) return "  surface not readable";
   std::uint64_t hash = 0xCBF29CE484222325ull;
   long inked = 0;
   INT32 left = width, top = height, right = -1, bottom = -1;

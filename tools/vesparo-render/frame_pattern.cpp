@@ -1,6 +1,5 @@
 #include "tools/vesparo-render/frame_pattern.h"
 
-
 namespace vesparo::render {
 
 std::optional<FramePattern> FramePattern::Parse(const std::string& pattern) {
@@ -37,7 +36,8 @@ std::optional<FramePattern> FramePattern::Parse(const std::string& pattern) {
 
 std::string FramePattern::Name(int index) const {
   std::string number = std::to_string(index);
-  if (static_cast<int>(number.size()) < m_width) number.insert(0, static_cast<std::size_t>(m_width) - number.size(), '0');
+  if (static_cast<int>(number.size()) < m_width)
+    number.insert(0, static_cast<std::size_t>(m_width) - number.size(), '0');
   return m_before + number + m_after;
 }
 

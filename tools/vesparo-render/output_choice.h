@@ -12,13 +12,13 @@
 namespace vesparo::render {
 
 enum class OutputKind {
-  kFrame,           // one PNG frame (--at, or the middle)
-  kContactSheet,    // --sheet COLSxROWS
-  kSheetByEffect,   // --sheet-by-effect N
-  kFrameSeries,     // a PNG pattern such as frames/%04d.png
-  kAnimatedWebp,    // .webp
-  kVideo,           // .mp4, .mkv, .mov, .webm
-  kOverClip,        // a video output with --over
+  kFrame,          // one PNG frame (--at, or the middle)
+  kContactSheet,   // --sheet COLSxROWS
+  kSheetByEffect,  // --sheet-by-effect N
+  kFrameSeries,    // a PNG pattern such as frames/%04d.png
+  kAnimatedWebp,   // .webp
+  kVideo,          // .mp4, .mkv, .mov, .webm
+  kOverClip,       // a video output with --over
 };
 
 struct OutputChoice {

@@ -103,8 +103,7 @@ class PngWorkers {
         m_roomLeft.notify_one();
       }
       std::string error;
-      const std::filesystem::path file =
-          m_folder / std::filesystem::path(m_pattern.Name(job.index)).filename();
+      const std::filesystem::path file = m_folder / std::filesystem::path(m_pattern.Name(job.index)).filename();
       const bool ok = EncodePng(m_width, m_height, job.rgba.data(), &bytes, &error) &&
                       WriteWholeFile(file, bytes.data(), bytes.size(), &error);
       std::lock_guard<std::mutex> lock(m_mutex);

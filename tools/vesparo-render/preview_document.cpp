@@ -124,8 +124,10 @@ nlohmann::json PreviewDocument::State() const {
     effects.push_back({{"name", EffectLabel(m_title->document.effects[static_cast<std::size_t>(i)])},
                        {"firstFrame", session.EffectFirstFrame(i)},
                        {"frameCount", session.EffectFrameCount(i)}});
-  state["title"] = {{"width", session.Width()},           {"height", session.Height()},
-                    {"frameRate", session.FrameRate()},   {"frameCount", session.FrameCount()},
+  state["title"] = {{"width", session.Width()},
+                    {"height", session.Height()},
+                    {"frameRate", session.FrameRate()},
+                    {"frameCount", session.FrameCount()},
                     {"effects", std::move(effects)}};
   return state;
 }

@@ -119,13 +119,13 @@ class Reader {
   // Reads the timing line at index and the text lines after it into *cue; returns the index past
   // the cue.
   std::size_t ReadCue(std::size_t index, SubtitleCue* cue, const char* timingForm) {
-    if (index >= Count() || Blank(index)) Fail(index - 1, cue->label, "a timing line " + std::string(timingForm) + " next");
+    if (index >= Count() || Blank(index))
+      Fail(index - 1, cue->label, "a timing line " + std::string(timingForm) + " next");
     CheckUtf8(index, cue->label);
     std::string rest;
     if (!Timing(Line(index), &cue->start, &cue->end, &rest))
       Fail(index, cue->label, "a timing line " + std::string(timingForm) + ", found " + Quoted(Line(index)));
-    if (!(cue->end > cue->start))
-      Fail(index, cue->label, "an end time after the start time");
+    if (!(cue->end > cue->start)) Fail(index, cue->label, "an end time after the start time");
     if (cue->start > kLatestCueStart) Fail(index, cue->label, "a start within 24 hours");
     if (cue->end - cue->start > kLongestCue) Fail(index, cue->label, "a cue of at most an hour");
     if (!rest.empty())

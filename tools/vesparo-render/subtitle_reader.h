@@ -14,9 +14,9 @@ constexpr double kLatestCueStart = 86400.0;
 constexpr double kLongestCue = 3600.0;
 
 struct SubtitleCue {
-  std::string label;  // "cue 12": the SRT cue's number, or the WebVTT cue's place and identifier
-  int line = 0;       // the line of the file where the cue begins
-  double start = 0.0, end = 0.0;  // seconds; start < end
+  std::string label;                  // "cue 12": the SRT cue's number, or the WebVTT cue's place and identifier
+  int line = 0;                       // the line of the file where the cue begins
+  double start = 0.0, end = 0.0;      // seconds; start < end
   std::vector<std::u16string> lines;  // 1 to 1000 lines, each at most 255 code units without NUL
   bool italic = false, bold = false;
 };

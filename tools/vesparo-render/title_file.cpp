@@ -15,8 +15,8 @@ namespace vesparo::render {
 namespace {
 
 void ReadText(const JsonField& field, TitleText* text) {
-  field.RequireObject({"lines", "font", "size", "bold", "italic", "color", "outline", "shadow", "align", "margin",
-                       "title_size"});
+  field.RequireObject(
+      {"lines", "font", "size", "bold", "italic", "color", "outline", "shadow", "align", "margin", "title_size"});
   if (!field.Has("lines")) field.Fail("a field \"lines\" with the lines of text");
   for (const JsonField& line : field.Member("lines").Array(1, 1000, "an array of 1 to 1000 strings")) {
     std::u16string units;
@@ -98,11 +98,12 @@ void ReadPlate(const JsonField& field, Plate* plate) {
   field.RequireObject({"envelope", "gradient", "shadow", "color", "alpha"});
   plate->envelope = 2;
   if (field.Has("envelope"))
-    plate->envelope = field.Member("envelope").Choice<int>(
-        {{"fade", 2}, {"wipe-in", 4}, {"wipe-out", 5}, {"constant", 1}});
+    plate->envelope =
+        field.Member("envelope").Choice<int>({{"fade", 2}, {"wipe-in", 4}, {"wipe-out", 5}, {"constant", 1}});
   if (field.Has("gradient"))
-    plate->gradient = field.Member("gradient").Choice<int>(
-        {{"uniform", 0}, {"fade-right", 2}, {"fade-left", 3}, {"fade-down", 4}, {"fade-up", 5}});
+    plate->gradient =
+        field.Member("gradient")
+            .Choice<int>({{"uniform", 0}, {"fade-right", 2}, {"fade-left", 3}, {"fade-down", 4}, {"fade-up", 5}});
   if (field.Has("shadow"))
     plate->shadow = field.Member("shadow").Choice<int>({{"none", 0}, {"black", 1}, {"white", 2}});
   if (field.Has("color")) plate->color = field.Member("color").Colour();
@@ -185,7 +186,8 @@ TitleDocument ReadTitleValue(const JsonField& top) {
           start.Integers<4>(-100000, 100000, "a named position or [left, top, right, bottom] in output pixels");
     }
   }
-  if (top.Has("target")) document.target = top.Member("target").Integers<4>(-1000, 1000, "[left, top, right, bottom] in percent");
+  if (top.Has("target"))
+    document.target = top.Member("target").Integers<4>(-1000, 1000, "[left, top, right, bottom] in percent");
   if (top.Has("plate")) ReadPlate(top.Member("plate"), &document.plate);
   if (top.Has("background")) {
     const JsonField background = top.Member("background");

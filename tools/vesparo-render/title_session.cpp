@@ -14,8 +14,11 @@ constexpr int kMostFrames = 1000000;
 
 }  // namespace
 
-TitleSession::TitleSession(const TitleDocument& document, IVesparo* component, vesparo::refhost::SoftwareRenderer* renderer)
-    : m_document(document), m_component(component), m_renderer(ComPtr<vesparo::refhost::SoftwareRenderer>::Share(renderer)) {
+TitleSession::TitleSession(const TitleDocument& document, IVesparo* component,
+                           vesparo::refhost::SoftwareRenderer* renderer)
+    : m_document(document),
+      m_component(component),
+      m_renderer(ComPtr<vesparo::refhost::SoftwareRenderer>::Share(renderer)) {
   // Frames are the component's time unit: frame i of an effect of n frames is drawn at time i of
   // duration n. The effects follow one another; the sequence is at most a million frames.
   int first = 0;
@@ -23,7 +26,9 @@ TitleSession::TitleSession(const TitleDocument& document, IVesparo* component, v
     const double frames = std::round(document.effects[i].duration * document.frameRate);
     Segment segment;
     segment.firstFrame = first;
-    segment.frameCount = frames < 1.0 ? 1 : frames > kMostFrames - first ? kMostFrames - first : static_cast<int>(frames);
+    segment.frameCount = frames < 1.0                   ? 1
+                         : frames > kMostFrames - first ? kMostFrames - first
+                                                        : static_cast<int>(frames);
     first += segment.frameCount;
     m_segments.push_back(segment);
   }
@@ -59,8 +64,7 @@ std::vector<int> TitleSession::FramesByEffect(int columns) const {
   std::vector<int> indices;
   for (const Segment& segment : m_segments)
     for (int c = 0; c < columns; ++c)
-      indices.push_back(segment.firstFrame +
-                        static_cast<int>((2LL * c + 1) * segment.frameCount / (2LL * columns)));
+      indices.push_back(segment.firstFrame + static_cast<int>((2LL * c + 1) * segment.frameCount / (2LL * columns)));
   return indices;
 }
 
@@ -107,7 +111,7 @@ bool TitleSession::Prepare(std::string* error, Warnings* warnings) {
 }
 
 const std::vector<std::uint8_t>* TitleSession::RenderFrameOver(int index, const std::vector<std::uint8_t>& under,
-                                                             std::string* error) {
+                                                               std::string* error) {
   if (!m_layer || !m_renderer) {
     *error = "the title was not prepared";
     return nullptr;

@@ -21,7 +21,8 @@ class TitleSession final : public TitleFrames {
  public:
   // The component must outlive the session. With a renderer given (the sessions of a track share
   // one and draw one after another), the session draws only through RenderFrameOver.
-  TitleSession(const TitleDocument& document, IVesparo* component, vesparo::refhost::SoftwareRenderer* renderer = nullptr);
+  TitleSession(const TitleDocument& document, IVesparo* component,
+               vesparo::refhost::SoftwareRenderer* renderer = nullptr);
 
   // Chooses the title's size, then prepares it; false with the failure in *error (BadInput() tells
   // a title too large to prepare from a failure of the component). Warnings go to *warnings.

@@ -88,8 +88,8 @@ SizingResult ChooseTitleLayout(IVesparo* component, const TitleDocument& documen
              " lines at size " + std::to_string(text.size) + ", beyond the largest title of " +
              Size(kLargestTitleSide, kLargestTitleSide) + " pixels" +
              (autoHeight > kLargestTitleSide
-                  ? " (at most " + std::to_string((kLargestTitleSide - autoHeight + measuredHeight - text.marginY) /
-                                                  lineHeight) +
+                  ? " (at most " +
+                        std::to_string((kLargestTitleSide - autoHeight + measuredHeight - text.marginY) / lineHeight) +
                         " lines of this size; split it into several title files)"
                   : "");
     return SizingResult::kBadInput;

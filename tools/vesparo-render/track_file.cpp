@@ -97,7 +97,8 @@ TitleTrack ParseTrackDocument(const std::string& text, const std::filesystem::pa
     const JsonField& entry = entries[i];
     if (!entry.Value().is_object()) entry.Fail("a title: an object with \"at\" and the fields of a title file");
     for (const char* shared : {"frame", "background", "blend"})
-      if (entry.Has(shared)) entry.Member(shared).Fail("no such field in a title of a track (the track sets it for all)");
+      if (entry.Has(shared))
+        entry.Member(shared).Fail("no such field in a title of a track (the track sets it for all)");
     if (!entry.Has("at")) entry.Fail("a field \"at\" with the title's time in seconds");
     TrackTitle title;
     title.at = entry.Member("at").Number(0.0, kLatestCueStart);

@@ -79,7 +79,7 @@ class TrackFrames final : public TitleFrames {
 
   TitleTrack m_track;
   ComponentMaker m_makeComponent;
-  std::vector<Span> m_spans;          // by title
+  std::vector<Span> m_spans;           // by title
   std::vector<std::size_t> m_byStart;  // titles in the order their spans begin
   std::size_t m_nextToStart = 0;       // in m_byStart: the first title not yet reached
   int m_lastIndex = -1;

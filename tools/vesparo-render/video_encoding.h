@@ -22,9 +22,9 @@ struct ColourTags {
 
 struct VideoEncoding {
   VideoCodec codec = VideoCodec::kH264;
-  int crf = 18;                  // h264, h265, vp9
+  int crf = 18;                      // h264, h265, vp9
   std::string proresProfile = "hq";  // "4444" for transparent titles
-  std::string preset;            // empty: the codec's default
+  std::string preset;                // empty: the codec's default
 };
 
 // The encoding for a container from the command line's --codec, --crf, --quality and --preset
