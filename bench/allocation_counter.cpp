@@ -18,7 +18,7 @@ void* CountedAllocation(std::size_t size) {
 }
 }  // namespace
 
-namespace vesparo_bench {
+namespace vesparo::bench {
 AllocationCounts CurrentAllocations() { return {g_outside.load(), g_inside.load()}; }
 void ResetAllocations() {
   g_outside = 0;
@@ -26,7 +26,7 @@ void ResetAllocations() {
 }
 DeviceScope::DeviceScope() { ++g_deviceDepth; }
 DeviceScope::~DeviceScope() { --g_deviceDepth; }
-}  // namespace vesparo_bench
+}  // namespace vesparo::bench
 
 void* operator new(std::size_t size) {
   if (void* p = CountedAllocation(size)) return p;

@@ -3,7 +3,7 @@
 // reference device's own buffers are not taken for the component's.
 #pragma once
 
-namespace vesparo_bench {
+namespace vesparo::bench {
 
 struct AllocationCounts {
   long outsideDevice = 0;
@@ -21,4 +21,4 @@ class DeviceScope {
   DeviceScope& operator=(const DeviceScope&) = delete;
 };
 
-}  // namespace vesparo_bench
+}  // namespace vesparo::bench

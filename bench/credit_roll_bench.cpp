@@ -20,15 +20,15 @@
 namespace {
 
 void BM_CreditRoll1080p(benchmark::State& state) {
-  vesparo_render::ComponentHost host;
+  vesparo::render::ComponentHost host;
   std::string error;
   if (!host.Load(VESPARO_COMPONENT_PATH, &error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  const vesparo_render::TitleDocument document =
-      vesparo_render::ParseTitleDocument(vesparo_bench::RollTitleFile(), "credit-roll.json");
-  vesparo_render::TitleSession session(document, host.Vesparo());
+  const vesparo::render::TitleDocument document =
+      vesparo::render::ParseTitleDocument(vesparo::bench::RollTitleFile(), "credit-roll.json");
+  vesparo::render::TitleSession session(document, host.Vesparo());
   if (!session.Prepare(&error)) {
     state.SkipWithError(error.c_str());
     return;
@@ -56,7 +56,8 @@ BENCHMARK(BM_CreditRoll1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   if (argc == 3 && (std::strcmp(argv[1], "--write-ass") == 0 || std::strcmp(argv[1], "--write-title") == 0)) {
     std::ofstream out(argv[2], std::ios::binary);
-    out << (std::strcmp(argv[1], "--write-ass") == 0 ? vesparo_bench::RollAssScript() : vesparo_bench::RollTitleFile());
+    out << (std::strcmp(argv[1], "--write-ass") == 0 ? vesparo::bench::RollAssScript()
+                                                     : vesparo::bench::RollTitleFile());
     return out ? 0 : 1;
   }
   benchmark::Initialize(&argc, argv);

@@ -11,16 +11,16 @@
 
 namespace {
 
-using vesparo_bench::CurrentAllocations;
-using vesparo_bench::ResetAllocations;
+using vesparo::bench::CurrentAllocations;
+using vesparo::bench::ResetAllocations;
 
 void DefaultDrawFrame(benchmark::State& state) {
-  refhost::SoftwareDevice* software = refhost::SoftwareDevice::Create();
-  auto* device = new vesparo_bench::ScopedDevice(software);
+  vesparo::refhost::SoftwareDevice* software = vesparo::refhost::SoftwareDevice::Create();
+  auto* device = new vesparo::bench::ScopedDevice(software);
   {
-    testing_support::ComponentWithDoubles component(device);
+    vesparo::test_support::ComponentWithDoubles component(device);
     ComPtr<IVesparo> vesparo = component.Create();
-    auto* renderer = new vesparo_bench::ReleasingRenderer();
+    auto* renderer = new vesparo::bench::ReleasingRenderer();
     if (!vesparo) {
       state.SkipWithError("the component could not be created");
     } else {

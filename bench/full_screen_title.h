@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vesparo_bench {
+namespace vesparo::bench {
 
 constexpr int kTitleLines = 24;
 constexpr int kTitleCharacters = 60;
@@ -37,4 +37,4 @@ inline std::vector<std::string> TitleLines(std::uint32_t variant) {
   return lines;
 }
 
-}  // namespace vesparo_bench
+}  // namespace vesparo::bench

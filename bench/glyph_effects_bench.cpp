@@ -18,8 +18,8 @@
 
 namespace {
 
-using vesparo_bench::CurrentAllocations;
-using vesparo_bench::ResetAllocations;
+using vesparo::bench::CurrentAllocations;
+using vesparo::bench::ResetAllocations;
 
 struct GlyphScene {
   GlyphBoxList boxes;
@@ -38,10 +38,10 @@ GlyphScene Grid(int lines, int charactersPerLine, INT32 boxWidth, INT32 boxHeigh
 }
 
 void GlyphEffectFrame(benchmark::State& state, INT32 effectType, const GlyphScene& scene) {
-  refhost::SoftwareDevice* software = refhost::SoftwareDevice::Create();
-  auto* scoped = new vesparo_bench::ScopedDevice(software);
+  vesparo::refhost::SoftwareDevice* software = vesparo::refhost::SoftwareDevice::Create();
+  auto* scoped = new vesparo::bench::ScopedDevice(software);
   DeviceCell cell = scoped;
-  auto* renderer = new vesparo_bench::ReleasingRenderer();
+  auto* renderer = new vesparo::bench::ReleasingRenderer();
   renderer->titleWidth = scene.surfaceWidth;
   renderer->titleHeight = scene.surfaceHeight;
   {
@@ -111,7 +111,7 @@ void RevealFrame(benchmark::State& state) {
 // The device's share of a quad: one 4-vertex buffer made, locked, filled, unlocked and released
 // on the same device, as the quad builders and the releasing renderer do it.
 void DeviceQuadBuffer(benchmark::State& state) {
-  refhost::SoftwareDevice* software = refhost::SoftwareDevice::Create();
+  vesparo::refhost::SoftwareDevice* software = vesparo::refhost::SoftwareDevice::Create();
   constexpr UINT kLength = 4 * sizeof(TitleVertex);
   const std::byte vertices[kLength] = {};
   for (auto _ : state) {

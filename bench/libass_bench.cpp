@@ -24,16 +24,16 @@ constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
 
 std::string Header() {
-  return "[Script Info]\nScriptType: v4.00+\nPlayResX: " + std::to_string(kWidth) + "\nPlayResY: " +
-         std::to_string(kHeight) +
+  return "[Script Info]\nScriptType: v4.00+\nPlayResX: " + std::to_string(kWidth) +
+         "\nPlayResY: " + std::to_string(kHeight) +
          "\nScaledBorderAndShadow: yes\nWrapStyle: 2\n\n[V4+ Styles]\n"
          "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, "
          "Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, "
          "MarginL, MarginR, MarginV, Encoding\n"
          "Style: Title," +
-         std::string(vesparo_bench::kTitleFace) + "," + std::to_string(vesparo_bench::kTitleFontHeight) +
+         std::string(vesparo::bench::kTitleFace) + "," + std::to_string(vesparo::bench::kTitleFontHeight) +
          ",&H00FFFFFF,&H00FFFFFF,&H00000000,&H00404040,0,0,0,0,100,100,0,0,1,2,4,7," +
-         std::to_string(vesparo_bench::kTitleMarginX) + ",0," + std::to_string(vesparo_bench::kTitleMarginY) +
+         std::to_string(vesparo::bench::kTitleMarginX) + ",0," + std::to_string(vesparo::bench::kTitleMarginY) +
          ",1\n\n[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
 }
 
@@ -41,7 +41,7 @@ std::string Event(const std::string& text) { return "Dialogue: 0,0:00:00.00,0:01
 
 std::string TitleEvent(std::uint32_t variant) {
   std::string text;
-  for (const std::string& line : vesparo_bench::TitleLines(variant)) {
+  for (const std::string& line : vesparo::bench::TitleLines(variant)) {
     if (!text.empty()) text += "\\N";
     text += line;
   }
@@ -52,8 +52,9 @@ class AssTitle {
  public:
   AssTitle() : m_frame(static_cast<std::size_t>(kWidth) * kHeight) {
     m_library = ass_library_init();
-    ass_set_message_cb(m_library, [](int, const char*, va_list, void*) {}, nullptr);
-    m_fontFile = vesparo_bench::TitleFontFile();
+    ass_set_message_cb(
+        m_library, [](int, const char*, va_list, void*) {}, nullptr);
+    m_fontFile = vesparo::bench::TitleFontFile();
   }
   ~AssTitle() {
     DropRenderer();
@@ -70,7 +71,7 @@ class AssTitle {
     m_renderer = ass_renderer_init(m_library);
     ass_set_frame_size(m_renderer, kWidth, kHeight);
     ass_set_storage_size(m_renderer, kWidth, kHeight);
-    ass_set_fonts(m_renderer, m_fontFile.c_str(), vesparo_bench::kTitleFace, ASS_FONTPROVIDER_NONE, nullptr, 0);
+    ass_set_fonts(m_renderer, m_fontFile.c_str(), vesparo::bench::kTitleFace, ASS_FONTPROVIDER_NONE, nullptr, 0);
     Render(Event("~"));
   }
 
@@ -84,8 +85,7 @@ class AssTitle {
   std::size_t RenderImages(ASS_Track* track) {
     int changed = 0;
     std::size_t images = 0;
-    for (ASS_Image* image = ass_render_frame(m_renderer, track, 1000, &changed); image != nullptr;
-         image = image->next)
+    for (ASS_Image* image = ass_render_frame(m_renderer, track, 1000, &changed); image != nullptr; image = image->next)
       ++images;
     return images;
   }
@@ -144,7 +144,7 @@ class AssTitle {
 
 void SetGlyphRate(benchmark::State& state) {
   state.counters["glyphs/s"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * vesparo_bench::kTitleLines * vesparo_bench::kTitleCharacters,
+      static_cast<double>(state.iterations()) * vesparo::bench::kTitleLines * vesparo::bench::kTitleCharacters,
       benchmark::Counter::kIsRate);
 }
 

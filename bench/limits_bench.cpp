@@ -54,7 +54,7 @@ FT_F26Dot6 EmForCellHeight(FT_Face face, std::int64_t cell) {
 void BM_FreeTypeDistinctGlyphs(benchmark::State& state) {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  const std::string file = vesparo_bench::TitleFontFile();
+  const std::string file = vesparo::bench::TitleFontFile();
   if (FT_Init_FreeType(&library) != 0 || file.empty() || FT_New_Face(library, file.c_str(), 0, &face) != 0) {
     state.SkipWithError("FreeType or the title's font is not available");
     if (library != nullptr) FT_Done_FreeType(library);
@@ -62,10 +62,10 @@ void BM_FreeTypeDistinctGlyphs(benchmark::State& state) {
   }
   FT_Size_RequestRec request{};
   request.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
-  request.height = EmForCellHeight(face, vesparo_bench::kTitleFontHeight);
+  request.height = EmForCellHeight(face, vesparo::bench::kTitleFontHeight);
   FT_Request_Size(face, &request);
   std::set<char> characters;
-  for (const std::string& line : vesparo_bench::TitleLines(0))
+  for (const std::string& line : vesparo::bench::TitleLines(0))
     for (char c : line)
       if (c != ' ') characters.insert(c);
   std::vector<FT_UInt> glyphs;

@@ -17,8 +17,8 @@ namespace {
 
 // The roll's title file, cut to 4 seconds (100 frames).
 std::string ShortRoll() {
-  std::string title = vesparo_bench::RollTitleFile();
-  const std::string duration = "\"duration\": " + std::to_string(vesparo_bench::kRollSeconds);
+  std::string title = vesparo::bench::RollTitleFile();
+  const std::string duration = "\"duration\": " + std::to_string(vesparo::bench::kRollSeconds);
   const std::size_t at = title.find(duration);
   if (at != std::string::npos) title.replace(at, duration.size(), "\"duration\": 4");
   return title;
@@ -31,12 +31,12 @@ void RunTool(benchmark::State& state, const std::string& output) {
   std::filesystem::create_directories(folder / "frames");
   const std::filesystem::path title = folder / "roll.json";
   std::ofstream(title) << ShortRoll();
-  const std::vector<std::string> args = {"vesparo-render", title.string(), "-o", (folder / output).string(), "-q",
-                                         "--component", VESPARO_COMPONENT_PATH};
+  const std::vector<std::string> args = {
+      "vesparo-render", title.string(), "-o", (folder / output).string(), "-q", "--component", VESPARO_COMPONENT_PATH};
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
   for (auto _ : state) {
-    const int status = vesparo_render::RunRenderTool(static_cast<int>(argv.size()), argv.data());
+    const int status = vesparo::render::RunRenderTool(static_cast<int>(argv.size()), argv.data());
     if (status != 0) {
       state.SkipWithError(("vesparo-render ended with exit status " + std::to_string(status)).c_str());
       break;

@@ -7,7 +7,7 @@
 #include "host/host_interfaces.h"
 #include "host/ref_counted.h"
 
-namespace vesparo_bench {
+namespace vesparo::bench {
 
 class ReleasingRenderer final : public RefCounted<IEffectRenderer> {
  public:
@@ -38,4 +38,4 @@ class ReleasingRenderer final : public RefCounted<IEffectRenderer> {
   ~ReleasingRenderer() override = default;
 };
 
-}  // namespace vesparo_bench
+}  // namespace vesparo::bench

@@ -13,9 +13,9 @@
 
 namespace {
 
-using refhost::SoftwareDevice;
-using refhost::SoftwareRenderer;
-using refhost::TitleLayer;
+using vesparo::refhost::SoftwareDevice;
+using vesparo::refhost::SoftwareRenderer;
+using vesparo::refhost::TitleLayer;
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
@@ -30,7 +30,7 @@ void Draw(SoftwareRenderer* renderer, QuadBuffer quad) { renderer->DrawQuadBuffe
 
 // A title surface at twice the output size of striped, anti-aliased "text".
 Scene MakeScene(unsigned threads, int surfaceWidth, int surfaceHeight,
-                refhost::BlendSpace blend = refhost::BlendSpace::kSrgb) {
+                vesparo::refhost::BlendSpace blend = vesparo::refhost::BlendSpace::kSrgb) {
   Scene scene;
   scene.device = ComPtr<SoftwareDevice>::Adopt(SoftwareDevice::Create());
   scene.layer = ComPtr<TitleLayer>::Adopt(TitleLayer::Create());
@@ -38,22 +38,23 @@ Scene MakeScene(unsigned threads, int surfaceWidth, int surfaceHeight,
   scene.device->CreateOffscreenPlainSurface(surfaceWidth, surfaceHeight, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
                                             surface.Put(), nullptr);
   scene.layer->SetTitleSurface(surface.Get(), surfaceWidth, surfaceHeight, 2.0f, 0x00FFFFFF);
-  scene_quads::FillSurface(surface.Get(), surfaceWidth, surfaceHeight, [](int x, int y) {
+  vesparo::scene_quads::FillSurface(surface.Get(), surfaceWidth, surfaceHeight, [](int x, int y) {
     const std::uint32_t alpha = static_cast<std::uint32_t>((x * 5 + y * 3) % 512);
     return alpha < 256 ? (alpha << 24) | 0xFFFFFFu : 0u;
   });
   const INT32 region[4] = {0, 0, 100, 100};
   scene.layer->SetTitleRegion(region);
-  refhost::RendererOptions options;
+  vesparo::refhost::RendererOptions options;
   options.threads = threads;
   options.blend = blend;
   scene.renderer = ComPtr<SoftwareRenderer>::Adopt(SoftwareRenderer::Create(kWidth, kHeight, options));
   scene.renderer->SetLayer(scene.layer.Get());
-  scene.renderer->SetBackground(refhost::Background::Checkerboard({40, 40, 40, 255}, {90, 90, 90, 255}, 32));
+  scene.renderer->SetBackground(vesparo::refhost::Background::Checkerboard({40, 40, 40, 255}, {90, 90, 90, 255}, 32));
   // The title texture is converted once per prepared title, on the first frame that shows it: done
   // here, so that the frames timed are the ones after it.
   scene.renderer->BeginTitleFrame();
-  Draw(scene.renderer.Get(), scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, 0, 0, 8, 8));
+  Draw(scene.renderer.Get(),
+       vesparo::scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, 0, 0, 8, 8));
   scene.renderer->FinishFrame();
   return scene;
 }
@@ -63,9 +64,9 @@ void BeginWithPlate(Scene& scene) {
   scene.renderer->BeginTitleQuads();
   QuadBuffer plate;
   {
-    const vesparo_bench::DeviceScope device;
-    plate = scene_quads::ColorQuadOverPixels(scene.device.Get(), kWidth, kHeight, 96, 700, 1824, 1020, 0xA0103060u,
-                                             0xA0103060u, 0x40000000u, 0x40000000u);
+    const vesparo::bench::DeviceScope device;
+    plate = vesparo::scene_quads::ColorQuadOverPixels(scene.device.Get(), kWidth, kHeight, 96, 700, 1824, 1020,
+                                                      0xA0103060u, 0xA0103060u, 0x40000000u, 0x40000000u);
   }
   Draw(scene.renderer.Get(), plate);
 }
@@ -79,15 +80,15 @@ void FullScreenTitle(benchmark::State& state) {
   Scene scene = MakeScene(static_cast<unsigned>(state.range(0)), kWidth * 2, kHeight * 2);
   for (auto _ : state) {
     BeginWithPlate(scene);
-    Draw(scene.renderer.Get(), scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, 0, 0, kWidth,
-                                                                kHeight, 0xC0FFFFFFu));
+    Draw(scene.renderer.Get(), vesparo::scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, 0, 0,
+                                                                         kWidth, kHeight, 0xC0FFFFFFu));
     benchmark::DoNotOptimize(scene.renderer->FinishFrame().data());
   }
   ReportFrames(state, scene);
 }
 
 // 40 lines of a tall title moving up the frame, one quad per line.
-void DrawCreditRoll(benchmark::State& state, refhost::BlendSpace blend) {
+void DrawCreditRoll(benchmark::State& state, vesparo::refhost::BlendSpace blend) {
   constexpr int kLines = 40;
   constexpr double kLineHeight = 54.0;
   Scene scene =
@@ -102,24 +103,24 @@ void DrawCreditRoll(benchmark::State& state, refhost::BlendSpace blend) {
       QuadBuffer quad;
       {
         // The vertex buffers are the device's (the component's, in a real frame), not the renderer's.
-        const vesparo_bench::DeviceScope device;
-        quad = scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, 360, y, 1560, y + kLineHeight,
-                                                0xFFFFFFFFu, 0.0f, v0, 1.0f, v1);
+        const vesparo::bench::DeviceScope device;
+        quad = vesparo::scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, 360, y, 1560,
+                                                         y + kLineHeight, 0xFFFFFFFFu, 0.0f, v0, 1.0f, v1);
       }
       Draw(scene.renderer.Get(), quad);
     }
     benchmark::DoNotOptimize(scene.renderer->FinishFrame().data());
-    if (frame == 1) vesparo_bench::ResetAllocations();
+    if (frame == 1) vesparo::bench::ResetAllocations();
   }
   // Allocations of everything but the vertex buffers after the first frame, plate included.
-  const long allocations = vesparo_bench::CurrentAllocations().outsideDevice;
+  const long allocations = vesparo::bench::CurrentAllocations().outsideDevice;
   ReportFrames(state, scene);
   state.counters["renderer_allocs_per_frame"] =
       frame > 1 ? static_cast<double>(allocations) / static_cast<double>(frame - 1) : 0.0;
 }
 
-void CreditRoll(benchmark::State& state) { DrawCreditRoll(state, refhost::BlendSpace::kSrgb); }
-void CreditRollLinear(benchmark::State& state) { DrawCreditRoll(state, refhost::BlendSpace::kLinear); }
+void CreditRoll(benchmark::State& state) { DrawCreditRoll(state, vesparo::refhost::BlendSpace::kSrgb); }
+void CreditRollLinear(benchmark::State& state) { DrawCreditRoll(state, vesparo::refhost::BlendSpace::kLinear); }
 
 // The stages under a roll's frame: the background alone (written as bytes), then with the plate.
 void BackgroundOnly(benchmark::State& state) {
@@ -154,8 +155,8 @@ void Reveal(benchmark::State& state) {
         const double x = 240.0 + column * 36.0, y = 300.0 + row * 60.0;
         const float u0 = static_cast<float>(column) / kColumns, v0 = static_cast<float>(row) / kRows;
         Draw(scene.renderer.Get(),
-             scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, x, y, x + 36.0, y + 60.0,
-                                              0xE0FFFFFFu, u0, v0, u0 + 1.0f / kColumns, v0 + 1.0f / kRows));
+             vesparo::scene_quads::TitleQuadOverPixels(scene.device.Get(), kWidth, kHeight, x, y, x + 36.0, y + 60.0,
+                                                       0xE0FFFFFFu, u0, v0, u0 + 1.0f / kColumns, v0 + 1.0f / kRows));
       }
     }
     benchmark::DoNotOptimize(scene.renderer->FinishFrame().data());

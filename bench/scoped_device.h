@@ -7,7 +7,7 @@
 #include "host/ref_counted.h"
 #include "refhost/software_device.h"
 
-namespace vesparo_bench {
+namespace vesparo::bench {
 
 class ScopedDevice final : public RefCounted<IDirect3DDevice9> {
  public:
@@ -29,4 +29,4 @@ class ScopedDevice final : public RefCounted<IDirect3DDevice9> {
   ComPtr<IDirect3DDevice9> m_inner;
 };
 
-}  // namespace vesparo_bench
+}  // namespace vesparo::bench

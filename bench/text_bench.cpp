@@ -20,8 +20,8 @@
 
 namespace {
 
-using vesparo_bench::kTitleCharacters;
-using vesparo_bench::kTitleLines;
+using vesparo::bench::kTitleCharacters;
+using vesparo::bench::kTitleLines;
 
 // A host layer that keeps the surface it is given until it goes.
 class HoldingLayer final : public RefCounted<ITitleLayer> {
@@ -43,11 +43,11 @@ std::vector<unsigned char> FullScreenTitle(std::uint32_t variant = 0) {
   TitleTextSpec header{};
   header.width = 1920;
   header.height = 1080;
-  header.marginX = vesparo_bench::kTitleMarginX;
-  header.marginY = vesparo_bench::kTitleMarginY;
-  header.font.lfHeight = vesparo_bench::kTitleFontHeight;
+  header.marginX = vesparo::bench::kTitleMarginX;
+  header.marginY = vesparo::bench::kTitleMarginY;
+  header.font.lfHeight = vesparo::bench::kTitleFontHeight;
   header.font.lfWeight = 400;
-  const char* face = vesparo_bench::kTitleFace;
+  const char* face = vesparo::bench::kTitleFace;
   for (int i = 0; face[i] != '\0'; ++i) header.font.lfFaceName[i] = static_cast<WCHAR>(face[i]);
   header.textColor = 0x00FFFFFF;
   header.outline = 1;
@@ -56,7 +56,7 @@ std::vector<unsigned char> FullScreenTitle(std::uint32_t variant = 0) {
   header.shadowColor = 0x00404040;
   header.lineCount = kTitleLines;
   std::memcpy(bytes.data(), &header, sizeof(header));
-  const std::vector<std::string> lines = vesparo_bench::TitleLines(variant);
+  const std::vector<std::string> lines = vesparo::bench::TitleLines(variant);
   for (int line = 0; line < kTitleLines; ++line) {
     auto* row = reinterpret_cast<WCHAR*>(bytes.data() + sizeof(TitleTextSpec) + kTitleLineBytes * line);
     const std::string& text = lines[static_cast<std::size_t>(line)];
@@ -66,8 +66,8 @@ std::vector<unsigned char> FullScreenTitle(std::uint32_t variant = 0) {
 }
 
 void SetGlyphRate(benchmark::State& state) {
-  state.counters["glyphs/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTitleLines * kTitleCharacters,
-                                                  benchmark::Counter::kIsRate);
+  state.counters["glyphs/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kTitleLines * kTitleCharacters, benchmark::Counter::kIsRate);
 }
 
 void FlushIfCold(benchmark::State& state, bool cold) {
@@ -98,7 +98,8 @@ void BM_MeasureTitle(benchmark::State& state, bool cold) {
 void BM_PrepareTitle(benchmark::State& state, bool cold) {
   const std::vector<unsigned char> title = FullScreenTitle();
   const auto* spec = reinterpret_cast<const TitleTextSpec*>(title.data());
-  ComPtr<refhost::EffectManager> manager = ComPtr<refhost::EffectManager>::Adopt(refhost::EffectManager::Create());
+  ComPtr<vesparo::refhost::EffectManager> manager =
+      ComPtr<vesparo::refhost::EffectManager>::Adopt(vesparo::refhost::EffectManager::Create());
   GlyphBoxList boxes;
   float scale = 0.0f;
   TitleSurfaceTarget target{manager.Get(), 1920, 1080, boxes, scale};
@@ -118,7 +119,8 @@ void BM_PrepareTitle(benchmark::State& state, bool cold) {
 void BM_PrepareTitleChanged(benchmark::State& state) {
   std::vector<std::vector<unsigned char>> titles;
   for (std::uint32_t variant = 1; variant <= 1000; ++variant) titles.push_back(FullScreenTitle(variant));
-  ComPtr<refhost::EffectManager> manager = ComPtr<refhost::EffectManager>::Adopt(refhost::EffectManager::Create());
+  ComPtr<vesparo::refhost::EffectManager> manager =
+      ComPtr<vesparo::refhost::EffectManager>::Adopt(vesparo::refhost::EffectManager::Create());
   GlyphBoxList boxes;
   float scale = 0.0f;
   TitleSurfaceTarget target{manager.Get(), 1920, 1080, boxes, scale};
@@ -143,13 +145,14 @@ void BM_PrepareTitleChanged(benchmark::State& state) {
 // Calls use(surface) for a new 3840 x 2160 title surface of the reference device on every iteration.
 template <class Use>
 void ForEachNewTitleSurface(benchmark::State& state, Use use) {
-  ComPtr<refhost::EffectManager> manager = ComPtr<refhost::EffectManager>::Adopt(refhost::EffectManager::Create());
+  ComPtr<vesparo::refhost::EffectManager> manager =
+      ComPtr<vesparo::refhost::EffectManager>::Adopt(vesparo::refhost::EffectManager::Create());
   ComPtr<IDirect3DDevice9> device;
   manager->GetDevice(device.Put());
   for (auto _ : state) {
     ComPtr<IDirect3DSurface9> surface;
-    if (!device || device->CreateOffscreenPlainSurface(3840, 2160, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                                                 surface.Put(), nullptr) != S_OK) {
+    if (!device || device->CreateOffscreenPlainSurface(3840, 2160, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, surface.Put(),
+                                                       nullptr) != S_OK) {
       state.SkipWithError("no title surface");
       break;
     }

@@ -4,7 +4,7 @@
 
 #include "bench/full_screen_title.h"
 
-namespace vesparo_bench {
+namespace vesparo::bench {
 
 std::string TitleFontFile() {
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kTitleFace));
@@ -22,4 +22,4 @@ std::string TitleFontFile() {
   return file;
 }
 
-}  // namespace vesparo_bench
+}  // namespace vesparo::bench

@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace vesparo_bench {
+namespace vesparo::bench {
 
 // Empty when fontconfig matches nothing.
 std::string TitleFontFile();
 
-}  // namespace vesparo_bench
+}  // namespace vesparo::bench

@@ -84,9 +84,9 @@ HRESULT CallGlyphOperation(CBaseTitle& effect, const DrawArguments& a) {
 
 template <class Effect, INT32 Leading, LeadingOperation<Effect> Operation>
 HRESULT CallLeadingOperation(CBaseTitle& effect, const DrawArguments& a) {
-  return (static_cast<Effect&>(effect).*Operation)(Leading, a.deviceCell, a.currentTime, a.duration,
-                                                   a.plateFadeInEnd, a.plateFadeOutStart, a.renderer, a.params,
-                                                   a.textFadeInEnd, a.textFadeOutStart);
+  return (static_cast<Effect&>(effect).*Operation)(Leading, a.deviceCell, a.currentTime, a.duration, a.plateFadeInEnd,
+                                                   a.plateFadeOutStart, a.renderer, a.params, a.textFadeInEnd,
+                                                   a.textFadeOutStart);
 }
 
 // The virtual Draw of any effect (the default draw unless the class overrides it).
@@ -97,6 +97,6 @@ inline HRESULT CallDraw(CBaseTitle& effect, const DrawArguments& a) {
 
 // The virtual DrawGlyphs of any effect.
 inline HRESULT CallDrawGlyphs(CBaseTitle& effect, const DrawArguments& a) {
-  return effect.DrawGlyphs(a.deviceCell, a.currentTime, a.duration, a.plateFadeInEnd, a.plateFadeOutStart,
-                           a.renderer, a.params, a.glyphBoxes, a.textFadeInEnd, a.textFadeOutStart);
+  return effect.DrawGlyphs(a.deviceCell, a.currentTime, a.duration, a.plateFadeInEnd, a.plateFadeOutStart, a.renderer,
+                           a.params, a.glyphBoxes, a.textFadeInEnd, a.textFadeOutStart);
 }

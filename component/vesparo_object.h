@@ -20,7 +20,9 @@ class CVesparo final : public CUnknown, public IVesparo {
   CVesparo(IUnknown* outer, HRESULT* result);
 
   // IUnknown of IVesparo: forwarded to the controlling unknown.
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override { return Outer()->QueryInterface(riid, out); }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    return Outer()->QueryInterface(riid, out);
+  }
   ULONG STDMETHODCALLTYPE AddRef() override { return Outer()->AddRef(); }
   ULONG STDMETHODCALLTYPE Release() override { return Outer()->Release(); }
 

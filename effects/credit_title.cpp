@@ -28,8 +28,8 @@ int LineAlpha(INT32 yT, INT32 frameHeight, INT32 lineHeight, INT32 fadeBand, INT
   if (yT >= fadeBand) return 255;
   // fadeBand is 0 only when the mean line height is: a line above the top then gives -inf or NaN,
   // both of which come out <= 0.
-  const double alpha = (static_cast<double>(lineHeight) * 0.5 + static_cast<double>(yT)) * 255.0 /
-                       static_cast<double>(fadeBand);
+  const double alpha =
+      (static_cast<double>(lineHeight) * 0.5 + static_cast<double>(yT)) * 255.0 / static_cast<double>(fadeBand);
   return std::min(TruncToInt32(alpha), 255);
 }
 

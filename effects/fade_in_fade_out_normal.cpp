@@ -19,8 +19,8 @@ float OpeningFraction(float progress, float fadeInEnd) {
 float ClosingFraction(float progress, float fadeInEnd) {
   const float closingStart = static_cast<float>(1.0 - static_cast<double>(fadeInEnd));
   if (progress < closingStart) return 0.0f;
-  const float r = static_cast<float>((static_cast<double>(progress) - closingStart) /
-                                     (1.0 - static_cast<double>(closingStart)));
+  const float r =
+      static_cast<float>((static_cast<double>(progress) - closingStart) / (1.0 - static_cast<double>(closingStart)));
   return r > 1.0f ? 1.0f : r;
 }
 
@@ -47,9 +47,8 @@ HRESULT CFadeInFadeOutNormal::Draw(DeviceCell* deviceCell, INT64 currentTime, IN
   return DrawPartialTitle(deviceCell, renderer, this, alpha, rect, fraction, uExtent, params);
 }
 
-HRESULT CFadeInFadeOutNormal::DrawFullTitle(DeviceCell* deviceCell, IEffectRenderer* renderer,
-                                            const CBaseTitle* effect, int alpha, const RECT& rect,
-                                            const EffectParams* params) {
+HRESULT CFadeInFadeOutNormal::DrawFullTitle(DeviceCell* deviceCell, IEffectRenderer* renderer, const CBaseTitle* effect,
+                                            int alpha, const RECT& rect, const EffectParams* params) {
   if (deviceCell == nullptr || renderer == nullptr || effect == nullptr || params == nullptr) return E_FAIL;
   SetIdentityWorld(renderer);
   const OutputSize size = effect->Size();

@@ -10,8 +10,8 @@ class CFadeInFadeOutNormal : public CBaseTitle {
 
   // E_FAIL without a renderer or params, before any call; with a null device cell the frame
   // begins, the plate is skipped and the title's E_FAIL is returned.
-  HRESULT Draw(DeviceCell* deviceCell, INT64 currentTime, INT64 duration, float plateFadeInEnd,
-               float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params, float textFadeInEnd,
+  HRESULT Draw(DeviceCell* deviceCell, INT64 currentTime, INT64 duration, float plateFadeInEnd, float plateFadeOutStart,
+               IEffectRenderer* renderer, const EffectParams* params, float textFadeInEnd,
                float textFadeOutStart) override;
 
   // The whole title over rect under the identity transform. E_FAIL for a null device cell,

@@ -25,15 +25,15 @@ float RampUpToOne(double p, double divisor) {
 HRESULT CHorizonalWide::DrawWideIn(DeviceCell* deviceCell, INT64 currentTime, INT64 duration, float plateFadeInEnd,
                                    float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params,
                                    float textFadeInEnd, float textFadeOutStart) {
-  return DrawWide(1, deviceCell, WideProgress(currentTime, duration), plateFadeInEnd, plateFadeOutStart,
-                  textFadeInEnd, textFadeOutStart, renderer, params);
+  return DrawWide(1, deviceCell, WideProgress(currentTime, duration), plateFadeInEnd, plateFadeOutStart, textFadeInEnd,
+                  textFadeOutStart, renderer, params);
 }
 
 HRESULT CHorizonalWide::DrawWideOut(DeviceCell* deviceCell, INT64 currentTime, INT64 duration, float plateFadeInEnd,
                                     float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params,
                                     float textFadeInEnd, float textFadeOutStart) {
-  return DrawWide(0, deviceCell, WideProgress(currentTime, duration), plateFadeInEnd, plateFadeOutStart,
-                  textFadeInEnd, textFadeOutStart, renderer, params);
+  return DrawWide(0, deviceCell, WideProgress(currentTime, duration), plateFadeInEnd, plateFadeOutStart, textFadeInEnd,
+                  textFadeOutStart, renderer, params);
 }
 
 HRESULT CHorizonalWide::DrawWide(INT32 stretchIn, DeviceCell* deviceCell, float progress, float plateFadeInEnd,
@@ -46,8 +46,8 @@ HRESULT CHorizonalWide::DrawWide(INT32 stretchIn, DeviceCell* deviceCell, float 
 
   RECT rect = PlaceTitleRect(this, progress, params->startRect, params);
   // From the start rectangle, even when placement moves or resizes the title.
-  const INT32 widenBy = TruncToInt32(
-      static_cast<double>(WrapSubInt32(params->startRect.right, params->startRect.left)) * kWidenShare);
+  const INT32 widenBy =
+      TruncToInt32(static_cast<double>(WrapSubInt32(params->startRect.right, params->startRect.left)) * kWidenShare);
   const double p = progress, fi = textFadeInEnd, fo = textFadeOutStart;
   const float w = RampUpToOne(p, fi);
   const int alpha = EnvelopeAlpha(progress, textFadeInEnd, textFadeOutStart);

@@ -38,8 +38,7 @@ float TurnAngle(float p) {
 // slices: before the start nothing has begun, and from time 0 on every character shows fully.
 float LocalProgress(float span, double count, float revealed, float tf) {
   if (span == 0.0f) return tf < 0.0f ? 0.0f : 1.0f;
-  const float startTime =
-      static_cast<float>(static_cast<double>(span) * static_cast<double>(revealed) / (count + 1.0));
+  const float startTime = static_cast<float>(static_cast<double>(span) * static_cast<double>(revealed) / (count + 1.0));
   const float sinceStart = tf - startTime;
   const float u = static_cast<float>(count * static_cast<double>(sinceStart) / static_cast<double>(span));
   return u > 1.0f ? 1.0f : u;
@@ -108,8 +107,8 @@ HRESULT CInvidualText::DrawGlyphs(DeviceCell* deviceCell, INT64 currentTime, INT
   frame.placed = PlaceTitleRect(this, frame.progress, start, params);
   frame.zoom = PlacedZoom(frame.placed, start);
   frame.size = Size();
-  DrawPlate(renderer, &frame.size, deviceCell, plateFadeInEnd, plateFadeOutStart, frame.progress, params,
-            frame.placed, frame.properties.spin);
+  DrawPlate(renderer, &frame.size, deviceCell, plateFadeInEnd, plateFadeOutStart, frame.progress, params, frame.placed,
+            frame.properties.spin);
 
   // The characters appear over the part of the effect before the common fade-out.
   frame.textFadeOutStart = textFadeOutStart;
@@ -143,9 +142,8 @@ void CInvidualText::DrawCharacter(const RevealFrame& frame, const GlyphBox& box,
     m_charHalfHeight = static_cast<float>(0.5 * (scene.y0 - scene.y1));
 
   SetFiniteWorldTransform(frame.renderer, CharacterWorld(frame, scene, GrowFactor(frame.properties.grow, u)));
-  QuadBuffer quad =
-      BuildBoxQuad(frame.deviceCell, box, frame.surface,
-                   CharacterAlpha(u, frame.progress, frame.textFadeOutStart, frame.fadeOutLength));
+  QuadBuffer quad = BuildBoxQuad(frame.deviceCell, box, frame.surface,
+                                 CharacterAlpha(u, frame.progress, frame.textFadeOutStart, frame.fadeOutLength));
   frame.renderer->DrawQuadBuffer(&quad);
 }
 

@@ -54,23 +54,23 @@ HRESULT CSlideTitle::DrawSlideInLeft(DeviceCell* deviceCell, INT64 currentTime, 
                    });
 }
 
-HRESULT CSlideTitle::DrawSlideInRight(DeviceCell* deviceCell, INT64 currentTime, INT64 duration,
-                                      float plateFadeInEnd, float plateFadeOutStart, IEffectRenderer* renderer,
-                                      const EffectParams* params, float textFadeInEnd, float textFadeOutStart) {
-  return DrawSlide(deviceCell, currentTime, duration, plateFadeInEnd, plateFadeOutStart, renderer, params,
-                   textFadeInEnd, textFadeOutStart, [&](float p, const RECT& rect) {
-                     const float u =
-                         static_cast<float>(1.0 - static_cast<double>(p) * (1.0 / static_cast<double>(textFadeInEnd)));
-                     if (!(u > 0.0f)) return rect;
-                     const INT32 shift = TruncToInt32(static_cast<double>(u) *
-                                                      (static_cast<double>(m_width) - static_cast<double>(rect.left)));
-                     return WithLeftEdge(rect, WrapAddInt32(rect.left, shift));
-                   });
+HRESULT CSlideTitle::DrawSlideInRight(DeviceCell* deviceCell, INT64 currentTime, INT64 duration, float plateFadeInEnd,
+                                      float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params,
+                                      float textFadeInEnd, float textFadeOutStart) {
+  return DrawSlide(
+      deviceCell, currentTime, duration, plateFadeInEnd, plateFadeOutStart, renderer, params, textFadeInEnd,
+      textFadeOutStart, [&](float p, const RECT& rect) {
+        const float u = static_cast<float>(1.0 - static_cast<double>(p) * (1.0 / static_cast<double>(textFadeInEnd)));
+        if (!(u > 0.0f)) return rect;
+        const INT32 shift =
+            TruncToInt32(static_cast<double>(u) * (static_cast<double>(m_width) - static_cast<double>(rect.left)));
+        return WithLeftEdge(rect, WrapAddInt32(rect.left, shift));
+      });
 }
 
-HRESULT CSlideTitle::DrawSlideOutLeft(DeviceCell* deviceCell, INT64 currentTime, INT64 duration,
-                                      float plateFadeInEnd, float plateFadeOutStart, IEffectRenderer* renderer,
-                                      const EffectParams* params, float textFadeInEnd, float textFadeOutStart) {
+HRESULT CSlideTitle::DrawSlideOutLeft(DeviceCell* deviceCell, INT64 currentTime, INT64 duration, float plateFadeInEnd,
+                                      float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params,
+                                      float textFadeInEnd, float textFadeOutStart) {
   return DrawSlide(deviceCell, currentTime, duration, plateFadeInEnd, plateFadeOutStart, renderer, params,
                    textFadeInEnd, textFadeOutStart, [&](float p, const RECT& rect) {
                      if (!(p > textFadeOutStart)) return rect;
@@ -80,9 +80,9 @@ HRESULT CSlideTitle::DrawSlideOutLeft(DeviceCell* deviceCell, INT64 currentTime,
                    });
 }
 
-HRESULT CSlideTitle::DrawSlideOutRight(DeviceCell* deviceCell, INT64 currentTime, INT64 duration,
-                                       float plateFadeInEnd, float plateFadeOutStart, IEffectRenderer* renderer,
-                                       const EffectParams* params, float textFadeInEnd, float textFadeOutStart) {
+HRESULT CSlideTitle::DrawSlideOutRight(DeviceCell* deviceCell, INT64 currentTime, INT64 duration, float plateFadeInEnd,
+                                       float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params,
+                                       float textFadeInEnd, float textFadeOutStart) {
   return DrawSlide(deviceCell, currentTime, duration, plateFadeInEnd, plateFadeOutStart, renderer, params,
                    textFadeInEnd, textFadeOutStart, [&](float p, const RECT& rect) {
                      if (!(p > textFadeOutStart)) return rect;
@@ -99,8 +99,8 @@ HRESULT CSlideTitle::DrawSlideFrame(DeviceCell* deviceCell, float progress, floa
   if (renderer == nullptr) return E_FAIL;  // reachable only by a direct call; the operations check first
   BeginFrameWithPlate(renderer, Size(), deviceCell, plateFadeInEnd, plateFadeOutStart, progress, params, rect);
   const CentredRect centre = CentreOfRect(rect, Size());
-  const CentredTitleTransform transform = {centre.halfHeight, centre.halfHeight, false, 0.0f, centre.centreX,
-                                           centre.centreY};
+  const CentredTitleTransform transform = {centre.halfHeight, centre.halfHeight, false, 0.0f,
+                                           centre.centreX,    centre.centreY};
   DrawCentredTitle(deviceCell, renderer, EnvelopeAlpha(progress, textFadeInEnd, textFadeOutStart), transform);
   return S_OK;
 }

@@ -35,8 +35,8 @@ class CSlideTitle : public CBaseTitle {
  private:
   template <class LeftEdgeRule>
   HRESULT DrawSlide(DeviceCell* deviceCell, INT64 currentTime, INT64 duration, float plateFadeInEnd,
-                    float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params,
-                    float textFadeInEnd, float textFadeOutStart, LeftEdgeRule rule);
+                    float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params, float textFadeInEnd,
+                    float textFadeOutStart, LeftEdgeRule rule);
 
   // The title surface's width in output pixels; a renderer reporting 0 for either side counts
   // as a surface 960 pixels wide.

@@ -53,8 +53,7 @@ HRESULT CTextRotation::DrawFrame(Motion motion, DeviceCell* deviceCell, INT64 cu
 
   const CentredRect centre = CentreOfRect(rect, Size());
   const double h = centre.halfHeight;
-  CentredTitleTransform transform = {centre.halfHeight, centre.halfHeight, false, 0.0f, centre.centreX,
-                                     centre.centreY};
+  CentredTitleTransform transform = {centre.halfHeight, centre.halfHeight, false, 0.0f, centre.centreX, centre.centreY};
   if (motion == Motion::kSquashAbove || motion == Motion::kSquashBelow) {
     transform.scaleY = static_cast<float>(SizeAt(alpha) * h);
     const double shift = (1.0 - alpha / 255.0) * static_cast<double>(kSquashShift) * h;

@@ -26,6 +26,6 @@ class CTextRotation : public CBaseTitle {
  private:
   enum class Motion { kSpinIn, kSpinOut, kSquashAbove, kSquashBelow };
   HRESULT DrawFrame(Motion motion, DeviceCell* deviceCell, INT64 currentTime, INT64 duration, float plateFadeInEnd,
-                    float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params,
-                    float textFadeInEnd, float textFadeOutStart);
+                    float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params, float textFadeInEnd,
+                    float textFadeOutStart);
 };

@@ -23,8 +23,7 @@ HRESULT CZoomTranslate::DrawZoomIn(DeviceCell* deviceCell, INT64 currentTime, IN
                                    float textFadeInEnd, float textFadeOutStart) {
   if (deviceCell == nullptr || renderer == nullptr || params == nullptr) return E_FAIL;
   const float p = static_cast<float>(static_cast<double>(currentTime) / ClampedDuration(duration));
-  return DrawZoom(p, deviceCell, plateFadeInEnd, plateFadeOutStart, renderer, params, textFadeInEnd,
-                  textFadeOutStart);
+  return DrawZoom(p, deviceCell, plateFadeInEnd, plateFadeOutStart, renderer, params, textFadeInEnd, textFadeOutStart);
 }
 
 HRESULT CZoomTranslate::DrawZoomOut(DeviceCell* deviceCell, INT64 currentTime, INT64 duration, float plateFadeInEnd,
@@ -33,8 +32,7 @@ HRESULT CZoomTranslate::DrawZoomOut(DeviceCell* deviceCell, INT64 currentTime, I
   if (deviceCell == nullptr || renderer == nullptr || params == nullptr) return E_FAIL;
   // Only the difference is rounded to float.
   const float p = static_cast<float>(1.0 - static_cast<double>(currentTime) / ClampedDuration(duration));
-  return DrawZoom(p, deviceCell, plateFadeInEnd, plateFadeOutStart, renderer, params, textFadeInEnd,
-                  textFadeOutStart);
+  return DrawZoom(p, deviceCell, plateFadeInEnd, plateFadeOutStart, renderer, params, textFadeInEnd, textFadeOutStart);
 }
 
 HRESULT CZoomTranslate::DrawZoom(float p, DeviceCell* deviceCell, float plateFadeInEnd, float plateFadeOutStart,

@@ -20,6 +20,5 @@ class CZoomTranslate : public CBaseTitle {
 
   // One frame at the given progress. S_OK (E_FAIL only for a null renderer).
   HRESULT DrawZoom(float progress, DeviceCell* deviceCell, float plateFadeInEnd, float plateFadeOutStart,
-                   IEffectRenderer* renderer, const EffectParams* params, float textFadeInEnd,
-                   float textFadeOutStart);
+                   IEffectRenderer* renderer, const EffectParams* params, float textFadeInEnd, float textFadeOutStart);
 };

@@ -40,8 +40,8 @@ PlateEnvelope PlateEnvelopeAt(UINT32 envelopeKind, INT32 plateAlpha, float fi, f
   }
   if (envelopeKind == plate_envelope::kFadeInWipeOut && p >= fo) {
     // The wipe ends at progress 0.98, before the effect does.
-    const float s = static_cast<float>((static_cast<double>(0.98f) - static_cast<double>(p)) /
-                                       (1.0 - static_cast<double>(fo)));
+    const float s =
+        static_cast<float>((static_cast<double>(0.98f) - static_cast<double>(p)) / (1.0 - static_cast<double>(fo)));
     envelope.widthFraction = s < 0.0f ? 0.0f : s;
   }
   return envelope;
@@ -60,9 +60,9 @@ PlateCorners PlateCornerColors(UINT32 gradientKind, int alpha, COLORREF plateCol
   }
 }
 
-HRESULT DrawPlate(IEffectRenderer* renderer, const OutputSize* outputSize, DeviceCell* deviceCell,
-                  float plateFadeInEnd, float plateFadeOutStart, float progress, const EffectParams* params,
-                  const RECT& rect, INT32 rotatePlate) {
+HRESULT DrawPlate(IEffectRenderer* renderer, const OutputSize* outputSize, DeviceCell* deviceCell, float plateFadeInEnd,
+                  float plateFadeOutStart, float progress, const EffectParams* params, const RECT& rect,
+                  INT32 rotatePlate) {
   if (renderer == nullptr || outputSize == nullptr || deviceCell == nullptr || params == nullptr) return E_POINTER;
   if (params->plateStyle == 0) return E_FAIL;
 
@@ -93,7 +93,7 @@ HRESULT DrawPlate(IEffectRenderer* renderer, const OutputSize* outputSize, Devic
     D3DXMatrixMultiply(&world, &world, &turn);
   }
   renderer->SetWorldTransform(&world, 0);
-  QuadBuffer plate = BuildColorQuad(outputSize, deviceCell, rect, corners.topLeft, corners.topRight,
-                                    corners.bottomLeft, corners.bottomRight, envelope.widthFraction);
+  QuadBuffer plate = BuildColorQuad(outputSize, deviceCell, rect, corners.topLeft, corners.topRight, corners.bottomLeft,
+                                    corners.bottomRight, envelope.widthFraction);
   return renderer->DrawQuadBuffer(&plate);
 }

@@ -28,6 +28,6 @@ PlateCorners PlateCornerColors(UINT32 gradientKind, int alpha, COLORREF plateCol
 // Draws the shadow (if any) and the plate over rect; with rotatePlate nonzero the plate, not its
 // shadow, turns once over the effect about the frame centre. E_POINTER for a missing argument and
 // E_FAIL for plate style 0, both before any renderer call; else the plate's DrawQuadBuffer result.
-HRESULT DrawPlate(IEffectRenderer* renderer, const OutputSize* outputSize, DeviceCell* deviceCell,
-                  float plateFadeInEnd, float plateFadeOutStart, float progress, const EffectParams* params,
-                  const RECT& rect, INT32 rotatePlate);
+HRESULT DrawPlate(IEffectRenderer* renderer, const OutputSize* outputSize, DeviceCell* deviceCell, float plateFadeInEnd,
+                  float plateFadeOutStart, float progress, const EffectParams* params, const RECT& rect,
+                  INT32 rotatePlate);

@@ -11,8 +11,7 @@ HRESULT CBaseTitle::DrawGlyphs(DeviceCell*, INT64, INT64, float, float, IEffectR
 }
 
 HRESULT CBaseTitle::Draw(DeviceCell* deviceCell, INT64 currentTime, INT64 duration, float plateFadeInEnd,
-                         float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params, float,
-                         float) {
+                         float plateFadeOutStart, IEffectRenderer* renderer, const EffectParams* params, float, float) {
   if (deviceCell == nullptr || renderer == nullptr || params == nullptr) return E_FAIL;
   const float progress = EffectProgress(currentTime, duration);
   const OutputSize size = Size();

@@ -13,7 +13,6 @@ int EnvelopeAlpha(float progress, float fadeInEnd, float fadeOutStart) {
     return v;
   }
   if (progress <= fadeOutStart) return 255;
-  const double fall =
-      (static_cast<double>(progress) - fadeOutStart) / (1.0 - static_cast<double>(fadeOutStart));
+  const double fall = (static_cast<double>(progress) - fadeOutStart) / (1.0 - static_cast<double>(fadeOutStart));
   return TruncToInt32((1.0 - fall) * 255.0);
 }

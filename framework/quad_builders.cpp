@@ -52,9 +52,9 @@ QuadBuffer BuildTitleQuadUV(const OutputSize* outputSize, int alpha, DeviceCell*
   return BuildTitleVertices(deviceCell, corners, kTitlePlaneZ, alpha, uExtent, vExtent, uOrigin, vOrigin);
 }
 
-QuadBuffer BuildColorQuad(const OutputSize* outputSize, DeviceCell* deviceCell, const RECT& rect,
-                          std::uint32_t topLeft, std::uint32_t topRight, std::uint32_t bottomLeft,
-                          std::uint32_t bottomRight, float widthFraction) {
+QuadBuffer BuildColorQuad(const OutputSize* outputSize, DeviceCell* deviceCell, const RECT& rect, std::uint32_t topLeft,
+                          std::uint32_t topRight, std::uint32_t bottomLeft, std::uint32_t bottomRight,
+                          float widthFraction) {
   if (outputSize == nullptr) return QuadBuffer{};
   SceneRect corners = PixelRectToScene(rect, *outputSize);
   corners.right = NarrowedRight(corners.left, corners.right, widthFraction);

@@ -22,9 +22,9 @@ QuadBuffer BuildTitleQuadUV(const OutputSize* outputSize, int alpha, DeviceCell*
 
 // Coloured quad over the pixel rectangle on the title plane, right edge at the width fraction,
 // with the four colours in vertex order.
-QuadBuffer BuildColorQuad(const OutputSize* outputSize, DeviceCell* deviceCell, const RECT& rect,
-                          std::uint32_t topLeft, std::uint32_t topRight, std::uint32_t bottomLeft,
-                          std::uint32_t bottomRight, float widthFraction);
+QuadBuffer BuildColorQuad(const OutputSize* outputSize, DeviceCell* deviceCell, const RECT& rect, std::uint32_t topLeft,
+                          std::uint32_t topRight, std::uint32_t bottomLeft, std::uint32_t bottomRight,
+                          float widthFraction);
 
 // Textured quad centred on the scene origin at z = 0, to be placed with SetWorldTransform.
 QuadBuffer BuildTexturedQuad(DeviceCell* deviceCell, float halfWidth, float halfHeight, int alpha, float uExtent,

@@ -12,7 +12,9 @@ inline std::uint32_t ClampAlpha(int alpha) {
 }
 
 // (alpha << 24) | rgb, with the alpha clamped and the top byte of rgb dropped.
-inline std::uint32_t ColorWithAlpha(int alpha, std::uint32_t rgb) { return (ClampAlpha(alpha) << 24) | (rgb & 0x00FFFFFFu); }
+inline std::uint32_t ColorWithAlpha(int alpha, std::uint32_t rgb) {
+  return (ClampAlpha(alpha) << 24) | (rgb & 0x00FFFFFFu);
+}
 
 // (alpha << 24) | rgb with only the low 8 bits of alpha, as the host's own plate alpha reaches the
 // plate's corners; the top byte of rgb is dropped.

@@ -3,7 +3,7 @@
 #include "fuzz/fuzz_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace fuzzing;
+  using namespace vesparo::fuzzing;
   FuzzReader reader(data, size);
   ComPtr<IVesparo> vesparo = NewComponent();
   vesparo->SetFrameSize(reader.Take<INT32>(), reader.Take<INT32>());

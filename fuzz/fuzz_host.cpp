@@ -6,7 +6,7 @@
 
 #include "tests/support/module_folder.h"
 
-namespace fuzzing {
+namespace vesparo::fuzzing {
 
 void Finding(const char* what) {
   std::fprintf(stderr, "finding: %s\n", what);
@@ -18,8 +18,8 @@ namespace {
 // The fuzzer keeps counters inside every instrumented module, so neither DLL may ever unload: the
 // program holds a load of the manager too, which the component's own FreeLibrary then leaves alone.
 struct LoadedComponent {
-  testing_support::LoadedLibrary manager{testing_support::BinDirectory() / "NorvaneManager.DLL"};
-  testing_support::LoadedLibrary library{testing_support::BinDirectory() / "Vesparo.DLL"};
+  vesparo::test_support::LoadedLibrary manager{vesparo::test_support::BinDirectory() / "NorvaneManager.DLL"};
+  vesparo::test_support::LoadedLibrary library{vesparo::test_support::BinDirectory() / "Vesparo.DLL"};
   DllCreateInstanceFn create = library.Proc<DllCreateInstanceFn>("DllCreateInstance");
 };
 
@@ -175,4 +175,4 @@ HRESULT CheckingLayer::SetTitleRegion(const INT32 region[4]) {
   return S_OK;
 }
 
-}  // namespace fuzzing
+}  // namespace vesparo::fuzzing

@@ -13,7 +13,7 @@
 #include "host/ref_counted.h"
 #include "host/vesparo.h"
 
-namespace fuzzing {
+namespace vesparo::fuzzing {
 
 // Stops the run with a finding; the fuzzer reports the input that led here.
 [[noreturn]] void Finding(const char* what);
@@ -86,4 +86,4 @@ class CheckingLayer final : public RefCounted<ITitleLayer> {
   INT32 m_width = 0, m_height = 0;
 };
 
-}  // namespace fuzzing
+}  // namespace vesparo::fuzzing

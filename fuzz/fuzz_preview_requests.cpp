@@ -56,12 +56,12 @@ std::string ReadAll(const std::filesystem::path& path) {
 // title file allows, which is the renderer's work, not the request handling's.
 bool SmallTitle(const std::string& text) {
   try {
-    const vesparo_render::TitleDocument document = vesparo_render::ParseTitleDocument(text, TheFolder().title);
+    const vesparo::render::TitleDocument document = vesparo::render::ParseTitleDocument(text, TheFolder().title);
     const auto& size = document.text.titleSize;
     return document.frameWidth * document.frameHeight <= 320 * 180 && document.text.lines.size() <= 8 &&
            document.text.size <= 96 && (!size || (*size)[0] * (*size)[1] <= 640 * 360) &&
-           document.background.kind != refhost::Background::Kind::kImage;
-  } catch (const vesparo_render::TitleFileError&) {
+           document.background.kind != vesparo::refhost::Background::Kind::kImage;
+  } catch (const vesparo::render::TitleFileError&) {
     return true;  // nothing new is drawn
   }
 }
@@ -97,13 +97,13 @@ httplib::Request ParseRequest(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using fuzzing::Finding;
+  using vesparo::fuzzing::Finding;
   const Folder& folder = TheFolder();
   // The DLLs stay loaded for the whole run: the fuzzer counts coverage inside them, and a
   // document's component loads and frees them as a host does.
-  static const ComPtr<IVesparo> keepLoaded = fuzzing::NewComponent();
+  static const ComPtr<IVesparo> keepLoaded = vesparo::fuzzing::NewComponent();
   std::ofstream(folder.title, std::ios::binary | std::ios::trunc) << kSeedTitle;
-  vesparo_render::PreviewDocument document(folder.title, testing_support::BinDirectory() / "Vesparo.DLL");
+  vesparo::render::PreviewDocument document(folder.title, vesparo::test_support::BinDirectory() / "Vesparo.DLL");
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   std::size_t start = 0;
   std::uint64_t lastVersion = 0;
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
     if (request.path == "/frame" && !SmallTitle(ReadAll(folder.title))) continue;
     httplib::Response response;
-    vesparo_render::AnswerPreviewRequest(document, kPort, request, response);
+    vesparo::render::AnswerPreviewRequest(document, kPort, request, response);
     static const std::set<int> kStatuses = {200, 400, 403, 404, 409, 413, 500, 503};
     if (kStatuses.count(response.status) == 0) Finding("a status the server does not give");
     // (The input itself may carry the secret's words, into the title file; then they may come back.)
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (request.get_header_value("Host") != "127.0.0.1:" + std::to_string(kPort) &&
         request.get_header_value("Host") != "localhost:" + std::to_string(kPort))
       Finding("answered a request for another host");
-    if (request.path == "/" && response.body != vesparo_render::kPreviewPage) Finding("the page is not the page");
+    if (request.path == "/" && response.body != vesparo::render::kPreviewPage) Finding("the page is not the page");
     if (request.path != "/" && request.path != "/frame" && !nlohmann::json::accept(response.body))
       Finding("a state that is not JSON");
     if (request.path == "/frame" && response.body.rfind("\x89PNG\r\n\x1a\n", 0) != 0) Finding("a frame not a PNG");

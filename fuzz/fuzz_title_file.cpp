@@ -17,10 +17,11 @@ const std::filesystem::path kTitlePath = "/nonexistent-vesparo-fuzz/title.json";
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
-    fuzzing::CheckAccepted(vesparo_render::ParseTitleDocument(text, kTitlePath));
-  } catch (const vesparo_render::TitleFileError& error) {
+    vesparo::fuzzing::CheckAccepted(vesparo::render::ParseTitleDocument(text, kTitlePath));
+  } catch (const vesparo::render::TitleFileError& error) {
     // A reported error names the file first.
-    if (std::string(error.what()).rfind(kTitlePath.string() + ": ", 0) != 0) fuzzing::Finding("error without the file name");
+    if (std::string(error.what()).rfind(kTitlePath.string() + ": ", 0) != 0)
+      vesparo::fuzzing::Finding("error without the file name");
   }
   return 0;
 }

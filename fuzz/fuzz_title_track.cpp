@@ -12,7 +12,7 @@
 
 namespace {
 
-using fuzzing::Finding;
+using vesparo::fuzzing::Finding;
 
 // The files live in a folder that does not exist, so relative background images never resolve.
 const std::string kFolder = "/nonexistent-vesparo-fuzz/";
@@ -34,18 +34,18 @@ std::vector<std::string> Lines(std::string text) {
 void CheckTrack(const std::string& text) {
   const std::string path = kFolder + "track.json";
   try {
-    const vesparo_render::TitleTrack track = vesparo_render::ParseTrackDocument(text, path);
+    const vesparo::render::TitleTrack track = vesparo::render::ParseTrackDocument(text, path);
     if (track.titles.empty() || track.titles.size() > 100000) Finding("accepted track without 1 to 100000 titles");
     for (std::size_t i = 0; i < track.titles.size(); ++i) {
-      const vesparo_render::TrackTitle& title = track.titles[i];
-      fuzzing::CheckAccepted(title.document);
-      if (!(title.at >= 0.0 && title.at <= vesparo_render::kLatestCueStart)) Finding("accepted time out of range");
+      const vesparo::render::TrackTitle& title = track.titles[i];
+      vesparo::fuzzing::CheckAccepted(title.document);
+      if (!(title.at >= 0.0 && title.at <= vesparo::render::kLatestCueStart)) Finding("accepted time out of range");
       if (title.layer < -1000 || title.layer > 1000) Finding("accepted layer out of range");
       if (title.name != "title " + std::to_string(i + 1)) Finding("title not named by its place");
       if (title.document.frameWidth != track.frameWidth || title.document.frameRate != track.frameRate)
         Finding("title without the track's frame");
     }
-  } catch (const vesparo_render::TitleFileError& error) {
+  } catch (const vesparo::render::TitleFileError& error) {
     // "FILE: /pointer: expected ..." or "FILE: not valid JSON".
     const std::string message = error.what();
     if (message.rfind(path + ": /", 0) != 0 && message.rfind(path + ": not valid JSON", 0) != 0)
@@ -57,29 +57,30 @@ void CheckSubtitles(const std::string& text, bool webVtt) {
   const std::string path = kFolder + (webVtt ? "cues.vtt" : "cues.srt");
   const std::vector<std::string> lines = Lines(text);
   try {
-    const vesparo_render::Subtitles subtitles =
-        webVtt ? vesparo_render::ParseWebVtt(text, path) : vesparo_render::ParseSrt(text, path);
+    const vesparo::render::Subtitles subtitles =
+        webVtt ? vesparo::render::ParseWebVtt(text, path) : vesparo::render::ParseSrt(text, path);
     // Whole: every timing line of the file is one cue's.
     std::size_t timings = 0;
     for (const std::string& line : lines) timings += line.find("-->") != std::string::npos ? 1 : 0;
     if (subtitles.cues.size() != timings) Finding("accepted subtitles with a cue left out");
     int previousLine = 0;
-    for (const vesparo_render::SubtitleCue& cue : subtitles.cues) {
+    for (const vesparo::render::SubtitleCue& cue : subtitles.cues) {
       if (cue.label.rfind("cue ", 0) != 0) Finding("cue without its name");
       if (cue.line <= previousLine || cue.line > static_cast<int>(lines.size())) Finding("cue at no line of its own");
       previousLine = cue.line;
-      if (!(cue.start >= 0.0 && cue.start < cue.end && cue.start <= vesparo_render::kLatestCueStart &&
-            cue.end - cue.start <= vesparo_render::kLongestCue + 1e-9))
+      if (!(cue.start >= 0.0 && cue.start < cue.end && cue.start <= vesparo::render::kLatestCueStart &&
+            cue.end - cue.start <= vesparo::render::kLongestCue + 1e-9))
         Finding("accepted cue times out of range");
       if (cue.lines.empty() || cue.lines.size() > 1000) Finding("accepted cue without 1 to 1000 lines");
       bool anyText = false;
       for (const std::u16string& line : cue.lines) {
-        if (line.size() > 255 || line.find(u'\0') != std::u16string::npos) Finding("accepted cue line that does not fit a title row");
+        if (line.size() > 255 || line.find(u'\0') != std::u16string::npos)
+          Finding("accepted cue line that does not fit a title row");
         anyText = anyText || line.find_first_not_of(u" \t\f\v\r") != std::u16string::npos;
       }
       if (!anyText) Finding("accepted cue with nothing to show");
     }
-  } catch (const vesparo_render::TitleFileError& error) {
+  } catch (const vesparo::render::TitleFileError& error) {
     // "FILE:LINE: cue N: expected ..."; only WebVTT has lines outside cues (its header and blocks).
     const std::string message = error.what();
     if (message.rfind(path + ":", 0) != 0) Finding("subtitle error without the file");
@@ -90,10 +91,12 @@ void CheckSubtitles(const std::string& text, bool webVtt) {
     if (line < 1 || line > static_cast<int>(lines.size() < 1 ? 1 : lines.size()) || message.compare(end, 2, ": ") != 0)
       Finding("subtitle error without its line");
     // Outside cues: WebVTT's header and its NOTE, STYLE and REGION blocks.
-    static const char* const kOutsideCues[] = {"expected \"WEBVTT\" at the start", "expected a blank line between the WEBVTT header",
+    static const char* const kOutsideCues[] = {"expected \"WEBVTT\" at the start",
+                                               "expected a blank line between the WEBVTT header",
                                                "expected a blank line after the ", "expected text in UTF-8"};
     bool named = message.find(" cue", end) != std::string::npos;
-    for (const char* outside : kOutsideCues) named = named || (webVtt && message.compare(end + 2, std::string(outside).size(), outside) == 0);
+    for (const char* outside : kOutsideCues)
+      named = named || (webVtt && message.compare(end + 2, std::string(outside).size(), outside) == 0);
     if (!named) Finding("subtitle error without its cue");
   }
 }

@@ -8,10 +8,10 @@
 #include "host/title_text_spec.h"
 #include "tools/vesparo-render/title_file.h"
 
-namespace fuzzing {
+namespace vesparo::fuzzing {
 
-inline void CheckAccepted(const vesparo_render::TitleDocument& document) {
-  const vesparo_render::TitleText& text = document.text;
+inline void CheckAccepted(const vesparo::render::TitleDocument& document) {
+  const vesparo::render::TitleText& text = document.text;
   if (text.lines.empty() || text.lines.size() > 1000) Finding("accepted title without 1 to 1000 lines");
   for (const std::u16string& line : text.lines)
     if (line.size() >= static_cast<std::size_t>(kTitleLineUnits) || line.find(u'\0') != std::u16string::npos)
@@ -23,9 +23,9 @@ inline void CheckAccepted(const vesparo_render::TitleDocument& document) {
     Finding("accepted frame size out of range");
   if (!(document.frameRate >= 1.0 && document.frameRate <= 240.0)) Finding("accepted frame rate out of range");
   if (document.effects.empty()) Finding("accepted title without an effect");
-  for (const vesparo_render::Effect& effect : document.effects)
+  for (const vesparo::render::Effect& effect : document.effects)
     if (!(effect.duration >= 0.001 && effect.duration <= 3600.0)) Finding("accepted duration out of range");
   if (document.plate.alpha < 0 || document.plate.alpha > 255) Finding("accepted plate alpha out of range");
 }
 
-}  // namespace fuzzing
+}  // namespace vesparo::fuzzing

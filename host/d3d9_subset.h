@@ -101,8 +101,8 @@ class IDirect3DDevice9 : public IUnknown {
   VESPARO_UNUSED_SLOT(33)
   VESPARO_UNUSED_SLOT(34)
   VESPARO_UNUSED_SLOT(35)
-  virtual HRESULT STDMETHODCALLTYPE CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format,
-                                                                D3DPOOL pool, IDirect3DSurface9** surface,
+  virtual HRESULT STDMETHODCALLTYPE CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                                                IDirect3DSurface9** surface,
                                                                 HANDLE* sharedHandle) = 0;  // 36
 
  protected:

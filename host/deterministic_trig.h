@@ -29,8 +29,8 @@ inline double CosKernel(double r, double tail) {
   const double poly =
       4.16666666666666019037e-02 +
       z * (-1.38888888888741095749e-03 +
-           z * (2.48015872894767294178e-05 +
-                z * (-2.75573143513906633035e-07 + z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11))));
+           z * (2.48015872894767294178e-05 + z * (-2.75573143513906633035e-07 +
+                                                  z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11))));
   // 1 - z/2 with its rounding error carried, so that the result keeps its last bit near pi/4.
   const double halfZ = 0.5 * z;
   const double w = 1.0 - halfZ;

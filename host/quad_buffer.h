@@ -7,7 +7,7 @@
 #include "host/d3d9_subset.h"
 
 constexpr DWORD kTitleVertexFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;  // 0x142
-constexpr DWORD kColorVertexFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;                 // 0x42
+constexpr DWORD kColorVertexFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;                // 0x42
 
 struct TitleVertex {
   float x;

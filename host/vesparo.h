@@ -13,11 +13,11 @@ inline constexpr IID IID_IVesparo = {0xDA339721, 0x2557, 0x43AA, {0x89, 0xF6, 0x
 
 class IVesparo : public IUnknown {
  public:
-  virtual HRESULT STDMETHODCALLTYPE SetFrameSize(INT32 width, INT32 height) = 0;                     // 3
+  virtual HRESULT STDMETHODCALLTYPE SetFrameSize(INT32 width, INT32 height) = 0;                      // 3
   virtual HRESULT STDMETHODCALLTYPE PrepareTitle(const TitleTextSpec* spec, ITitleLayer* layer) = 0;  // 4
   virtual HRESULT STDMETHODCALLTYPE DrawEffect(INT64 time, INT64 duration, const EffectParams* params,
-                                               IEffectRenderer* renderer) = 0;  // 5
-  virtual HRESULT STDMETHODCALLTYPE Invalidate() = 0;                           // 6
+                                               IEffectRenderer* renderer) = 0;                                 // 5
+  virtual HRESULT STDMETHODCALLTYPE Invalidate() = 0;                                                          // 6
   virtual HRESULT STDMETHODCALLTYPE MeasureTitle(const TitleTextSpec* spec, INT32* width, INT32* height) = 0;  // 7
 
  protected:

@@ -182,8 +182,7 @@ void CoverageRasterizer::LineTo(std::int64_t toX, std::int64_t toY) {
 }
 
 // Conic arcs are bisected into 2^k lines, k from the arc's deviation from its chord.
-void CoverageRasterizer::ConicTo(std::int64_t controlX, std::int64_t controlY, std::int64_t toX,
-                                 std::int64_t toY) {
+void CoverageRasterizer::ConicTo(std::int64_t controlX, std::int64_t controlY, std::int64_t toX, std::int64_t toY) {
   struct Point {
     std::int64_t x, y;
   };

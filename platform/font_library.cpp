@@ -268,8 +268,9 @@ FaceSize* FontLibrary::FindSize(const FontRequest& request) {
     em = RoundedDivide(height * unitsPerEm, designHeight);
     if (em > 1 && RoundedDivide(designHeight * em, unitsPerEm) > height) --em;
   }
-  return Size(face, static_cast<LONG>(std::llabs(request.width)), static_cast<FT_F26Dot6>(std::max<std::int64_t>(em, 1) * 64),
-              NeedsSyntheticBold(face->face, request), NeedsSyntheticItalic(face->face, request));
+  return Size(face, static_cast<LONG>(std::llabs(request.width)),
+              static_cast<FT_F26Dot6>(std::max<std::int64_t>(em, 1) * 64), NeedsSyntheticBold(face->face, request),
+              NeedsSyntheticItalic(face->face, request));
 }
 
 ResolvedCharacter FontLibrary::Resolve(FaceSize* size, const FontRequest& request, UINT character) {
@@ -277,15 +278,15 @@ ResolvedCharacter FontLibrary::Resolve(FaceSize* size, const FontRequest& reques
   ResolvedCharacter resolved{size, FT_Get_Char_Index(size->owner->face, character)};
   const bool surrogate = character >= 0xD800 && character <= 0xDFFF;
   if (resolved.glyph == 0 && !surrogate) {
-    const MatchedFace fallback = MatchFallbackFace(m_fontConfiguration, request.family, request.weight,
-                                                   request.italic, character, size->owner->file, size->owner->index);
+    const MatchedFace fallback = MatchFallbackFace(m_fontConfiguration, request.family, request.weight, request.italic,
+                                                   character, size->owner->file, size->owner->index);
     OpenFace* face = fallback.file.empty() ? nullptr : Open(fallback.file, fallback.index);
     const FT_UInt glyph = face != nullptr ? FT_Get_Char_Index(face->face, character) : 0;
     // The fallback face is used at the same em as the requested face.
-    FaceSize* fallbackSize = glyph != 0 ? Size(face, size->averageWidth, size->emHeight,
-                                               NeedsSyntheticBold(face->face, request),
-                                               NeedsSyntheticItalic(face->face, request))
-                                        : nullptr;
+    FaceSize* fallbackSize =
+        glyph != 0 ? Size(face, size->averageWidth, size->emHeight, NeedsSyntheticBold(face->face, request),
+                          NeedsSyntheticItalic(face->face, request))
+                   : nullptr;
     if (fallbackSize != nullptr) resolved = ResolvedCharacter{fallbackSize, glyph};
   }
   size->characters.emplace(character, resolved);

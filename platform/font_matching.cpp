@@ -62,8 +62,7 @@ MatchedFace MatchFallbackFace(const FontConfiguration& config, const std::string
   Pattern pattern = RequestPattern(config.Get(), family, weight, italic);
   if (!pattern) return {};
   FcResult result = FcResultNoMatch;
-  std::unique_ptr<FcFontSet, FontSetDeleter> sorted(
-      FcFontSort(config.Get(), pattern.get(), FcFalse, nullptr, &result));
+  std::unique_ptr<FcFontSet, FontSetDeleter> sorted(FcFontSort(config.Get(), pattern.get(), FcFalse, nullptr, &result));
   if (!sorted) return {};
   for (int i = 0; i < sorted->nfont; ++i) {
     FcPattern* candidate = sorted->fonts[i];

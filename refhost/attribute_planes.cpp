@@ -1,6 +1,6 @@
 #include "refhost/attribute_planes.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 namespace {
 
@@ -29,7 +29,7 @@ void AttributePlanes::SetUp(const ScreenTriangle& t, int textureWidth, int textu
   const ScreenVertex* v = t.vertex;
   perspective = !(v[0].inverseW == v[1].inverseW && v[1].inverseW == v[2].inverseW);
   double q[3];
-  auto plane = [&](auto value, double (&out)[3]) {
+  auto plane = [&](auto value, double(&out)[3]) {
     for (int i = 0; i < 3; ++i) q[i] = value(v[i]);
     PlaneThrough(t, q, out);
   };
@@ -53,4 +53,4 @@ void AttributePlanes::SetUp(const ScreenTriangle& t, int textureWidth, int textu
   plane([&](const ScreenVertex& s) { return s.attributesOverW.a * w * tintScale; }, tint[3]);
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -10,7 +10,7 @@
 #include "refhost/rasteriser.h"
 #include "refhost/simd.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 struct AttributePlanes {
   bool perspective = false;
@@ -33,8 +33,8 @@ struct SpanStart {
 
 inline SpanStart StartOfSpan(const AttributePlanes& p, int x, int y) {
   const double cx = x + 0.5, cy = y + 0.5;
-  auto at = [&](const double (&plane)[3]) { return static_cast<float>(plane[0] + plane[1] * cx + plane[2] * cy); };
-  auto step = [](const double (&plane)[3]) { return static_cast<float>(plane[1]); };
+  auto at = [&](const double(&plane)[3]) { return static_cast<float>(plane[0] + plane[1] * cx + plane[2] * cy); };
+  auto step = [](const double(&plane)[3]) { return static_cast<float>(plane[1]); };
   SpanStart s;
   s.coordinate = simd::Float4{at(p.coordinate[0]), at(p.coordinate[1]), at(p.coordinate[2]), 0.0f};
   s.coordinateStep = simd::Float4{step(p.coordinate[0]), step(p.coordinate[1]), step(p.coordinate[2]), 0.0f};
@@ -43,4 +43,4 @@ inline SpanStart StartOfSpan(const AttributePlanes& p, int x, int y) {
   return s;
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace refhost {
+namespace vesparo::refhost {
 
 namespace {
 
@@ -152,4 +152,4 @@ void EncodeSpan(BlendSpace space, const simd::Float4* colours, int count, std::u
   for (; i < count; ++i, out += 4) EncodeSrgbPixel(colours[i], out);
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -8,7 +8,7 @@
 #include "refhost/frame.h"
 #include "refhost/simd.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 class BackgroundRows {
  public:
@@ -39,4 +39,4 @@ class BackgroundRows {
 // Straight RGBA8 of count premultiplied blend-space colours, as Unpremultiply encodes them.
 void EncodeSpan(BlendSpace space, const simd::Float4* colours, int count, std::uint8_t* out);
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -4,7 +4,7 @@
 
 #include "refhost/colour_space.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 inline void BlendOver(const Rgbaf& source, Rgbaf* destination) {
   const float keep = 1.0f - source.a;
@@ -20,4 +20,4 @@ inline Rgbaf Modulate(const Rgbaf& texel, const Rgbaf& tint) {
   return Rgbaf{texel.r * tint.r, texel.g * tint.g, texel.b * tint.b, texel.a * tint.a};
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

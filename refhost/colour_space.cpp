@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-namespace refhost {
+namespace vesparo::refhost {
 
 namespace {
 
@@ -105,4 +105,4 @@ Rgba8 Unpremultiply(BlendSpace space, Rgbaf colour) {
                EncodeChannel(space, colour.b / alpha), static_cast<std::uint8_t>(alpha * 255.0f + 0.5f)};
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

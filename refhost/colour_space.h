@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace refhost {
+namespace vesparo::refhost {
 
 enum class BlendSpace { kSrgb, kLinear };
 
@@ -45,4 +45,4 @@ inline Rgba8 FromD3dColor(std::uint32_t argb) {
                static_cast<std::uint8_t>(argb), static_cast<std::uint8_t>(argb >> 24)};
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

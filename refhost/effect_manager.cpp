@@ -2,7 +2,7 @@
 
 #include <new>
 
-namespace refhost {
+namespace vesparo::refhost {
 
 EffectManager* EffectManager::Create() {
   SoftwareDevice* device = SoftwareDevice::Create();
@@ -19,4 +19,4 @@ HRESULT EffectManager::GetDevice(IDirect3DDevice9** device) {
   return S_OK;
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

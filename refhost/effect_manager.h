@@ -6,7 +6,7 @@
 #include "host/ref_counted.h"
 #include "refhost/software_device.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 class EffectManager final : public RefCounted<IEffectManager> {
  public:
@@ -28,4 +28,4 @@ class EffectManager final : public RefCounted<IEffectManager> {
   LiveObjectToken m_token;
 };
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace refhost {
+namespace vesparo::refhost {
 
 Background Background::Colour(Rgba8 colour) {
   Background background;
@@ -60,8 +60,7 @@ void Frame::FillBackground(const Background& background, BlendSpace space, int f
         const std::uint8_t* sourceRow =
             background.imagePixels.data() + sourceY * static_cast<std::size_t>(background.imageWidth) * 4;
         for (int x = 0; x < m_width; ++x) {
-          const auto sourceX =
-              static_cast<std::size_t>(static_cast<long long>(x) * background.imageWidth / m_width);
+          const auto sourceX = static_cast<std::size_t>(static_cast<long long>(x) * background.imageWidth / m_width);
           const std::uint8_t* p = sourceRow + sourceX * 4;
           row[x] = Premultiply(space, Rgba8{p[0], p[1], p[2], p[3]});
         }
@@ -85,4 +84,4 @@ void Frame::EncodeRows(BlendSpace space, int firstRow, int endRow, std::uint8_t*
   }
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -7,7 +7,7 @@
 
 #include "refhost/colour_space.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 // What a frame shows before anything is drawn: one colour, a checkerboard of two colours, or an
 // image (straight RGBA8 rows, stretched to the frame when its size differs).
@@ -51,4 +51,4 @@ class Frame {
   std::vector<Rgbaf> m_pixels;
 };
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-namespace refhost {
+namespace vesparo::refhost {
 
 inline std::atomic<long>& LiveObjects() {
   static std::atomic<long> count{0};
@@ -19,4 +19,4 @@ struct LiveObjectToken {
   LiveObjectToken& operator=(const LiveObjectToken&) = delete;
 };
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -5,11 +5,11 @@ extern "C" VESPARO_EXPORT HRESULT WINAPI DllCreateInstance(REFCLSID clsid, REFII
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
   if (!SameGuid(clsid, CLSID_EffectManager)) return CLASS_E_CLASSNOTAVAILABLE;
-  refhost::EffectManager* manager = refhost::EffectManager::Create();
+  vesparo::refhost::EffectManager* manager = vesparo::refhost::EffectManager::Create();
   if (manager == nullptr) return E_OUTOFMEMORY;
   const HRESULT result = manager->QueryInterface(iid, out);
   manager->Release();
   return result;
 }
 
-extern "C" VESPARO_EXPORT long WINAPI NorvaneLiveObjects() { return refhost::LiveObjects().load(); }
+extern "C" VESPARO_EXPORT long WINAPI NorvaneLiveObjects() { return vesparo::refhost::LiveObjects().load(); }

@@ -1,6 +1,6 @@
 #include "refhost/parallel_bands.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 namespace {
 void RunInline(int rows, int bandRows, const ParallelBands::BandWork& work) {
@@ -98,4 +98,4 @@ void ParallelBands::WorkerLoop(unsigned worker) {
 
 #endif  // VESPARO_BANDS_THREADED
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

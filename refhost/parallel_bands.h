@@ -17,7 +17,7 @@
 #define VESPARO_BANDS_THREADED 0
 #endif
 
-namespace refhost {
+namespace vesparo::refhost {
 
 class ParallelBands {
  public:
@@ -57,4 +57,4 @@ class ParallelBands {
 #endif
 };
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace refhost {
+namespace vesparo::refhost {
 
 namespace {
 
@@ -40,12 +40,12 @@ ClipVertex Projection::ToClip(const D3DXMATRIX& world, float x, float y, float z
                               const VertexAttributes& attributes) const {
   // Row vector (x, y, z, 1) times the world matrix; the view is the identity.
   const auto& m = world.m;
-  const double wx = x * static_cast<double>(m[0][0]) + y * static_cast<double>(m[1][0]) +
-                    z * static_cast<double>(m[2][0]) + m[3][0];
-  const double wy = x * static_cast<double>(m[0][1]) + y * static_cast<double>(m[1][1]) +
-                    z * static_cast<double>(m[2][1]) + m[3][1];
-  const double wz = x * static_cast<double>(m[0][2]) + y * static_cast<double>(m[1][2]) +
-                    z * static_cast<double>(m[2][2]) + m[3][2];
+  const double wx =
+      x * static_cast<double>(m[0][0]) + y * static_cast<double>(m[1][0]) + z * static_cast<double>(m[2][0]) + m[3][0];
+  const double wy =
+      x * static_cast<double>(m[0][1]) + y * static_cast<double>(m[1][1]) + z * static_cast<double>(m[2][1]) + m[3][1];
+  const double wz =
+      x * static_cast<double>(m[0][2]) + y * static_cast<double>(m[1][2]) + z * static_cast<double>(m[2][2]) + m[3][2];
   ClipVertex out;
   out.x = wx * m_scaleX;
   out.y = wy * m_scaleY;
@@ -85,4 +85,4 @@ ClippedPolygon ClipToNearPlane(const ClipVertex& a, const ClipVertex& b, const C
   return polygon;
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -7,7 +7,7 @@
 
 #include "host/d3dx_matrix.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 // What a vertex carries besides its position: texture coordinates and the premultiplied vertex
 // colour in the blend space.
@@ -58,4 +58,4 @@ struct ClippedPolygon {
 // Vertices with a non-finite coordinate give an empty result.
 ClippedPolygon ClipToNearPlane(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace refhost {
+namespace vesparo::refhost {
 
 namespace {
 
@@ -16,14 +16,13 @@ int ClampedPixel(double value, int limit) {
 
 }  // namespace
 
-bool SetUpTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, int frameWidth,
-                   int frameHeight, ScreenTriangle* out) {
+bool SetUpTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, int frameWidth, int frameHeight,
+                   ScreenTriangle* out) {
   out->vertex[0] = a;
   out->vertex[1] = b;
   out->vertex[2] = c;
   for (const ScreenVertex& v : out->vertex)
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.inverseW) || !(v.inverseW > 0.0))
-      return false;
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.inverseW) || !(v.inverseW > 0.0)) return false;
   for (int i = 0; i < 3; ++i) {
     const ScreenVertex* from = &out->vertex[(i + 1) % 3];
     const ScreenVertex* to = &out->vertex[(i + 2) % 3];
@@ -53,4 +52,4 @@ bool SetUpTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVer
   return out->minX < out->endX && out->minY < out->endY;
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -12,20 +12,20 @@
 
 #include "refhost/projection.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 struct ScreenTriangle {
   ScreenVertex vertex[3];
   // Edge i runs between the vertices other than i, from `from[i]` to `to[i]` in the fixed order.
   double fromX[3], fromY[3], deltaX[3], deltaY[3];
-  double sign[3];        // makes the edge function positive inside
-  bool ownsEdge[3];      // whether centres exactly on edge i belong to this triangle
+  double sign[3];              // makes the edge function positive inside
+  bool ownsEdge[3];            // whether centres exactly on edge i belong to this triangle
   int minX, endX, minY, endY;  // the pixel rectangle that can be covered, inside the frame
 };
 
 // Sets up the triangle for a frame of the given size; false when it covers no area or no pixel.
-bool SetUpTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, int frameWidth,
-                   int frameHeight, ScreenTriangle* out);
+bool SetUpTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, int frameWidth, int frameHeight,
+                   ScreenTriangle* out);
 
 // The attributes at one pixel centre, perspective-corrected.
 inline VertexAttributes InterpolateAt(const ScreenTriangle& t, const double weight[3]) {
@@ -105,4 +105,4 @@ void RasteriseRows(const ScreenTriangle& t, int firstRow, int endRow, Shade&& sh
   }
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace refhost::simd {
+namespace vesparo::refhost::simd {
 
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = std::int32_t __attribute__((vector_size(16)));
@@ -29,8 +29,7 @@ inline Float4 LoadBytes(const std::uint8_t* p) {
   const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
   return __builtin_bit_cast(Float4, _mm_cvtepi32_ps(lanes));
 #else
-  return Float4{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]),
-                static_cast<float>(p[3])};
+  return Float4{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), static_cast<float>(p[3])};
 #endif
 }
 
@@ -42,8 +41,7 @@ inline Float4 LoadShorts(const std::uint16_t* p) {
   const __m128i lanes = _mm_unpacklo_epi16(_mm_loadl_epi64(&shorts), _mm_setzero_si128());
   return __builtin_bit_cast(Float4, _mm_cvtepi32_ps(lanes));
 #else
-  return Float4{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]),
-                static_cast<float>(p[3])};
+  return Float4{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), static_cast<float>(p[3])};
 #endif
 }
 
@@ -123,4 +121,4 @@ inline void StoreFourUnitsAsBytes(Float4 p0, Float4 p1, Float4 p2, Float4 p3, st
 #endif
 }
 
-}  // namespace refhost::simd
+}  // namespace vesparo::refhost::simd

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-namespace refhost {
+namespace vesparo::refhost {
 
 namespace {
 // Rows start on 64-byte boundaries, so a surface's pitch is generally more than width × 4.
@@ -57,8 +57,8 @@ HRESULT SoftwareSurface::Create(UINT width, UINT height, std::shared_ptr<Resourc
   // Zeroed by the system, not by a fill of ours (see zeroed_memory.h).
   ZeroedBytes bits = AllocateZeroed(bytes);
   if (!bits) return D3DERR_OUTOFVIDEOMEMORY;
-  auto* surface = new (std::nothrow)
-      SoftwareSurface(width, height, static_cast<INT>(pitch), std::move(bits), std::move(counter));
+  auto* surface =
+      new (std::nothrow) SoftwareSurface(width, height, static_cast<INT>(pitch), std::move(bits), std::move(counter));
   if (surface == nullptr) return E_OUTOFMEMORY;
   *out = surface;
   return S_OK;
@@ -119,4 +119,4 @@ HRESULT SoftwareDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3D
   return SoftwareSurface::Create(width, height, m_counter, surface);
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

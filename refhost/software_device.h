@@ -11,7 +11,7 @@
 #include "refhost/live_objects.h"
 #include "refhost/zeroed_memory.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 // Objects made by one device that are still alive (buffers and surfaces), shared with them so
 // that the count outlives whichever goes last.
@@ -22,8 +22,7 @@ struct ResourceCounter {
 class SoftwareVertexBuffer final : public RefCounted<IDirect3DVertexBuffer9> {
  public:
   static constexpr UINT kMaxLength = 1u << 24;
-  static HRESULT Create(UINT length, DWORD fvf, std::shared_ptr<ResourceCounter> counter,
-                        IDirect3DVertexBuffer9** out);
+  static HRESULT Create(UINT length, DWORD fvf, std::shared_ptr<ResourceCounter> counter, IDirect3DVertexBuffer9** out);
 
   HRESULT STDMETHODCALLTYPE Lock(UINT offsetToLock, UINT sizeToLock, void** data, DWORD flags) override;
   HRESULT STDMETHODCALLTYPE Unlock() override;
@@ -59,8 +58,7 @@ class SoftwareSurface final : public RefCounted<IDirect3DSurface9> {
   const std::byte* Bits() const { return m_bits.get(); }
 
  private:
-  SoftwareSurface(UINT width, UINT height, INT pitch, ZeroedBytes bits,
-                  std::shared_ptr<ResourceCounter> counter);
+  SoftwareSurface(UINT width, UINT height, INT pitch, ZeroedBytes bits, std::shared_ptr<ResourceCounter> counter);
   ~SoftwareSurface() override;
 
   UINT m_width;
@@ -93,4 +91,4 @@ class SoftwareDevice final : public RefCounted<IDirect3DDevice9> {
   LiveObjectToken m_token;
 };
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

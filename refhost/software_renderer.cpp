@@ -7,7 +7,7 @@
 #include "refhost/span_shading.h"
 #include "refhost/title_answers.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 namespace {
 
@@ -167,7 +167,8 @@ const std::vector<std::uint8_t>& SoftwareRenderer::FinishFrame() {
   const TitleTexture* texture =
       anyTextured && m_layer ? m_layer->Texture(TextureForm{m_options.blend, m_options.filter}, m_bands) : nullptr;
   if (m_options.reference) {
-    m_bands.ForEachBand(Height(), m_bandRows, [&](int first, int end, unsigned) { DrawBandReference(first, end, texture); });
+    m_bands.ForEachBand(Height(), m_bandRows,
+                        [&](int first, int end, unsigned) { DrawBandReference(first, end, texture); });
     return m_rgba;
   }
   const double texelOne = m_options.blend == BlendSpace::kSrgb ? kByteTexelOne : kShortTexelOne;
@@ -264,4 +265,4 @@ void SoftwareRenderer::DrawBandReference(int firstRow, int endRow, const TitleTe
   frame.EncodeRows(m_options.blend, firstRow, endRow, m_rgba.data());
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -6,9 +6,9 @@
 // background and every kept triangle in order, band by band on all threads, and encodes the
 // frame. Each band is drawn by spans in scratch rows of its thread's own: where no triangle can
 // reach, the background is written straight as encoded bytes; elsewhere the background's colours are
-// blended over in floats and encoded once. Textured quads show the layer's title surface, filtered in premultiplied form and tinted
-// by the vertex colour; coloured quads show their vertex colours; everything is blended
-// source-over, in sRGB values or in linear light.
+// blended over in floats and encoded once. Textured quads show the layer's title surface, filtered in premultiplied
+// form and tinted by the vertex colour; coloured quads show their vertex colours; everything is blended source-over, in
+// sRGB values or in linear light.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@
 #include "refhost/simd.h"
 #include "refhost/title_layer.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 struct RendererOptions {
   BlendSpace blend = BlendSpace::kSrgb;
@@ -109,4 +109,4 @@ class SoftwareRenderer final : public RefCounted<IEffectRenderer> {
   std::vector<std::uint8_t> m_rgba;
 };
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -11,7 +11,7 @@
 #include "refhost/simd.h"
 #include "refhost/title_texture.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 using simd::Float4;
 
@@ -52,8 +52,9 @@ inline void LocateTexels(Float4 position, float last, simd::Int4* index, Float4*
 template <int k, bool kStraight, class Value>
 [[gnu::always_inline]] inline void ShadeTexel(const TexelRows<Value>& texels, const simd::Int4& x, const simd::Int4& y,
                                               Float4 fx, Float4 fy, Float4 tint, float one, Float4* out) {
-  const Value* top = texels.values + (static_cast<std::size_t>(y[k]) * static_cast<std::size_t>(texels.stride) +
-                                      static_cast<std::size_t>(x[k])) * 4;
+  const Value* top =
+      texels.values +
+      (static_cast<std::size_t>(y[k]) * static_cast<std::size_t>(texels.stride) + static_cast<std::size_t>(x[k])) * 4;
   const Value* bottom = top + static_cast<std::size_t>(texels.stride) * 4;
   Float4 t00, t10, t01, t11;
   LoadTexelPair(top, &t00, &t10);
@@ -127,4 +128,4 @@ void ShadeColouredSpan(const SpanStart& start, int count, Float4* out) {
   }
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -4,7 +4,7 @@
 
 #include "host/win32_types.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 // The title texture's size; 0 × 0 without a surface.
 template <class Layer>
@@ -40,4 +40,4 @@ inline HRESULT AnswerTitleTexCoords(UINT width, UINT height, float* uOrigin, flo
   return S_OK;
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

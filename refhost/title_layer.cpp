@@ -5,7 +5,7 @@
 #include "refhost/parallel_bands.h"
 #include "refhost/software_device.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 TitleLayer* TitleLayer::Create() { return new (std::nothrow) TitleLayer(); }
 
@@ -26,7 +26,8 @@ const TitleTexture* TitleLayer::Texture(const TextureForm& form, ParallelBands& 
       m_texture.Resize(m_width, m_height, form);
       const auto* bits = static_cast<const std::uint8_t*>(locked.pBits);
       const int pitch = locked.Pitch;
-      bands.ForEachBand(m_height, 32, [&](int first, int end, unsigned) { ConvertSurfaceRows(bits, pitch, first, end, &m_texture); });
+      bands.ForEachBand(m_height, 32,
+                        [&](int first, int end, unsigned) { ConvertSurfaceRows(bits, pitch, first, end, &m_texture); });
       m_textureCurrent = true;
     } catch (const std::bad_alloc&) {
       m_texture = TitleTexture{};
@@ -36,4 +37,4 @@ const TitleTexture* TitleLayer::Texture(const TextureForm& form, ParallelBands& 
   return m_textureCurrent ? &m_texture : nullptr;
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -6,7 +6,7 @@
 #include "refhost/title_layer_record.h"
 #include "refhost/title_texture.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 class ParallelBands;
 
@@ -27,4 +27,4 @@ class TitleLayer final : public TitleLayerRecord {
   TitleTexture m_texture;
 };
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

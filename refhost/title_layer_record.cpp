@@ -1,6 +1,6 @@
 #include "refhost/title_layer_record.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 const IID& TitleLayerRecord::InterfaceId() const { return IID_ITitleLayer; }
 
@@ -30,4 +30,4 @@ HRESULT TitleLayerRecord::SetTitleRegion(const INT32 region[4]) {
 
 void TitleLayerRecord::ReleaseSurface() { SetTitleSurface(nullptr, 0, 0, 0.0f, 0); }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -10,12 +10,11 @@
 #include "host/host_interfaces.h"
 #include "host/ref_counted.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 // The identifier under which the layers answer QueryInterface besides IUnknown.
 // {5C3B7E11-8F2A-4D6B-9E0C-2A71F4B9D301}
-inline constexpr IID IID_ITitleLayer = {
-    0x5C3B7E11, 0x8F2A, 0x4D6B, {0x9E, 0x0C, 0x2A, 0x71, 0xF4, 0xB9, 0xD3, 0x01}};
+inline constexpr IID IID_ITitleLayer = {0x5C3B7E11, 0x8F2A, 0x4D6B, {0x9E, 0x0C, 0x2A, 0x71, 0xF4, 0xB9, 0xD3, 0x01}};
 
 class TitleLayerRecord : public RefCounted<ITitleLayer> {
  public:
@@ -63,4 +62,4 @@ class TitleLayerRecord : public RefCounted<ITitleLayer> {
   bool m_textureCurrent = false;
 };
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

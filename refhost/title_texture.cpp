@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace refhost {
+namespace vesparo::refhost {
 
 namespace {
 
@@ -56,7 +56,8 @@ void TitleTexture::Resize(int newWidth, int newHeight, const TextureForm& newFor
 }
 
 Rgbaf TitleTexture::At(int x, int y) const {
-  const std::size_t index = (static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t index =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(x)) * 4;
   if (form.space == BlendSpace::kSrgb) {
     const std::uint8_t* t = bytes.data() + index;
     return Rgbaf{t[0] / kByteTexelOne, t[1] / kByteTexelOne, t[2] / kByteTexelOne, t[3] / kByteTexelOne};
@@ -142,4 +143,4 @@ Rgbaf SampleBilinear(const TitleTexture& texture, double u, double v) {
   return Rgbaf{filtered.r * filtered.a, filtered.g * filtered.a, filtered.b * filtered.a, filtered.a};
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

@@ -16,7 +16,7 @@
 
 #include "refhost/colour_space.h"
 
-namespace refhost {
+namespace vesparo::refhost {
 
 enum class TextureFilter { kPremultiplied, kStraight };
 
@@ -58,4 +58,4 @@ void ConvertSurfaceRows(const std::uint8_t* bits, int pitch, int firstRow, int e
 // per-sample form the renderer's span loops are compared with.
 Rgbaf SampleBilinear(const TitleTexture& texture, double u, double v);
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

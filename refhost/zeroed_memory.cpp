@@ -8,7 +8,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace refhost {
+namespace vesparo::refhost {
 
 namespace {
 // Below this calloc is as good: the allocator's reused blocks are small to clear.
@@ -41,4 +41,4 @@ void ZeroedFree::operator()(std::byte* bytes) const {
 #endif
 }
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

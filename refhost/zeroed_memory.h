@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <memory>
 
-namespace refhost {
+namespace vesparo::refhost {
 
 struct ZeroedFree {
   std::size_t size = 0;
@@ -17,4 +17,4 @@ using ZeroedBytes = std::unique_ptr<std::byte[], ZeroedFree>;
 // size zeroed bytes, or null when they cannot be had.
 ZeroedBytes AllocateZeroed(std::size_t size);
 
-}  // namespace refhost
+}  // namespace vesparo::refhost

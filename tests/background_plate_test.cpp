@@ -13,8 +13,8 @@
 
 namespace {
 
-using testing_doubles::RendererCall;
-using testing_support::FrameworkTest;
+using vesparo::test_doubles::RendererCall;
+using vesparo::test_support::FrameworkTest;
 
 TEST(PlateEnvelope, AlphaAndWidthAcrossProgress) {
   struct Case {
@@ -25,17 +25,34 @@ TEST(PlateEnvelope, AlphaAndWidthAcrossProgress) {
   };
   const Case cases[] = {
       // Kind 2, fade in and out: the rise multiplies by the plate alpha, not 256.
-      {2, 0.0f, 0, 1.0f}, {2, 0.1f, 127, 1.0f}, {2, 0.15f, 191, 1.0f}, {2, 0.2f, 255, 1.0f},
-      {2, 0.5f, 255, 1.0f}, {2, 0.7f, 255, 1.0f}, {2, 0.85f, 127, 1.0f}, {2, 1.0f, 0, 1.0f},
+      {2, 0.0f, 0, 1.0f},
+      {2, 0.1f, 127, 1.0f},
+      {2, 0.15f, 191, 1.0f},
+      {2, 0.2f, 255, 1.0f},
+      {2, 0.5f, 255, 1.0f},
+      {2, 0.7f, 255, 1.0f},
+      {2, 0.85f, 127, 1.0f},
+      {2, 1.0f, 0, 1.0f},
       {2, 1.3f, 0, 1.0f},  // past the end the fall is limited to 0, never wrapping back
       // Kind 4, wipe in and fade out: no rise.
-      {4, 0.0f, 255, 0.0f}, {4, 0.1f, 255, 0.5f}, {4, 0.2f, 255, 1.0f}, {4, 0.5f, 255, 1.0f},
-      {4, 0.85f, 127, 1.0f}, {4, 1.0f, 0, 1.0f},
+      {4, 0.0f, 255, 0.0f},
+      {4, 0.1f, 255, 0.5f},
+      {4, 0.2f, 255, 1.0f},
+      {4, 0.5f, 255, 1.0f},
+      {4, 0.85f, 127, 1.0f},
+      {4, 1.0f, 0, 1.0f},
       // Kind 5, fade in and wipe out: no fall; the width reaches 0 at 0.98.
-      {5, 0.1f, 127, 1.0f}, {5, 0.69f, 255, 1.0f}, {5, 0.7f, 255, 0.9333334f}, {5, 0.8f, 255, 0.6f},
-      {5, 0.98f, 255, 0.0f}, {5, 1.0f, 255, 0.0f},
+      {5, 0.1f, 127, 1.0f},
+      {5, 0.69f, 255, 1.0f},
+      {5, 0.7f, 255, 0.9333334f},
+      {5, 0.8f, 255, 0.6f},
+      {5, 0.98f, 255, 0.0f},
+      {5, 1.0f, 255, 0.0f},
       // Other kinds: constant.
-      {0, 0.0f, 255, 1.0f}, {1, 0.1f, 255, 1.0f}, {3, 0.9f, 255, 1.0f}, {6, 0.0f, 255, 1.0f},
+      {0, 0.0f, 255, 1.0f},
+      {1, 0.1f, 255, 1.0f},
+      {3, 0.9f, 255, 1.0f},
+      {6, 0.0f, 255, 1.0f},
   };
   for (const Case& c : cases) {
     const PlateEnvelope e = PlateEnvelopeAt(c.kind, 255, 0.2f, 0.7f, c.progress);
@@ -57,8 +74,8 @@ TEST(PlateCornerColors, GradientsPutOpaqueAndFaintCornersInVertexOrder) {
     UINT32 gradient;
     PlateCorners expected;
   };
-  const Case cases[] = {{2, {O, F, O, F}}, {3, {F, O, F, O}}, {4, {O, O, F, F}},
-                        {5, {F, F, O, O}}, {0, {O, O, O, O}}, {1, {O, O, O, O}}, {6, {O, O, O, O}}};
+  const Case cases[] = {{2, {O, F, O, F}}, {3, {F, O, F, O}}, {4, {O, O, F, F}}, {5, {F, F, O, O}},
+                        {0, {O, O, O, O}}, {1, {O, O, O, O}}, {6, {O, O, O, O}}};
   for (const Case& c : cases) {
     const PlateCorners got = PlateCornerColors(c.gradient, 255, 0x000000FFu);
     EXPECT_EQ(got.topLeft, c.expected.topLeft) << c.gradient;
@@ -73,7 +90,8 @@ TEST(PlateCornerColors, OnlyTheLowEightBitsOfTheAlphaAndOfItsSixteenthReachTheCo
     int alpha;
     std::uint32_t opaque, faint;
   };
-  const Case cases[] = {{128, 0x80123456u, 0x08123456u}, {0, 0x00123456u, 0x00123456u},
+  const Case cases[] = {{128, 0x80123456u, 0x08123456u},
+                        {0, 0x00123456u, 0x00123456u},
                         {300, 0x2C123456u, 0x12123456u},    // 300 & 0xFF, 18
                         {256, 0x00123456u, 0x10123456u},    // 0, 16
                         {-255, 0x01123456u, 0xF1123456u}};  // -255 & 0xFF, -15 & 0xFF
@@ -100,8 +118,7 @@ class DrawPlateTest : public FrameworkTest {
 
 TEST_F(DrawPlateTest, GradientPlateWithBlackShadowTenPixelsRightAndDown) {
   EXPECT_EQ(Plate(0.5f), S_OK);
-  const std::vector<std::string> names = {"SetWorldTransform", "DrawQuadBuffer", "SetWorldTransform",
-                                          "DrawQuadBuffer"};
+  const std::vector<std::string> names = {"SetWorldTransform", "DrawQuadBuffer", "SetWorldTransform", "DrawQuadBuffer"};
   ASSERT_EQ(renderer->Names(), names);
   const auto quads = renderer->Quads();
   const auto& shadow = quads[0]->colorVertices;

@@ -12,7 +12,7 @@
 
 namespace {
 
-using testing_support::FrameworkTest;
+using vesparo::test_support::FrameworkTest;
 
 class DefaultDraw : public FrameworkTest {
  protected:
@@ -26,8 +26,7 @@ class DefaultDraw : public FrameworkTest {
 
 TEST_F(DefaultDraw, WithoutPlateDrawsTheOpaqueTitleOverTheStartRectangle) {
   EXPECT_EQ(Frame(40, 99), S_OK);
-  const std::vector<std::string> names = {"BeginTitleFrame", "BeginTitleQuads", "SetWorldTransform",
-                                          "DrawQuadBuffer"};
+  const std::vector<std::string> names = {"BeginTitleFrame", "BeginTitleQuads", "SetWorldTransform", "DrawQuadBuffer"};
   ASSERT_EQ(renderer->Names(), names);
   const auto& v = renderer->Quads()[0]->titleVertices;
   ASSERT_EQ(v.size(), 4u);
@@ -55,8 +54,8 @@ TEST_F(DefaultDraw, PlateFollowsItsEnvelopeWhileTheTitleStaysOpaque) {
     INT64 time;
     std::uint32_t plateColor;
   };
-  const Case cases[] = {{0, 0x000000FFu}, {10, 0x7F0000FFu}, {40, 0xFF0000FFu}, {85, 0x7F0000FFu},
-                        {100, 0x000000FFu}, {150, 0x000000FFu}};
+  const Case cases[] = {{0, 0x000000FFu},  {10, 0x7F0000FFu},  {40, 0xFF0000FFu},
+                        {85, 0x7F0000FFu}, {100, 0x000000FFu}, {150, 0x000000FFu}};
   for (const Case& c : cases) {
     renderer->Clear();
     EXPECT_EQ(Frame(c.time, 100), S_OK);

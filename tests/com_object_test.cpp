@@ -21,7 +21,9 @@ class CProbe final : public CUnknown, public IProbe {
  public:
   CProbe(IUnknown* outer, bool* destroyed) : CUnknown(outer), m_destroyed(destroyed) {}
   ~CProbe() override { *m_destroyed = true; }
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override { return Outer()->QueryInterface(riid, out); }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    return Outer()->QueryInterface(riid, out);
+  }
   ULONG STDMETHODCALLTYPE AddRef() override { return Outer()->AddRef(); }
   ULONG STDMETHODCALLTYPE Release() override { return Outer()->Release(); }
   int STDMETHODCALLTYPE Value() override { return 42; }

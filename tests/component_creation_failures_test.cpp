@@ -16,13 +16,13 @@
 
 namespace {
 
-using testing_doubles::RecordingRenderer;
-using testing_support::ComponentWithDoubles;
+using vesparo::test_doubles::RecordingRenderer;
+using vesparo::test_support::ComponentWithDoubles;
 
 TEST(ComponentCreationFailures, ObjectThatCannotBeAllocatedGivesOutOfMemoryAndLeavesOutAlone) {
   void* out = &out;
   {
-    testing_support::NothrowNewFails failing;
+    vesparo::test_support::NothrowNewFails failing;
     EXPECT_EQ(CreateFromFactoryTable(CLSID_Vesparo, IID_IVesparo, &out), E_OUTOFMEMORY);
   }
   EXPECT_EQ(out, &out);
@@ -37,7 +37,7 @@ TEST(ComponentCreationFailures, DeviceCellThatCannotBeAllocatedMakesEveryEffectF
   HRESULT created = E_FAIL;
   CUnknown* object = nullptr;
   {
-    testing_support::NothrowNewOfSizeFails failing(sizeof(DeviceCell));
+    vesparo::test_support::NothrowNewOfSizeFails failing(sizeof(DeviceCell));
     object = NewVesparo(nullptr, &created);
   }
   ASSERT_NE(object, nullptr);

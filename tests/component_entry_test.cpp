@@ -13,11 +13,11 @@
 
 namespace {
 
-using testing_doubles::TestDevice;
-using testing_doubles::TestManager;
-using testing_support::LoadedLibrary;
-using testing_support::PlaceComponent;
-using testing_support::TempFolder;
+using vesparo::test_doubles::TestDevice;
+using vesparo::test_doubles::TestManager;
+using vesparo::test_support::LoadedLibrary;
+using vesparo::test_support::PlaceComponent;
+using vesparo::test_support::TempFolder;
 
 using InstallFn = void(WINAPI*)(HRESULT(WINAPI*)(REFCLSID, REFIID, void**), void(WINAPI*)(void*), void*);
 
@@ -42,7 +42,9 @@ HRESULT WINAPI CreateTestManager(REFCLSID clsid, REFIID iid, void** out) {
   return S_OK;
 }
 
-void WINAPI NoteUnload(void* context) { static_cast<std::vector<std::string>*>(context)->push_back("manager DLL freed"); }
+void WINAPI NoteUnload(void* context) {
+  static_cast<std::vector<std::string>*>(context)->push_back("manager DLL freed");
+}
 
 class ComponentEntry : public ::testing::Test {
  protected:
@@ -200,8 +202,8 @@ TEST_F(ComponentEntry, SetFrameSizeRefusesZeroSides) {
     INT32 width, height;
     HRESULT expected;
   };
-  for (const Case& c : {Case{0, 480, E_FAIL}, Case{640, 0, E_FAIL}, Case{0, 0, E_FAIL}, Case{1920, 1080, S_OK},
-                        Case{-640, 360, S_OK}})
+  for (const Case& c :
+       {Case{0, 480, E_FAIL}, Case{640, 0, E_FAIL}, Case{0, 0, E_FAIL}, Case{1920, 1080, S_OK}, Case{-640, 360, S_OK}})
     EXPECT_EQ(vesparo->SetFrameSize(c.width, c.height), c.expected) << c.width << "x" << c.height;
   EXPECT_EQ(vesparo->Invalidate(), S_OK);
 }
@@ -238,11 +240,11 @@ TEST_F(ComponentEntry, ComponentUnderAnotherFileNameFailsWithHandleError) {
 // The component's path fits in MAX_PATH but the manager's beside it would not: nothing is written
 // past the buffer and the creation fails as if the manager were missing.
 TEST_F(ComponentEntry, ManagerPathTooLongForMaxPathFailsWithHandleError) {
-  const std::size_t base = testing_support::WidePath(folder.Path()).size();
+  const std::size_t base = vesparo::test_support::WidePath(folder.Path()).size();
   const std::size_t wanted = 244;  // folder + "\Vesparo.DLL" fits, folder + "\NorvaneManager.DLL" does not
   ASSERT_LT(base + 2, wanted);
   const auto deep = folder.Path() / std::string(wanted - base - 1, 'd');
-  ASSERT_EQ(testing_support::WidePath(deep).size(), wanted);
+  ASSERT_EQ(vesparo::test_support::WidePath(deep).size(), wanted);
   const auto path = PlaceComponent(deep, "TestManager.DLL");
   managerLibrary = std::make_unique<LoadedLibrary>(deep / "NorvaneManager.DLL");
   ASSERT_TRUE(managerLibrary->Loaded());
@@ -255,7 +257,7 @@ TEST_F(ComponentEntry, ManagerPathTooLongForMaxPathFailsWithHandleError) {
 
 // The reference manager: every manager, device and resource it made is gone after the last Release.
 TEST(ComponentWithReferenceManager, ReturnsEveryReference) {
-  const auto bin = testing_support::BinDirectory();
+  const auto bin = vesparo::test_support::BinDirectory();
   LoadedLibrary managerDll(bin / "NorvaneManager.DLL");
   ASSERT_TRUE(managerDll.Loaded());
   auto liveObjects = managerDll.Proc<long(WINAPI*)()>("NorvaneLiveObjects");

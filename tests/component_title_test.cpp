@@ -15,11 +15,11 @@
 
 namespace {
 
-using testing_doubles::RecordingLayer;
-using testing_support::LoadedLibrary;
-using testing_support::PlaceComponent;
-using testing_support::TempFolder;
-using testing_support::TitleSpec;
+using vesparo::test_doubles::RecordingLayer;
+using vesparo::test_support::LoadedLibrary;
+using vesparo::test_support::PlaceComponent;
+using vesparo::test_support::TempFolder;
+using vesparo::test_support::TitleSpec;
 
 // What GDI answers for one character of a font, asked directly.
 struct GdiGlyph {
@@ -141,8 +141,8 @@ TEST_F(ComponentTitle, PreparedPixelsAreThePassesOverGdisLevels) {
     std::uint32_t colour;
     std::uint32_t minimumAlpha;
   };
-  const Pass passes[] = {{4, 4, 0x908070, 1},  {-2, -2, 0x605040, 1}, {-2, 2, 0x605040, 1}, {2, 2, 0x605040, 1},
-                         {2, -2, 0x605040, 1}, {-2, 0, 0x605040, 160}, {2, 0, 0x605040, 160}, {0, 2, 0x605040, 160},
+  const Pass passes[] = {{4, 4, 0x908070, 1},    {-2, -2, 0x605040, 1},  {-2, 2, 0x605040, 1},  {2, 2, 0x605040, 1},
+                         {2, -2, 0x605040, 1},   {-2, 0, 0x605040, 160}, {2, 0, 0x605040, 160}, {0, 2, 0x605040, 160},
                          {0, -2, 0x605040, 160}, {0, 0, 0x302010, 160}};
   for (const Pass& pass : passes)
     for (int r = 0; r < static_cast<int>(glyph.metrics.gmBlackBoxY); ++r)

@@ -16,8 +16,8 @@
 
 namespace {
 
-using testing_support::AllRecordedValuesFinite;
-using testing_support::FrameworkTest;
+using vesparo::test_support::AllRecordedValuesFinite;
+using vesparo::test_support::FrameworkTest;
 
 std::vector<GlyphBox> Lines(const CCreditTitle& effect) { return {effect.m_lines.begin(), effect.m_lines.end()}; }
 
@@ -98,10 +98,10 @@ TEST_F(CreditRoll, CallsTheRendererInItsOrder) {
   params.plateStyle = 0x00010000;
   params.plateAlpha = 255;
   ASSERT_EQ(RollUp(50), S_OK);
-  const std::vector<std::string> names = {
-      "BeginTitleFrame",   "BeginTitleQuads", "GetTitleSize",      "GetTitleRegion",    "SetWorldTransform",
-      "DrawQuadBuffer",    "SetWorldTransform", "DrawQuadBuffer",  "SetWorldTransform", "DrawQuadBuffer",
-      "SetWorldTransform", "DrawQuadBuffer",  "SetWorldTransform", "DrawQuadBuffer"};
+  const std::vector<std::string> names = {"BeginTitleFrame",   "BeginTitleQuads", "GetTitleSize",      "GetTitleRegion",
+                                          "SetWorldTransform", "DrawQuadBuffer",  "SetWorldTransform", "DrawQuadBuffer",
+                                          "SetWorldTransform", "DrawQuadBuffer",  "SetWorldTransform", "DrawQuadBuffer",
+                                          "SetWorldTransform", "DrawQuadBuffer"};
   EXPECT_EQ(renderer->Names(), names);
   EXPECT_EQ(effect.m_lines.size(), 4u);
 }
@@ -112,11 +112,11 @@ TEST_F(CreditRoll, LinesFadeInAtTheBottomAndOutAtTheTop) {
     std::vector<std::uint32_t> alphas;
   };
   const Case cases[] = {
-      {0, {}},                 // tops at 360 and below: nothing but the plate
-      {25, {255, 255, 127}},   // tops 220, 270, 320 (halfway into the lower band), 370 (below: skipped)
+      {0, {}},                     // tops at 360 and below: nothing but the plate
+      {25, {255, 255, 127}},       // tops 220, 270, 320 (halfway into the lower band), 370 (below: skipped)
       {50, {255, 255, 255, 255}},  // tops 80, 130, 180, 230
-      {75, {47, 207, 255}},    // tops -60 (past half a line: skipped), -10, 40, 90
-      {100, {}},               // tops -200 and above
+      {75, {47, 207, 255}},        // tops -60 (past half a line: skipped), -10, 40, 90
+      {100, {}},                   // tops -200 and above
   };
   for (const Case& c : cases) {
     ASSERT_EQ(RollUp(c.time), S_OK) << c.time;
@@ -302,13 +302,13 @@ TEST_F(CreditRoll, ProgressOfBothDirections) {
     std::size_t lines;  // drawn
   };
   const Case cases[] = {
-      {false, 50, 100, 4},  // p 0.5
-      {true, 50, 100, 4},   // p 0.5
-      {true, 0, 100, 0},    // p 1: above the frame
-      {true, 100, 100, 0},  // p 0
-      {false, 1, 0, 0},     // duration 0 counts as 1: p 1
-      {true, 1, 0, 0},      // p 0
-      {false, 50, -100, 0}, // p -0.5: below the frame
+      {false, 50, 100, 4},   // p 0.5
+      {true, 50, 100, 4},    // p 0.5
+      {true, 0, 100, 0},     // p 1: above the frame
+      {true, 100, 100, 0},   // p 0
+      {false, 1, 0, 0},      // duration 0 counts as 1: p 1
+      {true, 1, 0, 0},       // p 0
+      {false, 50, -100, 0},  // p -0.5: below the frame
   };
   for (const Case& c : cases) {
     renderer->Clear();
@@ -386,10 +386,8 @@ TEST_F(CreditRoll, ExtremeNumbersGiveFiniteCallsAndNoUndefinedArithmetic) {
     renderer->region[1] = c.shiftY;
     // A first frame at progress 0 so that every line sets the half height, then the frame itself.
     EXPECT_EQ(roll.DrawRollUp(&cell, 0, 100, 0.2f, 0.7f, renderer, &request, &extreme, 0.2f, 0.8f), S_OK);
-    EXPECT_EQ(roll.DrawRollUp(&cell, c.time, c.duration, 0.2f, 0.7f, renderer, &request, &extreme, 0.2f, 0.8f),
-              S_OK);
-    EXPECT_EQ(roll.DrawRollDown(&cell, c.time, c.duration, 0.2f, 0.7f, renderer, &request, &extreme, 0.2f, 0.8f),
-              S_OK);
+    EXPECT_EQ(roll.DrawRollUp(&cell, c.time, c.duration, 0.2f, 0.7f, renderer, &request, &extreme, 0.2f, 0.8f), S_OK);
+    EXPECT_EQ(roll.DrawRollDown(&cell, c.time, c.duration, 0.2f, 0.7f, renderer, &request, &extreme, 0.2f, 0.8f), S_OK);
     EXPECT_TRUE(AllRecordedValuesFinite(*renderer)) << c.name;
   }
 }

@@ -24,7 +24,7 @@
 
 namespace {
 
-using testing_doubles::RecordingRenderer;
+using vesparo::test_doubles::RecordingRenderer;
 
 class EffectDispatch : public ::testing::Test {
  protected:
@@ -55,7 +55,7 @@ class EffectDispatch : public ::testing::Test {
     return quads.back()->titleVertices[1].x;
   }
 
-  testing_support::ComponentWithDoubles component;
+  vesparo::test_support::ComponentWithDoubles component;
   ComPtr<IVesparo> vesparo;
   RecordingRenderer* renderer = nullptr;
   EffectParams params{};
@@ -68,8 +68,8 @@ TEST_F(EffectDispatch, DefaultDrawServesEveryTypeWithoutAClassOfItsOwn) {
   params.plateAlpha = 255;
   for (INT32 type : {-1, 0, 1, 18, 100, 1000, std::numeric_limits<INT32>::min(), std::numeric_limits<INT32>::max()}) {
     EXPECT_EQ(Frame(type), S_OK) << type;
-    const std::vector<std::string> names = {"BeginTitleFrame",   "BeginTitleQuads", "SetWorldTransform",
-                                            "DrawQuadBuffer",    "SetWorldTransform", "DrawQuadBuffer"};
+    const std::vector<std::string> names = {"BeginTitleFrame", "BeginTitleQuads",   "SetWorldTransform",
+                                            "DrawQuadBuffer",  "SetWorldTransform", "DrawQuadBuffer"};
     EXPECT_EQ(renderer->Names(), names) << type;
     const auto quads = renderer->Quads();
     ASSERT_EQ(quads.size(), 2u) << type;
@@ -93,7 +93,7 @@ TEST_F(EffectDispatch, EffectReceivesTheDurationMinusOne) {
       {50, 100, 161},  // 50 / 99
       {0, 1, 0},       // duration 0 is taken as 1
       {1, 1, 320},
-      {1, 0, 320},     // duration -1 is taken as 1
+      {1, 0, 320},                                                                  // duration -1 is taken as 1
       {std::numeric_limits<INT64>::max(), std::numeric_limits<INT64>::min(), 320},  // wraps to INT64_MAX
   };
   for (const Case& c : cases) {
@@ -223,14 +223,10 @@ TEST_F(EffectDispatch, EachTypeReachesItsOperationWithItsBounds) {
       {5, frame(wide, &CHorizonalWide::DrawWideOut, 0.2f, 0.7f)},
       {6, frame(rotation, &CTextRotation::DrawSpinIn, 0.2f, 0.7f)},
       {7, frame(rotation, &CTextRotation::DrawSpinOut, 0.2f, 0.7f)},
-      {8,
-       [&](IEffectRenderer* r, INT64 t) {
-         return rotation.DrawSquash(1, &cell, t, 99, 0.2f, 0.7f, r, &params, 0.2f, 0.7f);
-       }},
-      {9,
-       [&](IEffectRenderer* r, INT64 t) {
-         return rotation.DrawSquash(0, &cell, t, 99, 0.2f, 0.7f, r, &params, 0.2f, 0.7f);
-       }},
+      {8, [&](IEffectRenderer* r,
+              INT64 t) { return rotation.DrawSquash(1, &cell, t, 99, 0.2f, 0.7f, r, &params, 0.2f, 0.7f); }},
+      {9, [&](IEffectRenderer* r,
+              INT64 t) { return rotation.DrawSquash(0, &cell, t, 99, 0.2f, 0.7f, r, &params, 0.2f, 0.7f); }},
       {10, frame(zoom, &CZoomTranslate::DrawZoomIn, 0.2f, 0.7f)},
       {11, frame(zoom, &CZoomTranslate::DrawZoomOut, 0.2f, 0.7f)},
       {14, frame(slide, &CSlideTitle::DrawSlideInLeft, 0.2f, 0.7f)},
@@ -260,7 +256,7 @@ TEST_F(EffectDispatch, EachTypeReachesItsOperationWithItsBounds) {
 }
 
 TEST(EffectDispatchWithoutDevice, QuadsArriveEmptyAndTheFrameSucceeds) {
-  testing_support::ComponentWithDoubles component;
+  vesparo::test_support::ComponentWithDoubles component;
   component.manager->SetDevice(nullptr);
   ComPtr<IVesparo> vesparo = component.Create();
   ASSERT_TRUE(vesparo);
@@ -306,7 +302,7 @@ TEST(EffectDispatchOutOfMemory, NewEffectObjectThatCannotBeMadeGivesOutOfMemory)
   EffectParams params{};
   params.effectType = 2;
   {
-    testing_support::NothrowNewFails failing;
+    vesparo::test_support::NothrowNewFails failing;
     EXPECT_EQ(vesparo->DrawEffect(10, 100, &params, renderer), E_OUTOFMEMORY);
     EXPECT_EQ(vesparo->DrawEffect(11, 100, &params, renderer), E_OUTOFMEMORY) << "tried again, failed again";
   }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using testing_support::FrameworkTest;
+using vesparo::test_support::FrameworkTest;
 
 class FadeInFadeOut : public FrameworkTest {
  protected:
@@ -38,18 +38,33 @@ TEST_F(FadeInFadeOut, WipeModesSetTheQuadWidthTextureExtentAndAlpha) {
   };
   const Case cases[] = {
       // Plain fade: the whole rectangle and texture.
-      {0, 0, 1.0f, 1.0f, 0}, {0, 10, 1.0f, 1.0f, 128}, {0, 50, 1.0f, 1.0f, 255}, {-3, 90, 1.0f, 1.0f, 85},
+      {0, 0, 1.0f, 1.0f, 0},
+      {0, 10, 1.0f, 1.0f, 128},
+      {0, 50, 1.0f, 1.0f, 255},
+      {-3, 90, 1.0f, 1.0f, 85},
       // 1, wipe in: the title uncovered from left to right over [0, 0.2].
-      {1, 0, 0.0f, 0.0f, 0}, {1, 10, 0.5f, 0.5f, 128}, {1, 20, 1.0f, 1.0f, 255}, {1, 90, 1.0f, 1.0f, 85},
+      {1, 0, 0.0f, 0.0f, 0},
+      {1, 10, 0.5f, 0.5f, 128},
+      {1, 20, 1.0f, 1.0f, 255},
+      {1, 90, 1.0f, 1.0f, 85},
       // 2, wipe out: covered from the right over [0.8, 1].
-      {2, 50, 1.0f, 1.0f, 255}, {2, 80, 1.0f, 1.0f, 169}, {2, 90, 0.50000012f, 0.50000012f, 85},
+      {2, 50, 1.0f, 1.0f, 255},
+      {2, 80, 1.0f, 1.0f, 169},
+      {2, 90, 0.50000012f, 0.50000012f, 85},
       {2, 100, 0.0f, 0.0f, 0},
       // 3, squeeze in: the whole texture in the growing quad.
-      {3, 0, 0.0f, 1.0f, 0}, {3, 10, 0.5f, 1.0f, 128}, {3, 30, 1.0f, 1.0f, 255},
+      {3, 0, 0.0f, 1.0f, 0},
+      {3, 10, 0.5f, 1.0f, 128},
+      {3, 30, 1.0f, 1.0f, 255},
       // 4, squeeze out: the whole texture in the shrinking quad.
-      {4, 70, 1.0f, 1.0f, 255}, {4, 90, 0.50000012f, 1.0f, 85}, {4, 100, 0.0f, 1.0f, 0},
+      {4, 70, 1.0f, 1.0f, 255},
+      {4, 90, 0.50000012f, 1.0f, 85},
+      {4, 100, 0.0f, 1.0f, 0},
       // 5 and above: no width until 0.8, then growing to full width.
-      {5, 10, 0.0f, 1.0f, 128}, {7, 50, 0.0f, 1.0f, 255}, {7, 90, 0.49999985f, 1.0f, 85}, {7, 100, 1.0f, 1.0f, 0},
+      {5, 10, 0.0f, 1.0f, 128},
+      {7, 50, 0.0f, 1.0f, 255},
+      {7, 90, 0.49999985f, 1.0f, 85},
+      {7, 100, 1.0f, 1.0f, 0},
   };
   const SceneRect whole = PixelRectToScene(params.startRect, size);
   for (const Case& c : cases) {
@@ -93,8 +108,9 @@ TEST_F(FadeInFadeOut, PlateThenTitleUnderTheIdentity) {
   params.plateAlpha = 255;
   params.properties[0] = {5, 2};
   ASSERT_EQ(Frame(90), S_OK);
-  const std::vector<std::string> names = {"BeginTitleFrame",   "BeginTitleQuads", "SetWorldTransform", "DrawQuadBuffer",
-                                          "SetWorldTransform", "DrawQuadBuffer",  "SetWorldTransform", "DrawQuadBuffer"};
+  const std::vector<std::string> names = {"BeginTitleFrame",   "BeginTitleQuads",   "SetWorldTransform",
+                                          "DrawQuadBuffer",    "SetWorldTransform", "DrawQuadBuffer",
+                                          "SetWorldTransform", "DrawQuadBuffer"};
   ASSERT_EQ(renderer->Names(), names);
   const auto quads = renderer->Quads();
   EXPECT_EQ(quads[0]->record.fvf, kColorVertexFvf);
@@ -131,9 +147,9 @@ TEST_F(FadeInFadeOut, MissingArguments) {
     EXPECT_EQ(renderer->Names(), (std::vector<std::string>{"BeginTitleFrame", "BeginTitleQuads"})) << mode;
   }
   EXPECT_EQ(CFadeInFadeOutNormal::DrawFullTitle(&cell, renderer, nullptr, 255, params.startRect, &params), E_FAIL);
-  EXPECT_EQ(CFadeInFadeOutNormal::DrawPartialTitle(&cell, renderer, &effect, 255, params.startRect, 1.0f, 1.0f,
-                                                   nullptr),
-            E_FAIL);
+  EXPECT_EQ(
+      CFadeInFadeOutNormal::DrawPartialTitle(&cell, renderer, &effect, 255, params.startRect, 1.0f, 1.0f, nullptr),
+      E_FAIL);
   EXPECT_EQ(device->counters.buffersCreated, 0);
 }
 

@@ -16,9 +16,9 @@
 
 namespace {
 
-using testing_doubles::RecordingLayer;
-using testing_doubles::RecordingRenderer;
-using testing_doubles::TestDevice;
+using vesparo::test_doubles::RecordingLayer;
+using vesparo::test_doubles::RecordingRenderer;
+using vesparo::test_doubles::TestDevice;
 
 long g_faultPoints = 0;  // runs with an injected fault, over the whole program, for the summary
 
@@ -78,10 +78,10 @@ class FaultInjection : public ::testing::Test {
     return device->counters.deviceCalls;
   }
 
-  testing_support::ComponentWithDoubles component;
+  vesparo::test_support::ComponentWithDoubles component;
   ComPtr<IVesparo> vesparo;
   TestDevice* device = nullptr;
-  testing_support::TitleSpec spec{{u"Fault sweep", u"every call"}};
+  vesparo::test_support::TitleSpec spec{{u"Fault sweep", u"every call"}};
   EffectParams params{};
   std::vector<RecordingLayer*> layers;
 };
@@ -109,18 +109,19 @@ TEST_F(FaultInjection, PrepareTitleSucceedsWhateverSingleDeviceCallFails) {
 
 struct PersistentFault {
   const char* name;
-  void (*apply)(testing_doubles::DeviceFaults&);
+  void (*apply)(vesparo::test_doubles::DeviceFaults&);
   HRESULT prepared;
 };
 
 TEST_F(FaultInjection, PrepareTitleUnderPersistentFaults) {
   const PersistentFault faults[] = {
-      {"every surface refused", [](testing_doubles::DeviceFaults& f) { f.refuseSurface = [](UINT, UINT) { return true; }; },
-       E_FAIL},
-      {"scale 2.0 surface refused", [](testing_doubles::DeviceFaults& f) {
-         f.refuseSurface = [](UINT width, UINT) { return width > 320; }; }, S_OK},
-      {"every surface lock fails", [](testing_doubles::DeviceFaults& f) { f.failAllSurfaceLocks = true; }, S_OK},
-      {"discard locks fail", [](testing_doubles::DeviceFaults& f) { f.failDiscardSurfaceLocks = true; }, S_OK},
+      {"every surface refused",
+       [](vesparo::test_doubles::DeviceFaults& f) { f.refuseSurface = [](UINT, UINT) { return true; }; }, E_FAIL},
+      {"scale 2.0 surface refused",
+       [](vesparo::test_doubles::DeviceFaults& f) { f.refuseSurface = [](UINT width, UINT) { return width > 320; }; },
+       S_OK},
+      {"every surface lock fails", [](vesparo::test_doubles::DeviceFaults& f) { f.failAllSurfaceLocks = true; }, S_OK},
+      {"discard locks fail", [](vesparo::test_doubles::DeviceFaults& f) { f.failDiscardSurfaceLocks = true; }, S_OK},
   };
   for (const PersistentFault& fault : faults) {
     device->faults = {};

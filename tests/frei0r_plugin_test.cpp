@@ -24,7 +24,7 @@ constexpr std::size_t kPixels = kWidth * kHeight;
 
 // One plug-in's entry points.
 struct Plugin {
-  explicit Plugin(const char* file) : library(testing_support::BinDirectory() / file) {
+  explicit Plugin(const char* file) : library(vesparo::test_support::BinDirectory() / file) {
     init = library.Proc<decltype(&f0r_init)>("f0r_init");
     info = library.Proc<decltype(&f0r_get_plugin_info)>("f0r_get_plugin_info");
     construct = library.Proc<decltype(&f0r_construct)>("f0r_construct");
@@ -34,7 +34,7 @@ struct Plugin {
   }
   bool Complete() const { return init && info && construct && destruct && set && update && init() == 1; }
 
-  testing_support::LoadedLibrary library;
+  vesparo::test_support::LoadedLibrary library;
   decltype(&f0r_init) init = nullptr;
   decltype(&f0r_get_plugin_info) info = nullptr;
   decltype(&f0r_construct) construct = nullptr;
@@ -75,14 +75,14 @@ std::vector<std::uint32_t> Picture() {
 // The render tool's frames of a title at the plug-in's size, over a picture or over transparency.
 class SessionFrames {
  public:
-  SessionFrames(const std::filesystem::path& file, const vesparo_frei0r::TitleOverrides& overrides) {
-    m_document = vesparo_frei0r::ReadTitleFileWith(file, overrides);
+  SessionFrames(const std::filesystem::path& file, const vesparo::frei0r::TitleOverrides& overrides) {
+    m_document = vesparo::frei0r::ReadTitleFileWith(file, overrides);
     m_document.frameWidth = kWidth;
     m_document.frameHeight = kHeight;
-    m_document.background = refhost::Background::Colour(refhost::Rgba8{0, 0, 0, 0});
+    m_document.background = vesparo::refhost::Background::Colour(vesparo::refhost::Rgba8{0, 0, 0, 0});
     std::string error;
-    EXPECT_TRUE(m_host.Load(testing_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
-    m_session = std::make_unique<vesparo_render::TitleSession>(m_document, m_host.Vesparo());
+    EXPECT_TRUE(m_host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
+    m_session = std::make_unique<vesparo::render::TitleSession>(m_document, m_host.Vesparo());
     EXPECT_TRUE(m_session->Prepare(&error)) << error;
   }
   int Count() const { return m_session->FrameCount(); }
@@ -102,9 +102,9 @@ class SessionFrames {
     std::memcpy(bytes.data(), pixels.data(), bytes.size());
     return bytes;
   }
-  vesparo_render::ComponentHost m_host;
-  vesparo_render::TitleDocument m_document;
-  std::unique_ptr<vesparo_render::TitleSession> m_session;
+  vesparo::render::ComponentHost m_host;
+  vesparo::render::TitleDocument m_document;
+  std::unique_ptr<vesparo::render::TitleSession> m_session;
 };
 
 const std::filesystem::path kTitle = std::filesystem::path(VESPARO_SOURCE_DIR) / "tests/frei0r/title.json";
@@ -121,7 +121,7 @@ TEST(Frei0rPlugin, SplitsTheLinesParameterAtEveryKindOfLineBreak) {
       {"One\n\nThree", {"One", "", "Three"}},
       {"Back\\slash \\", {"Back\\slash \\"}},
   };
-  for (const auto& [text, lines] : cases) EXPECT_EQ(vesparo_frei0r::SplitLines(text), lines) << text;
+  for (const auto& [text, lines] : cases) EXPECT_EQ(vesparo::frei0r::SplitLines(text), lines) << text;
 }
 
 TEST(Frei0rPlugin, DescribesItselfAsAnRgbaFilterAndSource) {
@@ -147,9 +147,10 @@ TEST(Frei0rPlugin, TwoInstancesOnTwoThreadsDrawTheirOwnTitles) {
   struct Title {
     std::filesystem::path file;
     double start;
-    vesparo_frei0r::TitleOverrides overrides;
+    vesparo::frei0r::TitleOverrides overrides;
   };
-  const Title titles[] = {{kTitle, 0.5, {}}, {kRollUp, 1.25, {"First line\\nSecond line\nThird", "#FFC000", "zoom-in"}}};
+  const Title titles[] = {{kTitle, 0.5, {}},
+                          {kRollUp, 1.25, {"First line\\nSecond line\nThird", "#FFC000", "zoom-in"}}};
   std::vector<std::string> failures[2];
   std::vector<std::thread> threads;
   for (int t = 0; t < 2; ++t) {
@@ -188,7 +189,7 @@ TEST(Frei0rPlugin, SourceDrawsOverTransparency) {
 // A title that cannot be used: the frame passes through, the problem is named once on standard
 // error however often the host sets the same parameters again.
 TEST(Frei0rPlugin, UnusableTitleIsReportedOnceAndPassesTheFrameThrough) {
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   std::ofstream(folder.Path() / "bad.json") << "{\"text\": {\"lines\": [\"a\"]}, \"effect\": {\"name\": \"nope\"}}";
   const std::string missing = (folder.Path() / "missing.json").string();
   const std::string bad = (folder.Path() / "bad.json").string();

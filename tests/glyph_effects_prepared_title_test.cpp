@@ -23,13 +23,13 @@
 
 namespace {
 
-using testing_doubles::RecordedQuad;
-using testing_doubles::RecordingLayer;
-using testing_doubles::RecordingRenderer;
-using testing_support::LoadedLibrary;
-using testing_support::PlaceComponent;
-using testing_support::TempFolder;
-using testing_support::TitleSpec;
+using vesparo::test_doubles::RecordedQuad;
+using vesparo::test_doubles::RecordingLayer;
+using vesparo::test_doubles::RecordingRenderer;
+using vesparo::test_support::LoadedLibrary;
+using vesparo::test_support::PlaceComponent;
+using vesparo::test_support::TempFolder;
+using vesparo::test_support::TitleSpec;
 
 // A rectangle of surface pixels: left, top, right, bottom.
 struct PixelBox {
@@ -45,7 +45,8 @@ std::ostream& operator<<(std::ostream& out, const PixelBox& box) {
 // gives it, margins as they stand), by the rasteriser's rules from GDI's answers: a box spans the
 // advance and the font height from the line's top, the last character of a line is widened by half
 // its ink width, spaces get none; an empty line adds one font height, a line of spaces none.
-std::vector<std::vector<PixelBox>> CharacterBoxesFromGdi(const TitleSpec& spec, const std::vector<std::u16string>& lines) {
+std::vector<std::vector<PixelBox>> CharacterBoxesFromGdi(const TitleSpec& spec,
+                                                         const std::vector<std::u16string>& lines) {
   HDC dc = GetDC(nullptr);
   HFONT font = CreateFontIndirectW(&spec.Get()->font);
   HGDIOBJ previous = SelectObject(dc, font);
@@ -182,7 +183,8 @@ TEST_F(GlyphEffectsOnPreparedTitle, TheRollCutsOneLinePerLineWithBoxes) {
   // greatest bottom; the empty line and the line of spaces have none.
   std::vector<PixelBox> lineBoxes;
   for (const std::vector<PixelBox>& line : expected)
-    if (!line.empty()) lineBoxes.push_back({line.front().left, line.front().top, line.back().right, line.back().bottom});
+    if (!line.empty())
+      lineBoxes.push_back({line.front().left, line.front().top, line.back().right, line.back().bottom});
   ASSERT_EQ(lineBoxes.size(), 2u);
   // The second drawn line starts two font heights lower: the empty line took one, the spaces none.
   EXPECT_EQ(lineBoxes[1].top - lineBoxes[0].top, 2 * (lineBoxes[0].bottom - lineBoxes[0].top));
@@ -197,7 +199,8 @@ TEST_F(GlyphEffectsOnPreparedTitle, TheRollCutsOneLinePerLineWithBoxes) {
 
 TEST_F(GlyphEffectsOnPreparedTitle, TheRevealCutsOneQuadPerCharacterBox) {
   std::vector<PixelBox> characterBoxes;
-  for (const std::vector<PixelBox>& line : expected) characterBoxes.insert(characterBoxes.end(), line.begin(), line.end());
+  for (const std::vector<PixelBox>& line : expected)
+    characterBoxes.insert(characterBoxes.end(), line.begin(), line.end());
   ASSERT_EQ(characterBoxes.size(), 16u);  // "Opening" and "Riverside"
   // Halfway through, every character has been revealed and none has begun to fade.
   const std::vector<PixelBox> drawn = DrawnBoxes(3, 50);

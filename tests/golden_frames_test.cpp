@@ -23,7 +23,7 @@
 
 namespace {
 
-using testing_support::GoldenScene;
+using vesparo::test_support::GoldenScene;
 
 constexpr int kMaxChannelDifference = 8;
 constexpr double kMaxMeanDifference = 0.25;
@@ -32,26 +32,26 @@ class GoldenFrames : public ::testing::TestWithParam<GoldenScene> {};
 
 TEST_P(GoldenFrames, MatchTheCommittedFrame) {
   const GoldenScene& scene = GetParam();
-  const vesparo_render::TitleDocument document =
-      vesparo_render::ParseTitleDocument(testing_support::GoldenTitleFile(scene), "golden.json");
-  vesparo_render::ComponentHost host;
+  const vesparo::render::TitleDocument document =
+      vesparo::render::ParseTitleDocument(vesparo::test_support::GoldenTitleFile(scene), "golden.json");
+  vesparo::render::ComponentHost host;
   std::string error;
-  ASSERT_TRUE(host.Load(testing_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
-  vesparo_render::TitleSession session(document, host.Vesparo());
+  ASSERT_TRUE(host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
+  vesparo::render::TitleSession session(document, host.Vesparo());
   ASSERT_TRUE(session.Prepare(&error)) << error;
-  const int index = testing_support::GoldenFrameIndex(scene);
+  const int index = vesparo::test_support::GoldenFrameIndex(scene);
   const std::vector<std::uint8_t>* frame = session.RenderFrame(index, &error);
   ASSERT_NE(frame, nullptr) << error;
 
   const std::filesystem::path golden =
-      std::filesystem::path(VESPARO_GOLDEN_DIR) / (testing_support::GoldenName(scene) + ".png");
+      std::filesystem::path(VESPARO_GOLDEN_DIR) / (vesparo::test_support::GoldenName(scene) + ".png");
   const char* update = std::getenv("VESPARO_UPDATE_GOLDENS");
   if (update != nullptr && std::string(update) == "1") {
-    ASSERT_TRUE(vesparo_render::WritePngFrame(golden, 320, 180, *frame, &error)) << error;
+    ASSERT_TRUE(vesparo::render::WritePngFrame(golden, 320, 180, *frame, &error)) << error;
     GTEST_SKIP() << "wrote " << golden;
   }
-  vesparo_render::RgbaImage expected;
-  ASSERT_TRUE(vesparo_render::ReadPng(golden, &expected, &error)) << error;
+  vesparo::render::RgbaImage expected;
+  ASSERT_TRUE(vesparo::render::ReadPng(golden, &expected, &error)) << error;
   ASSERT_EQ(expected.width, 320);
   ASSERT_EQ(expected.height, 180);
   ASSERT_EQ(expected.pixels.size(), frame->size());
@@ -68,42 +68,42 @@ TEST_P(GoldenFrames, MatchTheCommittedFrame) {
   }
   const double mean = total / static_cast<double>(frame->size());
   const std::size_t pixel = worstAt / 4;
-  EXPECT_LE(worst, kMaxChannelDifference) << "at x " << pixel % 320 << ", y " << pixel / 320 << ", channel "
-                                          << worstAt % 4 << " of " << golden;
+  EXPECT_LE(worst, kMaxChannelDifference)
+      << "at x " << pixel % 320 << ", y " << pixel / 320 << ", channel " << worstAt % 4 << " of " << golden;
   EXPECT_LE(mean, kMaxMeanDifference) << golden;
 }
 
 // The documents the Windows build draws without the file reader are the files' own.
 TEST_P(GoldenFrames, DocumentBuiltDirectlyEqualsTheTitleFile) {
   const GoldenScene& scene = GetParam();
-  const vesparo_render::TitleDocument parsed =
-      vesparo_render::ParseTitleDocument(testing_support::GoldenTitleFile(scene), "golden.json");
-  const vesparo_render::TitleDocument built = testing_support::GoldenDocument(scene);
+  const vesparo::render::TitleDocument parsed =
+      vesparo::render::ParseTitleDocument(vesparo::test_support::GoldenTitleFile(scene), "golden.json");
+  const vesparo::render::TitleDocument built = vesparo::test_support::GoldenDocument(scene);
   EXPECT_EQ(built.frameWidth, parsed.frameWidth);
   EXPECT_EQ(built.frameHeight, parsed.frameHeight);
   EXPECT_EQ(built.frameRate, parsed.frameRate);
   ASSERT_EQ(built.effects.size(), parsed.effects.size());
   EXPECT_EQ(built.effects[0].duration, parsed.effects[0].duration);
-  const vesparo_render::TitleTextRecord builtText(built.text, 100, 40), parsedText(parsed.text, 100, 40);
+  const vesparo::render::TitleTextRecord builtText(built.text, 100, 40), parsedText(parsed.text, 100, 40);
   const std::size_t textBytes = sizeof(TitleTextSpec) + kTitleLineBytes * parsed.text.lines.size();
   ASSERT_EQ(built.text.lines.size(), parsed.text.lines.size());
   EXPECT_EQ(std::memcmp(builtText.Spec(), parsedText.Spec(), textBytes), 0);
   EXPECT_EQ(built.text.marginX, parsed.text.marginX);
   EXPECT_EQ(built.text.marginY, parsed.text.marginY);
-  const RECT builtStart = vesparo_render::StartRect(built, 100, 40);
-  const RECT parsedStart = vesparo_render::StartRect(parsed, 100, 40);
+  const RECT builtStart = vesparo::render::StartRect(built, 100, 40);
+  const RECT parsedStart = vesparo::render::StartRect(parsed, 100, 40);
   EXPECT_EQ(std::memcmp(&builtStart, &parsedStart, sizeof(RECT)), 0);
-  const EffectParams builtParams = vesparo_render::BuildEffectParams(built, built.effects[0], builtStart);
-  const EffectParams parsedParams = vesparo_render::BuildEffectParams(parsed, parsed.effects[0], parsedStart);
+  const EffectParams builtParams = vesparo::render::BuildEffectParams(built, built.effects[0], builtStart);
+  const EffectParams parsedParams = vesparo::render::BuildEffectParams(parsed, parsed.effects[0], parsedStart);
   EXPECT_EQ(std::memcmp(&builtParams, &parsedParams, sizeof(EffectParams)), 0);
-  const refhost::Background& a = built.background;
-  const refhost::Background& b = parsed.background;
+  const vesparo::refhost::Background& a = built.background;
+  const vesparo::refhost::Background& b = parsed.background;
   EXPECT_TRUE(a.kind == b.kind && a.cellSize == b.cellSize && a.colour.r == b.colour.r && a.colour.g == b.colour.g &&
               a.colour.b == b.colour.b && a.otherColour.r == b.otherColour.r && a.otherColour.g == b.otherColour.g &&
               a.otherColour.b == b.otherColour.b);
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, GoldenFrames, ::testing::ValuesIn(testing_support::GoldenScenes()),
-                         [](const auto& testCase) { return testing_support::GoldenTestName(testCase.param); });
+INSTANTIATE_TEST_SUITE_P(Effects, GoldenFrames, ::testing::ValuesIn(vesparo::test_support::GoldenScenes()),
+                         [](const auto& testCase) { return vesparo::test_support::GoldenTestName(testCase.param); });
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-using testing_support::FrameworkTest;
+using vesparo::test_support::FrameworkTest;
 
 class HorizonalWide : public FrameworkTest {
  protected:
@@ -54,10 +54,14 @@ TEST_F(HorizonalWide, StretchedRectanglesInAndOut) {
     std::uint32_t alpha;
   };
   const Case cases[] = {
-      {true, 0, {40, 50, 360, 150}, 0},      {true, 15, {70, 50, 330, 150}, 128},
-      {true, 30, {100, 50, 300, 150}, 255},  {true, 60, {100, 50, 300, 150}, 255},
-      {true, 90, {100, 50, 300, 150}, 127},  {false, 10, {100, 50, 300, 150}, 128},
-      {false, 70, {100, 50, 300, 150}, 255}, {false, 80, {87, 50, 312, 150}, 169},
+      {true, 0, {40, 50, 360, 150}, 0},
+      {true, 15, {70, 50, 330, 150}, 128},
+      {true, 30, {100, 50, 300, 150}, 255},
+      {true, 60, {100, 50, 300, 150}, 255},
+      {true, 90, {100, 50, 300, 150}, 127},
+      {false, 10, {100, 50, 300, 150}, 128},
+      {false, 70, {100, 50, 300, 150}, 255},
+      {false, 80, {87, 50, 312, 150}, 169},
       {false, 95, {70, 50, 330, 150}, 42},
       // Truncation makes the two sides differ by a pixel.
       {false, 100, {63, 50, 336, 150}, 0},
@@ -72,8 +76,8 @@ TEST_F(HorizonalWide, IdentityFirstThenThePlateStretchedWithTheTitle) {
   params.plateStyle = 0x00010000;
   params.plateAlpha = 255;
   ASSERT_EQ(WideIn(0), S_OK);
-  const std::vector<std::string> names = {"BeginTitleFrame", "BeginTitleQuads", "SetWorldTransform",
-                                          "SetWorldTransform", "DrawQuadBuffer", "DrawQuadBuffer"};
+  const std::vector<std::string> names = {"BeginTitleFrame",   "BeginTitleQuads", "SetWorldTransform",
+                                          "SetWorldTransform", "DrawQuadBuffer",  "DrawQuadBuffer"};
   ASSERT_EQ(renderer->Names(), names);
   D3DXMATRIX identity;
   D3DXMatrixTranslation(&identity, 0, 0, 0);

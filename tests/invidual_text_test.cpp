@@ -16,8 +16,8 @@
 
 namespace {
 
-using testing_support::AllRecordedValuesFinite;
-using testing_support::FrameworkTest;
+using vesparo::test_support::AllRecordedValuesFinite;
+using vesparo::test_support::FrameworkTest;
 
 // A 640 x 360 frame at scale 2 with a 640 x 360 surface and four characters of 40 x 60 surface
 // pixels in a row. Over 100 time units with textFadeOutStart 0.7 the reveal span is 30: character
@@ -50,10 +50,9 @@ TEST_F(CharacterReveal, CallsTheRendererInItsOrder) {
   params.plateStyle = 0x00010000;
   params.plateAlpha = 255;
   ASSERT_EQ(Frame(9), S_OK);
-  const std::vector<std::string> names = {"GetTitleSize",      "GetTitleRegion",  "BeginTitleFrame",
-                                          "BeginTitleQuads",   "SetWorldTransform", "DrawQuadBuffer",
-                                          "SetWorldTransform", "DrawQuadBuffer",  "SetWorldTransform",
-                                          "DrawQuadBuffer"};
+  const std::vector<std::string> names = {"GetTitleSize",      "GetTitleRegion", "BeginTitleFrame",   "BeginTitleQuads",
+                                          "SetWorldTransform", "DrawQuadBuffer", "SetWorldTransform", "DrawQuadBuffer",
+                                          "SetWorldTransform", "DrawQuadBuffer"};
   EXPECT_EQ(renderer->Names(), names);
 }
 
@@ -63,17 +62,17 @@ TEST_F(CharacterReveal, CharactersStartOneAfterAnother) {
     std::vector<std::uint32_t> alphas;
   };
   const Case cases[] = {
-      {0, {}},                       // the first character's local progress is 0
-      {3, {102}},                    // 0.4
-      {6, {204}},                    // 0.8; the second starts now and is skipped with all after it
-      {9, {255, 102}},               // the first complete, the second at 0.4
-      {24, {255, 255, 255, 204}},    // the last starts at 18 = 3 × 30 ÷ 5
-      {30, {255, 255, 255, 255}},    // all revealed by three tenths
-      {70, {255, 255, 255, 255}},    // the fade-out starts after 0.7
-      {80, {169, 169, 169, 169}},    // 255 × (1 - 0.1 ÷ 0.3), together
+      {0, {}},                     // the first character's local progress is 0
+      {3, {102}},                  // 0.4
+      {6, {204}},                  // 0.8; the second starts now and is skipped with all after it
+      {9, {255, 102}},             // the first complete, the second at 0.4
+      {24, {255, 255, 255, 204}},  // the last starts at 18 = 3 × 30 ÷ 5
+      {30, {255, 255, 255, 255}},  // all revealed by three tenths
+      {70, {255, 255, 255, 255}},  // the fade-out starts after 0.7
+      {80, {169, 169, 169, 169}},  // 255 × (1 - 0.1 ÷ 0.3), together
       {90, {85, 85, 85, 85}},
       {100, {0, 0, 0, 0}},
-      {150, {0, 0, 0, 0}},           // past the end: limited to 0
+      {150, {0, 0, 0, 0}},  // past the end: limited to 0
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Frame(c.time), S_OK) << c.time;
@@ -219,10 +218,16 @@ TEST_F(CharacterReveal, ShortEffectsShowNothingBeforeTheStartAndEveryCharacterFu
     std::vector<std::uint32_t> alphas;
   };
   const Case cases[] = {
-      {-1, 3, {}},                  {-1, 0, {}},                  {-1000, 1, {}},
-      {0, 3, {255, 255, 255, 255}}, {0, 1, {255, 255, 255, 255}}, {0, 0, {255, 255, 255, 255}},
-      {2, 3, {255, 255, 255, 255}}, {3, 3, {0, 0, 0, 0}},          // progress 1: faded out
-      {0, 4, {}},                   {1, 4, {255, 255, 255, 255}},  // span 1: all within one unit
+      {-1, 3, {}},
+      {-1, 0, {}},
+      {-1000, 1, {}},
+      {0, 3, {255, 255, 255, 255}},
+      {0, 1, {255, 255, 255, 255}},
+      {0, 0, {255, 255, 255, 255}},
+      {2, 3, {255, 255, 255, 255}},
+      {3, 3, {0, 0, 0, 0}},  // progress 1: faded out
+      {0, 4, {}},
+      {1, 4, {255, 255, 255, 255}},  // span 1: all within one unit
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Frame(c.time, c.duration), S_OK) << c.time << "/" << c.duration;
@@ -310,9 +315,9 @@ TEST_F(CharacterReveal, ExtremeNumbersGiveFiniteCallsAndNoUndefinedArithmetic) {
     renderer->titleHeight = c.surfaceHeight;
     renderer->region[0] = c.shift;
     renderer->region[1] = c.shift;
-    EXPECT_EQ(reveal.DrawGlyphs(&cell, c.time, c.duration, 0.2f, 0.7f, renderer, &request, &extreme, 0.2f,
-                                c.fadeOutStart),
-              S_OK);
+    EXPECT_EQ(
+        reveal.DrawGlyphs(&cell, c.time, c.duration, 0.2f, 0.7f, renderer, &request, &extreme, 0.2f, c.fadeOutStart),
+        S_OK);
     EXPECT_TRUE(AllRecordedValuesFinite(*renderer)) << c.name;
   }
 }

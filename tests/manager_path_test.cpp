@@ -32,17 +32,17 @@ TEST_P(ManagerPath, IsFormedBesideTheModule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ManagerPath,
-    ::testing::Values(
-        PathCase{"SameDirectory", "C:\\Hosts\\Vesparo.DLL", "NorvaneManager.DLL", true, "C:\\Hosts\\NorvaneManager.DLL"},
-        PathCase{"NoBackslash", "Vesparo.DLL", "NorvaneManager.DLL", false, ""},
-        PathCase{"OneLevelUp", "C:\\A\\B\\Vesparo.DLL", "..\\Lib\\M.DLL", true, "C:\\A\\Lib\\M.DLL"},
-        PathCase{"CurrentDirectory", "C:\\A\\Vesparo.DLL", ".\\Sub\\M.DLL", true, "C:\\A\\Sub\\M.DLL"},
-        PathCase{"UpPastTheRoot", "C:\\Vesparo.DLL", "..\\..\\M.DLL", false, ""},
-        PathCase{"PrefixWithoutFurtherBackslash", "C:\\A\\B\\Vesparo.DLL", "..\\", true, "C:\\A\\"},
-        PathCase{"ExactlyFits", "C:\\" + std::string(237, 'd') + "\\Vesparo.DLL", "NorvaneManager.DLL", true,
-                 "C:\\" + std::string(237, 'd') + "\\NorvaneManager.DLL"},
-        PathCase{"OneCharacterTooLong", "C:\\" + std::string(238, 'd') + "\\Vesparo.DLL", "NorvaneManager.DLL", false,
-                 ""}),
+    ::testing::Values(PathCase{"SameDirectory", "C:\\Hosts\\Vesparo.DLL", "NorvaneManager.DLL", true,
+                               "C:\\Hosts\\NorvaneManager.DLL"},
+                      PathCase{"NoBackslash", "Vesparo.DLL", "NorvaneManager.DLL", false, ""},
+                      PathCase{"OneLevelUp", "C:\\A\\B\\Vesparo.DLL", "..\\Lib\\M.DLL", true, "C:\\A\\Lib\\M.DLL"},
+                      PathCase{"CurrentDirectory", "C:\\A\\Vesparo.DLL", ".\\Sub\\M.DLL", true, "C:\\A\\Sub\\M.DLL"},
+                      PathCase{"UpPastTheRoot", "C:\\Vesparo.DLL", "..\\..\\M.DLL", false, ""},
+                      PathCase{"PrefixWithoutFurtherBackslash", "C:\\A\\B\\Vesparo.DLL", "..\\", true, "C:\\A\\"},
+                      PathCase{"ExactlyFits", "C:\\" + std::string(237, 'd') + "\\Vesparo.DLL", "NorvaneManager.DLL",
+                               true, "C:\\" + std::string(237, 'd') + "\\NorvaneManager.DLL"},
+                      PathCase{"OneCharacterTooLong", "C:\\" + std::string(238, 'd') + "\\Vesparo.DLL",
+                               "NorvaneManager.DLL", false, ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

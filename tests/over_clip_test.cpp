@@ -16,14 +16,15 @@
 
 namespace {
 
-using testing_support::RunTool;
+using vesparo::test_support::RunTool;
 
 constexpr int kWidth = 8, kHeight = 4;
 constexpr std::size_t kFrameBytes = kWidth * kHeight * 4;
 
 std::vector<std::string> Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -55,9 +56,9 @@ std::filesystem::path RawClip(const std::filesystem::path& folder, int frames) {
   return clip;
 }
 
-vesparo_render::OverClipJob Job(const std::filesystem::path& ffmpeg, const std::filesystem::path& clip, int first,
-                                int count) {
-  vesparo_render::OverClipJob job;
+vesparo::render::OverClipJob Job(const std::filesystem::path& ffmpeg, const std::filesystem::path& clip, int first,
+                                 int count) {
+  vesparo::render::OverClipJob job;
   job.ffmpeg = ffmpeg.string();
   job.clip = clip;
   job.width = kWidth;
@@ -69,11 +70,11 @@ vesparo_render::OverClipJob Job(const std::filesystem::path& ffmpeg, const std::
   return job;
 }
 
-const vesparo_render::StopCheck kNeverStop = [] { return std::string(); };
+const vesparo::render::StopCheck kNeverStop = [] { return std::string(); };
 
 struct SpanCase {
   const char* name;
-  int first, count;  // the title's span in a clip of 10 frames
+  int first, count;         // the title's span in a clip of 10 frames
   std::vector<int> titled;  // the clip frames drawn over
 };
 
@@ -81,20 +82,21 @@ class OverClipSpan : public ::testing::TestWithParam<SpanCase> {};
 
 TEST_P(OverClipSpan, DrawsOverItsSpanAndPassesTheRestThrough) {
   const SpanCase& c = GetParam();
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto ffmpeg = FakeFfmpeg(folder.Path());
   const auto clip = RawClip(folder.Path(), 10);
   std::vector<int> titleIndices;
   std::vector<std::uint8_t> drawn;
-  const vesparo_render::TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under, std::string*) {
+  const vesparo::render::TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under, std::string*) {
     titleIndices.push_back(index);
     drawn.assign(under.size(), static_cast<std::uint8_t>(0xA0 + index));
     return &drawn;
   };
   std::vector<int> progress;
   std::string error;
-  ASSERT_TRUE(vesparo_render::WriteOverClip(folder.Path() / "out.mkv", Job(ffmpeg, clip, c.first, c.count), overlay,
-                                            kNeverStop, [&](int done, int) { progress.push_back(done); }, &error))
+  ASSERT_TRUE(vesparo::render::WriteOverClip(
+      folder.Path() / "out.mkv", Job(ffmpeg, clip, c.first, c.count), overlay, kNeverStop,
+      [&](int done, int) { progress.push_back(done); }, &error))
       << error;
   std::ifstream in(folder.Path() / "out.mkv", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -118,12 +120,12 @@ TEST_P(OverClipSpan, DrawsOverItsSpanAndPassesTheRestThrough) {
   EXPECT_EQ(progress.size(), 10u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spans, OverClipSpan,
-    ::testing::Values(SpanCase{"Middle", 3, 4, {3, 4, 5, 6}}, SpanCase{"FromTheStart", 0, 2, {0, 1}},
-                      SpanCase{"PastTheEnd", 8, 5, {8, 9}}, SpanCase{"AfterTheEnd", 12, 3, {}},
-                      SpanCase{"WholeClip", 0, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Spans, OverClipSpan,
+                         ::testing::Values(SpanCase{"Middle", 3, 4, {3, 4, 5, 6}},
+                                           SpanCase{"FromTheStart", 0, 2, {0, 1}}, SpanCase{"PastTheEnd", 8, 5, {8, 9}},
+                                           SpanCase{"AfterTheEnd", 12, 3, {}},
+                                           SpanCase{"WholeClip", 0, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct FailureCase {
   const char* name;
@@ -137,19 +139,20 @@ class OverClipFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(OverClipFailure, ReportsFfmpegsMessageAndLeavesNoOutput) {
   const FailureCase& c = GetParam();
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto out = folder.Path() / "out";
   std::filesystem::create_directory(out);
-  const auto ffmpeg = c.missing ? folder.Path() / "no-such-ffmpeg" : FakeFfmpeg(folder.Path(), c.decoderFails, c.encoderFails);
+  const auto ffmpeg =
+      c.missing ? folder.Path() / "no-such-ffmpeg" : FakeFfmpeg(folder.Path(), c.decoderFails, c.encoderFails);
   const auto clip = RawClip(folder.Path(), 4);
   std::vector<std::uint8_t> drawn;
-  const vesparo_render::TitleOverlay overlay = [&](int, const std::vector<std::uint8_t>& under, std::string*) {
+  const vesparo::render::TitleOverlay overlay = [&](int, const std::vector<std::uint8_t>& under, std::string*) {
     drawn = under;
     return &drawn;
   };
   std::string error;
-  EXPECT_FALSE(vesparo_render::WriteOverClip(out / "out.mp4", Job(ffmpeg, clip, 1, 2), overlay, kNeverStop,
-                                             [](int, int) {}, &error));
+  EXPECT_FALSE(vesparo::render::WriteOverClip(
+      out / "out.mp4", Job(ffmpeg, clip, 1, 2), overlay, kNeverStop, [](int, int) {}, &error));
   EXPECT_NE(error.find(c.message), std::string::npos) << error;
   EXPECT_TRUE(Names(out).empty());
 }
@@ -164,22 +167,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(OverClip, StopsWhenAskedAndLeavesNoOutput) {
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto ffmpeg = FakeFfmpeg(folder.Path());
   const auto clip = RawClip(folder.Path(), 6);
   int frames = 0;
-  const vesparo_render::StopCheck stopAtThree = [&] { return std::string(frames++ == 3 ? "interrupted" : ""); };
+  const vesparo::render::StopCheck stopAtThree = [&] { return std::string(frames++ == 3 ? "interrupted" : ""); };
   std::string error;
-  EXPECT_FALSE(vesparo_render::WriteOverClip(folder.Path() / "out.mkv", Job(ffmpeg, clip, 0, 0), nullptr, stopAtThree,
-                                             [](int, int) {}, &error));
+  EXPECT_FALSE(vesparo::render::WriteOverClip(
+      folder.Path() / "out.mkv", Job(ffmpeg, clip, 0, 0), nullptr, stopAtThree, [](int, int) {}, &error));
   EXPECT_EQ(error, "interrupted");
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "out.mkv"));
 }
 
 TEST(ClipProbe, ReadsTheFirstVideoStreamAndTheAudio) {
-  vesparo_render::ClipInfo info;
+  vesparo::render::ClipInfo info;
   std::string error;
-  ASSERT_TRUE(vesparo_render::ParseProbeReport(
+  ASSERT_TRUE(vesparo::render::ParseProbeReport(
       R"({"streams": [{"codec_type": "audio", "codec_name": "aac"},
                       {"codec_type": "video", "width": 1280, "height": 720, "avg_frame_rate": "0/0", "r_frame_rate": "30000/1001"},
                       {"codec_type": "video", "width": 16, "height": 16, "avg_frame_rate": "5/1"}],
@@ -190,30 +193,30 @@ TEST(ClipProbe, ReadsTheFirstVideoStreamAndTheAudio) {
   EXPECT_EQ(info.RateText(), "30000/1001");
   EXPECT_EQ(info.ExpectedFrames(), 180);
   EXPECT_EQ(info.audioCodec, "aac");
-  for (const char* bad : {R"({"streams": [{"codec_type": "audio"}]})",
-                          R"({"streams": [{"codec_type": "video", "width": 0, "height": 720, "avg_frame_rate": "25/1"}]})",
-                          R"({"streams": [{"codec_type": "video", "width": 64, "height": 64, "avg_frame_rate": "0/0"}]})",
-                          R"({"streams": [{"codec_type": "video", "width": "wide"}]})", "not json"}) {
-    vesparo_render::ClipInfo other;
-    EXPECT_FALSE(vesparo_render::ParseProbeReport(bad, &other, &error)) << bad;
+  for (const char* bad :
+       {R"({"streams": [{"codec_type": "audio"}]})",
+        R"({"streams": [{"codec_type": "video", "width": 0, "height": 720, "avg_frame_rate": "25/1"}]})",
+        R"({"streams": [{"codec_type": "video", "width": 64, "height": 64, "avg_frame_rate": "0/0"}]})",
+        R"({"streams": [{"codec_type": "video", "width": "wide"}]})", "not json"}) {
+    vesparo::render::ClipInfo other;
+    EXPECT_FALSE(vesparo::render::ParseProbeReport(bad, &other, &error)) << bad;
   }
 }
 
-
 TEST(RenderToolOver, ChecksItsArgumentsAndItsPrograms) {
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto title = folder.Path() / "title.json";
   std::ofstream(title) << R"({"text": {"lines": ["Hi"]}})";
   const auto clip = RawClip(folder.Path(), 2);
   const std::string out = (folder.Path() / "out.mp4").string();
   EXPECT_EQ(RunTool({title.string(), "--over", clip.string(), "-o", (folder.Path() / "out.png").string(), "-q"}),
-            vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunTool({title.string(), "--start", "2", "-o", out, "-q"}), vesparo_render::kExitBadInput);
+            vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunTool({title.string(), "--start", "2", "-o", out, "-q"}), vesparo::render::kExitBadInput);
   EXPECT_EQ(RunTool({title.string(), "--over", clip.string(), "--start", "-1", "-o", out, "-q"}),
-            vesparo_render::kExitBadInput);
+            vesparo::render::kExitBadInput);
   EXPECT_EQ(RunTool({title.string(), "--over", clip.string(), "-o", out, "-q", "--ffprobe",
                      (folder.Path() / "no-such-ffprobe").string()}),
-            vesparo_render::kExitFailure);
+            vesparo::render::kExitFailure);
   EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"clip.raw", "title.json"}));
 }
 
@@ -226,13 +229,14 @@ double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std:
 // Two seconds at 10 frames per second with a tone; a half-second title on an opaque magenta plate
 // from second 1: frames 10 to 14 carry it, 9 and 15 do not.
 TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
-  if (!testing_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-  testing_support::TempFolder folder;
+  if (!vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  vesparo::test_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mkv";
-  ASSERT_EQ(testing_support::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=2", "-f", "lavfi",
+  ASSERT_EQ(
+      vesparo::test_support::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=2", "-f", "lavfi",
                                         "-i", "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
                                         "-c:a", "aac", "-shortest", "file:" + clip.string()}),
-            "");
+      "");
   const auto title = folder.Path() / "title.json";
   std::ofstream(title) << R"({"text": {"lines": ["Over"], "size": 20}, "effect": {"name": "fade", "duration": 0.5},
                               "start": [0, 0, 160, 90],
@@ -240,15 +244,15 @@ TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
   const auto out = folder.Path() / "out.mkv";
   ASSERT_EQ(RunTool({title.string(), "--over", clip.string(), "--start", "1", "-o", out.string(), "-q"}), 0);
 
-  vesparo_render::ClipInfo info;
+  vesparo::render::ClipInfo info;
   std::string error;
-  ASSERT_TRUE(vesparo_render::ProbeClip("ffprobe", out, &info, &error)) << error;
+  ASSERT_TRUE(vesparo::render::ProbeClip("ffprobe", out, &info, &error)) << error;
   EXPECT_EQ(info.width, 160);
   EXPECT_EQ(info.height, 90);
   EXPECT_EQ(info.RateText(), "10/1");
   EXPECT_EQ(info.audioCodec, "aac");
-  const auto before = testing_support::DecodeFrames(clip, 160, 90);
-  const auto after = testing_support::DecodeFrames(out, 160, 90);
+  const auto before = vesparo::test_support::DecodeFrames(clip, 160, 90);
+  const auto after = vesparo::test_support::DecodeFrames(out, 160, 90);
   ASSERT_EQ(before.size(), 20u);
   ASSERT_EQ(after.size(), 20u);
   for (int i : {0, 9, 15, 19}) EXPECT_LT(MeanDifference(before[i], after[i]), 8.0) << "frame " << i;
@@ -259,7 +263,7 @@ TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
   std::ofstream(notVideo) << "not a video";
   const auto none = folder.Path() / "none.mp4";
   EXPECT_EQ(RunTool({title.string(), "--over", notVideo.string(), "-o", none.string(), "-q"}),
-            vesparo_render::kExitFailure);
+            vesparo::render::kExitFailure);
   EXPECT_FALSE(std::filesystem::exists(none));
 }
 

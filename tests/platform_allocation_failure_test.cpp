@@ -14,7 +14,7 @@
 
 namespace {
 
-using testing_support::NewThrowsAfter;
+using vesparo::test_support::NewThrowsAfter;
 
 MAT2 Identity() {
   MAT2 identity{};

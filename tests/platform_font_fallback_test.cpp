@@ -13,8 +13,8 @@
 
 namespace {
 
-using testing_doubles::TestDevice;
-using testing_doubles::TestSurface;
+using vesparo::test_doubles::TestDevice;
+using vesparo::test_doubles::TestSurface;
 
 // The pixels of a glyph's box with ink (alpha at least half), relative to the box.
 std::set<std::pair<int, int>> InkIn(const TestSurface& surface, const GlyphBox& box) {
@@ -28,14 +28,14 @@ std::set<std::pair<int, int>> InkIn(const TestSurface& surface, const GlyphBox& 
 
 TEST(FontFallback, JapaneseInALatinTitleFontHasInkOfItsOwnInEveryGlyphBox) {
   const std::u16string line = u"日本語のタイトル";
-  testing_support::TitleSpec spec({line}, "DejaVu Sans");
+  vesparo::test_support::TitleSpec spec({line}, "DejaVu Sans");
   spec.Header().textColor = 0x00FFFFFF;
   constexpr UINT kWidth = 480, kHeight = 90;
   auto* device = new TestDevice();
   ComPtr<IDirect3DSurface9> surface;
-  ASSERT_EQ(device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, surface.Put(),
-                                                nullptr),
-            S_OK);
+  ASSERT_EQ(
+      device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, surface.Put(), nullptr),
+      S_OK);
   GlyphBoxList boxes;
   ASSERT_EQ(RasterizeTitle(&boxes, spec.Get(), surface.Get(), kWidth, kHeight, 1.0f), S_OK);
   ASSERT_EQ(boxes.size(), line.size());

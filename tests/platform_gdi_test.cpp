@@ -178,7 +178,8 @@ TEST(GdiStandIn, StylesAFaceLacksAreSynthesisedWithoutCuttingInk) {
     for (std::uint8_t level : glyph.levels) sum += level;
     return sum;
   };
-  EXPECT_NEAR(static_cast<double>(ink(slanted)), static_cast<double>(ink(plain)), 0.03 * static_cast<double>(ink(plain)));
+  EXPECT_NEAR(static_cast<double>(ink(slanted)), static_cast<double>(ink(plain)),
+              0.03 * static_cast<double>(ink(plain)));
 }
 
 TEST(GdiStandIn, CharactersTheFontLacksComeFromAFallbackFaceElseTheMissingGlyph) {
@@ -249,9 +250,10 @@ TEST(GdiStandIn, SeveralThreadsGetTheSameAnswersAtOnce) {
   const std::vector<std::uint8_t> expected = answers(37);
   std::vector<std::vector<std::uint8_t>> results(8);
   std::vector<std::thread> threads;
-  for (auto& result : results) threads.emplace_back([&result, &answers] {
-    for (int round = 0; round < 5; ++round) result = answers(37);
-  });
+  for (auto& result : results)
+    threads.emplace_back([&result, &answers] {
+      for (int round = 0; round < 5; ++round) result = answers(37);
+    });
   for (auto& thread : threads) thread.join();
   for (const auto& result : results) EXPECT_EQ(result, expected);
 }

@@ -7,9 +7,9 @@
 
 namespace {
 
-using testing_support::BinDirectory;
-using testing_support::LoadedLibrary;
-using testing_support::WidePath;
+using vesparo::test_support::BinDirectory;
+using vesparo::test_support::LoadedLibrary;
+using vesparo::test_support::WidePath;
 
 TEST(KernelStandIns, ModuleIsFoundByFileNameIgnoringCase) {
   LoadedLibrary manager(BinDirectory() / "NorvaneManager.DLL");
@@ -67,7 +67,9 @@ TEST(Utf16, RoundTripsAndReplacesInvalidSequences) {
   using vesparo::platform::Utf8ToUtf16;
   EXPECT_EQ(Utf8ToUtf16("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), u"a\u00E9\u20AC\U0001F600");
   EXPECT_EQ(Utf16ToUtf8(u"a\u00E9\u20AC\U0001F600"), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
-  EXPECT_EQ(Utf8ToUtf16("\xFF" "b"), u"\uFFFDb");
+  EXPECT_EQ(Utf8ToUtf16("\xFF"
+                        "b"),
+            u"\uFFFDb");
   EXPECT_EQ(Utf8ToUtf16("\xE2\x82"), u"\uFFFD");
   EXPECT_EQ(Utf8ToUtf16("\xC0\x80"), u"\uFFFD");  // overlong
   const char16_t lone[] = {0xD800, u'x', 0};

@@ -12,14 +12,14 @@
 
 namespace {
 
-using testing_support::FrameAt;
-using testing_support::HeadlessChromium;
-using testing_support::PreviewTitle;
-using testing_support::ReadText;
-using testing_support::RunRenderCommand;
-using testing_support::TempFolder;
-using testing_support::WriteText;
-using vesparo_render::RgbaImage;
+using vesparo::render::RgbaImage;
+using vesparo::test_support::FrameAt;
+using vesparo::test_support::HeadlessChromium;
+using vesparo::test_support::PreviewTitle;
+using vesparo::test_support::ReadText;
+using vesparo::test_support::RunRenderCommand;
+using vesparo::test_support::TempFolder;
+using vesparo::test_support::WriteText;
 
 constexpr double kWaitSeconds = 20.0;
 
@@ -28,7 +28,7 @@ RgbaImage DecodePng(const std::string& bytes, const std::filesystem::path& folde
   WriteText(file, bytes);
   RgbaImage image;
   std::string error;
-  EXPECT_TRUE(vesparo_render::ReadPng(file, &image, &error)) << error;
+  EXPECT_TRUE(vesparo::render::ReadPng(file, &image, &error)) << error;
   std::filesystem::remove(file);
   return image;
 }
@@ -38,7 +38,7 @@ std::string Pixel(const RgbaImage& image, std::size_t index) {
   return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + " " + std::to_string(p[3]);
 }
 
-class PreviewPage : public testing_support::PreviewFixture {
+class PreviewPage : public vesparo::test_support::PreviewFixture {
  protected:
   void SetUp() override {
     PreviewFixture::SetUp();
@@ -51,8 +51,8 @@ class PreviewPage : public testing_support::PreviewFixture {
       GTEST_SKIP() << error;
     }
     m_browser.Open(m_server.Url(), 1400, 900);
-    ASSERT_TRUE(m_browser.WaitUntil("window.vesparoPreview !== undefined && vesparoPreview.shownFrame === 0",
-                                    kWaitSeconds));
+    ASSERT_TRUE(
+        m_browser.WaitUntil("window.vesparoPreview !== undefined && vesparoPreview.shownFrame === 0", kWaitSeconds));
   }
 
   // Moves the scrubber to a frame as a user's drag does and waits until the page shows it, drawn
@@ -130,8 +130,9 @@ TEST_F(PreviewPage, ShowsTheAtFramesAndFollowsEditsOnDiskAndInThePage) {
       " window.fetch = async (url, options) => { const frame = String(url).startsWith('/frame');"
       " if (frame) { framesOut += 1; mostFramesOut = Math.max(mostFramesOut, framesOut); }"
       " try { return await plain(url, options); } finally { if (frame) framesOut -= 1; } }; })()");
-  m_browser.Evaluate("(() => { const s = document.getElementById('scrubber'); for (let f = 0; f < 20; ++f)"
-                     " { s.value = String(f); s.dispatchEvent(new Event('input')); } })()");
+  m_browser.Evaluate(
+      "(() => { const s = document.getElementById('scrubber'); for (let f = 0; f < 20; ++f)"
+      " { s.value = String(f); s.dispatchEvent(new Event('input')); } })()");
   Scrub(12);
   EXPECT_EQ(m_browser.Evaluate("mostFramesOut"), 1);
 
@@ -157,10 +158,11 @@ TEST_F(PreviewPage, ShowsTheAtFramesAndFollowsEditsOnDiskAndInThePage) {
   m_browser.Evaluate("(() => { const s = document.getElementById('source'); s.value = " +
                      nlohmann::json(inPage).dump() + "; s.dispatchEvent(new Event('input')); })()");
   // Saved and drawn: the server's version is the page's and the one of the frame on screen.
-  ASSERT_TRUE(m_browser.WaitUntil("fetch('/state').then((r) => r.json()).then((s) => s.version === "
-                                  "vesparoPreview.version && s.version === vesparoPreview.shownVersion && "
-                                  "s.text === document.getElementById('source').value)",
-                                  kWaitSeconds));
+  ASSERT_TRUE(
+      m_browser.WaitUntil("fetch('/state').then((r) => r.json()).then((s) => s.version === "
+                          "vesparoPreview.version && s.version === vesparoPreview.shownVersion && "
+                          "s.text === document.getElementById('source').value)",
+                          kWaitSeconds));
   EXPECT_EQ(ReadText(m_title), inPage);
   const RgbaImage lastGood = At(0.125);
   ExpectShown(lastGood, 0.125);
@@ -168,9 +170,10 @@ TEST_F(PreviewPage, ShowsTheAtFramesAndFollowsEditsOnDiskAndInThePage) {
   // A broken file: the command line's message on the page, the last good frame still shown.
   WriteText(m_title, R"({"text": {"lines": ["a"]}, "frame": {"rate": "fast"}})");
   // (The file is written in place, as some editors do: the page may show it empty on the way.)
-  ASSERT_TRUE(m_browser.WaitUntil("!document.getElementById('fault').hidden && "
-                                  "document.getElementById('fault').textContent.includes('/frame/rate')",
-                                  kWaitSeconds));
+  ASSERT_TRUE(
+      m_browser.WaitUntil("!document.getElementById('fault').hidden && "
+                          "document.getElementById('fault').textContent.includes('/frame/rate')",
+                          kWaitSeconds));
   const std::string shownFault = m_browser.Evaluate("document.getElementById('fault').textContent");
   ::testing::internal::CaptureStderr();
   RunRenderCommand({m_title.string(), "-o", (m_outputs.Path() / "x.png").string(), "-q"});

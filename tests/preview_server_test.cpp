@@ -12,14 +12,14 @@
 
 namespace {
 
-using testing_support::FrameAt;
-using testing_support::PreviewTitle;
-using testing_support::ReadText;
-using testing_support::RunRenderCommand;
-using testing_support::TempFolder;
-using testing_support::WriteText;
+using vesparo::test_support::FrameAt;
+using vesparo::test_support::PreviewTitle;
+using vesparo::test_support::ReadText;
+using vesparo::test_support::RunRenderCommand;
+using vesparo::test_support::TempFolder;
+using vesparo::test_support::WriteText;
 
-class PreviewServer : public testing_support::PreviewFixture {
+class PreviewServer : public vesparo::test_support::PreviewFixture {
  protected:
   httplib::Client Client() const {
     httplib::Client client("127.0.0.1", m_server.Port());
@@ -42,8 +42,7 @@ class PreviewServer : public testing_support::PreviewFixture {
 };
 
 TEST_F(PreviewServer, ListensOnLoopbackOnly) {
-  EXPECT_EQ(m_server.ListeningAddresses(),
-            std::vector<std::string>{"127.0.0.1:" + std::to_string(m_server.Port())});
+  EXPECT_EQ(m_server.ListeningAddresses(), std::vector<std::string>{"127.0.0.1:" + std::to_string(m_server.Port())});
 }
 
 TEST_F(PreviewServer, AnswersThePageTheStateAndFrames) {
@@ -63,8 +62,7 @@ TEST_F(PreviewServer, AnswersThePageTheStateAndFrames) {
   EXPECT_EQ(state["title"]["height"], 270);
   EXPECT_EQ(state["title"]["frameRate"], 10.0);
   EXPECT_EQ(state["title"]["frameCount"], 20);
-  EXPECT_EQ(state["title"]["effects"],
-            nlohmann::json::parse(R"([{"name": "fade", "firstFrame": 0, "frameCount": 10},
+  EXPECT_EQ(state["title"]["effects"], nlohmann::json::parse(R"([{"name": "fade", "firstFrame": 0, "frameCount": 10},
                                       {"name": "slide-in-left", "firstFrame": 10, "frameCount": 10}])"));
 }
 
@@ -115,7 +113,10 @@ TEST_F(PreviewServer, RefusesWhatItDoesNotKnow) {
       {"a put", "PUT", "/edit", {}, 404},
       {"a preflight", "OPTIONS", "/edit", {}, 404},
       {"another host name", "GET", "/state", {{"Host", "example.com"}}, 403},
-      {"a name that resolves here", "GET", "/state", {{"Host", "rebound.example:" + std::to_string(m_server.Port())}},
+      {"a name that resolves here",
+       "GET",
+       "/state",
+       {{"Host", "rebound.example:" + std::to_string(m_server.Port())}},
        403},
       {"an edit from another site", "POST", "/edit?base=1", {{"Origin", "http://example.com"}}, 403},
       {"an edit from a file", "POST", "/edit?base=1", {{"Origin", "null"}}, 403},
@@ -191,7 +192,7 @@ TEST_F(PreviewServer, StopsCleanlyOnSigintAndSigterm) {
   EXPECT_EQ(m_server.StopWith(SIGINT), 0);
   EXPECT_FALSE(Client().Get("/state"));  // nothing listens any more
 
-  testing_support::PreviewServerProcess other;
+  vesparo::test_support::PreviewServerProcess other;
   std::string error;
   ASSERT_TRUE(other.Start(m_title, &error)) << error;
   EXPECT_EQ(other.StopWith(SIGTERM), 0);
@@ -202,12 +203,12 @@ TEST(PreviewCommand, ServeExcludesOutputsAndPortNeedsServe) {
   const auto title = folder.Path() / "title.json";
   WriteText(title, PreviewTitle("Hi", "#000000"));
   const std::string out = (folder.Path() / "out.png").string();
-  EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "-o", out}), vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "--at", "1"}), vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunRenderCommand({title.string(), "--port", "9000", "-o", out}), vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "--port", "70000"}), vesparo_render::kExitBadInput);
+  EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "-o", out}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "--at", "1"}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderCommand({title.string(), "--port", "9000", "-o", out}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "--port", "70000"}), vesparo::render::kExitBadInput);
   EXPECT_EQ(RunRenderCommand({(folder.Path() / "none.json").string(), "--serve", "--port", "0"}),
-            vesparo_render::kExitBadInput);
+            vesparo::render::kExitBadInput);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-using testing_support::FrameworkTest;
+using vesparo::test_support::FrameworkTest;
 
 class QuadBuilders : public FrameworkTest {};
 
@@ -62,8 +62,8 @@ TEST_F(QuadBuilders, DiffuseIsWhiteWithTheAlphaClampedToAByte) {
     std::uint32_t diffuse;
   };
   // Alphas outside 0..255 (an envelope past the end of an effect) clamp instead of wrapping.
-  const Case cases[] = {{255, 0xFFFFFFFFu}, {0, 0x00FFFFFFu},   {128, 0x80FFFFFFu},
-                        {-1, 0x00FFFFFFu},  {-255, 0x00FFFFFFu}, {256, 0xFFFFFFFFu}, {511, 0xFFFFFFFFu}};
+  const Case cases[] = {{255, 0xFFFFFFFFu},  {0, 0x00FFFFFFu},   {128, 0x80FFFFFFu}, {-1, 0x00FFFFFFu},
+                        {-255, 0x00FFFFFFu}, {256, 0xFFFFFFFFu}, {511, 0xFFFFFFFFu}};
   for (const Case& c : cases) {
     const auto& title = Draw(BuildTitleQuad(&size, c.alpha, &cell, {0, 0, 10, 10}, 1, 1, 0, 0));
     const auto& textured = Draw(BuildTexturedQuad(&cell, 0.5f, 0.5f, c.alpha, 1, 1, 0, 0));
@@ -99,16 +99,16 @@ TEST_F(QuadBuilders, WidthFractionMovesOnlyTheRightEdge) {
 }
 
 TEST_F(QuadBuilders, ColorQuadCarriesTheFourColoursInVertexOrder) {
-  const auto& quad = Draw(BuildColorQuad(&size, &cell, {160, 90, 480, 270}, 0x11111111u, 0x22222222u, 0x33333333u,
-                                         0x44444444u, 1.0f));
+  const auto& quad =
+      Draw(BuildColorQuad(&size, &cell, {160, 90, 480, 270}, 0x11111111u, 0x22222222u, 0x33333333u, 0x44444444u, 1.0f));
   EXPECT_EQ(quad.record.fvf, 0x42u);
   EXPECT_EQ(quad.record.stride, 16u);
   EXPECT_EQ(quad.record.primitiveCount, 2u);
   EXPECT_EQ(quad.record.valid, 1);
   ASSERT_EQ(quad.colorVertices.size(), 4u);
   const std::uint32_t colors[4] = {0x11111111u, 0x22222222u, 0x33333333u, 0x44444444u};
-  const float corners[4][2] = {{-0.44444445f, 0.25f}, {0.44444445f, 0.25f}, {-0.44444445f, -0.25f},
-                               {0.44444445f, -0.25f}};
+  const float corners[4][2] = {
+      {-0.44444445f, 0.25f}, {0.44444445f, 0.25f}, {-0.44444445f, -0.25f}, {0.44444445f, -0.25f}};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(quad.colorVertices[i].diffuse, colors[i]) << i;
     EXPECT_FLOAT_EQ(quad.colorVertices[i].x, corners[i][0]) << i;
@@ -133,7 +133,7 @@ TEST_F(QuadBuilders, TexturedQuadIsCentredOnTheOriginAtDepthZero) {
 TEST_F(QuadBuilders, BufferIsLockedWholeWithNoFlagsAndUnlocked) {
   QuadBuffer quad = BuildColorQuad(&size, &cell, {0, 0, 1, 1}, 0, 0, 0, 0, 1.0f);
   ASSERT_NE(quad.vertexBuffer, nullptr);
-  auto* buffer = static_cast<testing_doubles::TestVertexBuffer*>(quad.vertexBuffer);
+  auto* buffer = static_cast<vesparo::test_doubles::TestVertexBuffer*>(quad.vertexBuffer);
   EXPECT_EQ(buffer->lastLockOffset, 0u);
   EXPECT_EQ(buffer->lastLockSize, 64u);
   EXPECT_EQ(buffer->lastLockFlags, 0u);
@@ -151,10 +151,18 @@ TEST_F(QuadBuilders, FailuresGiveAnAllZeroRecordAndReleaseEverything) {
     std::function<QuadBuffer(DeviceCell*)> build;
   };
   const Build builds[] = {
-      {"BuildTitleQuad", [&](DeviceCell* c) { return BuildTitleQuad(&size, 255, c, {0, 0, 9, 9}, 1, 1, 0, 0); }},
+      {"BuildTitleQuad",
+       [&](DeviceCell* c) {
+         return BuildTitleQuad(&size, 255, c, {0, 0, 9, 9}, 1, 1, 0, 0);
+       }},
       {"BuildTitleQuadUV",
-       [&](DeviceCell* c) { return BuildTitleQuadUV(&size, 255, c, {0, 0, 9, 9}, 0.5f, 1, 1, 0, 0); }},
-      {"BuildColorQuad", [&](DeviceCell* c) { return BuildColorQuad(&size, c, {0, 0, 9, 9}, 1, 2, 3, 4, 1.0f); }},
+       [&](DeviceCell* c) {
+         return BuildTitleQuadUV(&size, 255, c, {0, 0, 9, 9}, 0.5f, 1, 1, 0, 0);
+       }},
+      {"BuildColorQuad",
+       [&](DeviceCell* c) {
+         return BuildColorQuad(&size, c, {0, 0, 9, 9}, 1, 2, 3, 4, 1.0f);
+       }},
       {"BuildTexturedQuad", [&](DeviceCell* c) { return BuildTexturedQuad(c, 1, 1, 255, 1, 1, 0, 0); }},
   };
   struct Fault {

@@ -18,65 +18,67 @@
 
 namespace {
 
-using testing_doubles::TestDevice;
+using vesparo::test_doubles::TestDevice;
 
 // Each case makes one object with one reference (Make), names the interface it answers besides
 // IUnknown (null: none) and counts the live objects of its kind where the kind is counted (Live:
 // -1 where it is not; the sanitizer lanes then find an object that is never freed).
 struct SoftwareDeviceCase {
-  IUnknown* Make() { return refhost::SoftwareDevice::Create(); }
+  IUnknown* Make() { return vesparo::refhost::SoftwareDevice::Create(); }
   const IID* own = nullptr;
-  long Live() const { return refhost::LiveObjects().load(); }
+  long Live() const { return vesparo::refhost::LiveObjects().load(); }
 };
 
 struct SoftwareVertexBufferCase {
-  ComPtr<refhost::SoftwareDevice> device = ComPtr<refhost::SoftwareDevice>::Adopt(refhost::SoftwareDevice::Create());
+  ComPtr<vesparo::refhost::SoftwareDevice> device =
+      ComPtr<vesparo::refhost::SoftwareDevice>::Adopt(vesparo::refhost::SoftwareDevice::Create());
   IUnknown* Make() {
     IDirect3DVertexBuffer9* buffer = nullptr;
     device->CreateVertexBuffer(4 * sizeof(TitleVertex), 0, kTitleVertexFvf, D3DPOOL_DEFAULT, &buffer, nullptr);
     return buffer;
   }
   const IID* own = nullptr;
-  long Live() const { return refhost::LiveObjects().load(); }
+  long Live() const { return vesparo::refhost::LiveObjects().load(); }
 };
 
 struct SoftwareSurfaceCase {
-  ComPtr<refhost::SoftwareDevice> device = ComPtr<refhost::SoftwareDevice>::Adopt(refhost::SoftwareDevice::Create());
+  ComPtr<vesparo::refhost::SoftwareDevice> device =
+      ComPtr<vesparo::refhost::SoftwareDevice>::Adopt(vesparo::refhost::SoftwareDevice::Create());
   IUnknown* Make() {
     IDirect3DSurface9* surface = nullptr;
     device->CreateOffscreenPlainSurface(8, 4, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &surface, nullptr);
     return surface;
   }
   const IID* own = nullptr;
-  long Live() const { return refhost::LiveObjects().load(); }
+  long Live() const { return vesparo::refhost::LiveObjects().load(); }
 };
 
 struct EffectManagerCase {
-  IUnknown* Make() { return refhost::EffectManager::Create(); }
+  IUnknown* Make() { return vesparo::refhost::EffectManager::Create(); }
   const IID* own = &IID_IEffectManager;
-  long Live() const { return refhost::LiveObjects().load(); }
+  long Live() const { return vesparo::refhost::LiveObjects().load(); }
 };
 
 struct SoftwareRendererCase {
-  IUnknown* Make() { return refhost::SoftwareRenderer::Create(16, 9); }
+  IUnknown* Make() { return vesparo::refhost::SoftwareRenderer::Create(16, 9); }
   const IID* own = nullptr;
   long Live() const { return -1; }
 };
 
 struct TitleLayerCase {
-  IUnknown* Make() { return refhost::TitleLayer::Create(); }
-  const IID* own = &refhost::IID_ITitleLayer;
+  IUnknown* Make() { return vesparo::refhost::TitleLayer::Create(); }
+  const IID* own = &vesparo::refhost::IID_ITitleLayer;
   long Live() const { return -1; }
 };
 
 struct RecordingRendererCase {
-  IUnknown* Make() { return new testing_doubles::RecordingRenderer(); }
+  IUnknown* Make() { return new vesparo::test_doubles::RecordingRenderer(); }
   const IID* own = nullptr;
   long Live() const { return -1; }
 };
 
 struct RecordingLayerCase {
-  IUnknown* Make() { return new testing_doubles::RecordingLayer(); }
+  IUnknown* Make() { return new vesparo::test_doubles::RecordingLayer(); }
   const IID* own = nullptr;
   long Live() const { return -1; }
 };
@@ -111,7 +113,7 @@ struct TestSurfaceCase {
 };
 
 struct TestManagerCase {
-  IUnknown* Make() { return new testing_doubles::TestManager(nullptr); }
+  IUnknown* Make() { return new vesparo::test_doubles::TestManager(nullptr); }
   const IID* own = &IID_IEffectManager;
   long Live() const { return -1; }
 };

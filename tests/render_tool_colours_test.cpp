@@ -10,9 +10,9 @@
 
 namespace {
 
-using testing_support::RunProgram;
-using testing_support::RunRenderTool;
-using testing_support::WriteTextFile;
+using vesparo::test_support::RunProgram;
+using vesparo::test_support::RunRenderTool;
+using vesparo::test_support::WriteTextFile;
 
 constexpr int kWidth = 320, kHeight = 180;
 
@@ -35,24 +35,43 @@ std::string Tag(const std::string& tags, const std::string& name) {
 
 struct ClipCase {
   const char* name;
-  const char* matrix;     // the clip's tags
-  const char* conversion; // swscale's matrix for them
-  const char* output;     // the output's extension
+  const char* matrix;      // the clip's tags
+  const char* conversion;  // swscale's matrix for them
+  const char* output;      // the output's extension
 };
 
 class RenderToolOverColours : public ::testing::TestWithParam<ClipCase> {};
 
 TEST_P(RenderToolOverColours, KeepTheClipsColoursAndTags) {
-  if (!testing_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
   const ClipCase& c = GetParam();
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mp4";
   std::string errors;
-  ASSERT_EQ(RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
-                        "testsrc2=size=320x180:rate=10:duration=2", "-vf",
-                        std::string("scale=out_color_matrix=") + c.conversion + ":out_range=tv,format=yuv420p", "-c:v",
-                        "libx264", "-crf", "10", "-colorspace", c.matrix, "-color_primaries", c.matrix, "-color_trc",
-                        c.matrix, "-color_range", "tv", "file:" + clip.string()},
+  ASSERT_EQ(RunProgram({"ffmpeg",
+                        "-v",
+                        "error",
+                        "-nostdin",
+                        "-y",
+                        "-f",
+                        "lavfi",
+                        "-i",
+                        "testsrc2=size=320x180:rate=10:duration=2",
+                        "-vf",
+                        std::string("scale=out_color_matrix=") + c.conversion + ":out_range=tv,format=yuv420p",
+                        "-c:v",
+                        "libx264",
+                        "-crf",
+                        "10",
+                        "-colorspace",
+                        c.matrix,
+                        "-color_primaries",
+                        c.matrix,
+                        "-color_trc",
+                        c.matrix,
+                        "-color_range",
+                        "tv",
+                        "file:" + clip.string()},
                        nullptr, &errors),
             0)
       << errors;
@@ -69,8 +88,8 @@ TEST_P(RenderToolOverColours, KeepTheClipsColoursAndTags) {
   EXPECT_EQ(Tag(tags, "color_range"), "tv") << tags;
 
   // Frame 5 (0.5 s) is before the title: only the encoder may have changed it.
-  const auto before = testing_support::DecodeRgb(clip, kWidth, kHeight, c.conversion, "tv");
-  const auto after = testing_support::DecodeRgb(out, kWidth, kHeight, c.conversion, "tv");
+  const auto before = vesparo::test_support::DecodeRgb(clip, kWidth, kHeight, c.conversion, "tv");
+  const auto after = vesparo::test_support::DecodeRgb(out, kWidth, kHeight, c.conversion, "tv");
   ASSERT_EQ(before.size(), 20u);
   ASSERT_EQ(after.size(), 20u);
   const std::vector<std::uint8_t>& a = before[5];
@@ -106,9 +125,9 @@ struct PlainCase {
 class RenderToolVideoEncoding : public ::testing::TestWithParam<PlainCase> {};
 
 TEST_P(RenderToolVideoEncoding, WritesTheCodecAndPixelFormatAsked) {
-  if (!testing_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
   const PlainCase& c = GetParam();
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto title = WriteTextFile(folder.Path() / "title.json", R"({"text": {"lines": ["Plain"], "size": 16},
       "effect": {"name": "fade", "duration": 0.3}, "frame": {"size": [96, 54], "rate": 10}})");
   const auto out = folder.Path() / (std::string("out") + c.output);
@@ -130,17 +149,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(RenderToolVideoEncoding, RefusesOptionsTheCodecDoesNotTake) {
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto title = WriteTextFile(folder.Path() / "title.json", R"({"text": {"lines": ["a"]}})");
-  for (const std::vector<std::string>& options :
-       {std::vector<std::string>{"-o", "x.webm", "--codec", "h264"}, {"-o", "x.mp4", "--codec", "prores"},
-        {"-o", "x.mov", "--crf", "20"}, {"-o", "x.mp4", "--quality", "hq"}, {"-o", "x.mp4", "--crf", "60"},
-        {"-o", "x.mp4", "--preset", "quick"}, {"-o", "x.png", "--codec", "h264"}, {"-o", "x.mkv", "--codec", "av2"}}) {
+  for (const std::vector<std::string>& options : {std::vector<std::string>{"-o", "x.webm", "--codec", "h264"},
+                                                  {"-o", "x.mp4", "--codec", "prores"},
+                                                  {"-o", "x.mov", "--crf", "20"},
+                                                  {"-o", "x.mp4", "--quality", "hq"},
+                                                  {"-o", "x.mp4", "--crf", "60"},
+                                                  {"-o", "x.mp4", "--preset", "quick"},
+                                                  {"-o", "x.png", "--codec", "h264"},
+                                                  {"-o", "x.mkv", "--codec", "av2"}}) {
     std::vector<std::string> args = {title.string()};
     for (const std::string& option : options)
       args.push_back(option.rfind("x.", 0) == 0 ? (folder.Path() / option).string() : option);
     const auto run = RunRenderTool(args);
-    EXPECT_EQ(run.status, vesparo_render::kExitBadInput) << options[1] << " " << options[2] << ": " << run.errors;
+    EXPECT_EQ(run.status, vesparo::render::kExitBadInput) << options[1] << " " << options[2] << ": " << run.errors;
   }
 }
 

@@ -12,8 +12,8 @@
 
 namespace {
 
-using testing_support::RunRenderTool;
-using testing_support::WriteTextFile;
+using vesparo::test_support::RunRenderTool;
+using vesparo::test_support::WriteTextFile;
 
 struct InkCase {
   const char* name;
@@ -24,32 +24,32 @@ struct InkCase {
 
 class AutoTitleSize : public ::testing::TestWithParam<InkCase> {};
 
-vesparo_render::RgbaImage RenderFrame(const std::filesystem::path& folder, const InkCase& c, int margin) {
+vesparo::render::RgbaImage RenderFrame(const std::filesystem::path& folder, const InkCase& c, int margin) {
   const std::string name = "m" + std::to_string(margin);
   // Effect type 0 draws the whole title, opaque; the title is centred, so both margins put the
   // text at the same spot of the frame.
   const auto title = WriteTextFile(folder / (name + ".json"),
-                               R"({"text": {)" + c.text + R"(, "margin": [)" + std::to_string(margin) + ", " +
-                                   std::to_string(margin) + R"(]}, "effect": {"type": 0, "duration": 1},
+                                   R"({"text": {)" + c.text + R"(, "margin": [)" + std::to_string(margin) + ", " +
+                                       std::to_string(margin) + R"(]}, "effect": {"type": 0, "duration": 1},
                                    "frame": {"size": [960, 720], "rate": 1}, "background": "#808080"})");
   const auto out = folder / (name + ".png");
   const auto run = RunRenderTool({title.string(), "-o", out.string(), "-q"});
   EXPECT_EQ(run.status, 0) << run.errors;
-  vesparo_render::RgbaImage image;
+  vesparo::render::RgbaImage image;
   std::string error;
-  EXPECT_TRUE(vesparo_render::ReadPng(out, &image, &error)) << error;
+  EXPECT_TRUE(vesparo::render::ReadPng(out, &image, &error)) << error;
   return image;
 }
 
 TEST_P(AutoTitleSize, ShowsEveryInkPixelOfAWideMarginRender) {
   const InkCase& c = GetParam();
-  testing_support::TempFolder folder;
-  const vesparo_render::RgbaImage wide = RenderFrame(folder.Path(), c, c.wideMargin);
-  const vesparo_render::RgbaImage tight = RenderFrame(folder.Path(), c, c.margin);
+  vesparo::test_support::TempFolder folder;
+  const vesparo::render::RgbaImage wide = RenderFrame(folder.Path(), c, c.wideMargin);
+  const vesparo::render::RgbaImage tight = RenderFrame(folder.Path(), c, c.margin);
   ASSERT_EQ(wide.pixels.size(), tight.pixels.size());
   // The two placements differ by a level of rounding here and there; a cut pixel is the bare
   // background where the wide render has ink.
-  auto deviation = [](const vesparo_render::RgbaImage& image, std::size_t i) {
+  auto deviation = [](const vesparo::render::RgbaImage& image, std::size_t i) {
     int most = 0;
     for (std::size_t k = 0; k < 3; ++k) most = std::max(most, std::abs(image.pixels[i + k] - 0x80));
     return most;

@@ -13,8 +13,8 @@
 
 namespace {
 
-using testing_support::RunProgram;
-using testing_support::WriteTextFile;
+using vesparo::test_support::RunProgram;
+using vesparo::test_support::WriteTextFile;
 
 std::vector<std::string> Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
@@ -36,7 +36,7 @@ struct InterruptCase {
   const char* output;  // relative to the test's folder
   bool over;           // over a clip
   int signal;
-  bool wholeGroup;     // sent to the process group, as a terminal sends Ctrl-C
+  bool wholeGroup;  // sent to the process group, as a terminal sends Ctrl-C
 };
 
 class RenderToolInterrupts : public ::testing::TestWithParam<InterruptCase> {};
@@ -45,13 +45,13 @@ TEST_P(RenderToolInterrupts, ReportAndLeaveNothing) {
   const InterruptCase& c = GetParam();
   const bool video = std::string(c.output).find(".webp") == std::string::npos &&
                      std::string(c.output).find(".png") == std::string::npos;
-  if (video && !testing_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-  testing_support::TempFolder folder;
+  if (video && !vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  vesparo::test_support::TempFolder folder;
   std::filesystem::create_directory(folder.Path() / "frames");
   // 500 frames: far more than are done before the signal.
   const auto title = WriteTextFile(folder.Path() / "title.json", R"({"text": {"lines": ["Long", "roll"], "size": 30},
       "effect": {"name": "roll-up", "duration": 20}, "frame": {"size": [640, 360], "rate": 25}})");
-  std::vector<std::string> args = {(testing_support::BinDirectory() / "vesparo-render").string(), title.string(),
+  std::vector<std::string> args = {(vesparo::test_support::BinDirectory() / "vesparo-render").string(), title.string(),
                                    "-o", (folder.Path() / c.output).string(), "-q"};
   if (c.over) {
     const auto clip = folder.Path() / "clip.mkv";
@@ -63,8 +63,8 @@ TEST_P(RenderToolInterrupts, ReportAndLeaveNothing) {
   }
   const std::vector<std::string> before = Names(folder.Path());
 
-  vesparo_render::ChildProcess tool;
-  vesparo_render::ChildStreams streams;
+  vesparo::render::ChildProcess tool;
+  vesparo::render::ChildStreams streams;
   streams.feedInput = false;
   streams.captureErrors = true;
   std::string error;
@@ -81,21 +81,21 @@ TEST_P(RenderToolInterrupts, ReportAndLeaveNothing) {
   const int status = tool.Finish();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
 
-  EXPECT_EQ(status, vesparo_render::kExitInterrupted) << tool.ErrorText();
+  EXPECT_EQ(status, vesparo::render::kExitInterrupted) << tool.ErrorText();
   EXPECT_EQ(tool.ErrorText(), "vesparo-render: interrupted");
   EXPECT_LT(seconds, kMostSecondsToExit);
   RecordProperty("seconds_to_exit", std::to_string(seconds));
   EXPECT_EQ(Names(folder.Path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, RenderToolInterrupts,
-    ::testing::Values(InterruptCase{"FrameSeriesByCtrlC", "frames/%04d.png", false, SIGINT, true},
-                      InterruptCase{"FrameSeriesByHangUp", "frames/%04d.png", false, SIGHUP, false},
-                      InterruptCase{"WebpByTerm", "out.webp", false, SIGTERM, false},
-                      InterruptCase{"Mp4ByCtrlC", "out.mp4", false, SIGINT, true},
-                      InterruptCase{"Mp4ByHangUp", "out.mp4", false, SIGHUP, false},
-                      InterruptCase{"OverClipWebmByCtrlC", "out.webm", true, SIGINT, true}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Outputs, RenderToolInterrupts,
+                         ::testing::Values(InterruptCase{"FrameSeriesByCtrlC", "frames/%04d.png", false, SIGINT, true},
+                                           InterruptCase{"FrameSeriesByHangUp", "frames/%04d.png", false, SIGHUP,
+                                                         false},
+                                           InterruptCase{"WebpByTerm", "out.webp", false, SIGTERM, false},
+                                           InterruptCase{"Mp4ByCtrlC", "out.mp4", false, SIGINT, true},
+                                           InterruptCase{"Mp4ByHangUp", "out.mp4", false, SIGHUP, false},
+                                           InterruptCase{"OverClipWebmByCtrlC", "out.webm", true, SIGINT, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 namespace {
 
-using testing_support::RunRenderTool;
-using testing_support::WriteTextFile;
+using vesparo::test_support::RunRenderTool;
+using vesparo::test_support::WriteTextFile;
 
 struct MessageCase {
   const char* name;
@@ -21,7 +21,7 @@ class RenderToolMessages : public ::testing::TestWithParam<MessageCase> {};
 
 TEST_P(RenderToolMessages, SayWhatHappened) {
   const MessageCase& c = GetParam();
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto title = folder.Path() / "title.json";
   if (*c.titleFile != 0) WriteTextFile(title, c.titleFile);
   const auto run = RunRenderTool({title.string(), "-o", (folder.Path() / "out.png").string()});
@@ -31,21 +31,22 @@ TEST_P(RenderToolMessages, SayWhatHappened) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, RenderToolMessages,
-    ::testing::Values(
-        MessageCase{"MissingFile", "", vesparo_render::kExitBadInput,
-                    "title.json: cannot be read: No such file or directory"},
-        MessageCase{"NumberAsAString", R"({"text": {"lines": ["a"], "size": "48"}})", vesparo_render::kExitBadInput,
-                    "/text/size: expected a whole number from 1 to 2000, got the string \"48\""},
-        MessageCase{"BoolForAColour", R"({"text": {"lines": ["a"], "color": true}})", vesparo_render::kExitBadInput,
-                    "/text/color: expected a colour as \"#RRGGBB\", got true"},
-        MessageCase{"Success", R"({"text": {"lines": ["a"]}, "frame": {"size": [64, 36], "rate": 10}})", 0,
-                    "out.png: 1 frame of 64 x 36 at 10 fps in "}),
+    ::testing::Values(MessageCase{"MissingFile", "", vesparo::render::kExitBadInput,
+                                  "title.json: cannot be read: No such file or directory"},
+                      MessageCase{"NumberAsAString", R"({"text": {"lines": ["a"], "size": "48"}})",
+                                  vesparo::render::kExitBadInput,
+                                  "/text/size: expected a whole number from 1 to 2000, got the string \"48\""},
+                      MessageCase{"BoolForAColour", R"({"text": {"lines": ["a"], "color": true}})",
+                                  vesparo::render::kExitBadInput,
+                                  "/text/color: expected a colour as \"#RRGGBB\", got true"},
+                      MessageCase{"Success", R"({"text": {"lines": ["a"]}, "frame": {"size": [64, 36], "rate": 10}})",
+                                  0, "out.png: 1 frame of 64 x 36 at 10 fps in "}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ProgressBar, ShowsTheRateAndTheTimeLeft) {
-  EXPECT_EQ(vesparo_render::ProgressBar::Line(50, 100, 2.0),
+  EXPECT_EQ(vesparo::render::ProgressBar::Line(50, 100, 2.0),
             "[###############---------------]  50% 50/100  25.0 fps  2 s left");
-  EXPECT_EQ(vesparo_render::ProgressBar::Line(0, 100, 0.0), "[------------------------------]   0% 0/100");
+  EXPECT_EQ(vesparo::render::ProgressBar::Line(0, 100, 0.0), "[------------------------------]   0% 0/100");
 }
 
 }  // namespace

@@ -21,10 +21,10 @@
 
 namespace {
 
-using testing_support::RunTool;
+using vesparo::test_support::RunTool;
 
-using vesparo_render::ParseTitleDocument;
-using vesparo_render::TitleFileError;
+using vesparo::render::ParseTitleDocument;
+using vesparo::render::TitleFileError;
 
 struct BadField {
   const char* name;
@@ -110,10 +110,10 @@ TEST(TitleFile, ReadsEveryField) {
   ASSERT_EQ(document.effects.size(), 1u);
   EXPECT_EQ(document.effects[0].type, 2);
   EXPECT_EQ(document.effects[0].wipeMode, 2);
-  EXPECT_EQ(document.background.kind, refhost::Background::Kind::kCheckerboard);
-  EXPECT_EQ(document.blend, refhost::BlendSpace::kLinear);
+  EXPECT_EQ(document.background.kind, vesparo::refhost::Background::Kind::kCheckerboard);
+  EXPECT_EQ(document.blend, vesparo::refhost::BlendSpace::kLinear);
 
-  const vesparo_render::TitleTextRecord record(document.text, 600, 120);
+  const vesparo::render::TitleTextRecord record(document.text, 600, 120);
   const TitleTextSpec* spec = record.Spec();
   EXPECT_EQ(spec->font.lfHeight, 72);  // double-resolution pixels
   EXPECT_EQ(spec->marginX, 20);
@@ -123,10 +123,10 @@ TEST(TitleFile, ReadsEveryField) {
   EXPECT_EQ(spec->lineCount, 2u);
   EXPECT_EQ(TitleLineLength(TitleLine(spec, 0)), 5);
 
-  const RECT start = vesparo_render::StartRect(document, 600, 120);
+  const RECT start = vesparo::render::StartRect(document, 600, 120);
   EXPECT_EQ(start.left, 660);
   EXPECT_EQ(start.right - start.left, 600);
-  const EffectParams params = vesparo_render::BuildEffectParams(document, document.effects[0], start);
+  const EffectParams params = vesparo::render::BuildEffectParams(document, document.effects[0], start);
   EXPECT_EQ(params.plateStyle, 0x00040502u);
   EXPECT_EQ(params.plateColor, 0x00302010u);
   // The target keys in the order the component looks them up, then the wipe mode.
@@ -145,7 +145,7 @@ TEST(TitleFile, PlaysAListOfEffectsInTurn) {
       "t.json");
   ASSERT_EQ(document.effects.size(), 2u);
   EXPECT_EQ(document.effects[1].type, 6);
-  const vesparo_render::TitleSession session(document, nullptr);
+  const vesparo::render::TitleSession session(document, nullptr);
   EXPECT_EQ(session.FrameCount(), 15);
   EXPECT_EQ(session.EffectCount(), 2);
   EXPECT_EQ(session.FramesByEffect(2), (std::vector<int>{1, 3, 7, 12}));
@@ -155,26 +155,27 @@ TEST(TitleFile, EveryExampleReads) {
   int examples = 0;
   for (const auto& entry : std::filesystem::directory_iterator(VESPARO_EXAMPLES_DIR)) {
     // Tracks and subtitle styles have checks of their own.
-    if (entry.path().extension() != ".json" || vesparo_render::IsTrackFile(entry.path()) ||
+    if (entry.path().extension() != ".json" || vesparo::render::IsTrackFile(entry.path()) ||
         entry.path().filename() == "subtitle-style.json")
       continue;
     ++examples;
-    EXPECT_NO_THROW(vesparo_render::ReadTitleFile(entry.path())) << entry.path();
+    EXPECT_NO_THROW(vesparo::render::ReadTitleFile(entry.path())) << entry.path();
   }
   EXPECT_GT(examples, 0);
 }
 
 TEST(FramePattern, AcceptsOneNumberField) {
-  EXPECT_EQ(vesparo_render::FramePattern::Parse("f/%04d.png")->Name(7), "f/0007.png");
-  EXPECT_EQ(vesparo_render::FramePattern::Parse("%d-100%%.png")->Name(12), "12-100%.png");
+  EXPECT_EQ(vesparo::render::FramePattern::Parse("f/%04d.png")->Name(7), "f/0007.png");
+  EXPECT_EQ(vesparo::render::FramePattern::Parse("%d-100%%.png")->Name(12), "12-100%.png");
   for (const char* bad : {"a%s.png", "%d%d.png", "%n.png", "%00d.png", "100%%.png", "%4d.png", "%x.png"})
-    EXPECT_FALSE(vesparo_render::FramePattern::Parse(bad)) << bad;
+    EXPECT_FALSE(vesparo::render::FramePattern::Parse(bad)) << bad;
 }
 
-struct OutputFolder : testing_support::TempFolder {
+struct OutputFolder : vesparo::test_support::TempFolder {
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Path())) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(Path()))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -184,7 +185,7 @@ TEST(OutputFile, RenamesOntoTheTargetOnlyWhenComplete) {
   OutputFolder folder;
   const auto target = folder.Path() / "out.bin";
   {
-    vesparo_render::OutputFile file(target);
+    vesparo::render::OutputFile file(target);
     ASSERT_TRUE(file.Open());
     ASSERT_TRUE(file.Write("abc", 3));
     EXPECT_FALSE(std::filesystem::exists(target));
@@ -192,7 +193,7 @@ TEST(OutputFile, RenamesOntoTheTargetOnlyWhenComplete) {
   }  // abandoned
   EXPECT_TRUE(folder.Names().empty());
   std::string error;
-  ASSERT_TRUE(vesparo_render::WriteWholeFile(target, "abc", 3, &error)) << error;
+  ASSERT_TRUE(vesparo::render::WriteWholeFile(target, "abc", 3, &error)) << error;
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.bin"});
   EXPECT_EQ(std::filesystem::file_size(target), 3u);
 }
@@ -200,12 +201,12 @@ TEST(OutputFile, RenamesOntoTheTargetOnlyWhenComplete) {
 TEST(OutputFile, ReportsTheSystemErrorForAFolderThatIsMissing) {
   OutputFolder folder;
   std::string error;
-  EXPECT_FALSE(vesparo_render::WriteWholeFile(folder.Path() / "missing" / "out.png", "x", 1, &error));
+  EXPECT_FALSE(vesparo::render::WriteWholeFile(folder.Path() / "missing" / "out.png", "x", 1, &error));
   EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
 }
 
 // Frames from a source that fails at one index.
-vesparo_render::FrameSource FailingSource(int failAt, std::vector<std::uint8_t>* pixels) {
+vesparo::render::FrameSource FailingSource(int failAt, std::vector<std::uint8_t>* pixels) {
   return [failAt, pixels](int index, std::string* error) -> const std::vector<std::uint8_t>* {
     if (index == failAt) {
       *error = "frame failed";
@@ -221,13 +222,13 @@ TEST(FrameOutputs, LeaveNoFileWhenAFrameFails) {
   std::vector<std::uint8_t> pixels(16 * 8 * 4);
   std::string error;
   const auto ignore = [](int, int) {};
-  EXPECT_FALSE(vesparo_render::WriteAnimatedWebp(folder.Path() / "a.webp", 5, 10.0, 16, 8, FailingSource(3, &pixels),
-                                                 ignore, &error));
-  EXPECT_FALSE(vesparo_render::WriteContactSheet(folder.Path() / "s.png", 2, 2, 320, 5, 16, 8,
-                                                 FailingSource(4, &pixels), ignore, &error));
+  EXPECT_FALSE(vesparo::render::WriteAnimatedWebp(folder.Path() / "a.webp", 5, 10.0, 16, 8, FailingSource(3, &pixels),
+                                                  ignore, &error));
+  EXPECT_FALSE(vesparo::render::WriteContactSheet(folder.Path() / "s.png", 2, 2, 320, 5, 16, 8,
+                                                  FailingSource(4, &pixels), ignore, &error));
   // A series too leaves nothing: its frames wait in a staging folder until the last is written.
-  const auto pattern = vesparo_render::FramePattern::Parse((folder.Path() / "f%02d.png").string());
-  EXPECT_FALSE(vesparo_render::WriteFrameSeries(*pattern, 5, 16, 8, FailingSource(2, &pixels), ignore, &error));
+  const auto pattern = vesparo::render::FramePattern::Parse((folder.Path() / "f%02d.png").string());
+  EXPECT_FALSE(vesparo::render::WriteFrameSeries(*pattern, 5, 16, 8, FailingSource(2, &pixels), ignore, &error));
   EXPECT_TRUE(folder.Names().empty());
 }
 
@@ -236,24 +237,25 @@ TEST(FrameOutputs, WriteWhatTheSourceRenders) {
   std::vector<std::uint8_t> pixels(40 * 20 * 4);
   std::string error;
   const auto ignore = [](int, int) {};
-  ASSERT_TRUE(vesparo_render::WriteContactSheet(folder.Path() / "s.png", 3, 2, 20, 11, 40, 20,
-                                                FailingSource(-1, &pixels), ignore, &error))
+  ASSERT_TRUE(vesparo::render::WriteContactSheet(folder.Path() / "s.png", 3, 2, 20, 11, 40, 20,
+                                                 FailingSource(-1, &pixels), ignore, &error))
       << error;
-  vesparo_render::RgbaImage sheet;
-  ASSERT_TRUE(vesparo_render::ReadPng(folder.Path() / "s.png", &sheet, &error)) << error;
+  vesparo::render::RgbaImage sheet;
+  ASSERT_TRUE(vesparo::render::ReadPng(folder.Path() / "s.png", &sheet, &error)) << error;
   EXPECT_EQ(sheet.width, 3 * 20 + 4 * 4);  // cells halved to 20 × 10 with 4-pixel gaps
   EXPECT_EQ(sheet.height, 2 * 10 + 3 * 4);
   // The last cell shows the last frame (index 10).
   const std::uint8_t* last = sheet.pixels.data() + ((4 + 10 + 4 + 5) * sheet.width + (4 + 2 * 24 + 5)) * 4;
   EXPECT_EQ(last[0], 100);
-  ASSERT_TRUE(vesparo_render::WriteAnimatedWebp(folder.Path() / "a.webp", 4, 10.0, 40, 20, FailingSource(-1, &pixels),
-                                                ignore, &error))
+  ASSERT_TRUE(vesparo::render::WriteAnimatedWebp(folder.Path() / "a.webp", 4, 10.0, 40, 20, FailingSource(-1, &pixels),
+                                                 ignore, &error))
       << error;
   EXPECT_GT(std::filesystem::file_size(folder.Path() / "a.webp"), 0u);
 }
 
 TEST(VideoOutput, HandsFfmpegAnArgumentListWithTheFileProtocol) {
-  const auto arguments = vesparo_render::FfmpegArguments("ffmpeg", 320, 180, 29.97, "matroska", "/out/a b;rm x.mkv.tmp", false);
+  const auto arguments =
+      vesparo::render::FfmpegArguments("ffmpeg", 320, 180, 29.97, "matroska", "/out/a b;rm x.mkv.tmp", false);
   EXPECT_EQ(arguments.front(), "ffmpeg");
   EXPECT_EQ(arguments.back(), "file:/out/a b;rm x.mkv.tmp");
   EXPECT_EQ(arguments[arguments.size() - 2], "matroska");
@@ -282,8 +284,9 @@ TEST_P(VideoOutput, WritesTheTargetOnlyWhenFfmpegSucceeds) {
   }
   std::vector<std::uint8_t> pixels(16 * 8 * 4);
   std::string error;
-  const bool ok = vesparo_render::WriteVideo(folder.Path() / "out.mp4", "mp4", program, 6, 25.0, 16, 8, false,
-                                             FailingSource(-1, &pixels), [](int, int) {}, &error);
+  const bool ok = vesparo::render::WriteVideo(
+      folder.Path() / "out.mp4", "mp4", program, 6, 25.0, 16, 8, false, FailingSource(-1, &pixels), [](int, int) {},
+      &error);
   EXPECT_EQ(ok, c.succeeds) << error;
   EXPECT_NE(error.find(c.message), std::string::npos) << error;
   std::filesystem::remove(program);
@@ -303,7 +306,6 @@ INSTANTIATE_TEST_SUITE_P(
                       VideoCase{"StopsReading", "exec 0<&-; sleep 0.2; exit 1", false, "ffmpeg"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-
 TEST(RenderTool, ExitStatuses) {
   OutputFolder folder;
   const auto good = folder.Path() / "good.json";
@@ -311,20 +313,21 @@ TEST(RenderTool, ExitStatuses) {
   const auto broken = folder.Path() / "broken.json";
   std::ofstream(broken) << R"({"text": {"lines": ["Hi"]}, "effect": {"duration": "long"}})";
   const auto out = (folder.Path() / "out.png").string();
-  EXPECT_EQ(RunTool({broken.string(), "-o", out, "-q"}), vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunTool({(folder.Path() / "none.json").string(), "-o", out, "-q"}), vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "out.gif").string(), "-q"}), vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "f%04d.mp4").string(), "-q"}), vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "f%s.png").string(), "-q"}), vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", out, "--sheet", "0x3", "-q"}), vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", out, "--no-such-option"}), vesparo_render::kExitBadInput);
+  EXPECT_EQ(RunTool({broken.string(), "-o", out, "-q"}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunTool({(folder.Path() / "none.json").string(), "-o", out, "-q"}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "out.gif").string(), "-q"}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "f%04d.mp4").string(), "-q"}),
+            vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "f%s.png").string(), "-q"}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunTool({good.string(), "-o", out, "--sheet", "0x3", "-q"}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunTool({good.string(), "-o", out, "--no-such-option"}), vesparo::render::kExitBadInput);
   EXPECT_EQ(RunTool({good.string(), "-o", out, "-q", "--component", (folder.Path() / "Vesparo.DLL").string()}),
-            vesparo_render::kExitFailure);
+            vesparo::render::kExitFailure);
   // An output that cannot be written fails before anything is rendered.
   EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "missing" / "out.png").string(), "-q"}),
-            vesparo_render::kExitFailure);
+            vesparo::render::kExitFailure);
   EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "missing" / "f%03d.png").string(), "-q"}),
-            vesparo_render::kExitFailure);
+            vesparo::render::kExitFailure);
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"broken.json", "good.json"}));
 }
 
@@ -337,10 +340,11 @@ namespace {
 TEST(RenderTool, DrawsTheComponentsFramesIntoEachOutput) {
   OutputFolder folder;
   const auto component = folder.Path() / "Vesparo.DLL";
-  std::filesystem::copy_file(testing_support::BinDirectory() / "StandInComponent.DLL", component);
+  std::filesystem::copy_file(vesparo::test_support::BinDirectory() / "StandInComponent.DLL", component);
   const auto title = folder.Path() / "title.json";
   // The stand-in inks its whole title, so the size is given: what "auto" gives without ink beyond the text.
-  std::ofstream(title) << R"({"text": {"lines": ["Hi"], "title_size": [201, 51]}, "effect": {"name": "fade", "duration": 1},
+  std::ofstream(title)
+      << R"({"text": {"lines": ["Hi"], "title_size": [201, 51]}, "effect": {"name": "fade", "duration": 1},
                               "frame": {"size": [160, 90], "rate": 10}, "start": "center",
                               "background": "#000000"})";
   auto run = [&](std::vector<std::string> more) {
@@ -350,9 +354,9 @@ TEST(RenderTool, DrawsTheComponentsFramesIntoEachOutput) {
   };
   const auto png = folder.Path() / "last.png";
   ASSERT_EQ(run({"-o", png.string(), "--at", "0.9"}), 0);
-  vesparo_render::RgbaImage image;
+  vesparo::render::RgbaImage image;
   std::string error;
-  ASSERT_TRUE(vesparo_render::ReadPng(png, &image, &error)) << error;
+  ASSERT_TRUE(vesparo::render::ReadPng(png, &image, &error)) << error;
   ASSERT_EQ(image.width, 160);
   // The 200 × 50 title centred at (-20, 20): its white half covers x from -20 to 80.
   auto red = [&](int x, int y) { return image.pixels[(static_cast<std::size_t>(y) * 160 + x) * 4]; };
@@ -360,7 +364,7 @@ TEST(RenderTool, DrawsTheComponentsFramesIntoEachOutput) {
   EXPECT_EQ(red(120, 45), 0);
   EXPECT_EQ(red(40, 5), 0);
   ASSERT_EQ(run({"-o", (folder.Path() / "first.png").string(), "--at", "0"}), 0);
-  ASSERT_TRUE(vesparo_render::ReadPng(folder.Path() / "first.png", &image, &error)) << error;
+  ASSERT_TRUE(vesparo::render::ReadPng(folder.Path() / "first.png", &image, &error)) << error;
   EXPECT_EQ(red(40, 45), 0);  // alpha 0 on the first frame
 
   EXPECT_EQ(run({"-o", (folder.Path() / "sheet.png").string(), "--sheet", "5x2"}), 0);
@@ -369,7 +373,7 @@ TEST(RenderTool, DrawsTheComponentsFramesIntoEachOutput) {
   EXPECT_EQ(run({"-o", (folder.Path() / "frames" / "%03d.png").string()}), 0);
   EXPECT_TRUE(std::filesystem::exists(folder.Path() / "frames" / "009.png"));
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "frames" / "010.png"));
-  EXPECT_EQ(run({"-o", (folder.Path() / "none" / "x.webp").string()}), vesparo_render::kExitFailure);
+  EXPECT_EQ(run({"-o", (folder.Path() / "none" / "x.webp").string()}), vesparo::render::kExitFailure);
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Vesparo.DLL", "anim.webp", "first.png", "frames", "last.png",
                                                       "sheet.png", "title.json"}));
 }

@@ -11,8 +11,8 @@
 
 namespace {
 
-using testing_support::RunRenderTool;
-using testing_support::WriteTextFile;
+using vesparo::test_support::RunRenderTool;
+using vesparo::test_support::WriteTextFile;
 
 struct WarningCase {
   const char* name;
@@ -24,13 +24,13 @@ class RenderToolWarnings : public ::testing::TestWithParam<WarningCase> {};
 
 TEST_P(RenderToolWarnings, AreCountedAndBadInputUnderStrict) {
   const WarningCase& c = GetParam();
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto title = WriteTextFile(folder.Path() / "title.json",
-                               R"({"text": )" + c.text + R"(, "frame": {"size": [320, 180], "rate": 10},
+                                   R"({"text": )" + c.text + R"(, "frame": {"size": [320, 180], "rate": 10},
                                    "effect": {"name": "fade", "duration": 0.5}})");
   const auto out = folder.Path() / "out.png";
   const auto strict = RunRenderTool({title.string(), "-o", out.string(), "--strict"});
-  EXPECT_EQ(strict.status, vesparo_render::kExitBadInput) << strict.errors;
+  EXPECT_EQ(strict.status, vesparo::render::kExitBadInput) << strict.errors;
   EXPECT_NE(strict.errors.find("vesparo-render: warning: "), std::string::npos) << strict.errors;
   EXPECT_NE(strict.errors.find(c.warning), std::string::npos) << strict.errors;
   EXPECT_FALSE(std::filesystem::exists(out));
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 // In a track: a title's warning comes when the title is prepared on its first frame, so that under
 // --strict the series drawn so far is not kept; a font missing from several titles is one warning.
 TEST(RenderToolTrackWarnings, AreCountedOnceAndBadInputUnderStrict) {
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto track = WriteTextFile(folder.Path() / "track.json", R"({"frame": {"size": [320, 180], "rate": 10},
       "titles": [{"at": 0, "text": {"lines": ["Hello"], "size": 20}, "effect": {"name": "fade", "duration": 0.5}},
                  {"at": 0.5, "text": {"lines": ["A headline far wider than the frame"], "size": 40},
@@ -68,7 +68,7 @@ TEST(RenderToolTrackWarnings, AreCountedOnceAndBadInputUnderStrict) {
   std::filesystem::create_directory(folder.Path() / "frames");
   const std::string series = (folder.Path() / "frames" / "%02d.png").string();
   const auto strict = RunRenderTool({track.string(), "-o", series, "--strict"});
-  EXPECT_EQ(strict.status, vesparo_render::kExitBadInput) << strict.errors;
+  EXPECT_EQ(strict.status, vesparo::render::kExitBadInput) << strict.errors;
   EXPECT_NE(strict.errors.find("pixels wide, wider than the 320 x 180 frame"), std::string::npos) << strict.errors;
   EXPECT_NE(strict.errors.find("--strict: 1 warning, nothing written"), std::string::npos) << strict.errors;
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "frames" / "00.png"));
@@ -83,7 +83,7 @@ TEST(RenderToolTrackWarnings, AreCountedOnceAndBadInputUnderStrict) {
                  {"at": 1, "text": {"lines": ["Two"], "size": 20, "font": "No Such Family"}}]})");
   const auto out = folder.Path() / "out.png";
   const auto strictFonts = RunRenderTool({fonts.string(), "-o", out.string(), "--strict"});
-  EXPECT_EQ(strictFonts.status, vesparo_render::kExitBadInput) << strictFonts.errors;
+  EXPECT_EQ(strictFonts.status, vesparo::render::kExitBadInput) << strictFonts.errors;
   EXPECT_FALSE(std::filesystem::exists(out));
   const auto plainFonts = RunRenderTool({fonts.string(), "-o", out.string()});
   EXPECT_EQ(plainFonts.status, 0) << plainFonts.errors;
@@ -95,13 +95,13 @@ TEST(RenderToolTrackWarnings, AreCountedOnceAndBadInputUnderStrict) {
 }
 
 TEST(RenderToolLimits, RefusesATitleBeyondTheLargestWithTheLimitAndTheLineCount) {
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   std::string lines;
   for (int i = 0; i < 1000; ++i) lines += std::string(i == 0 ? "" : ", ") + "\"Line " + std::to_string(i) + "\"";
   const auto title = WriteTextFile(folder.Path() / "roll.json", R"({"text": {"lines": [)" + lines + R"(], "size": 40},
                                    "effect": {"name": "roll-up", "duration": 1}, "frame": {"size": [320, 180]}})");
   const auto run = RunRenderTool({title.string(), "-o", (folder.Path() / "out.png").string()});
-  EXPECT_EQ(run.status, vesparo_render::kExitBadInput) << run.errors;
+  EXPECT_EQ(run.status, vesparo::render::kExitBadInput) << run.errors;
   EXPECT_NE(run.errors.find("1000 lines at size 40"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find("largest title of 8192 x 8192 pixels"), std::string::npos) << run.errors;
   EXPECT_EQ(run.errors.find("MeasureTitle"), std::string::npos) << run.errors;
@@ -109,16 +109,16 @@ TEST(RenderToolLimits, RefusesATitleBeyondTheLargestWithTheLimitAndTheLineCount)
 }
 
 TEST(RenderToolLimits, ATitleWithoutTextDrawsTheBackgroundAndSaysSo) {
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto title = WriteTextFile(folder.Path() / "empty.json", R"({"text": {"lines": ["", "   "]},
       "frame": {"size": [64, 36]}, "background": "#336699", "plate": {"envelope": "constant", "alpha": 255}})");
   const auto out = folder.Path() / "out.png";
   const auto run = RunRenderTool({title.string(), "-o", out.string()});
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_NE(run.errors.find("warning: the title has no text to draw"), std::string::npos) << run.errors;
-  vesparo_render::RgbaImage image;
+  vesparo::render::RgbaImage image;
   std::string error;
-  ASSERT_TRUE(vesparo_render::ReadPng(out, &image, &error)) << error;
+  ASSERT_TRUE(vesparo::render::ReadPng(out, &image, &error)) << error;
   for (std::size_t i = 0; i < image.pixels.size(); i += 4)
     ASSERT_EQ((std::array<int, 4>{image.pixels[i], image.pixels[i + 1], image.pixels[i + 2], image.pixels[i + 3]}),
               (std::array<int, 4>{0x33, 0x66, 0x99, 255}))

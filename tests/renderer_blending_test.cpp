@@ -14,14 +14,14 @@
 
 namespace {
 
-using refhost::Background;
-using refhost::BlendSpace;
-using refhost::Rgba8;
-using refhost::Rgbaf;
-using refhost::SoftwareDevice;
-using refhost::SoftwareRenderer;
-using refhost::TextureFilter;
-using refhost::TitleLayer;
+using vesparo::refhost::Background;
+using vesparo::refhost::BlendSpace;
+using vesparo::refhost::Rgba8;
+using vesparo::refhost::Rgbaf;
+using vesparo::refhost::SoftwareDevice;
+using vesparo::refhost::SoftwareRenderer;
+using vesparo::refhost::TextureFilter;
+using vesparo::refhost::TitleLayer;
 
 struct BlendCase {
   const char* name;
@@ -39,7 +39,7 @@ TEST_P(SourceOver, BlendsTheQuadOntoTheBackground) {
   auto renderer = ComPtr<SoftwareRenderer>::Adopt(SoftwareRenderer::Create(8, 8, {c.space}));
   renderer->SetBackground(Background::Colour(c.background));
   renderer->BeginTitleFrame();
-  QuadBuffer quad = scene_quads::ColorQuadOverPixels(device.Get(), 8, 8, 0, 0, 8, 8, c.quadColour);
+  QuadBuffer quad = vesparo::scene_quads::ColorQuadOverPixels(device.Get(), 8, 8, 0, 0, 8, 8, c.quadColour);
   renderer->DrawQuadBuffer(&quad);
   const std::vector<std::uint8_t>& frame = renderer->FinishFrame();
   EXPECT_EQ(frame[0], c.expected.r);
@@ -54,22 +54,23 @@ constexpr Rgba8 kClear{0, 0, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Colours, SourceOver,
-    ::testing::Values(BlendCase{"OpaqueReplaces", BlendSpace::kSrgb, kWhite, 0xFF336699u, {0x33, 0x66, 0x99, 255}},
-                      BlendCase{"TransparentKeeps", BlendSpace::kSrgb, {10, 20, 30, 255}, 0x00FF0000u, {10, 20, 30, 255}},
-                      BlendCase{"HalfBlackOnWhite", BlendSpace::kSrgb, kWhite, 0x80000000u, {127, 127, 127, 255}},
-                      BlendCase{"HalfWhiteOnBlack", BlendSpace::kSrgb, kBlack, 0x80FFFFFFu, {128, 128, 128, 255}},
-                      // Linear light: half of white's light is sRGB 188, brighter than the value average.
-                      BlendCase{"HalfWhiteOnBlackLinear", BlendSpace::kLinear, kBlack, 0x80FFFFFFu, {188, 188, 188, 255}},
-                      BlendCase{"HalfBlackOnWhiteLinear", BlendSpace::kLinear, kWhite, 0x80000000u, {187, 187, 187, 255}},
-                      BlendCase{"OpaqueReplacesLinear", BlendSpace::kLinear, kWhite, 0xFF336699u, {0x33, 0x66, 0x99, 255}},
-                      // Over a transparent background the result keeps the source's own colour.
-                      BlendCase{"OverNothing", BlendSpace::kSrgb, kClear, 0x40FF8000u, {255, 128, 0, 64}},
-                      BlendCase{"OverNothingLinear", BlendSpace::kLinear, kClear, 0x40FF8000u, {255, 128, 0, 64}}),
+    ::testing::Values(
+        BlendCase{"OpaqueReplaces", BlendSpace::kSrgb, kWhite, 0xFF336699u, {0x33, 0x66, 0x99, 255}},
+        BlendCase{"TransparentKeeps", BlendSpace::kSrgb, {10, 20, 30, 255}, 0x00FF0000u, {10, 20, 30, 255}},
+        BlendCase{"HalfBlackOnWhite", BlendSpace::kSrgb, kWhite, 0x80000000u, {127, 127, 127, 255}},
+        BlendCase{"HalfWhiteOnBlack", BlendSpace::kSrgb, kBlack, 0x80FFFFFFu, {128, 128, 128, 255}},
+        // Linear light: half of white's light is sRGB 188, brighter than the value average.
+        BlendCase{"HalfWhiteOnBlackLinear", BlendSpace::kLinear, kBlack, 0x80FFFFFFu, {188, 188, 188, 255}},
+        BlendCase{"HalfBlackOnWhiteLinear", BlendSpace::kLinear, kWhite, 0x80000000u, {187, 187, 187, 255}},
+        BlendCase{"OpaqueReplacesLinear", BlendSpace::kLinear, kWhite, 0xFF336699u, {0x33, 0x66, 0x99, 255}},
+        // Over a transparent background the result keeps the source's own colour.
+        BlendCase{"OverNothing", BlendSpace::kSrgb, kClear, 0x40FF8000u, {255, 128, 0, 64}},
+        BlendCase{"OverNothingLinear", BlendSpace::kLinear, kClear, 0x40FF8000u, {255, 128, 0, 64}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(SourceOver, PremultipliedOperatorAddsSourceToTheRemainder) {
   Rgbaf destination{0.2f, 0.4f, 0.6f, 1.0f};
-  refhost::BlendOver(Rgbaf{0.25f, 0.0f, 0.0f, 0.5f}, &destination);
+  vesparo::refhost::BlendOver(Rgbaf{0.25f, 0.0f, 0.0f, 0.5f}, &destination);
   EXPECT_FLOAT_EQ(destination.r, 0.35f);
   EXPECT_FLOAT_EQ(destination.g, 0.2f);
   EXPECT_FLOAT_EQ(destination.b, 0.3f);
@@ -80,20 +81,20 @@ TEST(ColourSpace, EncodingInvertsDecodingForEveryCode) {
   for (BlendSpace space : {BlendSpace::kSrgb, BlendSpace::kLinear}) {
     for (int code = 0; code < 256; ++code) {
       const auto value = static_cast<std::uint8_t>(code);
-      ASSERT_EQ(refhost::EncodeChannel(space, refhost::DecodeChannel(space, value)), value) << code;
+      ASSERT_EQ(vesparo::refhost::EncodeChannel(space, vesparo::refhost::DecodeChannel(space, value)), value) << code;
     }
-    EXPECT_EQ(refhost::EncodeChannel(space, std::nanf("")), 0);
-    EXPECT_EQ(refhost::EncodeChannel(space, -1.0f), 0);
-    EXPECT_EQ(refhost::EncodeChannel(space, 7.0f), 255);
+    EXPECT_EQ(vesparo::refhost::EncodeChannel(space, std::nanf("")), 0);
+    EXPECT_EQ(vesparo::refhost::EncodeChannel(space, -1.0f), 0);
+    EXPECT_EQ(vesparo::refhost::EncodeChannel(space, 7.0f), 255);
   }
 }
 
 // A 2 × 2 texture: opaque white, transparent black, opaque red, half-transparent blue.
-refhost::TitleTexture SmallTexture(TextureFilter filter) {
-  refhost::TitleTexture texture;
+vesparo::refhost::TitleTexture SmallTexture(TextureFilter filter) {
+  vesparo::refhost::TitleTexture texture;
   texture.Resize(2, 2, {BlendSpace::kSrgb, filter});
   const std::uint8_t bgra[16] = {255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0, 0, 128};
-  refhost::ConvertSurfaceRows(bgra, 8, 0, 2, &texture);
+  vesparo::refhost::ConvertSurfaceRows(bgra, 8, 0, 2, &texture);
   return texture;
 }
 
@@ -107,7 +108,7 @@ class BilinearSampling : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(BilinearSampling, FiltersPremultipliedTexels) {
   const SampleCase& c = GetParam();
-  const Rgbaf s = refhost::SampleBilinear(SmallTexture(TextureFilter::kPremultiplied), c.u, c.v);
+  const Rgbaf s = vesparo::refhost::SampleBilinear(SmallTexture(TextureFilter::kPremultiplied), c.u, c.v);
   EXPECT_NEAR(s.r, c.expected.r, 1e-6);
   EXPECT_NEAR(s.g, c.expected.g, 1e-6);
   EXPECT_NEAR(s.b, c.expected.b, 1e-6);
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BilinearSampling, StraightFilterDarkensTheEdgeOfWhite) {
   // Halfway between opaque white and transparent black, the straight filter averages the colour
   // to grey before weighing it by alpha: a grey edge instead of a half-covered white one.
-  const Rgbaf straight = refhost::SampleBilinear(SmallTexture(TextureFilter::kStraight), 0.5, 0.25);
+  const Rgbaf straight = vesparo::refhost::SampleBilinear(SmallTexture(TextureFilter::kStraight), 0.5, 0.25);
   EXPECT_FLOAT_EQ(straight.a, 0.5f);
   EXPECT_FLOAT_EQ(straight.r, 0.25f);
 }
@@ -156,7 +157,7 @@ TEST_P(TextEdges, WhiteTextOnWhite) {
             S_OK);
   layer->SetTitleSurface(surface.Get(), surfaceWidth, surfaceHeight, 2.0f, 0x00FFFFFF);
   // Glyph-like strokes: white with anti-aliased edges, transparent black around them.
-  ASSERT_TRUE(scene_quads::FillSurface(surface.Get(), surfaceWidth, surfaceHeight, [](int x, int y) {
+  ASSERT_TRUE(vesparo::scene_quads::FillSurface(surface.Get(), surfaceWidth, surfaceHeight, [](int x, int y) {
     const double d = std::fabs(std::fmod(x * 0.37 + y * 0.11, 3.0) - 1.5);
     const double coverage = std::clamp((1.1 - d) * 2.0, 0.0, 1.0);
     const auto alpha = static_cast<std::uint32_t>(coverage * 255.0 + 0.5);
@@ -171,7 +172,7 @@ TEST_P(TextEdges, WhiteTextOnWhite) {
   renderer->SetBackground(Background::Colour({255, 255, 255, 255}));
   renderer->BeginTitleFrame();
   // 61 surface pixels over 83.7 output pixels: every output pixel falls between texels.
-  QuadBuffer quad = scene_quads::TitleQuadOverPixels(device.Get(), 160, 90, 10.3, 20.2, 94.0, 51.7);
+  QuadBuffer quad = vesparo::scene_quads::TitleQuadOverPixels(device.Get(), 160, 90, 10.3, 20.2, 94.0, 51.7);
   renderer->DrawQuadBuffer(&quad);
   const std::vector<std::uint8_t>& frame = renderer->FinishFrame();
   int darker = 0;

@@ -11,12 +11,12 @@
 
 namespace {
 
-using refhost::Background;
-using refhost::SoftwareDevice;
-using refhost::SoftwareRenderer;
+using vesparo::refhost::Background;
+using vesparo::refhost::SoftwareDevice;
+using vesparo::refhost::SoftwareRenderer;
 
 struct RenderFixture {
-  RenderFixture(int width, int height, refhost::RendererOptions options = {})
+  RenderFixture(int width, int height, vesparo::refhost::RendererOptions options = {})
       : device(ComPtr<SoftwareDevice>::Adopt(SoftwareDevice::Create())),
         renderer(ComPtr<SoftwareRenderer>::Adopt(SoftwareRenderer::Create(width, height, options))) {
     renderer->SetBackground(Background::Colour({0, 0, 0, 255}));
@@ -35,7 +35,7 @@ struct RenderFixture {
 struct CoverageCase {
   const char* name;
   int width, height;
-  double left, top, right, bottom;  // the quad's pixel rectangle
+  double left, top, right, bottom;                           // the quad's pixel rectangle
   int coveredLeft, coveredTop, coveredRight, coveredBottom;  // the pixels expected to be covered
 };
 
@@ -45,8 +45,8 @@ class QuadCoverage : public ::testing::TestWithParam<CoverageCase> {};
 TEST_P(QuadCoverage, CoversExactlyThePixelsOfItsRectangleOnce) {
   const CoverageCase& c = GetParam();
   RenderFixture f(c.width, c.height);
-  f.Draw(scene_quads::ColorQuadOverPixels(f.device.Get(), c.width, c.height, c.left, c.top, c.right, c.bottom,
-                                          0x80FF0000u));
+  f.Draw(vesparo::scene_quads::ColorQuadOverPixels(f.device.Get(), c.width, c.height, c.left, c.top, c.right, c.bottom,
+                                                   0x80FF0000u));
   const std::vector<std::uint8_t>& frame = f.renderer->FinishFrame();
   int wrong = 0;
   for (int y = 0; y < c.height; ++y) {
@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(QuadCoverage, TwoQuadsSharingAnEdgeCoverItOnce) {
   RenderFixture f(64, 48);
-  f.Draw(scene_quads::ColorQuadOverPixels(f.device.Get(), 64, 48, 0, 0, 31.5, 48, 0x80FF0000u));
-  f.Draw(scene_quads::ColorQuadOverPixels(f.device.Get(), 64, 48, 31.5, 0, 64, 48, 0x80FF0000u));
+  f.Draw(vesparo::scene_quads::ColorQuadOverPixels(f.device.Get(), 64, 48, 0, 0, 31.5, 48, 0x80FF0000u));
+  f.Draw(vesparo::scene_quads::ColorQuadOverPixels(f.device.Get(), 64, 48, 31.5, 0, 64, 48, 0x80FF0000u));
   const std::vector<std::uint8_t>& frame = f.renderer->FinishFrame();
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 64; ++x) ASSERT_EQ(f.Pixel(frame, x, y)[0], 128) << x << "," << y;
@@ -86,28 +86,31 @@ TEST(QuadCoverage, TwoQuadsSharingAnEdgeCoverItOnce) {
 // Edges through pixel centres exactly: each such centre belongs to one of the two triangles.
 TEST(Rasteriser, CentresOnASharedEdgeGoToOneTriangle) {
   auto at = [](double x, double y) {
-    refhost::ScreenVertex v;
+    vesparo::refhost::ScreenVertex v;
     v.x = x;
     v.y = y;
     v.inverseW = 1.0;
     return v;
   };
   // Quads split along a diagonal, a vertical and a horizontal line through centres, both windings.
-  const refhost::ScreenVertex quads[][4] = {
+  const vesparo::refhost::ScreenVertex quads[][4] = {
       {at(0.5, 0.5), at(16.5, 0.5), at(0.5, 16.5), at(16.5, 16.5)},
       {at(16.5, 0.5), at(0.5, 0.5), at(16.5, 16.5), at(0.5, 16.5)},
       {at(2.5, 3.5), at(9.5, 3.5), at(2.5, 12.5), at(9.5, 12.5)},
   };
   for (const auto& q : quads) {
-    const refhost::ScreenVertex pieces[][3] = {{q[0], q[1], q[2]}, {q[2], q[1], q[3]},  // along a diagonal
-                                               {q[0], q[1], q[3]}, {q[0], q[3], q[2]}};
+    const vesparo::refhost::ScreenVertex pieces[][3] = {{q[0], q[1], q[2]},
+                                                        {q[2], q[1], q[3]},  // along a diagonal
+                                                        {q[0], q[1], q[3]},
+                                                        {q[0], q[3], q[2]}};
     for (int split = 0; split < 2; ++split) {
       int count[20][20] = {};
       for (int piece = 0; piece < 2; ++piece) {
         const auto& p = pieces[split * 2 + piece];
-        refhost::ScreenTriangle triangle;
-        ASSERT_TRUE(refhost::SetUpTriangle(p[0], p[1], p[2], 20, 20, &triangle));
-        refhost::RasteriseRows(triangle, 0, 20, [&](int x, int y, const refhost::VertexAttributes&) { ++count[y][x]; });
+        vesparo::refhost::ScreenTriangle triangle;
+        ASSERT_TRUE(vesparo::refhost::SetUpTriangle(p[0], p[1], p[2], 20, 20, &triangle));
+        vesparo::refhost::RasteriseRows(
+            triangle, 0, 20, [&](int x, int y, const vesparo::refhost::VertexAttributes&) { ++count[y][x]; });
       }
       for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) {
@@ -141,9 +144,9 @@ TEST_P(NearPlaneClipping, DrawsOnlyWhatLiesInFrontOfTheCamera) {
   D3DXMatrixTranslation(&translation, 0.0f, 0.0f, c.z);
   D3DXMatrixMultiply(&world, &rotation, &translation);
   f.renderer->SetWorldTransform(&world, 0);
-  const ColorVertex vertices[4] = {{-2, 2, 0, 0xFFFFFFFFu}, {2, 2, 0, 0xFFFFFFFFu}, {-2, -2, 0, 0xFFFFFFFFu},
-                                   {2, -2, 0, 0xFFFFFFFFu}};
-  f.Draw(scene_quads::MakeQuad(f.device.Get(), vertices, kColorVertexFvf));
+  const ColorVertex vertices[4] = {
+      {-2, 2, 0, 0xFFFFFFFFu}, {2, 2, 0, 0xFFFFFFFFu}, {-2, -2, 0, 0xFFFFFFFFu}, {2, -2, 0, 0xFFFFFFFFu}};
+  f.Draw(vesparo::scene_quads::MakeQuad(f.device.Get(), vertices, kColorVertexFvf));
   const std::vector<std::uint8_t>& frame = f.renderer->FinishFrame();
   int lit = 0;
   for (std::size_t i = 0; i < frame.size(); i += 4) lit += frame[i] == 255 ? 1 : 0;
@@ -166,9 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Depths, NearPlaneClipping,
 TEST(Projection, NonFiniteVerticesDrawNothing) {
   RenderFixture f(32, 32);
   const float nan = std::nanf("");
-  const ColorVertex vertices[4] = {{nan, 0, -1, 0xFFFFFFFFu}, {1, 1, -1, 0xFFFFFFFFu}, {-1, -1, -1, 0xFFFFFFFFu},
-                                   {1, -1, -1, 0xFFFFFFFFu}};
-  f.Draw(scene_quads::MakeQuad(f.device.Get(), vertices, kColorVertexFvf));
+  const ColorVertex vertices[4] = {
+      {nan, 0, -1, 0xFFFFFFFFu}, {1, 1, -1, 0xFFFFFFFFu}, {-1, -1, -1, 0xFFFFFFFFu}, {1, -1, -1, 0xFFFFFFFFu}};
+  f.Draw(vesparo::scene_quads::MakeQuad(f.device.Get(), vertices, kColorVertexFvf));
   EXPECT_EQ(f.renderer->PendingTriangles(), 1u);  // only the triangle without the NaN corner
 }
 
@@ -183,7 +186,7 @@ TEST(Projection, InterpolatesInPerspective) {
                                    {1, floorY, farZ, 0xFF0000FFu},
                                    {-1, floorY, nearZ, 0xFFFF0000u},
                                    {1, floorY, nearZ, 0xFFFF0000u}};
-  f.Draw(scene_quads::MakeQuad(f.device.Get(), vertices, kColorVertexFvf));
+  f.Draw(vesparo::scene_quads::MakeQuad(f.device.Get(), vertices, kColorVertexFvf));
   const std::vector<std::uint8_t>& frame = f.renderer->FinishFrame();
   // Projected row of a point at depth z on the floor: y_ndc = floorY × √3 / −z.
   auto rowOf = [&](double z) { return (1.0 - floorY * std::sqrt(3.0) / -z) * 0.5 * height; };

@@ -13,10 +13,10 @@
 
 namespace {
 
-using refhost::Background;
-using refhost::SoftwareRenderer;
-using refhost::TitleLayer;
-using testing_doubles::TestDevice;
+using vesparo::refhost::Background;
+using vesparo::refhost::SoftwareRenderer;
+using vesparo::refhost::TitleLayer;
+using vesparo::test_doubles::TestDevice;
 
 struct LayerFixture {
   LayerFixture() : device(new TestDevice()), layer(ComPtr<TitleLayer>::Adopt(TitleLayer::Create())) {}
@@ -28,9 +28,9 @@ struct LayerFixture {
   // and the creator's is dropped.
   void HandOverSurface(int width, int height) {
     ComPtr<IDirect3DSurface9> surface;
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, surface.Put(),
-                                                  nullptr),
-              S_OK);
+    ASSERT_EQ(
+        device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, surface.Put(), nullptr),
+        S_OK);
     layer->SetTitleSurface(surface.Get(), width, height, 2.0f, 0x00FFFFFF);
     layer->SetAspectRatio(16, 9);
     const INT32 region[4] = {3, -2, 100, 100};
@@ -79,12 +79,12 @@ TEST(TitleLayer, ReadsTheSurfaceAgainAfterTheTextIsDrawn) {
             S_OK);
   f.DropDeviceSurfaceReference();
   f.layer->SetTitleSurface(surface.Get(), 4, 4, 1.0f, 0x00FFFFFF);
-  refhost::ParallelBands bands(1);
-  const refhost::TextureForm form;
+  vesparo::refhost::ParallelBands bands(1);
+  const vesparo::refhost::TextureForm form;
   ASSERT_NE(f.layer->Texture(form, bands), nullptr);
   EXPECT_EQ(f.layer->Texture(form, bands)->At(0, 0).a, 0xCD / 255.0f);  // what the device left there
   // The component draws after SetTitleSurface and then hands over the region record.
-  scene_quads::FillSurface(surface.Get(), 4, 4, [](int, int) { return 0xFFFFFFFFu; });
+  vesparo::scene_quads::FillSurface(surface.Get(), 4, 4, [](int, int) { return 0xFFFFFFFFu; });
   const INT32 region[4] = {0, 0, 100, 100};
   f.layer->SetTitleRegion(region);
   EXPECT_EQ(f.layer->Texture(form, bands)->At(0, 0).a, 1.0f);
@@ -93,14 +93,14 @@ TEST(TitleLayer, ReadsTheSurfaceAgainAfterTheTextIsDrawn) {
 
 TEST(TitleLayer, GivesNoTextureWithoutAUsableSurface) {
   LayerFixture f;
-  refhost::ParallelBands bands(1);
+  vesparo::refhost::ParallelBands bands(1);
   EXPECT_EQ(f.layer->Texture({}, bands), nullptr);  // none yet
   f.HandOverSurface(8, 8);
   f.device->faults.failAllSurfaceLocks = true;
   f.layer->MarkSurfaceChanged();
   EXPECT_EQ(f.layer->Texture({}, bands), nullptr);
   // A size larger than the software device's surface is refused rather than read past its end.
-  auto own = ComPtr<refhost::SoftwareDevice>::Adopt(refhost::SoftwareDevice::Create());
+  auto own = ComPtr<vesparo::refhost::SoftwareDevice>::Adopt(vesparo::refhost::SoftwareDevice::Create());
   ComPtr<IDirect3DSurface9> small;
   ASSERT_EQ(own->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, small.Put(), nullptr), S_OK);
   f.layer->SetTitleSurface(small.Get(), 4000, 4, 1.0f, 0);
@@ -168,7 +168,7 @@ TEST_P(QuadRecords, ReleaseTheBufferWhateverTheRecordSays) {
   {
     auto renderer = ComPtr<SoftwareRenderer>::Adopt(SoftwareRenderer::Create(32, 18));
     renderer->BeginTitleFrame();
-    QuadBuffer quad = c.change(scene_quads::ColorQuadOverPixels(device, 32, 18, 0, 0, 32, 18, 0xFFFFFFFFu));
+    QuadBuffer quad = c.change(vesparo::scene_quads::ColorQuadOverPixels(device, 32, 18, 0, 0, 32, 18, 0xFFFFFFFFu));
     EXPECT_EQ(renderer->DrawQuadBuffer(&quad), c.expected);
     EXPECT_EQ(renderer->PendingTriangles(), c.triangles);
     EXPECT_EQ(device->counters.liveBuffers, 0);
@@ -177,16 +177,33 @@ TEST_P(QuadRecords, ReleaseTheBufferWhateverTheRecordSays) {
   device->Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, QuadRecords,
-    ::testing::Values(RecordCase{"Drawn", [](QuadBuffer q) { return q; }, S_OK, 2},
-                      RecordCase{"NotValid", [](QuadBuffer q) { q.valid = 0; return q; }, S_OK, 0},
-                      RecordCase{"OtherPrimitive", [](QuadBuffer q) { q.primitiveType = 4; return q; },
-                                 D3DERR_INVALIDCALL, 0},
-                      RecordCase{"StrideOfTheOtherLayout", [](QuadBuffer q) { q.stride = 24; return q; },
-                                 D3DERR_INVALIDCALL, 0},
-                      RecordCase{"UnknownFormat", [](QuadBuffer q) { q.fvf = 0x2; return q; }, D3DERR_INVALIDCALL, 0}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, QuadRecords,
+                         ::testing::Values(RecordCase{"Drawn", [](QuadBuffer q) { return q; }, S_OK, 2},
+                                           RecordCase{"NotValid",
+                                                      [](QuadBuffer q) {
+                                                        q.valid = 0;
+                                                        return q;
+                                                      },
+                                                      S_OK, 0},
+                                           RecordCase{"OtherPrimitive",
+                                                      [](QuadBuffer q) {
+                                                        q.primitiveType = 4;
+                                                        return q;
+                                                      },
+                                                      D3DERR_INVALIDCALL, 0},
+                                           RecordCase{"StrideOfTheOtherLayout",
+                                                      [](QuadBuffer q) {
+                                                        q.stride = 24;
+                                                        return q;
+                                                      },
+                                                      D3DERR_INVALIDCALL, 0},
+                                           RecordCase{"UnknownFormat",
+                                                      [](QuadBuffer q) {
+                                                        q.fvf = 0x2;
+                                                        return q;
+                                                      },
+                                                      D3DERR_INVALIDCALL, 0}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(QuadRecords, AllZeroRecordDrawsNothing) {
   auto renderer = ComPtr<SoftwareRenderer>::Adopt(SoftwareRenderer::Create(32, 18));
@@ -199,7 +216,7 @@ TEST(QuadRecords, FailedLockReleasesTheBuffer) {
   TestDevice* device = new TestDevice();
   {
     auto renderer = ComPtr<SoftwareRenderer>::Adopt(SoftwareRenderer::Create(32, 18));
-    QuadBuffer quad = scene_quads::ColorQuadOverPixels(device, 32, 18, 0, 0, 32, 18, 0xFFFFFFFFu);
+    QuadBuffer quad = vesparo::scene_quads::ColorQuadOverPixels(device, 32, 18, 0, 0, 32, 18, 0xFFFFFFFFu);
     device->faults.failBufferLocks = true;
     EXPECT_TRUE(FAILED(renderer->DrawQuadBuffer(&quad)));
     EXPECT_EQ(device->counters.liveBuffers, 0);
@@ -210,42 +227,44 @@ TEST(QuadRecords, FailedLockReleasesTheBuffer) {
 // A frame with a bit of everything: a gradient plate, a title turned in perspective, small quads.
 std::vector<std::uint8_t> RenderBusyFrame(unsigned threads) {
   const int width = 411, height = 277;
-  auto device = ComPtr<refhost::SoftwareDevice>::Adopt(refhost::SoftwareDevice::Create());
+  auto device = ComPtr<vesparo::refhost::SoftwareDevice>::Adopt(vesparo::refhost::SoftwareDevice::Create());
   auto layer = ComPtr<TitleLayer>::Adopt(TitleLayer::Create());
   ComPtr<IDirect3DSurface9> surface;
   device->CreateOffscreenPlainSurface(120, 40, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, surface.Put(), nullptr);
   layer->SetTitleSurface(surface.Get(), 120, 40, 2.0f, 0x00FFFFFF);
-  scene_quads::FillSurface(surface.Get(), 120, 40, [](int x, int y) {
+  vesparo::scene_quads::FillSurface(surface.Get(), 120, 40, [](int x, int y) {
     return (static_cast<std::uint32_t>((x * 7 + y * 13) & 255) << 24) | static_cast<std::uint32_t>(x * 2 << 8) | 0xFFu;
   });
   const INT32 region[4] = {0, 0, 100, 100};
   layer->SetTitleRegion(region);
 
-  refhost::RendererOptions options;
+  vesparo::refhost::RendererOptions options;
   options.threads = threads;
-  options.blend = refhost::BlendSpace::kLinear;
+  options.blend = vesparo::refhost::BlendSpace::kLinear;
   auto renderer = ComPtr<SoftwareRenderer>::Adopt(SoftwareRenderer::Create(width, height, options));
   renderer->SetLayer(layer.Get());
   renderer->SetBackground(Background::Checkerboard({30, 30, 30, 255}, {200, 200, 200, 255}, 13));
   renderer->BeginTitleFrame();
-  QuadBuffer plate = scene_quads::ColorQuadOverPixels(device.Get(), width, height, 20, 150, 390, 260, 0xC0204080u,
-                                                      0xC0204080u, 0x40000000u, 0x40000000u);
+  QuadBuffer plate = vesparo::scene_quads::ColorQuadOverPixels(device.Get(), width, height, 20, 150, 390, 260,
+                                                               0xC0204080u, 0xC0204080u, 0x40000000u, 0x40000000u);
   renderer->DrawQuadBuffer(&plate);
   D3DXMATRIX spin, move, world;
   D3DXMatrixRotationY(&spin, 0.7f);
   D3DXMatrixTranslation(&move, 0.1f, 0.1f, -1.2f);
   D3DXMatrixMultiply(&world, &spin, &move);
   renderer->SetWorldTransform(&world, 0);
-  const TitleVertex title[4] = {{-0.5f, 0.17f, 0, 0xFFFFFFFFu, 0, 0}, {0.5f, 0.17f, 0, 0xFFFFFFFFu, 1, 0},
-                                {-0.5f, -0.17f, 0, 0xFFFFFFFFu, 0, 1}, {0.5f, -0.17f, 0, 0xFFFFFFFFu, 1, 1}};
-  QuadBuffer titleQuad = scene_quads::MakeQuad(device.Get(), title, kTitleVertexFvf);
+  const TitleVertex title[4] = {{-0.5f, 0.17f, 0, 0xFFFFFFFFu, 0, 0},
+                                {0.5f, 0.17f, 0, 0xFFFFFFFFu, 1, 0},
+                                {-0.5f, -0.17f, 0, 0xFFFFFFFFu, 0, 1},
+                                {0.5f, -0.17f, 0, 0xFFFFFFFFu, 1, 1}};
+  QuadBuffer titleQuad = vesparo::scene_quads::MakeQuad(device.Get(), title, kTitleVertexFvf);
   renderer->DrawQuadBuffer(&titleQuad);
   D3DXMATRIX identity;
   renderer->SetWorldTransform(D3DXMatrixTranslation(&identity, 0, 0, 0), 0);
   for (int i = 0; i < 30; ++i) {
-    QuadBuffer small = scene_quads::TitleQuadOverPixels(device.Get(), width, height, i * 13.3, i * 8.1,
-                                                        i * 13.3 + 11.7, i * 8.1 + 9.2, 0xA0FFFFFFu, 0.1f * (i % 10),
-                                                        0.0f, 0.1f * (i % 10) + 0.1f, 1.0f);
+    QuadBuffer small = vesparo::scene_quads::TitleQuadOverPixels(device.Get(), width, height, i * 13.3, i * 8.1,
+                                                                 i * 13.3 + 11.7, i * 8.1 + 9.2, 0xA0FFFFFFu,
+                                                                 0.1f * (i % 10), 0.0f, 0.1f * (i % 10) + 0.1f, 1.0f);
     renderer->DrawQuadBuffer(&small);
   }
   return renderer->FinishFrame();
@@ -257,13 +276,13 @@ TEST(SoftwareRenderer, DrawsTheSameFrameOnAnyNumberOfThreads) {
 }
 
 TEST(SoftwareRenderer, StartsEachFrameFromTheBackground) {
-  auto device = ComPtr<refhost::SoftwareDevice>::Adopt(refhost::SoftwareDevice::Create());
+  auto device = ComPtr<vesparo::refhost::SoftwareDevice>::Adopt(vesparo::refhost::SoftwareDevice::Create());
   auto renderer = ComPtr<SoftwareRenderer>::Adopt(SoftwareRenderer::Create(4, 2));
   std::vector<std::uint8_t> image(4 * 2 * 4);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 8);
   renderer->SetBackground(Background::Image(4, 2, image));
   renderer->BeginTitleFrame();
-  QuadBuffer quad = scene_quads::ColorQuadOverPixels(device.Get(), 4, 2, 0, 0, 4, 2, 0xFF00FF00u);
+  QuadBuffer quad = vesparo::scene_quads::ColorQuadOverPixels(device.Get(), 4, 2, 0, 0, 4, 2, 0xFF00FF00u);
   renderer->DrawQuadBuffer(&quad);
   EXPECT_NE(renderer->FinishFrame(), image);
   renderer->BeginTitleFrame();

@@ -16,11 +16,22 @@ TEST(SafeArithmetic, TruncToInt32TruncatesTowardZeroAndSaturates) {
     std::int32_t expected;
   };
   const Case cases[] = {
-      {0.0, 0},           {56.6, 56},          {382.8, 382},       {-5.5, -5},
-      {-0.9, 0},          {2147483647.0, kMax}, {2147483647.9, kMax}, {2147483648.0, kMax},
-      {1e300, kMax},      {-2147483648.0, kMin}, {-2147483648.9, kMin}, {-2147483649.0, kMin},
-      {-1e300, kMin},     {std::numeric_limits<double>::infinity(), kMax},
-      {-std::numeric_limits<double>::infinity(), kMin}, {std::numeric_limits<double>::quiet_NaN(), 0},
+      {0.0, 0},
+      {56.6, 56},
+      {382.8, 382},
+      {-5.5, -5},
+      {-0.9, 0},
+      {2147483647.0, kMax},
+      {2147483647.9, kMax},
+      {2147483648.0, kMax},
+      {1e300, kMax},
+      {-2147483648.0, kMin},
+      {-2147483648.9, kMin},
+      {-2147483649.0, kMin},
+      {-1e300, kMin},
+      {std::numeric_limits<double>::infinity(), kMax},
+      {-std::numeric_limits<double>::infinity(), kMin},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(TruncToInt32(c.value), c.expected) << c.value;
 }
@@ -33,10 +44,18 @@ TEST(SafeArithmetic, TruncToInt64TruncatesTowardZeroAndSaturates) {
     std::int64_t expected;
   };
   const Case cases[] = {
-      {30.0000011920929, 30}, {0.9000000357, 0}, {-0.9, 0}, {-5.5, -5},
-      {9223372036854774784.0, 9223372036854774784}, {9223372036854775808.0, kMax64}, {1e300, kMax64},
-      {-9223372036854775808.0, kMin64}, {-1e300, kMin64}, {std::numeric_limits<double>::infinity(), kMax64},
-      {-std::numeric_limits<double>::infinity(), kMin64}, {std::numeric_limits<double>::quiet_NaN(), 0},
+      {30.0000011920929, 30},
+      {0.9000000357, 0},
+      {-0.9, 0},
+      {-5.5, -5},
+      {9223372036854774784.0, 9223372036854774784},
+      {9223372036854775808.0, kMax64},
+      {1e300, kMax64},
+      {-9223372036854775808.0, kMin64},
+      {-1e300, kMin64},
+      {std::numeric_limits<double>::infinity(), kMax64},
+      {-std::numeric_limits<double>::infinity(), kMin64},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(TruncToInt64(c.value), c.expected) << c.value;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using testing_support::FrameworkTest;
+using vesparo::test_support::FrameworkTest;
 
 using SlideOperation = HRESULT (CSlideTitle::*)(DeviceCell*, INT64, INT64, float, float, IEffectRenderer*,
                                                 const EffectParams*, float, float);
@@ -48,12 +48,18 @@ TEST_F(SlideTitle, LeftEdgeOfEveryTypeAcrossProgress) {
     LONG left;
   };
   const Case cases[] = {
-      {"in left", &CSlideTitle::DrawSlideInLeft, 0, -640},   {"in left", &CSlideTitle::DrawSlideInLeft, 10, -270},
-      {"in left", &CSlideTitle::DrawSlideInLeft, 20, 100},   {"in left", &CSlideTitle::DrawSlideInLeft, 60, 100},
-      {"in right", &CSlideTitle::DrawSlideInRight, 0, 640},  {"in right", &CSlideTitle::DrawSlideInRight, 10, 370},
-      {"in right", &CSlideTitle::DrawSlideInRight, 20, 100}, {"in right", &CSlideTitle::DrawSlideInRight, 90, 100},
-      {"out left", &CSlideTitle::DrawSlideOutLeft, 10, 100}, {"out left", &CSlideTitle::DrawSlideOutLeft, 70, 100},
-      {"out left", &CSlideTitle::DrawSlideOutLeft, 85, -270}, {"out left", &CSlideTitle::DrawSlideOutLeft, 100, -640},
+      {"in left", &CSlideTitle::DrawSlideInLeft, 0, -640},
+      {"in left", &CSlideTitle::DrawSlideInLeft, 10, -270},
+      {"in left", &CSlideTitle::DrawSlideInLeft, 20, 100},
+      {"in left", &CSlideTitle::DrawSlideInLeft, 60, 100},
+      {"in right", &CSlideTitle::DrawSlideInRight, 0, 640},
+      {"in right", &CSlideTitle::DrawSlideInRight, 10, 370},
+      {"in right", &CSlideTitle::DrawSlideInRight, 20, 100},
+      {"in right", &CSlideTitle::DrawSlideInRight, 90, 100},
+      {"out left", &CSlideTitle::DrawSlideOutLeft, 10, 100},
+      {"out left", &CSlideTitle::DrawSlideOutLeft, 70, 100},
+      {"out left", &CSlideTitle::DrawSlideOutLeft, 85, -270},
+      {"out left", &CSlideTitle::DrawSlideOutLeft, 100, -640},
       {"out right", &CSlideTitle::DrawSlideOutRight, 10, 100},
       {"out right", &CSlideTitle::DrawSlideOutRight, 70, 100},
       {"out right", &CSlideTitle::DrawSlideOutRight, 85, 470},
@@ -72,8 +78,8 @@ TEST_F(SlideTitle, LeftEdgeOfEveryTypeAcrossProgress) {
 
 TEST_F(SlideTitle, TitleSurfaceWidthIsAskedOnlyWhenTheRuleApplies) {
   ASSERT_EQ(Frame(&CSlideTitle::DrawSlideInLeft, 10), S_OK);
-  const std::vector<std::string> moving = {"GetTitleSize",      "BeginTitleFrame",   "BeginTitleQuads",
-                                           "SetWorldTransform", "DrawQuadBuffer",    "SetWorldTransform",
+  const std::vector<std::string> moving = {"GetTitleSize",      "BeginTitleFrame", "BeginTitleQuads",
+                                           "SetWorldTransform", "DrawQuadBuffer",  "SetWorldTransform",
                                            "GetTitleTexCoords", "DrawQuadBuffer"};
   EXPECT_EQ(renderer->Names(), moving);
   ASSERT_EQ(Frame(&CSlideTitle::DrawSlideInLeft, 50), S_OK);

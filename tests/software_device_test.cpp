@@ -9,7 +9,7 @@
 
 namespace {
 
-using refhost::SoftwareDevice;
+using vesparo::refhost::SoftwareDevice;
 
 struct SurfaceRequest {
   const char* name;
@@ -24,8 +24,8 @@ TEST_P(SoftwareDeviceSurfaces, RefusesWhatItCannotMake) {
   const SurfaceRequest& r = GetParam();
   auto device = ComPtr<SoftwareDevice>::Adopt(SoftwareDevice::Create());
   ComPtr<IDirect3DSurface9> surface;
-  const HRESULT hr = device->CreateOffscreenPlainSurface(r.width, r.height, r.format, D3DPOOL_DEFAULT, surface.Put(),
-                                                         nullptr);
+  const HRESULT hr =
+      device->CreateOffscreenPlainSurface(r.width, r.height, r.format, D3DPOOL_DEFAULT, surface.Put(), nullptr);
   EXPECT_EQ(SUCCEEDED(hr), r.accepted);
   EXPECT_EQ(static_cast<bool>(surface), r.accepted);
 }
@@ -66,8 +66,7 @@ TEST(SoftwareDevice, VertexBuffersLockWithinTheirLength) {
   EXPECT_EQ(buffer->Unlock(), S_OK);
   ComPtr<IDirect3DVertexBuffer9> none;
   EXPECT_EQ(device->CreateVertexBuffer(0, 0, 0x142, D3DPOOL_DEFAULT, none.Put(), nullptr), D3DERR_INVALIDCALL);
-  EXPECT_EQ(device->CreateVertexBuffer(0x7FFFFFFF, 0, 0x142, D3DPOOL_DEFAULT, none.Put(), nullptr),
-            D3DERR_INVALIDCALL);
+  EXPECT_EQ(device->CreateVertexBuffer(0x7FFFFFFF, 0, 0x142, D3DPOOL_DEFAULT, none.Put(), nullptr), D3DERR_INVALIDCALL);
   EXPECT_FALSE(none);
   EXPECT_EQ(device->LiveResources(), 1);
   buffer.Reset();
@@ -75,7 +74,7 @@ TEST(SoftwareDevice, VertexBuffersLockWithinTheirLength) {
 }
 
 TEST(ReferenceManager, HandsOutItsDeviceWithAReferenceForTheCaller) {
-  auto manager = ComPtr<refhost::EffectManager>::Adopt(refhost::EffectManager::Create());
+  auto manager = ComPtr<vesparo::refhost::EffectManager>::Adopt(vesparo::refhost::EffectManager::Create());
   ComPtr<IDirect3DDevice9> first, second;
   ASSERT_EQ(manager->GetDevice(first.Put()), S_OK);
   ASSERT_EQ(manager->GetDevice(second.Put()), S_OK);

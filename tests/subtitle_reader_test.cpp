@@ -9,19 +9,21 @@
 
 namespace {
 
-using vesparo_render::CueSyntax;
-using vesparo_render::Subtitles;
-using vesparo_render::TitleFileError;
+using vesparo::render::CueSyntax;
+using vesparo::render::Subtitles;
+using vesparo::render::TitleFileError;
 
 Subtitles Parse(CueSyntax syntax, const std::string& text) {
-  return syntax == CueSyntax::kSrt ? vesparo_render::ParseSrt(text, "subs/a.srt")
-                                   : vesparo_render::ParseWebVtt(text, "subs/a.vtt");
+  return syntax == CueSyntax::kSrt ? vesparo::render::ParseSrt(text, "subs/a.srt")
+                                   : vesparo::render::ParseWebVtt(text, "subs/a.vtt");
 }
 
 TEST(SubtitleReader, ReadsSrtCuesWithTheirTimesAndLines) {
   // A byte-order mark, CRLF line ends, extra blank lines, a comma or a full stop before the milliseconds.
   const Subtitles subtitles = Parse(CueSyntax::kSrt,
-                                    "\xEF\xBB\xBF" "1\r\n00:00:00,000 --> 00:00:01,500\r\nFirst line\r\nGr\xC3\xBC\xC3\x9F" "e\r\n"
+                                    "\xEF\xBB\xBF"
+                                    "1\r\n00:00:00,000 --> 00:00:01,500\r\nFirst line\r\nGr\xC3\xBC\xC3\x9F"
+                                    "e\r\n"
                                     "\r\n\r\n7\n01:02:03.250 --> 01:02:04,000\n<i>Whole cue</i>\n");
   ASSERT_EQ(subtitles.cues.size(), 2u);
   const auto& first = subtitles.cues[0];
@@ -41,10 +43,11 @@ TEST(SubtitleReader, ReadsSrtCuesWithTheirTimesAndLines) {
 }
 
 TEST(SubtitleReader, ReadsWebVttCuesAndSkipsNotes) {
-  const Subtitles subtitles = Parse(CueSyntax::kWebVtt,
-                                    "WEBVTT - a header\nKind: captions\n\nNOTE a comment\nover two lines\n\n"
-                                    "intro\n00:01.000 --> 00:02.000 align:start line:10%\n<v Ann>Fish &amp; chips</v>\n\n"
-                                    "01:00:00.000 --> 01:00:01.000\n<b>Loud</b>\n");
+  const Subtitles subtitles =
+      Parse(CueSyntax::kWebVtt,
+            "WEBVTT - a header\nKind: captions\n\nNOTE a comment\nover two lines\n\n"
+            "intro\n00:01.000 --> 00:02.000 align:start line:10%\n<v Ann>Fish &amp; chips</v>\n\n"
+            "01:00:00.000 --> 01:00:01.000\n<b>Loud</b>\n");
   ASSERT_EQ(subtitles.cues.size(), 2u);
   EXPECT_EQ(subtitles.cues[0].label, "cue 1 (\"intro\")");
   EXPECT_EQ(subtitles.cues[0].line, 7);
@@ -73,7 +76,7 @@ class CueMarkup : public ::testing::TestWithParam<MarkupCase> {};
 
 TEST_P(CueMarkup, MapsWholeCueStylesAndLeavesOutTheRest) {
   const MarkupCase& c = GetParam();
-  const vesparo_render::CueText cue = vesparo_render::ReadCueMarkup(c.lines, c.syntax);
+  const vesparo::render::CueText cue = vesparo::render::ReadCueMarkup(c.lines, c.syntax);
   EXPECT_EQ(cue.lines, c.shown);
   EXPECT_EQ(cue.italic, c.italic);
   EXPECT_EQ(cue.bold, c.bold);
@@ -86,18 +89,42 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"ItalicOverTwoLines", CueSyntax::kSrt, {"<i>One", "two</i>"}, {"One", "two"}, true, false, {}},
         MarkupCase{"ItalicAndBoldEachWhole", CueSyntax::kSrt, {"<b><i>Both</i></b>  "}, {"Both  "}, true, true, {}},
         MarkupCase{"UpperCaseTags", CueSyntax::kSrt, {"<I>Shout</I>"}, {"Shout"}, true, false, {}},
-        MarkupCase{"BoldOverPart", CueSyntax::kSrt, {"a <b>bold</b> word"}, {"a bold word"}, false, false,
+        MarkupCase{"BoldOverPart",
+                   CueSyntax::kSrt,
+                   {"a <b>bold</b> word"},
+                   {"a bold word"},
+                   false,
+                   false,
                    {"<b> over part of the cue"}},
-        MarkupCase{"ItalicOverOneOfTwoLines", CueSyntax::kWebVtt, {"<i>Aside</i>", "Said"}, {"Aside", "Said"}, false,
-                   false, {"<i> over part of the cue"}},
-        MarkupCase{"FontAndUnderline", CueSyntax::kSrt, {"<font color=\"#ff0000\">Red</font> <u>under</u>"},
-                   {"Red under"}, false, false, {"<font>", "<u>"}},
+        MarkupCase{"ItalicOverOneOfTwoLines",
+                   CueSyntax::kWebVtt,
+                   {"<i>Aside</i>", "Said"},
+                   {"Aside", "Said"},
+                   false,
+                   false,
+                   {"<i> over part of the cue"}},
+        MarkupCase{"FontAndUnderline",
+                   CueSyntax::kSrt,
+                   {"<font color=\"#ff0000\">Red</font> <u>under</u>"},
+                   {"Red under"},
+                   false,
+                   false,
+                   {"<font>", "<u>"}},
         MarkupCase{"AssOverride", CueSyntax::kSrt, {"{\\an8}Top"}, {"Top"}, false, false, {"{\\...}"}},
-        MarkupCase{"PlainAngles", CueSyntax::kSrt, {"a < b > c", "<3 and 1<2", "x <"}, {"a < b > c", "<3 and 1<2", "x <"},
-                   false, false, {}},
-        MarkupCase{"VttClassesTimestampsReferences", CueSyntax::kWebVtt,
+        MarkupCase{"PlainAngles",
+                   CueSyntax::kSrt,
+                   {"a < b > c", "<3 and 1<2", "x <"},
+                   {"a < b > c", "<3 and 1<2", "x <"},
+                   false,
+                   false,
+                   {}},
+        MarkupCase{"VttClassesTimestampsReferences",
+                   CueSyntax::kWebVtt,
                    {"<c.yellow>Hi</c> <00:00:01.500>&lt;there&gt; &amp;&nbsp;&bogus;"},
-                   {"Hi <there> &\xC2\xA0&bogus;"}, false, false, {"<c>", "<timestamp>"}},
+                   {"Hi <there> &\xC2\xA0&bogus;"},
+                   false,
+                   false,
+                   {"<c>", "<timestamp>"}},
         MarkupCase{"SrtKeepsAmpersands", CueSyntax::kSrt, {"&amp;"}, {"&amp;"}, false, false, {}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
@@ -127,11 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"SrtNumberMissing", CueSyntax::kSrt, kGoodSrtCue + "00:00:03,000 --> 00:00:04,000\nHi\n",
                    "subs/a.srt:5: the cue after cue 1: expected the cue's number, found \"00:00:03,000"},
-        BrokenCase{"SrtFirstNumberMissing", CueSyntax::kSrt, "Hello\n", "subs/a.srt:1: the first cue: expected the cue's number"},
+        BrokenCase{"SrtFirstNumberMissing", CueSyntax::kSrt, "Hello\n",
+                   "subs/a.srt:1: the first cue: expected the cue's number"},
         BrokenCase{"SrtTimingMalformed", CueSyntax::kSrt, kGoodSrtCue + "2\n00:00:03 --> 00:00:04,000\nHi\n",
                    "subs/a.srt:6: cue 2: expected a timing line \"00:00:01,000 --> 00:00:02,500\", found"},
-        BrokenCase{"SrtMinutesPast59", CueSyntax::kSrt, "3\n00:60:00,000 --> 00:61:00,000\nHi\n", "subs/a.srt:2: cue 3: expected a timing"},
-        BrokenCase{"SrtNoTimingAfterNumber", CueSyntax::kSrt, "4\n\nHi\n", "subs/a.srt:1: cue 4: expected a timing line"},
+        BrokenCase{"SrtMinutesPast59", CueSyntax::kSrt, "3\n00:60:00,000 --> 00:61:00,000\nHi\n",
+                   "subs/a.srt:2: cue 3: expected a timing"},
+        BrokenCase{"SrtNoTimingAfterNumber", CueSyntax::kSrt, "4\n\nHi\n",
+                   "subs/a.srt:1: cue 4: expected a timing line"},
         BrokenCase{"SrtEndsBeforeItStarts", CueSyntax::kSrt, "5\n00:00:02,000 --> 00:00:01,000\nHi\n",
                    "subs/a.srt:2: cue 5: expected an end time after the start time"},
         BrokenCase{"SrtNoLength", CueSyntax::kSrt, "5\n00:00:02,000 --> 00:00:02,000\nHi\n",
@@ -145,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "subs/a.srt:5: cue 1: expected a blank line before the next cue's timing"},
         BrokenCase{"SrtBadUtf8", CueSyntax::kSrt, "8\n00:00:01,000 --> 00:00:02,000\nbad \xC3(\n",
                    "subs/a.srt:3: cue 8: expected text in UTF-8"},
-        BrokenCase{"SrtLineTooLong", CueSyntax::kSrt, "9\n00:00:01,000 --> 00:00:02,000\n" + std::string(256, 'x') + "\n",
+        BrokenCase{"SrtLineTooLong", CueSyntax::kSrt,
+                   "9\n00:00:01,000 --> 00:00:02,000\n" + std::string(256, 'x') + "\n",
                    "subs/a.srt:3: cue 9: expected a line of at most 255"},
         BrokenCase{"SrtTooLong", CueSyntax::kSrt, "1\n00:00:00,000 --> 01:00:00,001\nHi\n",
                    "subs/a.srt:2: cue 1: expected a cue of at most an hour"},

@@ -12,7 +12,7 @@
 
 namespace {
 
-using testing_support::FrameworkTest;
+using vesparo::test_support::FrameworkTest;
 
 class TextRotation : public FrameworkTest {
  protected:
@@ -157,8 +157,8 @@ TEST_F(TextRotation, PlateIsDrawnFirstAndNeverTurns) {
   params.plateStyle = 0x00020000;
   params.plateAlpha = 255;
   ASSERT_EQ(SpinIn(1000), S_OK);
-  const std::vector<std::string> names = {"BeginTitleFrame",   "BeginTitleQuads",   "SetWorldTransform",
-                                          "DrawQuadBuffer",    "SetWorldTransform", "GetTitleTexCoords",
+  const std::vector<std::string> names = {"BeginTitleFrame", "BeginTitleQuads",   "SetWorldTransform",
+                                          "DrawQuadBuffer",  "SetWorldTransform", "GetTitleTexCoords",
                                           "DrawQuadBuffer"};
   ASSERT_EQ(renderer->Names(), names);
   D3DXMATRIX identity;

@@ -18,8 +18,8 @@
 
 namespace {
 
-using testing_support::BinDirectory;
-using testing_support::LoadedLibrary;
+using vesparo::test_support::BinDirectory;
+using vesparo::test_support::LoadedLibrary;
 
 TEST(Threads, AddRefAndReleaseFromSixteenThreadsOnOneObject) {
   LoadedLibrary component(BinDirectory() / "Vesparo.DLL");
@@ -73,11 +73,11 @@ TEST(Threads, OneComponentObjectPerThreadDrawingFrames) {
       if (!vesparo) return;
       vesparo->SetFrameSize(640 + 16 * t, 360);
       const std::u16string number(1, static_cast<char16_t>(u'0' + t));
-      testing_support::TitleSpec spec({u"Thread " + number, u"draws its own frames"});
+      vesparo::test_support::TitleSpec spec({u"Thread " + number, u"draws its own frames"});
       spec.Header().outline = static_cast<UINT32>(t % 2);
       spec.Header().shadow = 1;
-      auto* layer = new testing_doubles::RecordingLayer();
-      auto* renderer = new testing_doubles::RecordingRenderer();
+      auto* layer = new vesparo::test_doubles::RecordingLayer();
+      auto* renderer = new vesparo::test_doubles::RecordingRenderer();
       renderer->titleWidth = 640;
       renderer->titleHeight = 180;
       EffectParams params{};

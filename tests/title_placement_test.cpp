@@ -52,15 +52,18 @@ TEST(PlaceTitleRect, FollowsTheStartRectangleToThePercentTarget) {
       {"progress 0.5", WithProperties({{1, 10}, {2, 20}, {3, 90}, {4, 80}}), 0.5f, {82, 61, 438, 219}},
       {"progress 1", WithProperties({{1, 10}, {2, 20}, {3, 90}, {4, 80}}), 1.0f, {64, 72, 576, 288}},
       {"key 4 first", WithProperties({{4, 80}, {1, 10}, {2, 20}, {3, 90}}), 1.0f, {64, 72, 576, 288}},
-      {"other keys between", WithProperties({{1, 10}, {5, 3}, {2, 20}, {9, 1}, {3, 90}, {4, 80}}), 1.0f,
+      {"other keys between",
+       WithProperties({{1, 10}, {5, 3}, {2, 20}, {9, 1}, {3, 90}, {4, 80}}),
+       1.0f,
        {64, 72, 576, 288}},
       {"keys 4, 3, 2, 1", WithProperties({{4, 80}, {3, 90}, {2, 20}, {1, 10}}), 1.0f, {64, 0, 0, 288}},
       {"keys 4, 3, 2, 1 at 0.5", WithProperties({{4, 80}, {3, 90}, {2, 20}, {1, 10}}), 0.5f, {82, 25, 150, 219}},
       {"key 1 absent", WithProperties({{2, 20}, {3, 90}, {4, 80}}), 1.0f, {0, 0, 0, 288}},
-      {"key stored twice: first wins", WithProperties({{1, 10}, {1, 50}, {2, 20}, {3, 90}, {4, 80}}), 1.0f,
+      {"key stored twice: first wins",
+       WithProperties({{1, 10}, {1, 50}, {2, 20}, {3, 90}, {4, 80}}),
+       1.0f,
        {64, 72, 576, 288}},
-      {"progress past 1 extrapolates", WithProperties({{1, 10}, {2, 20}, {3, 90}, {4, 80}}), 2.0f,
-       {28, 94, 852, 426}},
+      {"progress past 1 extrapolates", WithProperties({{1, 10}, {2, 20}, {3, 90}, {4, 80}}), 2.0f, {28, 94, 852, 426}},
   };
   for (const Case& c : cases) {
     const RECT r = PlaceTitleRect(&effect, c.progress, c.params.startRect, &c.params);

@@ -19,15 +19,15 @@
 
 namespace {
 
-using testing_support::DecodeFrames;
-using testing_support::HaveFfmpeg;
-using testing_support::RunTool;
-using vesparo_render::ComponentHost;
-using vesparo_render::TitleFileError;
-using vesparo_render::TitleTrack;
-using vesparo_render::TrackFrames;
+using vesparo::render::ComponentHost;
+using vesparo::render::TitleFileError;
+using vesparo::render::TitleTrack;
+using vesparo::render::TrackFrames;
+using vesparo::test_support::DecodeFrames;
+using vesparo::test_support::HaveFfmpeg;
+using vesparo::test_support::RunTool;
 
-TitleTrack Track(const std::string& json) { return vesparo_render::ParseTrackDocument(json, "tracks/t.json"); }
+TitleTrack Track(const std::string& json) { return vesparo::render::ParseTrackDocument(json, "tracks/t.json"); }
 
 struct BadTrack {
   const char* name;
@@ -51,25 +51,26 @@ const std::string kTitle = R"("text": {"lines": ["a"]})";
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, TrackFileChecks,
-    ::testing::Values(
-        BadTrack{"NotJson", "{\"titles\": [", "not valid JSON"},
-        BadTrack{"NoTitles", R"({"frame": {"rate": 25}})", "/: expected a field \"titles\""},
-        BadTrack{"EmptyTitles", R"({"titles": []})", "/titles: expected an array of 1 to 100000 titles"},
-        BadTrack{"TitleNotAnObject", R"({"titles": [1]})", "/titles/0: expected a title"},
-        BadTrack{"NoAt", "{\"titles\": [{" + kTitle + "}]}", "/titles/0: expected a field \"at\""},
-        BadTrack{"NegativeAt", "{\"titles\": [{\"at\": -1, " + kTitle + "}]}", "/titles/0/at: expected a number from 0"},
-        BadTrack{"FractionalLayer", "{\"titles\": [{\"at\": 0, \"layer\": 0.5, " + kTitle + "}]}",
-                 "/titles/0/layer: expected a whole number from -1000 to 1000"},
-        BadTrack{"FrameInATitle",
-                 "{\"titles\": [{\"at\": 0, " + kTitle + "}, {\"at\": 1, \"frame\": {\"rate\": 5}, " + kTitle + "}]}",
-                 "/titles/1/frame: expected no such field in a title of a track"},
-        BadTrack{"BadFieldOfATitle", R"({"titles": [{"at": 0, "text": {"lines": ["a"], "size": 0}}]})",
-                 "/titles/0/text/size: expected a whole number from 1 to 2000"},
-        BadTrack{"NoTextInATitle", R"({"titles": [{"at": 0}]})", "/titles/0: expected a field \"text\""},
-        BadTrack{"UnknownTrackField", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"length\": 3}",
-                 "/length: expected no such field"},
-        BadTrack{"BadTrackFrame", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"frame\": {\"rate\": 0}}",
-                 "/frame/rate: expected a number from 1 to 240"}),
+    ::testing::Values(BadTrack{"NotJson", "{\"titles\": [", "not valid JSON"},
+                      BadTrack{"NoTitles", R"({"frame": {"rate": 25}})", "/: expected a field \"titles\""},
+                      BadTrack{"EmptyTitles", R"({"titles": []})", "/titles: expected an array of 1 to 100000 titles"},
+                      BadTrack{"TitleNotAnObject", R"({"titles": [1]})", "/titles/0: expected a title"},
+                      BadTrack{"NoAt", "{\"titles\": [{" + kTitle + "}]}", "/titles/0: expected a field \"at\""},
+                      BadTrack{"NegativeAt", "{\"titles\": [{\"at\": -1, " + kTitle + "}]}",
+                               "/titles/0/at: expected a number from 0"},
+                      BadTrack{"FractionalLayer", "{\"titles\": [{\"at\": 0, \"layer\": 0.5, " + kTitle + "}]}",
+                               "/titles/0/layer: expected a whole number from -1000 to 1000"},
+                      BadTrack{"FrameInATitle",
+                               "{\"titles\": [{\"at\": 0, " + kTitle + "}, {\"at\": 1, \"frame\": {\"rate\": 5}, " +
+                                   kTitle + "}]}",
+                               "/titles/1/frame: expected no such field in a title of a track"},
+                      BadTrack{"BadFieldOfATitle", R"({"titles": [{"at": 0, "text": {"lines": ["a"], "size": 0}}]})",
+                               "/titles/0/text/size: expected a whole number from 1 to 2000"},
+                      BadTrack{"NoTextInATitle", R"({"titles": [{"at": 0}]})", "/titles/0: expected a field \"text\""},
+                      BadTrack{"UnknownTrackField", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"length\": 3}",
+                               "/length: expected no such field"},
+                      BadTrack{"BadTrackFrame", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"frame\": {\"rate\": 0}}",
+                               "/frame/rate: expected a number from 1 to 240"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(TrackFile, GivesEveryTitleTheTracksFrame) {
@@ -88,18 +89,18 @@ TEST(TrackFile, GivesEveryTitleTheTracksFrame) {
   for (const auto& title : track.titles) {
     EXPECT_EQ(title.document.frameHeight, 360);
     EXPECT_EQ(title.document.frameRate, 25.0);
-    EXPECT_EQ(title.document.blend, refhost::BlendSpace::kLinear);
+    EXPECT_EQ(title.document.blend, vesparo::refhost::BlendSpace::kLinear);
   }
 }
 
 TEST(TrackFile, TheExamplesRead) {
   const std::filesystem::path examples = VESPARO_EXAMPLES_DIR;
-  EXPECT_TRUE(vesparo_render::IsTrackFile(examples / "track.json"));
-  EXPECT_FALSE(vesparo_render::IsTrackFile(examples / "lower-third.json"));
-  EXPECT_GT(vesparo_render::ReadTrackFile(examples / "track.json").titles.size(), 1u);
+  EXPECT_TRUE(vesparo::render::IsTrackFile(examples / "track.json"));
+  EXPECT_FALSE(vesparo::render::IsTrackFile(examples / "lower-third.json"));
+  EXPECT_GT(vesparo::render::ReadTrackFile(examples / "track.json").titles.size(), 1u);
   const TitleTrack subtitles =
-      vesparo_render::TrackFromSubtitles(vesparo_render::ReadSubtitleFile(examples / "subtitles.srt"),
-                                         vesparo_render::ReadSubtitleStyle(examples / "subtitle-style.json"));
+      vesparo::render::TrackFromSubtitles(vesparo::render::ReadSubtitleFile(examples / "subtitles.srt"),
+                                          vesparo::render::ReadSubtitleStyle(examples / "subtitle-style.json"));
   ASSERT_EQ(subtitles.titles.size(), 4u);
   EXPECT_EQ(subtitles.titles[1].name, "cue 2 (line 6)");
   EXPECT_TRUE(subtitles.titles[1].document.text.italic);  // <i> over the whole cue
@@ -108,18 +109,19 @@ TEST(TrackFile, TheExamplesRead) {
 }
 
 TEST(SubtitleStyle, TakesOneEffectAndNeedsNoLines) {
-  const auto style = vesparo_render::ParseSubtitleStyle(R"({"text": {"size": 20}, "effect": {"name": "wipe-in"}})", "s.json");
+  const auto style =
+      vesparo::render::ParseSubtitleStyle(R"({"text": {"size": 20}, "effect": {"name": "wipe-in"}})", "s.json");
   EXPECT_EQ(style.text.size, 20);
   EXPECT_EQ(style.effects.size(), 1u);
   try {
-    vesparo_render::ParseSubtitleStyle(R"({"text": {}, "effect": [{"name": "fade"}, {"name": "fade"}]})", "s.json");
+    vesparo::render::ParseSubtitleStyle(R"({"text": {}, "effect": [{"name": "fade"}, {"name": "fade"}]})", "s.json");
     FAIL() << "accepted";
   } catch (const TitleFileError& error) {
     EXPECT_EQ(std::string(error.what()).rfind("s.json: /effect: expected one effect", 0), 0u) << error.what();
   }
 }
 
-vesparo_render::ComponentMaker MakerFor(const ComponentHost& host) {
+vesparo::render::ComponentMaker MakerFor(const ComponentHost& host) {
   return [&host](ComPtr<IVesparo>* object, std::string* error) { return host.CreateObject(object, error); };
 }
 
@@ -133,7 +135,8 @@ std::string PlatesTrack(int layerA, int layerB) {
   auto title = [](double at, int layer, const char* colour) {
     return "{\"at\": " + std::to_string(at) + ", \"layer\": " + std::to_string(layer) +
            R"(, "text": {"lines": ["x"], "size": 10, "title_size": [120, 50]}, "effect": {"name": "fade", "duration": 1},
-              "start": [20, 20, 140, 70], "plate": {"envelope": "constant", "color": ")" + colour + "\", \"alpha\": 255}}";
+              "start": [20, 20, 140, 70], "plate": {"envelope": "constant", "color": ")" +
+           colour + "\", \"alpha\": 255}}";
   };
   return R"({"frame": {"size": [160, 90], "rate": 10}, "background": "#000000", "titles": [)" +
          title(0.0, layerA, "#FF0000") + ", " + title(0.2, layerB, "#0000FF") + "]}";
@@ -151,7 +154,7 @@ TEST_P(TrackLayers, DrawOverlappingTitlesInLayerOrder) {
   const LayerCase& c = GetParam();
   ComponentHost host;
   std::string error;
-  ASSERT_TRUE(host.Load(testing_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
+  ASSERT_TRUE(host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
   TrackFrames frames(Track(PlatesTrack(c.layerA, c.layerB)), MakerFor(host));
   EXPECT_EQ(frames.FrameCount(), 12);  // B ends at 0.2 s + 1 s
   const std::vector<std::uint8_t>* frame = frames.RenderFrame(1, &error);
@@ -192,13 +195,13 @@ TEST_P(TrackAlone, AFrameWhereNothingOverlapsEqualsTheTitleAlone) {
                                "plate": {"envelope": "fade", "gradient": "fade-right", "color": "#1C3A6B", "alpha": 200})";
   const std::string shared = R"("frame": {"size": [320, 180], "rate": 20}, "blend": ")" + blend +
                              R"(", "background": )" + GetParam().background;
-  const auto alone = vesparo_render::ParseTitleDocument("{" + title + ", " + shared + "}", "alone.json");
+  const auto alone = vesparo::render::ParseTitleDocument("{" + title + ", " + shared + "}", "alone.json");
   const TitleTrack track = Track("{" + shared + R"(, "titles": [{"at": 0.5, )" + title +
                                  R"(}, {"at": 1.5, "text": {"lines": ["Next"]}, "effect": {"name": "spin-in"}}]})");
   ComponentHost host;
   std::string error;
-  ASSERT_TRUE(host.Load(testing_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
-  vesparo_render::TitleSession session(alone, host.Vesparo());
+  ASSERT_TRUE(host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
+  vesparo::render::TitleSession session(alone, host.Vesparo());
   ASSERT_TRUE(session.Prepare(&error)) << error;
   TrackFrames frames(track, MakerFor(host));
   std::vector<std::uint8_t> clip(320 * 180 * 4);
@@ -236,11 +239,11 @@ INSTANTIATE_TEST_SUITE_P(
 // The stand-in component (a white left half, alpha rising over each title's span) loaded from a
 // folder of its own.
 struct StandIn {
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   ComponentHost host;
   StandIn() {
     const auto component = folder.Path() / "Vesparo.DLL";
-    std::filesystem::copy_file(testing_support::BinDirectory() / "StandInComponent.DLL", component);
+    std::filesystem::copy_file(vesparo::test_support::BinDirectory() / "StandInComponent.DLL", component);
     std::string error;
     EXPECT_TRUE(host.Load(component, &error)) << error;
   }
@@ -281,14 +284,16 @@ TEST(TrackMemory, HoldsOnlyTheTitlesOnScreen) {
 // first frame, each ends on the frame before the next begins, and one shorter than a frame still
 // gets one (frame 20).
 TEST(TrackSubtitles, BackToBackCuesFollowFrameByFrame) {
-  const auto subtitles = vesparo_render::ParseSrt("1\n00:00:00,000 --> 00:00:01,000\nOne\n\n"
-                                                  "2\n00:00:01,000 --> 00:00:02,000\nTwo\n\n"
-                                                  "3\n00:00:02,000 --> 00:00:02,050\nThree\n",
-                                                  "b.srt");
-  const auto style = vesparo_render::ParseSubtitleStyle(
-      R"({"text": {}, "frame": {"size": [160, 90], "rate": 10}, "start": "center", "background": "#000000"})", "s.json");
+  const auto subtitles = vesparo::render::ParseSrt(
+      "1\n00:00:00,000 --> 00:00:01,000\nOne\n\n"
+      "2\n00:00:01,000 --> 00:00:02,000\nTwo\n\n"
+      "3\n00:00:02,000 --> 00:00:02,050\nThree\n",
+      "b.srt");
+  const auto style = vesparo::render::ParseSubtitleStyle(
+      R"({"text": {}, "frame": {"size": [160, 90], "rate": 10}, "start": "center", "background": "#000000"})",
+      "s.json");
   StandIn standIn;
-  TrackFrames frames(vesparo_render::TrackFromSubtitles(subtitles, style), MakerFor(standIn.host));
+  TrackFrames frames(vesparo::render::TrackFromSubtitles(subtitles, style), MakerFor(standIn.host));
   ASSERT_EQ(frames.FrameCount(), 21);
   std::string error;
   std::vector<int> white;  // frames where the cue's title shows fully (its last frame)
@@ -309,9 +314,8 @@ TEST(TrackSubtitles, BackToBackCuesFollowFrameByFrame) {
   EXPECT_EQ(unshown[1], "cue 3 (line 9) at 2.000 s starts after the end (1.500 s) and was not drawn");
 }
 
-
 TEST(TrackCommand, RefusesABrokenSubtitleFileNamingTheCue) {
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto srt = folder.Path() / "broken.srt";
   std::ofstream(srt) << "1\n00:00:00,000 --> 00:00:01,000\nFine\n\n2\n00:00:01,000 -> 00:00:02,000\nBroken\n";
   const auto style = folder.Path() / "style.json";
@@ -319,11 +323,11 @@ TEST(TrackCommand, RefusesABrokenSubtitleFileNamingTheCue) {
   const auto out = folder.Path() / "out.png";
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunTool({"--subtitles", srt.string(), "--style", style.string(), "-o", out.string(), "-q"}),
-            vesparo_render::kExitBadInput);
+            vesparo::render::kExitBadInput);
   const std::string message = testing::internal::GetCapturedStderr();
   EXPECT_NE(message.find("broken.srt:6: cue 2: expected a timing line"), std::string::npos) << message;
-  EXPECT_EQ(RunTool({"--subtitles", srt.string(), "-o", out.string(), "-q"}), vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunTool({"-o", out.string(), "-q"}), vesparo_render::kExitBadInput);
+  EXPECT_EQ(RunTool({"--subtitles", srt.string(), "-o", out.string(), "-q"}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunTool({"-o", out.string(), "-q"}), vesparo::render::kExitBadInput);
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
@@ -331,10 +335,10 @@ TEST(TrackCommand, RefusesABrokenSubtitleFileNamingTheCue) {
 // after the clip's end is named in a warning.
 TEST(TrackCommand, DrawsSubtitlesOverAClipAndNamesCuesPastItsEnd) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mkv";
-  ASSERT_EQ(testing_support::RunFfmpeg({"-f", "lavfi", "-i", "color=c=black:size=160x90:rate=10:duration=2", "-c:v",
-                                        "ffv1", "file:" + clip.string()}),
+  ASSERT_EQ(vesparo::test_support::RunFfmpeg({"-f", "lavfi", "-i", "color=c=black:size=160x90:rate=10:duration=2",
+                                              "-c:v", "ffv1", "file:" + clip.string()}),
             "");
   const auto srt = folder.Path() / "cues.srt";
   std::ofstream(srt) << "1\n00:00:00,000 --> 00:00:01,000\n<i>From the start</i>\n\n"
@@ -344,8 +348,8 @@ TEST(TrackCommand, DrawsSubtitlesOverAClipAndNamesCuesPastItsEnd) {
                               "plate": {"envelope": "constant", "color": "#FF00FF", "alpha": 255}})";
   const auto out = folder.Path() / "out.mkv";
   testing::internal::CaptureStderr();
-  const int status = RunTool({"--subtitles", srt.string(), "--style", style.string(), "--over", clip.string(), "-o",
-                              out.string(), "-q"});
+  const int status = RunTool(
+      {"--subtitles", srt.string(), "--style", style.string(), "--over", clip.string(), "-o", out.string(), "-q"});
   const std::string warnings = testing::internal::GetCapturedStderr();
   ASSERT_EQ(status, 0) << warnings;
   EXPECT_NE(warnings.find("cue 2 (line 5) at 5.000 s starts after the end (2.000 s) and was not drawn"),

@@ -28,15 +28,15 @@ const char* const kTitle = R"({"text": {"lines": ["Hello"], "size": 48, "bold": 
   "frame": {"size": [160, 90], "rate": 10}, "effect": {"name": "fade", "duration": 1.0}, "plate": false,
   "background": "transparent"})";
 
-using testing_support::RunTool;
+using vesparo::test_support::RunTool;
 
 // The frame as the component draws it, before any encoding.
 Frame DrawnFrame(const std::filesystem::path& title) {
-  const vesparo_render::TitleDocument document = vesparo_render::ReadTitleFile(title);
-  vesparo_render::ComponentHost host;
+  const vesparo::render::TitleDocument document = vesparo::render::ReadTitleFile(title);
+  vesparo::render::ComponentHost host;
   std::string error;
-  EXPECT_TRUE(host.Load(testing_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
-  vesparo_render::TitleSession session(document, host.Vesparo());
+  EXPECT_TRUE(host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
+  vesparo::render::TitleSession session(document, host.Vesparo());
   EXPECT_TRUE(session.Prepare(&error)) << error;
   const Frame* frame = session.RenderFrame(kFrame, &error);
   return frame != nullptr ? *frame : Frame();
@@ -78,8 +78,8 @@ class TransparentOutput : public ::testing::TestWithParam<AlphaCase> {};
 
 TEST_P(TransparentOutput, KeepsAlphaAndStraightColourAtTheEdges) {
   const AlphaCase& c = GetParam();
-  if (c.needsFfmpeg && !testing_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-  testing_support::TempFolder folder;
+  if (c.needsFfmpeg && !vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  vesparo::test_support::TempFolder folder;
   const auto title = folder.Path() / "title.json";
   std::ofstream(title) << kTitle;
   const auto output = folder.Path() / c.output;
@@ -93,10 +93,10 @@ TEST_P(TransparentOutput, KeepsAlphaAndStraightColourAtTheEdges) {
     decoded = DecodeWebp(output, &hasAlpha);
     EXPECT_TRUE(hasAlpha);
   } else {
-    EXPECT_NE(testing_support::ProbePicture(output, "stream=pix_fmt:stream_tags=alpha_mode").find(c.probed),
+    EXPECT_NE(vesparo::test_support::ProbePicture(output, "stream=pix_fmt:stream_tags=alpha_mode").find(c.probed),
               std::string::npos)
-        << testing_support::ProbePicture(output, "stream=pix_fmt:stream_tags=alpha_mode");
-    const auto frames = testing_support::DecodeFrames(output, kWidth, kHeight, c.decoder);
+        << vesparo::test_support::ProbePicture(output, "stream=pix_fmt:stream_tags=alpha_mode");
+    const auto frames = vesparo::test_support::DecodeFrames(output, kWidth, kHeight, c.decoder);
     ASSERT_GT(frames.size(), static_cast<std::size_t>(output.extension() == ".png" ? 0 : kFrame));
     decoded = frames[output.extension() == ".png" ? 0 : kFrame];
   }
@@ -145,16 +145,17 @@ namespace {
 // Outputs that cannot hold alpha are refused before anything is written, whether the title file or
 // --transparent asks for transparency; over a clip the clip is the background.
 TEST(TransparentOutput, RefusesOutputsWithoutAlpha) {
-  testing_support::TempFolder folder;
+  vesparo::test_support::TempFolder folder;
   const auto transparent = folder.Path() / "transparent.json";
   std::ofstream(transparent) << kTitle;
   const auto opaque = folder.Path() / "opaque.json";
   std::ofstream(opaque) << R"({"text": {"lines": ["Hello"]}})";
   const std::string mp4 = (folder.Path() / "out.mp4").string(), mkv = (folder.Path() / "out.mkv").string();
-  EXPECT_EQ(RunTool({transparent.string(), "-o", mp4, "-q"}), vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunTool({transparent.string(), "-o", mkv, "-q"}), vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunTool({opaque.string(), "-o", mp4, "-q", "--transparent"}), vesparo_render::kExitBadInput);
-  EXPECT_EQ(RunTool({opaque.string(), "-o", mp4, "-q", "--transparent", "--over", mp4}), vesparo_render::kExitBadInput);
+  EXPECT_EQ(RunTool({transparent.string(), "-o", mp4, "-q"}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunTool({transparent.string(), "-o", mkv, "-q"}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunTool({opaque.string(), "-o", mp4, "-q", "--transparent"}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunTool({opaque.string(), "-o", mp4, "-q", "--transparent", "--over", mp4}),
+            vesparo::render::kExitBadInput);
   EXPECT_FALSE(std::filesystem::exists(mp4));
   EXPECT_FALSE(std::filesystem::exists(mkv));
 }

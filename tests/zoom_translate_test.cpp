@@ -12,7 +12,7 @@
 
 namespace {
 
-using testing_support::FrameworkTest;
+using vesparo::test_support::FrameworkTest;
 
 class ZoomTranslate : public FrameworkTest {
  protected:
@@ -136,9 +136,9 @@ TEST_F(ZoomTranslate, ZoomOutPlaysTheFramesBackwards) {
     ASSERT_EQ(ZoomOut(time), S_OK);
     const D3DXMATRIX out = TitleWorld();
     const auto outCalls = renderer->calls.size();
-    ASSERT_EQ(effect.DrawZoom(static_cast<float>(1.0 - time / 10000.0), &cell, 0.2f, 0.7f, renderer, &params, 0.2f,
-                              0.7f),
-              S_OK);
+    ASSERT_EQ(
+        effect.DrawZoom(static_cast<float>(1.0 - time / 10000.0), &cell, 0.2f, 0.7f, renderer, &params, 0.2f, 0.7f),
+        S_OK);
     EXPECT_EQ(renderer->calls.size(), 2 * outCalls);
     EXPECT_EQ(std::memcmp(&out, &renderer->QuadWorlds().back(), sizeof out), 0) << time;
   }
@@ -157,8 +157,8 @@ TEST_F(ZoomTranslate, PlateUsesItsOwnBoundsAndNeverTurns) {
   params.plateStyle = 0x00020000;
   params.plateAlpha = 255;
   ASSERT_EQ(ZoomIn(1000), S_OK);
-  const std::vector<std::string> names = {"BeginTitleFrame",   "BeginTitleQuads",   "SetWorldTransform",
-                                          "DrawQuadBuffer",    "SetWorldTransform", "GetTitleTexCoords",
+  const std::vector<std::string> names = {"BeginTitleFrame", "BeginTitleQuads",   "SetWorldTransform",
+                                          "DrawQuadBuffer",  "SetWorldTransform", "GetTitleTexCoords",
                                           "DrawQuadBuffer"};
   ASSERT_EQ(renderer->Names(), names);
   D3DXMATRIX identity;

@@ -167,9 +167,9 @@ std::size_t PassesOf(const GlyphStyle& style, Pass (&passes)[10]) {
     // The diagonals keep the anti-aliased fringe; the straight shifts and the text take strong levels.
     const std::uint32_t low = MinimumLevel(Threshold::kLow), high = MinimumLevel(Threshold::kHigh);
     const std::uint32_t outline = style.outlineColour;
-    const Pass outlined[] = {{-e, -e, outline, low},  {-e, +e, outline, low},  {+e, +e, outline, low},
-                             {+e, -e, outline, low},  {-e, 0, outline, high},  {+e, 0, outline, high},
-                             {0, +e, outline, high},  {0, -e, outline, high},  {0, 0, style.textColour, high}};
+    const Pass outlined[] = {{-e, -e, outline, low}, {-e, +e, outline, low}, {+e, +e, outline, low},
+                             {+e, -e, outline, low}, {-e, 0, outline, high}, {+e, 0, outline, high},
+                             {0, +e, outline, high}, {0, -e, outline, high}, {0, 0, style.textColour, high}};
     for (const Pass& pass : outlined) passes[count++] = pass;
   }
   return count;
@@ -225,8 +225,7 @@ void ComposeGlyphPasses(const GlyphLevels& glyph, const GlyphStyle& style, Glyph
   }
 }
 
-void StampGlyphComposite(const PixelTarget& target, const GlyphComposite& composite, std::int64_t x0,
-                         std::int64_t y0) {
+void StampGlyphComposite(const PixelTarget& target, const GlyphComposite& composite, std::int64_t x0, std::int64_t y0) {
   if (target.bits == nullptr || composite.width <= 0 || composite.height <= 0) return;
   const std::int64_t left = x0 + composite.left, top = y0 + composite.top;
   const std::int64_t firstColumn = std::max<std::int64_t>(-left, 0);

@@ -77,7 +77,6 @@ struct GlyphComposite {
 void ComposeGlyphPasses(const GlyphLevels& glyph, const GlyphStyle& style, GlyphComposite* composite);
 
 // The composed passes with the bitmap's top-left pixel at (x0, y0), cut to the surface.
-void StampGlyphComposite(const PixelTarget& target, const GlyphComposite& composite, std::int64_t x0,
-                         std::int64_t y0);
+void StampGlyphComposite(const PixelTarget& target, const GlyphComposite& composite, std::int64_t x0, std::int64_t y0);
 
 }  // namespace vesparo::text

@@ -35,16 +35,15 @@ TEXTMETRICW ScreenFont::TextMetrics() const {
 DWORD ScreenFont::GlyphMetrics(WCHAR character, GLYPHMETRICS* metrics) const {
   *metrics = GLYPHMETRICS{};
   const MAT2 identity = IdentityTransform();
-  const DWORD size = GetGlyphOutlineW(m_dc, static_cast<UINT>(character), GGO_GRAY4_BITMAP, metrics, 0, nullptr,
-                                      &identity);
+  const DWORD size =
+      GetGlyphOutlineW(m_dc, static_cast<UINT>(character), GGO_GRAY4_BITMAP, metrics, 0, nullptr, &identity);
   if (size == GDI_ERROR) *metrics = GLYPHMETRICS{};
   return size;
 }
 
 DWORD ScreenFont::GlyphBitmap(WCHAR character, GLYPHMETRICS* metrics, DWORD bufferSize, void* buffer) const {
   const MAT2 identity = IdentityTransform();
-  return GetGlyphOutlineW(m_dc, static_cast<UINT>(character), GGO_GRAY4_BITMAP, metrics, bufferSize, buffer,
-                          &identity);
+  return GetGlyphOutlineW(m_dc, static_cast<UINT>(character), GGO_GRAY4_BITMAP, metrics, bufferSize, buffer, &identity);
 }
 
 }  // namespace vesparo::text

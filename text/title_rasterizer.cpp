@@ -76,8 +76,7 @@ INT32 LineStart(const ScreenFont& font, const WCHAR* line, int n, BYTE alignment
   return std::max(WrapSubInt32(surfaceWidth, sum) / 2, mx);
 }
 
-bool FitsInSurface(INT32 penX, INT32 advance, INT32 lineTop, LONG lineHeight, INT32 surfaceWidth,
-                   INT32 surfaceHeight) {
+bool FitsInSurface(INT32 penX, INT32 advance, INT32 lineTop, LONG lineHeight, INT32 surfaceWidth, INT32 surfaceHeight) {
   return static_cast<UINT32>(WrapAddInt32(penX, advance)) < static_cast<UINT32>(surfaceWidth) &&
          static_cast<UINT32>(WrapAddInt32(lineTop, lineHeight)) < static_cast<UINT32>(surfaceHeight);
 }

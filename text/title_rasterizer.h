@@ -9,8 +9,8 @@
 // The whole surface locked (a discard lock, else a plain one) and cleared to transparent black.
 struct LockedTitleSurface {
   bool locked = false;
-  INT pitch = 0;          // 0 when neither lock succeeded
-  void* bits = nullptr;   // null when neither lock succeeded
+  INT pitch = 0;         // 0 when neither lock succeeded
+  void* bits = nullptr;  // null when neither lock succeeded
 };
 LockedTitleSurface LockTitleSurface(IDirect3DSurface9* surface, INT32 surfaceHeight);
 

@@ -4,7 +4,6 @@
 #include "host/safe_arithmetic.h"
 #include "text/title_rasterizer.h"
 
-
 namespace {
 
 constexpr float kScales[] = {2.0f, 1.0f};

@@ -5,7 +5,7 @@
 
 #include "refhost/d3d9/direct3d_runtime.h"
 
-namespace refhost::d3d9 {
+namespace vesparo::refhost::d3d9 {
 
 namespace {
 
@@ -73,4 +73,4 @@ HRESULT DeviceManager::GetDevice(IDirect3DDevice9** device) {
   return S_OK;
 }
 
-}  // namespace refhost::d3d9
+}  // namespace vesparo::refhost::d3d9

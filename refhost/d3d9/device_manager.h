@@ -9,7 +9,7 @@
 #include "host/ref_counted.h"
 #include "refhost/live_objects.h"
 
-namespace refhost::d3d9 {
+namespace vesparo::refhost::d3d9 {
 
 class DeviceManager final : public RefCounted<IEffectManager> {
  public:
@@ -33,4 +33,4 @@ class DeviceManager final : public RefCounted<IEffectManager> {
   LiveObjectToken m_token;
 };
 
-}  // namespace refhost::d3d9
+}  // namespace vesparo::refhost::d3d9

@@ -4,7 +4,7 @@
 
 #include "refhost/title_answers.h"
 
-namespace refhost::d3d9 {
+namespace vesparo::refhost::d3d9 {
 
 DeviceRenderer* DeviceRenderer::Create(IDirect3DDevice9* device, int width, int height, HRESULT* result) {
   *result = E_INVALIDARG;
@@ -102,4 +102,4 @@ const std::vector<std::uint8_t>* DeviceRenderer::FinishFrame() {
   return &m_rgba;
 }
 
-}  // namespace refhost::d3d9
+}  // namespace vesparo::refhost::d3d9

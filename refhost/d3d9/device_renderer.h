@@ -15,7 +15,7 @@
 #include "refhost/d3d9/direct3d_runtime.h"
 #include "refhost/frame.h"
 
-namespace refhost::d3d9 {
+namespace vesparo::refhost::d3d9 {
 
 class DeviceRenderer final : public RefCounted<IEffectRenderer> {
  public:
@@ -64,4 +64,4 @@ class DeviceRenderer final : public RefCounted<IEffectRenderer> {
   std::vector<std::uint8_t> m_rgba;
 };
 
-}  // namespace refhost::d3d9
+}  // namespace vesparo::refhost::d3d9

@@ -4,7 +4,7 @@
 
 #include "refhost/d3d9/direct3d_runtime.h"
 
-namespace refhost::d3d9 {
+namespace vesparo::refhost::d3d9 {
 
 DeviceTitleLayer* DeviceTitleLayer::Create() { return new (std::nothrow) DeviceTitleLayer(); }
 
@@ -14,9 +14,8 @@ IUnknown* DeviceTitleLayer::Texture() {
   m_texture.Reset();
   // Once tried, not again until the surface changes: a texture the device refuses stays refused.
   m_textureCurrent = true;
-  CreatePremultipliedTexture(m_surface.Get(), static_cast<UINT>(m_width), static_cast<UINT>(m_height),
-                             m_texture.Put());
+  CreatePremultipliedTexture(m_surface.Get(), static_cast<UINT>(m_width), static_cast<UINT>(m_height), m_texture.Put());
   return m_texture.Get();
 }
 
-}  // namespace refhost::d3d9
+}  // namespace vesparo::refhost::d3d9

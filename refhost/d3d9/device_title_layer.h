@@ -5,7 +5,7 @@
 
 #include "refhost/title_layer_record.h"
 
-namespace refhost::d3d9 {
+namespace vesparo::refhost::d3d9 {
 
 class DeviceTitleLayer final : public TitleLayerRecord {
  public:
@@ -26,4 +26,4 @@ class DeviceTitleLayer final : public TitleLayerRecord {
   ComPtr<IUnknown> m_texture;
 };
 
-}  // namespace refhost::d3d9
+}  // namespace vesparo::refhost::d3d9

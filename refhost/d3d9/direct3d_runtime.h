@@ -9,7 +9,7 @@
 
 #include "host/win32_types.h"
 
-namespace refhost::d3d9 {
+namespace vesparo::refhost::d3d9 {
 
 // A HAL device on the module's hidden window (made once, kept for the process), with an A8R8G8B8
 // back buffer of width × height, no depth buffer, software vertex processing and the caller's
@@ -44,4 +44,4 @@ class FrameTarget {
   virtual HRESULT ReadFrame(std::uint8_t* rgba) = 0;
 };
 
-}  // namespace refhost::d3d9
+}  // namespace vesparo::refhost::d3d9

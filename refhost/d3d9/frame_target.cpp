@@ -16,7 +16,7 @@
 #include "host/com_ptr.h"
 #include "refhost/d3d9/direct3d_runtime.h"
 
-namespace refhost::d3d9 {
+namespace vesparo::refhost::d3d9 {
 
 namespace {
 
@@ -89,7 +89,8 @@ class DeviceFrameTarget final : public FrameTarget {
       m_inScene = false;
     }
     HRESULT result = m_device->SetRenderTarget(0, m_target.Get());
-    if (SUCCEEDED(result)) result = m_device->StretchRect(m_background.Get(), nullptr, m_target.Get(), nullptr, D3DTEXF_NONE);
+    if (SUCCEEDED(result))
+      result = m_device->StretchRect(m_background.Get(), nullptr, m_target.Get(), nullptr, D3DTEXF_NONE);
     if (FAILED(result)) return result;
     result = m_device->BeginScene();
     if (FAILED(result)) return result;
@@ -225,7 +226,8 @@ class DeviceFrameTarget final : public FrameTarget {
 std::unique_ptr<FrameTarget> FrameTarget::Create(IUnknown* deviceUnknown, UINT width, UINT height) {
   if (deviceUnknown == nullptr || width == 0 || height == 0) return nullptr;
   ComPtr<IDirect3DDevice9> device;
-  if (FAILED(deviceUnknown->QueryInterface(IID_IDirect3DDevice9, reinterpret_cast<void**>(device.Put())))) return nullptr;
+  if (FAILED(deviceUnknown->QueryInterface(IID_IDirect3DDevice9, reinterpret_cast<void**>(device.Put()))))
+    return nullptr;
   ComPtr<IDirect3DSurface9> target;
   if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, target.Put()))) return nullptr;
   D3DSURFACE_DESC description{};
@@ -242,4 +244,4 @@ std::unique_ptr<FrameTarget> FrameTarget::Create(IUnknown* deviceUnknown, UINT w
       std::move(device), std::move(target), std::move(background), std::move(readBack), width, height));
 }
 
-}  // namespace refhost::d3d9
+}  // namespace vesparo::refhost::d3d9

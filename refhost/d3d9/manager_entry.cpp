@@ -8,15 +8,15 @@ extern "C" VESPARO_EXPORT HRESULT WINAPI DllCreateInstance(REFCLSID clsid, REFII
   *out = nullptr;
   if (!SameGuid(clsid, CLSID_EffectManager)) return CLASS_E_CLASSNOTAVAILABLE;
   HRESULT result = E_FAIL;
-  refhost::d3d9::DeviceManager* manager = refhost::d3d9::DeviceManager::Create(&result);
+  vesparo::refhost::d3d9::DeviceManager* manager = vesparo::refhost::d3d9::DeviceManager::Create(&result);
   if (manager == nullptr) return result;
   result = manager->QueryInterface(iid, out);
   manager->Release();
   return result;
 }
 
-extern "C" VESPARO_EXPORT long WINAPI NorvaneLiveObjects() { return refhost::LiveObjects().load(); }
+extern "C" VESPARO_EXPORT long WINAPI NorvaneLiveObjects() { return vesparo::refhost::LiveObjects().load(); }
 
 extern "C" VESPARO_EXPORT void WINAPI NorvaneSetFrameSize(UINT width, UINT height) {
-  refhost::d3d9::DeviceManager::SetFrameSize(width, height);
+  vesparo::refhost::d3d9::DeviceManager::SetFrameSize(width, height);
 }

@@ -7,7 +7,7 @@
 #include "host/com_ptr.h"
 #include "refhost/d3d9/direct3d_runtime.h"
 
-namespace refhost::d3d9 {
+namespace vesparo::refhost::d3d9 {
 
 namespace {
 
@@ -66,4 +66,4 @@ HRESULT CreatePremultipliedTexture(IUnknown* surfaceUnknown, UINT width, UINT he
   return S_OK;
 }
 
-}  // namespace refhost::d3d9
+}  // namespace vesparo::refhost::d3d9

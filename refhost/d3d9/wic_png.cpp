@@ -7,7 +7,7 @@
 
 #include "host/com_ptr.h"
 
-namespace refhost::d3d9 {
+namespace vesparo::refhost::d3d9 {
 
 namespace {
 
@@ -78,4 +78,4 @@ HRESULT WritePngWithWic(const std::wstring& path, UINT width, UINT height, const
   return result;
 }
 
-}  // namespace refhost::d3d9
+}  // namespace vesparo::refhost::d3d9

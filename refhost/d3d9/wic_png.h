@@ -7,10 +7,10 @@
 
 #include "host/win32_types.h"
 
-namespace refhost::d3d9 {
+namespace vesparo::refhost::d3d9 {
 
 // Writes width × height straight RGBA8 pixels (rows top to bottom) as a 32-bit PNG at path,
 // first under a temporary name beside it, renamed when complete. S_OK or the failing call's code.
 HRESULT WritePngWithWic(const std::wstring& path, UINT width, UINT height, const std::uint8_t* rgba);
 
-}  // namespace refhost::d3d9
+}  // namespace vesparo::refhost::d3d9

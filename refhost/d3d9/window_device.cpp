@@ -7,7 +7,7 @@
 #include "host/com_ptr.h"
 #include "refhost/d3d9/direct3d_runtime.h"
 
-namespace refhost::d3d9 {
+namespace vesparo::refhost::d3d9 {
 
 namespace {
 
@@ -24,8 +24,8 @@ HWND HiddenWindow() {
     windowClass.lpszClassName = L"VesparoReferenceDevice";
     RegisterClassW(&windowClass);
     // Never shown: WS_POPUP without WS_VISIBLE.
-    window = CreateWindowExW(0, windowClass.lpszClassName, L"Vesparo reference device", WS_POPUP, 0, 0, 16, 16,
-                             nullptr, nullptr, module, nullptr);
+    window = CreateWindowExW(0, windowClass.lpszClassName, L"Vesparo reference device", WS_POPUP, 0, 0, 16, 16, nullptr,
+                             nullptr, module, nullptr);
   });
   return window;
 }
@@ -63,4 +63,4 @@ HRESULT CreateWindowDevice(UINT width, UINT height, IUnknown** device) {
   return S_OK;
 }
 
-}  // namespace refhost::d3d9
+}  // namespace vesparo::refhost::d3d9

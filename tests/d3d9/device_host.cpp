@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace d3d9_testing {
+namespace vesparo::d3d9_test {
 
 namespace {
 
@@ -22,10 +22,10 @@ DeviceHost::~DeviceHost() { Stop(); }
 
 bool DeviceHost::Start(std::string* error) {
   const std::filesystem::path component =
-      testing_support::PlaceComponent(m_folder.Path(), "d3d9/NorvaneManager.DLL");
+      vesparo::test_support::PlaceComponent(m_folder.Path(), "d3d9/NorvaneManager.DLL");
   // The manager the component will load, loaded first by the host so that its device gets the
   // frame's size.
-  m_managerLibrary = std::make_unique<testing_support::LoadedLibrary>(m_folder.Path() / "NorvaneManager.DLL");
+  m_managerLibrary = std::make_unique<vesparo::test_support::LoadedLibrary>(m_folder.Path() / "NorvaneManager.DLL");
   const auto setFrameSize = m_managerLibrary->Proc<SetFrameSizeFn>("NorvaneSetFrameSize");
   const auto create = m_managerLibrary->Proc<DllCreateInstanceFn>("DllCreateInstance");
   if (setFrameSize == nullptr || create == nullptr) {
@@ -35,7 +35,7 @@ bool DeviceHost::Start(std::string* error) {
   setFrameSize(static_cast<UINT>(m_width), static_cast<UINT>(m_height));
   HRESULT result = create(CLSID_EffectManager, IID_IEffectManager, reinterpret_cast<void**>(m_manager.Put()));
   if (FAILED(result) || !m_manager) {
-    *error = "no Direct3D 9 device: " + vesparo_render::DescribeHresult(result) + " (is DISPLAY set?)";
+    *error = "no Direct3D 9 device: " + vesparo::render::DescribeHresult(result) + " (is DISPLAY set?)";
     return false;
   }
   m_manager->GetDevice(m_device.Put());
@@ -43,19 +43,19 @@ bool DeviceHost::Start(std::string* error) {
     *error = "the manager handed out no device";
     return false;
   }
-  m_layer = ComPtr<refhost::d3d9::DeviceTitleLayer>::Adopt(refhost::d3d9::DeviceTitleLayer::Create());
-  m_renderer = ComPtr<refhost::d3d9::DeviceRenderer>::Adopt(
-      refhost::d3d9::DeviceRenderer::Create(m_device.Get(), m_width, m_height, &result));
+  m_layer = ComPtr<vesparo::refhost::d3d9::DeviceTitleLayer>::Adopt(vesparo::refhost::d3d9::DeviceTitleLayer::Create());
+  m_renderer = ComPtr<vesparo::refhost::d3d9::DeviceRenderer>::Adopt(
+      vesparo::refhost::d3d9::DeviceRenderer::Create(m_device.Get(), m_width, m_height, &result));
   if (!m_layer || !m_renderer) {
-    *error = "no layer or renderer: " + vesparo_render::DescribeHresult(result);
+    *error = "no layer or renderer: " + vesparo::render::DescribeHresult(result);
     return false;
   }
   m_renderer->SetLayer(m_layer.Get());
-  m_component = std::make_unique<vesparo_render::ComponentHost>();
+  m_component = std::make_unique<vesparo::render::ComponentHost>();
   if (!m_component->Load(component, error)) return false;
   result = Vesparo()->SetFrameSize(m_width, m_height);
   if (FAILED(result)) {
-    *error = "SetFrameSize: " + vesparo_render::DescribeHresult(result);
+    *error = "SetFrameSize: " + vesparo::render::DescribeHresult(result);
     return false;
   }
   return true;
@@ -66,37 +66,37 @@ long DeviceHost::ManagerLiveObjects() const {
   return live != nullptr ? live() : -1;
 }
 
-bool DeviceHost::PrepareDocument(const vesparo_render::TitleDocument& document, EffectParams* params,
-                                 int* frameCount, std::string* error) {
+bool DeviceHost::PrepareDocument(const vesparo::render::TitleDocument& document, EffectParams* params, int* frameCount,
+                                 std::string* error) {
   int width = 0, height = 0;
   if (document.text.titleSize) {
     width = (*document.text.titleSize)[0];
     height = (*document.text.titleSize)[1];
   } else {
-    const vesparo_render::TitleTextRecord measuring(document.text, 0, 0);
+    const vesparo::render::TitleTextRecord measuring(document.text, 0, 0);
     INT32 measuredWidth = 0, measuredHeight = 0;
     const HRESULT measured = Vesparo()->MeasureTitle(measuring.Spec(), &measuredWidth, &measuredHeight);
     if (FAILED(measured)) {
-      *error = "MeasureTitle: " + vesparo_render::DescribeHresult(measured);
+      *error = "MeasureTitle: " + vesparo::render::DescribeHresult(measured);
       return false;
     }
-    const auto size = vesparo_render::TitleSizeFromMeasurement(document.text, measuredWidth, measuredHeight);
+    const auto size = vesparo::render::TitleSizeFromMeasurement(document.text, measuredWidth, measuredHeight);
     width = size[0];
     height = size[1];
   }
   const HRESULT background = m_renderer->SetBackground(document.background);
   if (FAILED(background)) {
-    *error = "the background: " + vesparo_render::DescribeHresult(background);
+    *error = "the background: " + vesparo::render::DescribeHresult(background);
     return false;
   }
-  const vesparo_render::TitleTextRecord record(document.text, width, height);
+  const vesparo::render::TitleTextRecord record(document.text, width, height);
   const HRESULT result = Vesparo()->PrepareTitle(record.Spec(), m_layer.Get());
   if (FAILED(result)) {
-    *error = "PrepareTitle: " + vesparo_render::DescribeHresult(result);
+    *error = "PrepareTitle: " + vesparo::render::DescribeHresult(result);
     return false;
   }
-  *params = vesparo_render::BuildEffectParams(document, document.effects.front(),
-                                              vesparo_render::StartRect(document, width, height));
+  *params = vesparo::render::BuildEffectParams(document, document.effects.front(),
+                                               vesparo::render::StartRect(document, width, height));
   // As the render tool counts them: the effect's duration in frames, at least one.
   const double frames = std::round(document.effects.front().duration * document.frameRate);
   *frameCount = frames < 1.0 ? 1 : static_cast<int>(frames);
@@ -107,12 +107,12 @@ const std::vector<std::uint8_t>* DeviceHost::DrawFrame(int time, int duration, c
                                                        std::string* error) {
   const HRESULT result = Vesparo()->DrawEffect(time, duration, &params, m_renderer.Get());
   if (FAILED(result)) {
-    *error = "DrawEffect: " + vesparo_render::DescribeHresult(result);
+    *error = "DrawEffect: " + vesparo::render::DescribeHresult(result);
     return nullptr;
   }
   const std::vector<std::uint8_t>* frame = m_renderer->FinishFrame();
   if (frame == nullptr || FAILED(m_renderer->LastFailure()))
-    *error = "the device failed: " + vesparo_render::DescribeHresult(m_renderer->LastFailure());
+    *error = "the device failed: " + vesparo::render::DescribeHresult(m_renderer->LastFailure());
   return FAILED(m_renderer->LastFailure()) ? nullptr : frame;
 }
 
@@ -127,4 +127,4 @@ ULONG DeviceHost::Stop() {
   return left;
 }
 
-}  // namespace d3d9_testing
+}  // namespace vesparo::d3d9_test

@@ -18,7 +18,7 @@
 #include "tools/vesparo-render/title_file.h"
 #include "tools/vesparo-render/title_records.h"
 
-namespace d3d9_testing {
+namespace vesparo::d3d9_test {
 
 // The device's reference count, read by a pair of AddRef and Release.
 ULONG ReferenceCount(IUnknown* object);
@@ -35,15 +35,15 @@ class DeviceHost {
 
   IVesparo* Vesparo() const { return m_component ? m_component->Vesparo() : nullptr; }
   IDirect3DDevice9* Device() const { return m_device.Get(); }
-  refhost::d3d9::DeviceTitleLayer* Layer() const { return m_layer.Get(); }
-  refhost::d3d9::DeviceRenderer* Renderer() const { return m_renderer.Get(); }
+  vesparo::refhost::d3d9::DeviceTitleLayer* Layer() const { return m_layer.Get(); }
+  vesparo::refhost::d3d9::DeviceRenderer* Renderer() const { return m_renderer.Get(); }
   // The NorvaneLiveObjects of the Direct3D 9 manager DLL.
   long ManagerLiveObjects() const;
 
   // Sets the document's background and prepares its title into the layer (its size measured when
   // "auto"); the effect
   // request of its first effect and the effect's frame count come back.
-  bool PrepareDocument(const vesparo_render::TitleDocument& document, EffectParams* params, int* frameCount,
+  bool PrepareDocument(const vesparo::render::TitleDocument& document, EffectParams* params, int* frameCount,
                        std::string* error);
   // One frame through DrawEffect, read back; null with the reason in *error.
   const std::vector<std::uint8_t>* DrawFrame(int time, int duration, const EffectParams& params, std::string* error);
@@ -55,13 +55,13 @@ class DeviceHost {
  private:
   int m_width;
   int m_height;
-  testing_support::TempFolder m_folder;
-  std::unique_ptr<testing_support::LoadedLibrary> m_managerLibrary;
+  vesparo::test_support::TempFolder m_folder;
+  std::unique_ptr<vesparo::test_support::LoadedLibrary> m_managerLibrary;
   ComPtr<IEffectManager> m_manager;
   ComPtr<IDirect3DDevice9> m_device;
-  ComPtr<refhost::d3d9::DeviceTitleLayer> m_layer;
-  ComPtr<refhost::d3d9::DeviceRenderer> m_renderer;
-  std::unique_ptr<vesparo_render::ComponentHost> m_component;
+  ComPtr<vesparo::refhost::d3d9::DeviceTitleLayer> m_layer;
+  ComPtr<vesparo::refhost::d3d9::DeviceRenderer> m_renderer;
+  std::unique_ptr<vesparo::render::ComponentHost> m_component;
 };
 
-}  // namespace d3d9_testing
+}  // namespace vesparo::d3d9_test

@@ -11,7 +11,7 @@
 
 namespace {
 
-using d3d9_testing::ReferenceCount;
+using vesparo::d3d9_test::ReferenceCount;
 
 // The fault sweep's request: a plate with its shadow, a target rectangle, a squeeze for the fades.
 EffectParams SweepParams(int effectType) {
@@ -29,20 +29,20 @@ EffectParams SweepParams(int effectType) {
   return params;
 }
 
-testing_support::TitleSpec SweepTitle() {
-  testing_support::TitleSpec spec({u"Vesparo on Direct3D 9", u"second line"});
+vesparo::test_support::TitleSpec SweepTitle() {
+  vesparo::test_support::TitleSpec spec({u"Vesparo on Direct3D 9", u"second line"});
   spec.Header().outline = 1;
   spec.Header().shadow = 1;
   return spec;
 }
 
 TEST(D3d9DeviceLifetime, EveryEffectTypeAndPrepareTitleReturnEveryDeviceObject) {
-  d3d9_testing::DeviceHost host(640, 360);
+  vesparo::d3d9_test::DeviceHost host(640, 360);
   std::string error;
   ASSERT_TRUE(host.Start(&error)) << error;
   const ULONG withComponent = ReferenceCount(host.Device());
 
-  const testing_support::TitleSpec spec = SweepTitle();
+  const vesparo::test_support::TitleSpec spec = SweepTitle();
   ASSERT_EQ(host.Vesparo()->PrepareTitle(spec.Get(), host.Layer()), S_OK);
   EXPECT_EQ(host.Layer()->Scale(), 2.0f);
   for (int type = -1; type <= 18; ++type) {
@@ -65,11 +65,11 @@ TEST(D3d9DeviceLifetime, EveryEffectTypeAndPrepareTitleReturnEveryDeviceObject) 
 // bound by the texture limits), the layer gives no texture, textured quads show nothing, and the
 // frame still draws; nothing of it stays on the device.
 TEST(D3d9DeviceLifetime, TitleWiderThanAnyTextureLeavesNothingBehind) {
-  d3d9_testing::DeviceHost host(640, 360);
+  vesparo::d3d9_test::DeviceHost host(640, 360);
   std::string error;
   ASSERT_TRUE(host.Start(&error)) << error;
   const ULONG withComponent = ReferenceCount(host.Device());
-  testing_support::TitleSpec spec = SweepTitle();
+  vesparo::test_support::TitleSpec spec = SweepTitle();
   spec.Header().width = 12000;
   spec.Header().height = 60;
   ASSERT_EQ(host.Vesparo()->PrepareTitle(spec.Get(), host.Layer()), S_OK);
@@ -83,7 +83,7 @@ TEST(D3d9DeviceLifetime, TitleWiderThanAnyTextureLeavesNothingBehind) {
 
 // The component made and released on the real device, with no title and no frame.
 TEST(D3d9DeviceLifetime, ComponentAloneReturnsTheDevice) {
-  d3d9_testing::DeviceHost host(320, 180);
+  vesparo::d3d9_test::DeviceHost host(320, 180);
   std::string error;
   ASSERT_TRUE(host.Start(&error)) << error;
   EXPECT_GE(host.ManagerLiveObjects(), 2) << "the host's manager and the component's";

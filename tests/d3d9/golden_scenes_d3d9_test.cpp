@@ -20,7 +20,7 @@
 
 namespace {
 
-using testing_support::GoldenScene;
+using vesparo::test_support::GoldenScene;
 
 // Measured over the 28 scenes: at most 2 per channel beyond the snapped edges, a mean of at most
 // 0.036, and 4 pixels on a snapped edge (see the README's Direct3D 9 section).
@@ -37,13 +37,13 @@ struct SceneFrames {
 
 std::vector<std::vector<std::uint8_t>> DrawWithSoftware(std::string* error) {
   std::vector<std::vector<std::uint8_t>> frames;
-  vesparo_render::ComponentHost host;
-  if (!host.Load(testing_support::BinDirectory() / "Vesparo.DLL", error)) return {};
-  for (const GoldenScene& scene : testing_support::GoldenScenes()) {
-    const vesparo_render::TitleDocument document = testing_support::GoldenDocument(scene);
-    vesparo_render::TitleSession session(document, host.Vesparo());
+  vesparo::render::ComponentHost host;
+  if (!host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", error)) return {};
+  for (const GoldenScene& scene : vesparo::test_support::GoldenScenes()) {
+    const vesparo::render::TitleDocument document = vesparo::test_support::GoldenDocument(scene);
+    vesparo::render::TitleSession session(document, host.Vesparo());
     if (!session.Prepare(error)) return {};
-    const std::vector<std::uint8_t>* frame = session.RenderFrame(testing_support::GoldenFrameIndex(scene), error);
+    const std::vector<std::uint8_t>* frame = session.RenderFrame(vesparo::test_support::GoldenFrameIndex(scene), error);
     if (frame == nullptr) return {};
     frames.push_back(*frame);
   }
@@ -52,14 +52,14 @@ std::vector<std::vector<std::uint8_t>> DrawWithSoftware(std::string* error) {
 
 std::vector<std::vector<std::uint8_t>> DrawWithDevice(std::string* error) {
   std::vector<std::vector<std::uint8_t>> frames;
-  d3d9_testing::DeviceHost host(testing_support::kGoldenWidth, testing_support::kGoldenHeight);
+  vesparo::d3d9_test::DeviceHost host(vesparo::test_support::kGoldenWidth, vesparo::test_support::kGoldenHeight);
   if (!host.Start(error)) return {};
-  for (const GoldenScene& scene : testing_support::GoldenScenes()) {
+  for (const GoldenScene& scene : vesparo::test_support::GoldenScenes()) {
     EffectParams params{};
     int frameCount = 0;
-    if (!host.PrepareDocument(testing_support::GoldenDocument(scene), &params, &frameCount, error)) return {};
+    if (!host.PrepareDocument(vesparo::test_support::GoldenDocument(scene), &params, &frameCount, error)) return {};
     const std::vector<std::uint8_t>* frame =
-        host.DrawFrame(testing_support::GoldenFrameIndex(scene), frameCount, params, error);
+        host.DrawFrame(vesparo::test_support::GoldenFrameIndex(scene), frameCount, params, error);
     if (frame == nullptr) return {};
     frames.push_back(*frame);
   }
@@ -81,8 +81,9 @@ void WriteArtifact(const std::string& name, const std::vector<std::uint8_t>& rgb
   const std::filesystem::path folder = "d3d9-frames";
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
-  const HRESULT result = refhost::d3d9::WritePngWithWic((folder / (name + ".png")).wstring(), testing_support::kGoldenWidth,
-                                                        testing_support::kGoldenHeight, rgba.data());
+  const HRESULT result =
+      vesparo::refhost::d3d9::WritePngWithWic((folder / (name + ".png")).wstring(), vesparo::test_support::kGoldenWidth,
+                                              vesparo::test_support::kGoldenHeight, rgba.data());
   EXPECT_TRUE(SUCCEEDED(result)) << "writing " << name << ".png through WIC: 0x" << std::hex << result;
 }
 
@@ -92,7 +93,7 @@ TEST_P(D3d9GoldenScenes, AgreeWithTheSoftwareRenderer) {
   const SceneFrames& frames = Frames();
   ASSERT_TRUE(frames.error.empty()) << frames.error;
   const std::size_t index = GetParam();
-  const GoldenScene& scene = testing_support::GoldenScenes()[index];
+  const GoldenScene& scene = vesparo::test_support::GoldenScenes()[index];
   const std::vector<std::uint8_t>& software = frames.software.at(index);
   const std::vector<std::uint8_t>& device = frames.device.at(index);
   ASSERT_EQ(software.size(), device.size());
@@ -119,27 +120,29 @@ TEST_P(D3d9GoldenScenes, AgreeWithTheSoftwareRenderer) {
       worstAt = i;
     }
   }
-  const std::string name = testing_support::GoldenName(scene);
+  const std::string name = vesparo::test_support::GoldenName(scene);
   WriteArtifact(name + "-d3d9", device);
   WriteArtifact(name + "-software", software);
   WriteArtifact(name + "-difference", difference);
 
   const double pixels = static_cast<double>(device.size() / 4);
   const double mean = total / static_cast<double>(device.size());
-  std::printf("%s: largest difference %d, %d pixels beyond %d, mean %.4f, mean signed R %+.4f G %+.4f B %+.4f\n", name.c_str(), worst, pixelsBeyond,
-              kMaxChannelDifference, mean,
-              signedTotal[0] / pixels, signedTotal[1] / pixels, signedTotal[2] / pixels);
+  std::printf("%s: largest difference %d, %d pixels beyond %d, mean %.4f, mean signed R %+.4f G %+.4f B %+.4f\n",
+              name.c_str(), worst, pixelsBeyond, kMaxChannelDifference, mean, signedTotal[0] / pixels,
+              signedTotal[1] / pixels, signedTotal[2] / pixels);
   const std::size_t pixel = worstAt / 4;
   EXPECT_LE(pixelsBeyond, kMostPixelsOnSnappedEdges)
       << pixelsBeyond << " pixels differ by more than " << kMaxChannelDifference << " in " << name
-      << "; the largest difference is " << worst << " at x " << pixel % testing_support::kGoldenWidth << ", y "
-      << pixel / testing_support::kGoldenWidth << ", channel " << worstAt % 4;
+      << "; the largest difference is " << worst << " at x " << pixel % vesparo::test_support::kGoldenWidth << ", y "
+      << pixel / vesparo::test_support::kGoldenWidth << ", channel " << worstAt % 4;
   EXPECT_LE(mean, kMaxMeanDifference) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, D3d9GoldenScenes, ::testing::Range<std::size_t>(0, testing_support::GoldenScenes().size()),
+INSTANTIATE_TEST_SUITE_P(Effects, D3d9GoldenScenes,
+                         ::testing::Range<std::size_t>(0, vesparo::test_support::GoldenScenes().size()),
                          [](const auto& testCase) {
-                           return testing_support::GoldenTestName(testing_support::GoldenScenes()[testCase.param]);
+                           return vesparo::test_support::GoldenTestName(
+                               vesparo::test_support::GoldenScenes()[testCase.param]);
                          });
 
 }  // namespace

@@ -56,21 +56,21 @@ Memory ProcessMemory() {
 
 TEST(D3d9LongRun, TenThousandFramesKeepMemoryFlat) {
   // Small frames: the run is about the objects of each frame, not its pixels.
-  d3d9_testing::DeviceHost host(160, 90);
+  vesparo::d3d9_test::DeviceHost host(160, 90);
   std::string error;
   ASSERT_TRUE(host.Start(&error)) << error;
-  testing_support::TitleSpec spec({u"Vesparo", u"titles in motion"});
+  vesparo::test_support::TitleSpec spec({u"Vesparo", u"titles in motion"});
   spec.Header().width = 120;
   spec.Header().height = 40;
   spec.Header().font.lfHeight = 28;
   spec.Header().outline = 1;
   ASSERT_EQ(host.Vesparo()->PrepareTitle(spec.Get(), host.Layer()), S_OK);
 
-  const std::vector<vesparo_render::EffectName>& effects = vesparo_render::EffectNames();
+  const std::vector<vesparo::render::EffectName>& effects = vesparo::render::EffectNames();
   Memory start;
   for (int frame = 0; frame < kWarmUpFrames + kFrames; ++frame) {
     if (frame == kWarmUpFrames) start = ProcessMemory();
-    const vesparo_render::EffectName& effect = effects[(frame / kFramesPerEffect) % effects.size()];
+    const vesparo::render::EffectName& effect = effects[(frame / kFramesPerEffect) % effects.size()];
     EffectParams params{};
     params.effectType = effect.type;
     params.startRect = {20, 25, 140, 65};

@@ -1,6 +1,6 @@
 #include "tests/doubles/recording_layer.h"
 
-namespace testing_doubles {
+namespace vesparo::test_doubles {
 
 HRESULT RecordingLayer::SetTitleSurface(IDirect3DSurface9* surface, INT32 width, INT32 height, float scale,
                                         DWORD value) {
@@ -48,4 +48,4 @@ void RecordingLayer::ReleaseSurfaces() {
   m_held.clear();
 }
 
-}  // namespace testing_doubles
+}  // namespace vesparo::test_doubles

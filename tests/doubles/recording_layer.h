@@ -7,7 +7,7 @@
 #include "host/host_interfaces.h"
 #include "host/ref_counted.h"
 
-namespace testing_doubles {
+namespace vesparo::test_doubles {
 
 struct LayerCall {
   std::string name;  // "SetTitleSurface", "SetAspectRatio", "SetTitleRegion"
@@ -38,4 +38,4 @@ class RecordingLayer final : public RefCounted<ITitleLayer> {
   std::vector<IDirect3DSurface9*> m_held;
 };
 
-}  // namespace testing_doubles
+}  // namespace vesparo::test_doubles

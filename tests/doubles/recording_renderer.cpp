@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace testing_doubles {
+namespace vesparo::test_doubles {
 
 namespace {
 RendererCall Named(const char* name) {
@@ -59,8 +59,10 @@ HRESULT RecordingRenderer::DrawQuadBuffer(QuadBuffer* quad) {
   if (quad != nullptr) {
     call.quad.record = *quad;
     if (IDirect3DVertexBuffer9* buffer = quad->vertexBuffer) {
-      if (copyVertices && quad->fvf == kTitleVertexFvf) call.quad.titleVertices = CopyVertices<TitleVertex>(buffer, quad->stride);
-      if (copyVertices && quad->fvf == kColorVertexFvf) call.quad.colorVertices = CopyVertices<ColorVertex>(buffer, quad->stride);
+      if (copyVertices && quad->fvf == kTitleVertexFvf)
+        call.quad.titleVertices = CopyVertices<TitleVertex>(buffer, quad->stride);
+      if (copyVertices && quad->fvf == kColorVertexFvf)
+        call.quad.colorVertices = CopyVertices<ColorVertex>(buffer, quad->stride);
       buffer->Release();  // the record's reference is ours now
     }
   }
@@ -118,4 +120,4 @@ std::vector<D3DXMATRIX> RecordingRenderer::TexturedQuadWorlds() const {
   return worlds;
 }
 
-}  // namespace testing_doubles
+}  // namespace vesparo::test_doubles

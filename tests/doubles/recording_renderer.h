@@ -8,16 +8,16 @@
 #include "host/host_interfaces.h"
 #include "host/ref_counted.h"
 
-namespace testing_doubles {
+namespace vesparo::test_doubles {
 
 struct RecordedQuad {
-  QuadBuffer record{};  // as received; vertexBuffer is released after copying
+  QuadBuffer record{};                     // as received; vertexBuffer is released after copying
   std::vector<TitleVertex> titleVertices;  // for FVF 0x142
   std::vector<ColorVertex> colorVertices;  // for FVF 0x42
 };
 
 struct RendererCall {
-  std::string name;  // "GetTitleSize", "GetTitleRegion", "BeginTitleFrame", "SetWorldTransform", ...
+  std::string name;    // "GetTitleSize", "GetTitleRegion", "BeginTitleFrame", "SetWorldTransform", ...
   D3DXMATRIX world{};  // SetWorldTransform
   DWORD flags = 0;     // SetWorldTransform
   RecordedQuad quad;   // DrawQuadBuffer
@@ -58,4 +58,4 @@ class RecordingRenderer final : public RefCounted<IEffectRenderer> {
   void Clear() { calls.clear(); }
 };
 
-}  // namespace testing_doubles
+}  // namespace vesparo::test_doubles

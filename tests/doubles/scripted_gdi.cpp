@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace testing_doubles {
+namespace vesparo::test_doubles {
 namespace {
 
 ScriptedGdi* g_gdi = nullptr;
@@ -56,9 +56,9 @@ void ResetScriptedGdi() {
   g_gdi->other = EmptyGlyph();
 }
 
-}  // namespace testing_doubles
+}  // namespace vesparo::test_doubles
 
-using testing_doubles::Gdi;
+using vesparo::test_doubles::Gdi;
 
 namespace {
 HGDIOBJ g_selected = nullptr;
@@ -68,13 +68,13 @@ HDC GetDC(HWND window) {
   Gdi().calls.push_back("GetDC");
   if (window != nullptr) return nullptr;
   ++Gdi().liveContexts;
-  g_selected = &testing_doubles::g_stockFont;
-  return reinterpret_cast<HDC>(&testing_doubles::g_context);
+  g_selected = &vesparo::test_doubles::g_stockFont;
+  return reinterpret_cast<HDC>(&vesparo::test_doubles::g_context);
 }
 
 int ReleaseDC(HWND, HDC dc) {
   Gdi().calls.push_back("ReleaseDC");
-  if (dc != reinterpret_cast<HDC>(&testing_doubles::g_context)) return 0;
+  if (dc != reinterpret_cast<HDC>(&vesparo::test_doubles::g_context)) return 0;
   --Gdi().liveContexts;
   return 1;
 }
@@ -84,15 +84,15 @@ HFONT CreateFontIndirectW(const LOGFONTW* font) {
   if (font == nullptr || Gdi().failCreation) return nullptr;
   Gdi().createdFonts.push_back(*font);
   ++Gdi().liveFonts;
-  return reinterpret_cast<HFONT>(&testing_doubles::g_font);
+  return reinterpret_cast<HFONT>(&vesparo::test_doubles::g_font);
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   Gdi().calls.push_back("SelectObject");
-  if (dc != reinterpret_cast<HDC>(&testing_doubles::g_context) || object == nullptr) return nullptr;
-  if (object == &testing_doubles::g_font && Gdi().refuseSelection) return nullptr;
-  if (object == &testing_doubles::g_font) ++Gdi().selectedFonts;
-  if (g_selected == &testing_doubles::g_font && object != &testing_doubles::g_font) --Gdi().selectedFonts;
+  if (dc != reinterpret_cast<HDC>(&vesparo::test_doubles::g_context) || object == nullptr) return nullptr;
+  if (object == &vesparo::test_doubles::g_font && Gdi().refuseSelection) return nullptr;
+  if (object == &vesparo::test_doubles::g_font) ++Gdi().selectedFonts;
+  if (g_selected == &vesparo::test_doubles::g_font && object != &vesparo::test_doubles::g_font) --Gdi().selectedFonts;
   HGDIOBJ previous = g_selected;
   g_selected = object;
   return previous;
@@ -100,7 +100,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 
 BOOL DeleteObject(HGDIOBJ object) {
   Gdi().calls.push_back("DeleteObject");
-  if (object != &testing_doubles::g_font) return 0;
+  if (object != &vesparo::test_doubles::g_font) return 0;
   --Gdi().liveFonts;
   return 1;
 }
@@ -122,7 +122,7 @@ DWORD GetGlyphOutlineW(HDC, UINT character, UINT format, GLYPHMETRICS* metrics, 
                         transform->eM12.fract == 0 && transform->eM21.value == 0 && transform->eM21.fract == 0;
   if (format != GGO_GRAY4_BITMAP || !identity || metrics == nullptr) return GDI_ERROR;
   (buffer == nullptr || bufferSize == 0 ? Gdi().metricsQueries : Gdi().bitmapQueries).push_back(character);
-  const testing_doubles::ScriptedGlyph& glyph = Gdi().GlyphFor(character);
+  const vesparo::test_doubles::ScriptedGlyph& glyph = Gdi().GlyphFor(character);
   if (glyph.fails) return GDI_ERROR;
   *metrics = glyph.metrics;
   const DWORD size = glyph.reportedSize != 0xFFFFFFFFu ? glyph.reportedSize : static_cast<DWORD>(glyph.levels.size());

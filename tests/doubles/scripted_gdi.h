@@ -11,7 +11,7 @@
 
 #include "platform/win32_gdi.h"
 
-namespace testing_doubles {
+namespace vesparo::test_doubles {
 
 struct ScriptedGlyph {
   GLYPHMETRICS metrics{};
@@ -21,8 +21,7 @@ struct ScriptedGlyph {
 };
 
 // A glyph of width x height pixels of one level, its row padding 0.
-ScriptedGlyph SolidGlyph(std::int16_t advance, UINT width, UINT height, LONG originX, LONG originY,
-                         std::uint8_t level);
+ScriptedGlyph SolidGlyph(std::int16_t advance, UINT width, UINT height, LONG originX, LONG originY, std::uint8_t level);
 
 struct ScriptedGdi {
   LONG tmHeight = 40;
@@ -48,4 +47,4 @@ struct ScriptedGdi {
 ScriptedGdi& Gdi();
 void ResetScriptedGdi();
 
-}  // namespace testing_doubles
+}  // namespace vesparo::test_doubles

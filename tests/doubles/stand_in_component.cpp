@@ -53,7 +53,9 @@ class StandInVesparo final : public RefCounted<IVesparo> {
     const INT64 last = duration > 1 ? duration - 1 : 1;
     const auto alpha = static_cast<std::uint32_t>(time >= last ? 255 : time * 255 / last);
     const RECT& r = params->startRect;
-    auto sceneX = [&](INT32 px) { return static_cast<float>((px / static_cast<double>(m_width) - 0.5) * m_width / m_height); };
+    auto sceneX = [&](INT32 px) {
+      return static_cast<float>((px / static_cast<double>(m_width) - 0.5) * m_width / m_height);
+    };
     auto sceneY = [&](INT32 py) { return static_cast<float>(0.5 - py / static_cast<double>(m_height)); };
     const float z = -0.8660254f;
     const std::uint32_t diffuse = (alpha << 24) | 0xFFFFFFu;
@@ -75,7 +77,7 @@ class StandInVesparo final : public RefCounted<IVesparo> {
   HRESULT STDMETHODCALLTYPE Invalidate() override { return S_OK; }
 
   static StandInVesparo* Create() {
-    auto* device = refhost::SoftwareDevice::Create();
+    auto* device = vesparo::refhost::SoftwareDevice::Create();
     if (device == nullptr) return nullptr;
     auto* object = new (std::nothrow) StandInVesparo(device);
     if (object == nullptr) device->Release();
@@ -86,10 +88,11 @@ class StandInVesparo final : public RefCounted<IVesparo> {
   const IID& InterfaceId() const override { return IID_IVesparo; }
 
  private:
-  explicit StandInVesparo(refhost::SoftwareDevice* device) : m_device(ComPtr<refhost::SoftwareDevice>::Adopt(device)) {}
+  explicit StandInVesparo(vesparo::refhost::SoftwareDevice* device)
+      : m_device(ComPtr<vesparo::refhost::SoftwareDevice>::Adopt(device)) {}
   ~StandInVesparo() override = default;
 
-  ComPtr<refhost::SoftwareDevice> m_device;
+  ComPtr<vesparo::refhost::SoftwareDevice> m_device;
   INT32 m_width = 640, m_height = 360;
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace testing_doubles {
+namespace vesparo::test_doubles {
 
 TestVertexBuffer::TestVertexBuffer(TestDevice* device, UINT length, DWORD fvf)
     : m_device(device), m_bytes(length), m_fvf(fvf) {
@@ -40,7 +40,10 @@ HRESULT TestVertexBuffer::Unlock() {
 }
 
 TestSurface::TestSurface(TestDevice* device, UINT width, UINT height, INT pitch)
-    : m_device(device), m_width(width), m_height(height), m_pitch(pitch),
+    : m_device(device),
+      m_width(width),
+      m_height(height),
+      m_pitch(pitch),
       m_bytes(static_cast<std::size_t>(pitch) * height, 0xCD) {
   ++m_device->counters.liveSurfaces;
   ++m_device->counters.surfacesCreated;
@@ -126,4 +129,4 @@ HRESULT TestDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORM
   return S_OK;
 }
 
-}  // namespace testing_doubles
+}  // namespace vesparo::test_doubles

@@ -10,7 +10,7 @@
 #include "host/d3d9_subset.h"
 #include "host/ref_counted.h"
 
-namespace testing_doubles {
+namespace vesparo::test_doubles {
 
 struct DeviceCounters {
   long deviceRefs = 0;      // references on the device beyond the test's own
@@ -128,4 +128,4 @@ class TestDevice final : public RefCounted<IDirect3DDevice9> {
   ~TestDevice() override;
 };
 
-}  // namespace testing_doubles
+}  // namespace vesparo::test_doubles

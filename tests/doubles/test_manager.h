@@ -7,7 +7,7 @@
 #include "host/host_interfaces.h"
 #include "host/ref_counted.h"
 
-namespace testing_doubles {
+namespace vesparo::test_doubles {
 
 class TestManager final : public RefCounted<IEffectManager> {
  public:
@@ -37,4 +37,4 @@ class TestManager final : public RefCounted<IEffectManager> {
   std::vector<std::string>* m_log;
 };
 
-}  // namespace testing_doubles
+}  // namespace vesparo::test_doubles

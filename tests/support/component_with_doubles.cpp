@@ -1,12 +1,12 @@
 #include "tests/support/component_with_doubles.h"
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 namespace {
 
 using InstallFn = void(WINAPI*)(HRESULT(WINAPI*)(REFCLSID, REFIID, void**), void(WINAPI*)(void*), void*);
 
-testing_doubles::TestManager* g_manager = nullptr;
+vesparo::test_doubles::TestManager* g_manager = nullptr;
 
 HRESULT WINAPI CreateForwardedManager(REFCLSID clsid, REFIID iid, void** out) {
   *out = nullptr;
@@ -20,8 +20,8 @@ HRESULT WINAPI CreateForwardedManager(REFCLSID clsid, REFIID iid, void** out) {
 }  // namespace
 
 ComponentWithDoubles::ComponentWithDoubles(IDirect3DDevice9* managerDevice) {
-  device = new testing_doubles::TestDevice();
-  manager = new testing_doubles::TestManager(managerDevice != nullptr ? managerDevice : device);
+  device = new vesparo::test_doubles::TestDevice();
+  manager = new vesparo::test_doubles::TestManager(managerDevice != nullptr ? managerDevice : device);
   g_manager = manager;
   const auto path = PlaceComponent(m_folder.Path(), "TestManager.DLL");
   m_managerLibrary = std::make_unique<LoadedLibrary>(m_folder.Path() / "NorvaneManager.DLL");
@@ -48,4 +48,4 @@ ComPtr<IVesparo> ComponentWithDoubles::Create() {
   return vesparo;
 }
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

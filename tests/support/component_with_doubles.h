@@ -11,7 +11,7 @@
 #include "tests/doubles/test_manager.h"
 #include "tests/support/module_folder.h"
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 class ComponentWithDoubles {
  public:
@@ -27,8 +27,8 @@ class ComponentWithDoubles {
   // A new component object, or empty when the creation failed.
   ComPtr<IVesparo> Create();
 
-  testing_doubles::TestDevice* device = nullptr;
-  testing_doubles::TestManager* manager = nullptr;
+  vesparo::test_doubles::TestDevice* device = nullptr;
+  vesparo::test_doubles::TestManager* manager = nullptr;
 
  private:
   TempFolder m_folder;
@@ -37,4 +37,4 @@ class ComponentWithDoubles {
   DllCreateInstanceFn m_create = nullptr;
 };
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

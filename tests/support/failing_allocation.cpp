@@ -30,7 +30,7 @@ void* Allocate(std::size_t size) {
 }
 }  // namespace
 
-namespace testing_support {
+namespace vesparo::test_support {
 NothrowNewFails::NothrowNewFails() { ++g_nothrowFailing; }
 NothrowNewFails::~NothrowNewFails() { --g_nothrowFailing; }
 NothrowNewOfSizeFails::NothrowNewOfSizeFails(std::size_t size) { g_failingSize = size; }
@@ -39,7 +39,7 @@ NothrowNewOfSizeFails::~NothrowNewOfSizeFails() { g_failingSize = 0; }
 NewThrowsAfter::NewThrowsAfter(std::size_t allocationsBefore) { t_throwing = {true, false, allocationsBefore}; }
 NewThrowsAfter::~NewThrowsAfter() { t_throwing = {}; }
 bool NewThrowsAfter::Threw() const { return t_throwing.threw; }
-}  // namespace testing_support
+}  // namespace vesparo::test_support
 
 // The program's whole operator new and delete family on malloc and free, so that every pair matches
 // (also under the sanitizers, whose own operators these replace).

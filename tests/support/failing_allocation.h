@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 // While an object of this class lives, new (std::nothrow) returns null.
 class NothrowNewFails {
@@ -40,4 +40,4 @@ class NewThrowsAfter {
   bool Threw() const;
 };
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

@@ -2,12 +2,12 @@
 
 #include "tools/vesparo-render/child_process.h"
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 namespace {
 
-vesparo_render::ChildStreams ReadingOutput() {
-  vesparo_render::ChildStreams streams;
+vesparo::render::ChildStreams ReadingOutput() {
+  vesparo::render::ChildStreams streams;
   streams.feedInput = false;
   streams.readOutput = true;
   streams.captureErrors = true;
@@ -18,7 +18,7 @@ vesparo_render::ChildStreams ReadingOutput() {
 
 bool HaveFfmpeg() {
   for (const char* program : {"ffmpeg", "ffprobe"}) {
-    vesparo_render::ChildProcess child;
+    vesparo::render::ChildProcess child;
     std::string error;
     if (!child.Start({program, "-version"}, ReadingOutput(), &error)) return false;
     std::string text;
@@ -33,7 +33,7 @@ std::vector<std::vector<std::uint8_t>> DecodeFrames(const std::filesystem::path&
   std::vector<std::string> arguments = {"ffmpeg", "-v", "error", "-nostdin"};
   arguments.insert(arguments.end(), decoderOptions.begin(), decoderOptions.end());
   arguments.insert(arguments.end(), {"-i", "file:" + video.string(), "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
-  vesparo_render::ChildProcess decoder;
+  vesparo::render::ChildProcess decoder;
   std::string error;
   std::vector<std::vector<std::uint8_t>> frames;
   if (!decoder.Start(arguments, ReadingOutput(), &error)) return frames;
@@ -45,7 +45,7 @@ std::vector<std::vector<std::uint8_t>> DecodeFrames(const std::filesystem::path&
 }
 
 std::string ProbePicture(const std::filesystem::path& video, const std::string& entries) {
-  vesparo_render::ChildProcess probe;
+  vesparo::render::ChildProcess probe;
   std::string error, text;
   if (!probe.Start({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", entries, "-of",
                     "default=noprint_wrappers=1", "file:" + video.string()},
@@ -56,4 +56,4 @@ std::string ProbePicture(const std::filesystem::path& video, const std::string& 
   return text;
 }
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 bool HaveFfmpeg();
 
@@ -20,4 +20,4 @@ std::vector<std::vector<std::uint8_t>> DecodeFrames(const std::filesystem::path&
 // "stream=pix_fmt:stream_tags=alpha_mode").
 std::string ProbePicture(const std::filesystem::path& video, const std::string& entries);
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

@@ -6,9 +6,9 @@
 
 #include "tests/doubles/recording_renderer.h"
 
-namespace testing_support {
+namespace vesparo::test_support {
 
-inline bool AllRecordedValuesFinite(const testing_doubles::RecordingRenderer& renderer) {
+inline bool AllRecordedValuesFinite(const vesparo::test_doubles::RecordingRenderer& renderer) {
   for (const auto& call : renderer.calls) {
     for (const auto& row : call.world.m)
       for (float value : row)
@@ -23,4 +23,4 @@ inline bool AllRecordedValuesFinite(const testing_doubles::RecordingRenderer& re
   return true;
 }
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

@@ -9,14 +9,14 @@
 #include "tests/doubles/recording_renderer.h"
 #include "tests/doubles/test_device.h"
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 class FrameworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    device = new testing_doubles::TestDevice();
+    device = new vesparo::test_doubles::TestDevice();
     cell = device;
-    renderer = new testing_doubles::RecordingRenderer();
+    renderer = new vesparo::test_doubles::RecordingRenderer();
   }
   void TearDown() override {
     renderer->Release();
@@ -28,15 +28,15 @@ class FrameworkTest : public ::testing::Test {
 
   // Hands a built record to the recording renderer, which copies the vertices and releases it;
   // returns a copy of what it recorded.
-  testing_doubles::RecordedQuad Draw(QuadBuffer quad) {
+  vesparo::test_doubles::RecordedQuad Draw(QuadBuffer quad) {
     renderer->DrawQuadBuffer(&quad);
     return renderer->calls.back().quad;
   }
 
-  testing_doubles::TestDevice* device = nullptr;
+  vesparo::test_doubles::TestDevice* device = nullptr;
   DeviceCell cell = nullptr;
-  testing_doubles::RecordingRenderer* renderer = nullptr;
+  vesparo::test_doubles::RecordingRenderer* renderer = nullptr;
   OutputSize size{640, 360};
 };
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 namespace {
 
-bool IsRoll(const GoldenScene& scene) { return scene.effect != nullptr && std::strstr(scene.effect, "roll") != nullptr; }
+bool IsRoll(const GoldenScene& scene) {
+  return scene.effect != nullptr && std::strstr(scene.effect, "roll") != nullptr;
+}
 
 }  // namespace
 
@@ -67,31 +69,33 @@ std::string GoldenTitleFile(const GoldenScene& scene) {
   if (scene.grow) effect += R"(, "grow": true)";
   if (scene.turn != nullptr) effect += std::string(R"(, "turn": ")") + scene.turn + "\"";
   if (scene.spin) effect += R"(, "spin": true)";
-  const std::string lines =
-      IsRoll(scene) ? R"(["Credits", "", "Golden frame", "DejaVu Sans", "", "The end"])" : R"(["Golden frame", "DejaVu Sans"])";
+  const std::string lines = IsRoll(scene) ? R"(["Credits", "", "Golden frame", "DejaVu Sans", "", "The end"])"
+                                          : R"(["Golden frame", "DejaVu Sans"])";
   return R"({"text": {"lines": )" + lines + R"(, "font": "DejaVu Sans", "size": 16, "color": "#FFF4D0",
                       "outline": {"color": "#101010"}, "align": "center", "margin": [4, 2]},
-             "effect": {)" + effect + R"(, "duration": 2.0},
+             "effect": {)" +
+         effect + R"(, "duration": 2.0},
              "frame": {"size": [320, 180], "rate": 20}, "start": "center",
              "plate": {"envelope": "fade", "gradient": "fade-right", "color": "#1C3A6B", "alpha": 200},
              "background": {"checkerboard": ["#303030", "#484848"], "cell": 10}})";
 }
 
-vesparo_render::TitleDocument GoldenDocument(const GoldenScene& scene) {
-  vesparo_render::TitleDocument document;
+vesparo::render::TitleDocument GoldenDocument(const GoldenScene& scene) {
+  vesparo::render::TitleDocument document;
   document.path = "golden.json";
-  vesparo_render::TitleText& text = document.text;
-  text.lines = IsRoll(scene) ? std::vector<std::u16string>{u"Credits", u"", u"Golden frame", u"DejaVu Sans", u"", u"The end"}
-                             : std::vector<std::u16string>{u"Golden frame", u"DejaVu Sans"};
+  vesparo::render::TitleText& text = document.text;
+  text.lines = IsRoll(scene)
+                   ? std::vector<std::u16string>{u"Credits", u"", u"Golden frame", u"DejaVu Sans", u"", u"The end"}
+                   : std::vector<std::u16string>{u"Golden frame", u"DejaVu Sans"};
   text.size = 16;
   text.color = {0xFF, 0xF4, 0xD0};
-  text.outline = vesparo_render::Rgb{0x10, 0x10, 0x10};
-  text.align = vesparo_render::Alignment::kCenter;
+  text.outline = vesparo::render::Rgb{0x10, 0x10, 0x10};
+  text.align = vesparo::render::Alignment::kCenter;
   text.marginX = 4;
   text.marginY = 2;
-  vesparo_render::Effect& effect = document.effects.front();
+  vesparo::render::Effect& effect = document.effects.front();
   effect.type = 0;
-  for (const vesparo_render::EffectName& known : vesparo_render::EffectNames()) {
+  for (const vesparo::render::EffectName& known : vesparo::render::EffectNames()) {
     if (scene.effect != nullptr && std::strcmp(known.name, scene.effect) == 0) {
       effect.type = known.type;
       effect.wipeMode = known.wipeMode;
@@ -106,9 +110,10 @@ vesparo_render::TitleDocument GoldenDocument(const GoldenScene& scene) {
   document.frameRate = kGoldenFrameRate;
   document.frameSizeGiven = document.frameRateGiven = true;
   document.start.named = "center";
-  document.plate = vesparo_render::Plate{2, 2, 0, {0x1C, 0x3A, 0x6B}, 200};
-  document.background = refhost::Background::Checkerboard({0x30, 0x30, 0x30, 255}, {0x48, 0x48, 0x48, 255}, 10);
+  document.plate = vesparo::render::Plate{2, 2, 0, {0x1C, 0x3A, 0x6B}, 200};
+  document.background =
+      vesparo::refhost::Background::Checkerboard({0x30, 0x30, 0x30, 255}, {0x48, 0x48, 0x48, 255}, 10);
   return document;
 }
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

@@ -9,7 +9,7 @@
 
 #include "tools/vesparo-render/title_file.h"
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 inline constexpr int kGoldenWidth = 320;
 inline constexpr int kGoldenHeight = 180;
@@ -37,6 +37,6 @@ int GoldenFrameIndex(const GoldenScene& scene);
 // The scene as a title file.
 std::string GoldenTitleFile(const GoldenScene& scene);
 // The document that file describes, built directly.
-vesparo_render::TitleDocument GoldenDocument(const GoldenScene& scene);
+vesparo::render::TitleDocument GoldenDocument(const GoldenScene& scene);
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

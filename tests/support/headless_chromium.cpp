@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 namespace {
 
@@ -90,11 +90,20 @@ bool HeadlessChromium::Start(std::string* error) {
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> arguments = {"chromium", "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                                        "--disable-background-networking", "--disable-component-update",
-                                        "--disable-sync", "--user-data-dir=" + m_profile.string(),
-                                        "--remote-debugging-pipe", "--force-color-profile=srgb",
-                                        "--force-device-scale-factor=1", "--hide-scrollbars", "--mute-audio"};
+  std::vector<std::string> arguments = {"chromium",
+                                        "--headless",
+                                        "--disable-gpu",
+                                        "--disable-quic",
+                                        "--no-first-run",
+                                        "--disable-background-networking",
+                                        "--disable-component-update",
+                                        "--disable-sync",
+                                        "--user-data-dir=" + m_profile.string(),
+                                        "--remote-debugging-pipe",
+                                        "--force-color-profile=srgb",
+                                        "--force-device-scale-factor=1",
+                                        "--hide-scrollbars",
+                                        "--mute-audio"};
   // The sandbox cannot start as root; everyone else keeps it.
   if (geteuid() == 0) arguments.push_back("--no-sandbox");
   arguments.push_back("about:blank");
@@ -147,7 +156,8 @@ nlohmann::json HeadlessChromium::Receive(int id) {
       if (message.contains("error")) throw DevToolsError(message["error"].dump());
       return message.value("result", nlohmann::json::object());
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd wait{m_replies, POLLIN, 0};
     if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0)
       throw DevToolsError("no reply from chromium in " + std::to_string(kReplySeconds) + " s");
@@ -193,11 +203,10 @@ bool HeadlessChromium::WaitUntil(const std::string& expression, double seconds) 
 }
 
 std::vector<std::uint8_t> HeadlessChromium::Screenshot(int x, int y, int width, int height) {
-  const nlohmann::json shot = Call(
-      "Page.captureScreenshot",
-      {{"format", "png"},
-       {"clip", {{"x", x}, {"y", y}, {"width", width}, {"height", height}, {"scale", 1}}}});
+  const nlohmann::json shot =
+      Call("Page.captureScreenshot",
+           {{"format", "png"}, {"clip", {{"x", x}, {"y", y}, {"width", width}, {"height", height}, {"scale", 1}}}});
   return DecodeBase64(shot["data"].get<std::string>());
 }
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 class DevToolsError : public std::runtime_error {
  public:
@@ -53,4 +53,4 @@ class HeadlessChromium {
   std::filesystem::path m_profile;
 };
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <chrono>
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 WideString WidePath(const std::filesystem::path& path) {
 #ifdef _WIN32
@@ -58,4 +58,4 @@ std::filesystem::path PlaceComponent(const std::filesystem::path& folder, const 
   return component;
 }
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

@@ -8,7 +8,7 @@
 #include "host/vesparo.h"
 #include "platform/win32_kernel.h"
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 using WideString = std::basic_string<WCHAR>;
 
@@ -53,4 +53,4 @@ class LoadedLibrary {
 // beside it as NorvaneManager.DLL. Returns the component's path.
 std::filesystem::path PlaceComponent(const std::filesystem::path& folder, const std::string& managerFile);
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

@@ -16,18 +16,20 @@
 #include "tests/support/preview_server_process.h"
 #include "tools/vesparo-render/render_tool.h"
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 // Two effects of a second each at 10 frames a second (20 frames), on an opaque background, so that
 // a frame's pixels show through the page unchanged.
 inline std::string PreviewTitle(const std::string& firstLine, const std::string& background) {
   return R"({
-  "text": {"lines": [")" + firstLine + R"(", "live preview"], "size": 36, "bold": true,
+  "text": {"lines": [")" +
+         firstLine + R"(", "live preview"], "size": 36, "bold": true,
            "outline": {"color": "#101010"}, "margin": [8, 4]},
   "effect": [{"name": "fade", "duration": 1.0}, {"name": "slide-in-left", "duration": 1.0}],
   "frame": {"size": [480, 270], "rate": 10},
   "plate": {"envelope": "fade", "color": "#1C3A6B", "alpha": 200},
-  "background": ")" + background + R"("
+  "background": ")" +
+         background + R"("
 }
 )";
 }
@@ -46,7 +48,7 @@ inline int RunRenderCommand(std::vector<std::string> args) {
   args.insert(args.begin(), "vesparo-render");
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
-  return vesparo_render::RunRenderTool(static_cast<int>(argv.size()), argv.data());
+  return vesparo::render::RunRenderTool(static_cast<int>(argv.size()), argv.data());
 }
 
 // The bytes of the PNG that --at seconds writes for the title file.
@@ -80,4 +82,4 @@ class PreviewFixture : public ::testing::Test {
   PreviewServerProcess m_server;
 };
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

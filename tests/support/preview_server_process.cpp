@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 PreviewServerProcess::~PreviewServerProcess() {
   if (m_pid > 0) StopWith(SIGKILL);
@@ -37,9 +37,9 @@ bool PreviewServerProcess::Start(const std::filesystem::path& titleFile, std::st
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
   const std::string program = (BinDirectory() / "vesparo-render").string();
   const std::string title = titleFile.string();
-  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--serve"),
-                             const_cast<char*>(title.c_str()), const_cast<char*>("--port"),
-                             const_cast<char*>("0"), nullptr};
+  std::vector<char*> argv = {
+      const_cast<char*>(program.c_str()), const_cast<char*>("--serve"), const_cast<char*>(title.c_str()),
+      const_cast<char*>("--port"),        const_cast<char*>("0"),       nullptr};
   const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeEnds[1]);
@@ -123,4 +123,4 @@ int PreviewServerProcess::StopWith(int signal) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

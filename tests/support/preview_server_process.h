@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 class PreviewServerProcess {
  public:
@@ -36,4 +36,4 @@ class PreviewServerProcess {
   int m_port = 0;
 };
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

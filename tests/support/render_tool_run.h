@@ -14,7 +14,7 @@
 #include "tools/vesparo-render/child_process.h"
 #include "tools/vesparo-render/render_tool.h"
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 struct ToolRun {
   int status = -1;
@@ -31,7 +31,7 @@ inline ToolRun RunRenderTool(std::vector<std::string> args) {
   for (const std::string& a : args) argv.push_back(a.c_str());
   ToolRun run;
   ::testing::internal::CaptureStderr();
-  run.status = vesparo_render::RunRenderTool(static_cast<int>(argv.size()), argv.data());
+  run.status = vesparo::render::RunRenderTool(static_cast<int>(argv.size()), argv.data());
   run.errors = ::testing::internal::GetCapturedStderr();
   return run;
 }
@@ -39,8 +39,8 @@ inline ToolRun RunRenderTool(std::vector<std::string> args) {
 // Runs a program to its end; its exit status, with its standard output in *output when asked.
 inline int RunProgram(const std::vector<std::string>& arguments, std::string* output = nullptr,
                       std::string* errors = nullptr) {
-  vesparo_render::ChildProcess child;
-  vesparo_render::ChildStreams streams;
+  vesparo::render::ChildProcess child;
+  vesparo::render::ChildStreams streams;
   streams.feedInput = false;
   streams.readOutput = true;
   streams.captureErrors = true;
@@ -62,13 +62,15 @@ inline std::vector<std::vector<std::uint8_t>> DecodeRgb(const std::filesystem::p
                                                         const std::string& matrix, const std::string& range) {
   std::string bytes;
   RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + video.string(), "-vf",
-              "scale=in_color_matrix=" + matrix + ":in_range=" + range + ":flags=bicubic+accurate_rnd+full_chroma_int,format=rgb24",
+              "scale=in_color_matrix=" + matrix + ":in_range=" + range +
+                  ":flags=bicubic+accurate_rnd+full_chroma_int,format=rgb24",
               "-f", "rawvideo", "pipe:1"},
              &bytes);
   const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
   std::vector<std::vector<std::uint8_t>> frames;
   for (std::size_t at = 0; at + size <= bytes.size(); at += size)
-    frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+    frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
   return frames;
 }
 
@@ -77,4 +79,4 @@ inline std::filesystem::path WriteTextFile(const std::filesystem::path& file, co
   return file;
 }
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

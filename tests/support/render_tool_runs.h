@@ -8,14 +8,14 @@
 #include "tools/vesparo-render/child_process.h"
 #include "tools/vesparo-render/render_tool.h"
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 // Runs vesparo-render with these arguments (the program's name is added); its exit status.
 inline int RunTool(std::vector<std::string> args) {
   args.insert(args.begin(), "vesparo-render");
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
-  return vesparo_render::RunRenderTool(static_cast<int>(argv.size()), argv.data());
+  return vesparo::render::RunRenderTool(static_cast<int>(argv.size()), argv.data());
 }
 
 // Runs ffmpeg with these arguments (after "ffmpeg -v error -nostdin -y"); empty on success, else
@@ -23,8 +23,8 @@ inline int RunTool(std::vector<std::string> args) {
 inline std::string RunFfmpeg(const std::vector<std::string>& args) {
   std::vector<std::string> command = {"ffmpeg", "-v", "error", "-nostdin", "-y"};
   command.insert(command.end(), args.begin(), args.end());
-  vesparo_render::ChildProcess child;
-  vesparo_render::ChildStreams streams;
+  vesparo::render::ChildProcess child;
+  vesparo::render::ChildStreams streams;
   streams.feedInput = false;
   streams.captureErrors = true;
   std::string error;
@@ -32,4 +32,4 @@ inline std::string RunFfmpeg(const std::vector<std::string>& args) {
   return child.Finish() == 0 ? std::string() : "ffmpeg failed: " + child.ErrorText();
 }
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

@@ -7,7 +7,7 @@
 #include "host/com_ptr.h"
 #include "host/host_interfaces.h"
 
-namespace scene_quads {
+namespace vesparo::scene_quads {
 
 // The title plane's z, where the frame is filled exactly.
 constexpr float kTitlePlaneZ = -0.8660254f;
@@ -23,8 +23,7 @@ template <class Vertex>
 QuadBuffer MakeQuad(IDirect3DDevice9* device, const Vertex (&vertices)[4], DWORD fvf) {
   QuadBuffer quad{};
   ComPtr<IDirect3DVertexBuffer9> buffer;
-  if (FAILED(device->CreateVertexBuffer(sizeof vertices, 0, fvf, D3DPOOL_DEFAULT, buffer.Put(), nullptr)))
-    return quad;
+  if (FAILED(device->CreateVertexBuffer(sizeof vertices, 0, fvf, D3DPOOL_DEFAULT, buffer.Put(), nullptr))) return quad;
   void* data = nullptr;
   if (FAILED(buffer->Lock(0, sizeof vertices, &data, 0))) return quad;
   std::memcpy(data, vertices, sizeof vertices);
@@ -36,8 +35,8 @@ QuadBuffer MakeQuad(IDirect3DDevice9* device, const Vertex (&vertices)[4], DWORD
 // A textured quad over the pixel rectangle [left, right) × [top, bottom) on the title plane,
 // showing texture coordinates (u0, v0) to (u1, v1), tinted by diffuse.
 inline QuadBuffer TitleQuadOverPixels(IDirect3DDevice9* device, int width, int height, double left, double top,
-                                      double right, double bottom, std::uint32_t diffuse = 0xFFFFFFFFu,
-                                      float u0 = 0.0f, float v0 = 0.0f, float u1 = 1.0f, float v1 = 1.0f) {
+                                      double right, double bottom, std::uint32_t diffuse = 0xFFFFFFFFu, float u0 = 0.0f,
+                                      float v0 = 0.0f, float u1 = 1.0f, float v1 = 1.0f) {
   const float x0 = SceneX(left, width, height), x1 = SceneX(right, width, height);
   const float y0 = SceneY(top, height), y1 = SceneY(bottom, height);
   const TitleVertex vertices[4] = {{x0, y0, kTitlePlaneZ, diffuse, u0, v0},
@@ -82,4 +81,4 @@ bool FillSurface(IDirect3DSurface9* surface, int width, int height, PixelAt pixe
   return true;
 }
 
-}  // namespace scene_quads
+}  // namespace vesparo::scene_quads

@@ -8,7 +8,7 @@
 
 #include "host/title_text_spec.h"
 
-namespace testing_support {
+namespace vesparo::test_support {
 
 class TitleSpec {
  public:
@@ -38,4 +38,4 @@ class TitleSpec {
   std::vector<unsigned char> m_bytes;
 };
 
-}  // namespace testing_support
+}  // namespace vesparo::test_support

@@ -16,7 +16,7 @@ TEST(GlyphLevels, AlphaAndThresholds) {
     std::uint32_t level, alpha;
     bool low, high;
   };
-  const Row rows[] = {{0, 0, false, false},  {1, 15, true, false},  {8, 127, true, false},
+  const Row rows[] = {{0, 0, false, false},   {1, 15, true, false},  {8, 127, true, false},
                       {10, 159, true, false}, {11, 175, true, true}, {16, 255, true, true}};
   for (const Row& row : rows) {
     EXPECT_EQ(LevelToAlpha(row.level), row.alpha) << row.level;
@@ -107,10 +107,10 @@ TEST(GlyphPasses, OutlineShadowAndTextLandWhereTheTableSays) {
     std::uint32_t strongColour, weakColour;  // 0: untouched
   };
   const Expect expected[] = {
-      {+4, +4, 3, 3},                                                 // shadow, low threshold
+      {+4, +4, 3, 3},                                                  // shadow, low threshold
       {-2, -2, 2, 2}, {-2, +2, 2, 2}, {+2, +2, 2, 2}, {+2, -2, 2, 2},  // diagonals, low
       {-2, 0, 2, 0},  {+2, 0, 2, 0},  {0, +2, 2, 0},  {0, -2, 2, 0},   // straight shifts, high
-      {0, 0, 1, 0},                                                   // text, high
+      {0, 0, 1, 0},                                                    // text, high
   };
   for (const std::uint8_t level : {std::uint8_t{12}, std::uint8_t{5}}) {
     const std::uint8_t levels[4] = {level, 0, 0, 0};

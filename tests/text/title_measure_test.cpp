@@ -7,11 +7,11 @@
 
 namespace {
 
-using testing_doubles::Gdi;
-using testing_doubles::ResetScriptedGdi;
-using testing_doubles::ScriptedGlyph;
-using testing_doubles::SolidGlyph;
-using testing_support::TitleSpec;
+using vesparo::test_doubles::Gdi;
+using vesparo::test_doubles::ResetScriptedGdi;
+using vesparo::test_doubles::ScriptedGlyph;
+using vesparo::test_doubles::SolidGlyph;
+using vesparo::test_support::TitleSpec;
 
 class MeasureTitleTest : public ::testing::Test {
  protected:

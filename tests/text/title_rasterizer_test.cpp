@@ -17,13 +17,12 @@ inline std::ostream& operator<<(std::ostream& out, const GlyphBox& box) {
 
 namespace {
 
-using testing_doubles::Gdi;
-using testing_doubles::ResetScriptedGdi;
-using testing_doubles::SolidGlyph;
-using testing_doubles::TestDevice;
-using testing_doubles::TestSurface;
-using testing_support::TitleSpec;
-
+using vesparo::test_doubles::Gdi;
+using vesparo::test_doubles::ResetScriptedGdi;
+using vesparo::test_doubles::SolidGlyph;
+using vesparo::test_doubles::TestDevice;
+using vesparo::test_doubles::TestSurface;
+using vesparo::test_support::TitleSpec;
 
 class RasterizeTitleTest : public ::testing::Test {
  protected:
@@ -53,8 +52,9 @@ class RasterizeTitleTest : public ::testing::Test {
     EXPECT_EQ(Gdi().selectedFonts, 0);
   }
   TestSurface* MakeSurface(UINT width, UINT height) {
-    EXPECT_EQ(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, surface.Put(), nullptr),
-              S_OK);
+    EXPECT_EQ(
+        device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, surface.Put(), nullptr),
+        S_OK);
     return static_cast<TestSurface*>(surface.Get());
   }
   HRESULT Rasterize(const TitleSpec& spec, UINT width = 100, UINT height = 60, float scale = 2.0f) {
@@ -67,8 +67,8 @@ class RasterizeTitleTest : public ::testing::Test {
     for (int py = y; py < y + h; ++py)
       for (int px = x; px < x + w; ++px)
         if (Surface()->Pixel(px, py) != pixel)
-          return ::testing::AssertionFailure() << "pixel " << px << "," << py << " is " << std::hex
-                                               << Surface()->Pixel(px, py);
+          return ::testing::AssertionFailure()
+                 << "pixel " << px << "," << py << " is " << std::hex << Surface()->Pixel(px, py);
     return ::testing::AssertionSuccess();
   }
   int WrittenPixels() const {

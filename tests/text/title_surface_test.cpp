@@ -11,13 +11,13 @@
 
 namespace {
 
-using testing_doubles::Gdi;
-using testing_doubles::RecordingLayer;
-using testing_doubles::ResetScriptedGdi;
-using testing_doubles::SolidGlyph;
-using testing_doubles::TestDevice;
-using testing_doubles::TestManager;
-using testing_support::TitleSpec;
+using vesparo::test_doubles::Gdi;
+using vesparo::test_doubles::RecordingLayer;
+using vesparo::test_doubles::ResetScriptedGdi;
+using vesparo::test_doubles::SolidGlyph;
+using vesparo::test_doubles::TestDevice;
+using vesparo::test_doubles::TestManager;
+using vesparo::test_support::TitleSpec;
 
 class PrepareTitleTest : public ::testing::Test {
  protected:
@@ -74,7 +74,8 @@ TEST_F(PrepareTitleTest, TheLayerGetsTheSurfaceTheAspectCodeAndTheRegionInOrder)
   EXPECT_EQ(surfaceCall.value, 0x00FFFFFFu);
   EXPECT_EQ(layer->calls[1].aspect[0], 16);
   EXPECT_EQ(layer->calls[1].aspect[1], 9);
-  EXPECT_EQ(std::vector<INT32>(layer->calls[2].region, layer->calls[2].region + 4), (std::vector<INT32>{0, 0, 100, 100}));
+  EXPECT_EQ(std::vector<INT32>(layer->calls[2].region, layer->calls[2].region + 4),
+            (std::vector<INT32>{0, 0, 100, 100}));
   ASSERT_EQ(device->surfaceRequests.size(), 1u);
   EXPECT_EQ(device->surfaceRequests[0].format, D3DFMT_A8R8G8B8);
   EXPECT_EQ(device->surfaceRequests[0].pool, D3DPOOL_DEFAULT);
@@ -107,8 +108,8 @@ TEST_F(PrepareTitleTest, AspectCodeFollowsTheFrameShape) {
   struct Row {
     INT32 width, height, x, y;
   };
-  for (const Row row : {Row{640, 360, 16, 9}, Row{1920, 1080, 16, 9}, Row{640, 480, 4, 3}, Row{720, 480, 1, 1},
-                        Row{-640, 480, 1, 1}}) {
+  for (const Row row :
+       {Row{640, 360, 16, 9}, Row{1920, 1080, 16, 9}, Row{640, 480, 4, 3}, Row{720, 480, 1, 1}, Row{-640, 480, 1, 1}}) {
     const AspectCode code = AspectCodeFor(row.width, row.height);
     EXPECT_EQ(code.x, row.x) << row.width << "x" << row.height;
     EXPECT_EQ(code.y, row.y) << row.width << "x" << row.height;
@@ -119,8 +120,11 @@ TEST_F(PrepareTitleTest, RegionRecordDividesTheRawMarginsByTheTitleSize) {
   struct Row {
     INT32 marginX, width, marginY, height, first, second;
   };
-  const Row rows[] = {{40, 640, 0, 100, 0, 0},      {1280, 640, 250, 100, 2, 2}, {5, 0, 5, 0, 0, 0},
-                      {-1300, 640, 7, -3, -2, -2}, {INT32_MIN, -1, 0, 1, INT32_MIN, 0}};
+  const Row rows[] = {{40, 640, 0, 100, 0, 0},
+                      {1280, 640, 250, 100, 2, 2},
+                      {5, 0, 5, 0, 0, 0},
+                      {-1300, 640, 7, -3, -2, -2},
+                      {INT32_MIN, -1, 0, 1, INT32_MIN, 0}};
   for (const Row& row : rows) {
     spec.Header().marginX = row.marginX;
     spec.Header().width = row.width;
@@ -222,8 +226,8 @@ TEST_F(PrepareTitleTest, SurfaceSizesThatAreNotPositiveInt32sAreRefusedBeforeThe
     std::size_t requests;  // surfaces the device is asked for
   };
   // INT32_MAX x 2 overflows, INT32_MAX x 1 does not (the device refuses it).
-  for (const Row row : {Row{INT32_MAX, 10, 1}, Row{10, INT32_MAX, 1}, Row{0, 10, 0}, Row{10, -5, 0},
-                        Row{INT32_MIN, INT32_MIN, 0}}) {
+  for (const Row row :
+       {Row{INT32_MAX, 10, 1}, Row{10, INT32_MAX, 1}, Row{0, 10, 0}, Row{10, -5, 0}, Row{INT32_MIN, INT32_MIN, 0}}) {
     spec.Header().width = row.width;
     spec.Header().height = row.height;
     device->surfaceRequests.clear();

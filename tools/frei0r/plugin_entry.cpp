@@ -19,8 +19,8 @@ extern "C" {
 
 namespace {
 
-using vesparo_frei0r::Param;
-using vesparo_frei0r::TitleInstance;
+using vesparo::frei0r::Param;
+using vesparo::frei0r::TitleInstance;
 
 #ifdef VESPARO_FREI0R_SOURCE
 constexpr bool kOverFrame = false;
@@ -78,7 +78,7 @@ void f0r_get_plugin_info(f0r_plugin_info_t* info) {
 
 void f0r_get_param_info(f0r_param_info_t* info, int index) {
   if (info == nullptr || !ValidParam(index)) return;
-  const vesparo_frei0r::ParamInfo& param = vesparo_frei0r::InfoOf(static_cast<Param>(index));
+  const vesparo::frei0r::ParamInfo& param = vesparo::frei0r::InfoOf(static_cast<Param>(index));
   info->name = param.name;
   info->type = param.isString ? F0R_PARAM_STRING : F0R_PARAM_DOUBLE;
   info->explanation = param.explanation;
@@ -100,7 +100,7 @@ void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param, int index) 
   auto* title = static_cast<TitleInstance*>(instance);
   const auto which = static_cast<Param>(index);
   try {
-    if (vesparo_frei0r::InfoOf(which).isString)
+    if (vesparo::frei0r::InfoOf(which).isString)
       title->SetString(which, *static_cast<f0r_param_string*>(param));
     else
       title->SetDouble(which, *static_cast<f0r_param_double*>(param));
@@ -113,7 +113,7 @@ void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int index) 
   if (instance == nullptr || param == nullptr || !ValidParam(index)) return;
   const auto* title = static_cast<const TitleInstance*>(instance);
   const auto which = static_cast<Param>(index);
-  if (vesparo_frei0r::InfoOf(which).isString)
+  if (vesparo::frei0r::InfoOf(which).isString)
     *static_cast<f0r_param_string*>(param) = const_cast<char*>(title->String(which));
   else
     *static_cast<f0r_param_double*>(param) = title->Double(which);

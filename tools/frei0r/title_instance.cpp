@@ -9,7 +9,7 @@
 #include "tools/vesparo-render/component_host.h"
 #include "tools/vesparo-render/title_session.h"
 
-namespace vesparo_frei0r {
+namespace vesparo::frei0r {
 
 namespace {
 
@@ -29,9 +29,9 @@ const ParamInfo& InfoOf(Param param) { return kParams[static_cast<int>(param)]; 
 // The component and the title prepared from one set of parameters. Members go in reverse order:
 // the session's layer holds a surface of the component's device, which goes before the component.
 struct TitleInstance::Prepared {
-  vesparo_render::ComponentHost host;
-  vesparo_render::TitleDocument document;
-  std::unique_ptr<vesparo_render::TitleSession> session;
+  vesparo::render::ComponentHost host;
+  vesparo::render::TitleDocument document;
+  std::unique_ptr<vesparo::render::TitleSession> session;
   std::vector<std::uint8_t> under;
 };
 
@@ -85,20 +85,20 @@ void TitleInstance::PrepareIfChanged() {
   auto prepared = std::make_unique<Prepared>();
   try {
     prepared->document = ReadTitleFileWith(m_settings.titleFile, m_settings.overrides);
-  } catch (const vesparo_render::TitleFileError& error) {
+  } catch (const vesparo::render::TitleFileError& error) {
     Report(error.what());
     return;
   }
   // The host's frame is the output: the title is placed in it at the host's size.
   prepared->document.frameWidth = static_cast<int>(m_width);
   prepared->document.frameHeight = static_cast<int>(m_height);
-  prepared->document.background = refhost::Background::Colour(refhost::Rgba8{0, 0, 0, 0});
+  prepared->document.background = vesparo::refhost::Background::Colour(vesparo::refhost::Rgba8{0, 0, 0, 0});
   std::string error;
   if (!prepared->host.Load(m_component, &error)) {
     Report(error);
     return;
   }
-  prepared->session = std::make_unique<vesparo_render::TitleSession>(prepared->document, prepared->host.Vesparo());
+  prepared->session = std::make_unique<vesparo::render::TitleSession>(prepared->document, prepared->host.Vesparo());
   if (!prepared->session->Prepare(&error)) {
     Report(m_settings.titleFile + ": " + error);
     return;
@@ -122,14 +122,15 @@ void TitleInstance::Update(double time, const std::uint32_t* in, std::uint32_t* 
   try {
     PrepareIfChanged();
     if (!m_prepared) return PassThrough(in, out);
-    vesparo_render::TitleSession& session = *m_prepared->session;
+    vesparo::render::TitleSession& session = *m_prepared->session;
     const double frame = std::round((time - m_start) * session.FrameRate());
     if (!(frame >= 0.0 && frame < session.FrameCount())) return PassThrough(in, out);
     const std::size_t bytes = static_cast<std::size_t>(m_width) * m_height * 4;
     std::string error;
     const std::vector<std::uint8_t>* drawn = nullptr;
     if (m_overFrame && in != nullptr) {
-      m_prepared->under.assign(reinterpret_cast<const std::uint8_t*>(in), reinterpret_cast<const std::uint8_t*>(in) + bytes);
+      m_prepared->under.assign(reinterpret_cast<const std::uint8_t*>(in),
+                               reinterpret_cast<const std::uint8_t*>(in) + bytes);
       drawn = session.RenderFrameOver(static_cast<int>(frame), m_prepared->under, &error);
     } else {
       drawn = session.RenderFrame(static_cast<int>(frame), &error);
@@ -148,4 +149,4 @@ void TitleInstance::Update(double time, const std::uint32_t* in, std::uint32_t* 
   }
 }
 
-}  // namespace vesparo_frei0r
+}  // namespace vesparo::frei0r

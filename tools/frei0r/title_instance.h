@@ -12,7 +12,7 @@
 
 #include "tools/frei0r/title_overrides.h"
 
-namespace vesparo_frei0r {
+namespace vesparo::frei0r {
 
 // The parameters in the order the host sees them.
 enum class Param { kTitleFile, kStart, kLines, kColour, kEffect, kCount };
@@ -63,8 +63,8 @@ class TitleInstance {
   Settings m_settings;
   double m_start = 0.0;
   std::optional<Settings> m_preparedFor;  // what m_prepared was made from (even when that failed)
-  std::unique_ptr<Prepared> m_prepared;     // null while the title cannot be used
+  std::unique_ptr<Prepared> m_prepared;   // null while the title cannot be used
   std::string m_lastReport;
 };
 
-}  // namespace vesparo_frei0r
+}  // namespace vesparo::frei0r

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-namespace vesparo_frei0r {
+namespace vesparo::frei0r {
 
 using json = nlohmann::json;
 
@@ -22,15 +22,15 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-vesparo_render::TitleDocument ReadTitleFileWith(const std::filesystem::path& path, const TitleOverrides& overrides) {
+vesparo::render::TitleDocument ReadTitleFileWith(const std::filesystem::path& path, const TitleOverrides& overrides) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw vesparo_render::TitleFileError(path.string() + ": cannot be read");
+  if (!in) throw vesparo::render::TitleFileError(path.string() + ": cannot be read");
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) throw vesparo_render::TitleFileError(path.string() + ": cannot be read");
+  if (in.bad()) throw vesparo::render::TitleFileError(path.string() + ": cannot be read");
   json root = json::parse(text.str(), nullptr, false);
   // Not JSON, or not an object: the reader says what is wrong with it.
-  if (!root.is_object() || !root["text"].is_object()) return vesparo_render::ParseTitleDocument(text.str(), path);
+  if (!root.is_object() || !root["text"].is_object()) return vesparo::render::ParseTitleDocument(text.str(), path);
   // The host's frame is what the title is drawn over: the file's background (an image that
   // vesparo-render would read, say) plays no part.
   root.erase("background");
@@ -50,7 +50,7 @@ vesparo_render::TitleDocument ReadTitleFileWith(const std::filesystem::path& pat
       rename(effect);
     }
   }
-  return vesparo_render::ParseTitleDocument(root.dump(), path);
+  return vesparo::render::ParseTitleDocument(root.dump(), path);
 }
 
-}  // namespace vesparo_frei0r
+}  // namespace vesparo::frei0r

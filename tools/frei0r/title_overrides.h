@@ -9,7 +9,7 @@
 
 #include "tools/vesparo-render/title_file.h"
 
-namespace vesparo_frei0r {
+namespace vesparo::frei0r {
 
 struct TitleOverrides {
   std::string lines;   // UTF-8, one line per line break; empty keeps the file's lines
@@ -21,7 +21,7 @@ struct TitleOverrides {
 // parameter box takes a single line).
 std::vector<std::string> SplitLines(const std::string& text);
 
-// Throws vesparo_render::TitleFileError as ReadTitleFile does.
-vesparo_render::TitleDocument ReadTitleFileWith(const std::filesystem::path& path, const TitleOverrides& overrides);
+// Throws vesparo::render::TitleFileError as ReadTitleFile does.
+vesparo::render::TitleDocument ReadTitleFileWith(const std::filesystem::path& path, const TitleOverrides& overrides);
 
-}  // namespace vesparo_frei0r
+}  // namespace vesparo::frei0r

@@ -16,8 +16,8 @@ namespace {
 constexpr LONG kHeights[] = {16, 17, 33, 39, 40, 80, -40, -80, 0};
 // Latin letters with ascenders, descenders and negative bearings, punctuation, a space, Latin-1, Greek
 // and Cyrillic: characters the font has, so that no fallback font takes part.
-constexpr UINT kCharacters[] = {'A', 'g', 'W', 'H', 'i', 'j', 'f', 'Q', 'y', '@', '1', '.', ' ',
-                                0x00E9, 0x00C5, 0x03A9, 0x03B2, 0x0416};
+constexpr UINT kCharacters[] = {'A', 'g', 'W', 'H', 'i',    'j',    'f',    'Q',    'y',
+                                '@', '1', '.', ' ', 0x00E9, 0x00C5, 0x03A9, 0x03B2, 0x0416};
 
 std::uint64_t Fnv1a(std::uint64_t hash, const unsigned char* bytes, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
   std::u16string face = u"DejaVu Sans";
   if (argc > 1) {
     face.clear();
-    for (const char* c = argv[1]; *c != '\0'; ++c) face.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
+    for (const char* c = argv[1]; *c != '\0'; ++c)
+      face.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
   }
   HDC dc = GetDC(nullptr);
   if (dc == nullptr) {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-namespace vesparo_trace {
+namespace vesparo::trace {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::string MatrixText(const D3DXMATRIX& matrix) {
   return text;
 }
 
-}  // namespace vesparo_trace
+}  // namespace vesparo::trace

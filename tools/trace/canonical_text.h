@@ -7,7 +7,7 @@
 
 #include "host/d3dx_matrix.h"
 
-namespace vesparo_trace {
+namespace vesparo::trace {
 
 std::string FloatText(float value);
 std::string Hex32(std::uint32_t value);  // "0x" and eight lower-case digits
@@ -15,4 +15,4 @@ std::string HresultText(std::int32_t hr);
 // The sixteen elements row by row, separated by spaces.
 std::string MatrixText(const D3DXMATRIX& matrix);
 
-}  // namespace vesparo_trace
+}  // namespace vesparo::trace

@@ -1,6 +1,6 @@
 #include "tools/trace/effect_request.h"
 
-namespace vesparo_trace {
+namespace vesparo::trace {
 
 EffectParams Request(UINT32 plateStyle, COLORREF plateColor, INT32 plateAlpha, RECT startRect,
                      const std::vector<EffectProperty>& properties) {
@@ -13,4 +13,4 @@ EffectParams Request(UINT32 plateStyle, COLORREF plateColor, INT32 plateAlpha, R
   return params;
 }
 
-}  // namespace vesparo_trace
+}  // namespace vesparo::trace

@@ -6,9 +6,9 @@
 
 #include "host/effect_params.h"
 
-namespace vesparo_trace {
+namespace vesparo::trace {
 
 EffectParams Request(UINT32 plateStyle, COLORREF plateColor, INT32 plateAlpha, RECT startRect,
                      const std::vector<EffectProperty>& properties);
 
-}  // namespace vesparo_trace
+}  // namespace vesparo::trace

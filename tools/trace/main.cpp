@@ -40,8 +40,7 @@ class ComponentLibrary {
     const auto slash = path.find_last_of(VESPARO_WIDE("\\/"));
     path = (slash == WideString::npos ? WideString() : path.substr(0, slash + 1)) + VESPARO_WIDE("Vesparo.DLL");
     m_module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (m_module != nullptr)
-      m_create = ProcAs<DllCreateInstanceFn>(GetProcAddress(m_module, "DllCreateInstance"));
+    if (m_module != nullptr) m_create = ProcAs<DllCreateInstanceFn>(GetProcAddress(m_module, "DllCreateInstance"));
   }
   ~ComponentLibrary() {
     if (m_module != nullptr) FreeLibrary(m_module);
@@ -61,7 +60,8 @@ ComPtr<IVesparo> NewComponent(DllCreateInstanceFn create) {
   ComPtr<IVesparo> vesparo;
   const HRESULT created = create(CLSID_Vesparo, IID_IVesparo, reinterpret_cast<void**>(vesparo.Put()));
   if (FAILED(created) || !vesparo) {
-    std::fprintf(stderr, "vesparo-trace: DllCreateInstance failed with %s\n", vesparo_trace::HresultText(created).c_str());
+    std::fprintf(stderr, "vesparo-trace: DllCreateInstance failed with %s\n",
+                 vesparo::trace::HresultText(created).c_str());
     return nullptr;
   }
   return vesparo;
@@ -69,28 +69,28 @@ ComPtr<IVesparo> NewComponent(DllCreateInstanceFn create) {
 
 // One frame under its heading ("frame <label> type T time t duration d"), its renderer calls and
 // the result.
-void TraceFrame(IVesparo* vesparo, vesparo_trace::TraceRenderer* renderer, const std::string& label,
-                const EffectParams& params, const vesparo_trace::Timing& timing) {
+void TraceFrame(IVesparo* vesparo, vesparo::trace::TraceRenderer* renderer, const std::string& label,
+                const EffectParams& params, const vesparo::trace::Timing& timing) {
   renderer->Line("frame " + label + " type " + std::to_string(params.effectType) + " time " +
                  std::to_string(timing.time) + " duration " + std::to_string(timing.duration));
   const HRESULT hr = vesparo->DrawEffect(timing.time, timing.duration, &params, renderer);
-  renderer->Line("  -> " + vesparo_trace::HresultText(hr));
+  renderer->Line("  -> " + vesparo::trace::HresultText(hr));
 }
 
 // The whole trace, or an empty string when the component cannot be made.
 std::string Trace(DllCreateInstanceFn create) {
   ComPtr<IVesparo> vesparo = NewComponent(create);
   if (!vesparo) return {};
-  auto renderer = ComPtr<vesparo_trace::TraceRenderer>::Adopt(new vesparo_trace::TraceRenderer());
+  auto renderer = ComPtr<vesparo::trace::TraceRenderer>::Adopt(new vesparo::trace::TraceRenderer());
   renderer->Line("vesparo-trace 1");
-  for (const vesparo_trace::Setup& setup : vesparo_trace::TraceSetups()) {
+  for (const vesparo::trace::Setup& setup : vesparo::trace::TraceSetups()) {
     vesparo->SetFrameSize(setup.frameWidth, setup.frameHeight);
     renderer->titleWidth = setup.titleWidth;
     renderer->titleHeight = setup.titleHeight;
-    for (INT32 type : vesparo_trace::TraceEffectTypes()) {
+    for (INT32 type : vesparo::trace::TraceEffectTypes()) {
       EffectParams params = setup.params;
       params.effectType = type;
-      for (const vesparo_trace::Timing& timing : vesparo_trace::TraceTimings())
+      for (const vesparo::trace::Timing& timing : vesparo::trace::TraceTimings())
         TraceFrame(vesparo.Get(), renderer.Get(), setup.name, params, timing);
     }
   }
@@ -105,31 +105,31 @@ std::string Trace(DllCreateInstanceFn create) {
 std::string TitleTrace(DllCreateInstanceFn create) {
   ComPtr<IVesparo> vesparo = NewComponent(create);
   if (!vesparo) return {};
-  auto renderer = ComPtr<vesparo_trace::TraceRenderer>::Adopt(new vesparo_trace::TraceRenderer());
+  auto renderer = ComPtr<vesparo::trace::TraceRenderer>::Adopt(new vesparo::trace::TraceRenderer());
   renderer->Line("vesparo-trace titles 1");
-  vesparo->SetFrameSize(vesparo_trace::kTitleFrameWidth, vesparo_trace::kTitleFrameHeight);
-  for (const vesparo_trace::TitleCase& title : vesparo_trace::TraceTitles()) {
+  vesparo->SetFrameSize(vesparo::trace::kTitleFrameWidth, vesparo::trace::kTitleFrameHeight);
+  for (const vesparo::trace::TitleCase& title : vesparo::trace::TraceTitles()) {
     const TitleTextSpec* spec = title.record.Spec();
     renderer->Line("title " + title.name + " " + std::to_string(spec->width) + " x " + std::to_string(spec->height) +
                    " lines " + std::to_string(spec->lineCount));
     INT32 width = -1, height = -1;
     const HRESULT measured = vesparo->MeasureTitle(spec, &width, &height);
-    renderer->Line("  MeasureTitle -> " + vesparo_trace::HresultText(measured) + " " + std::to_string(width) + " x " +
+    renderer->Line("  MeasureTitle -> " + vesparo::trace::HresultText(measured) + " " + std::to_string(width) + " x " +
                    std::to_string(height));
-    auto layer = ComPtr<vesparo_trace::TraceLayer>::Adopt(new vesparo_trace::TraceLayer(renderer.Get()));
+    auto layer = ComPtr<vesparo::trace::TraceLayer>::Adopt(new vesparo::trace::TraceLayer(renderer.Get()));
     renderer->Line("  PrepareTitle");
     const HRESULT prepared = vesparo->PrepareTitle(spec, layer.Get());
-    renderer->Line("  -> " + vesparo_trace::HresultText(prepared));
+    renderer->Line("  -> " + vesparo::trace::HresultText(prepared));
     renderer->Line(layer->SurfaceText());
     renderer->titleWidth = static_cast<UINT>(layer->width);
     renderer->titleHeight = static_cast<UINT>(layer->height);
     for (int i = 0; i < 4; ++i) renderer->titleRegion[i] = layer->region[i];
-    for (const vesparo_trace::GlyphRequest& request : vesparo_trace::GlyphRequests()) {
+    for (const vesparo::trace::GlyphRequest& request : vesparo::trace::GlyphRequests()) {
       EffectParams params = request.params;
       params.startRect = title.startRect;
-      for (INT32 type : vesparo_trace::GlyphEffectTypes()) {
+      for (INT32 type : vesparo::trace::GlyphEffectTypes()) {
         params.effectType = type;
-        for (const vesparo_trace::Timing& timing : vesparo_trace::GlyphTimings())
+        for (const vesparo::trace::Timing& timing : vesparo::trace::GlyphTimings())
           TraceFrame(vesparo.Get(), renderer.Get(), title.name + " " + request.name, params, timing);
       }
     }

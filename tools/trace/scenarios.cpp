@@ -3,7 +3,7 @@
 #include "host/effect_codes.h"
 #include "tools/trace/effect_request.h"
 
-namespace vesparo_trace {
+namespace vesparo::trace {
 
 std::vector<Setup> TraceSetups() {
   return {
@@ -47,8 +47,8 @@ std::vector<INT32> TraceEffectTypes() {
 }
 
 std::vector<Timing> TraceTimings() {
-  return {{0, 100},  {1, 100},  {10, 100}, {15, 100}, {20, 100}, {25, 100}, {50, 100}, {75, 100},
-          {85, 100}, {98, 100}, {99, 100}, {150, 100}, {0, 0},   {1, 0},    {0, 1},    {2, 1}};
+  return {{0, 100},  {1, 100},  {10, 100}, {15, 100},  {20, 100}, {25, 100}, {50, 100}, {75, 100},
+          {85, 100}, {98, 100}, {99, 100}, {150, 100}, {0, 0},    {1, 0},    {0, 1},    {2, 1}};
 }
 
-}  // namespace vesparo_trace
+}  // namespace vesparo::trace

@@ -8,7 +8,7 @@
 
 #include "host/effect_params.h"
 
-namespace vesparo_trace {
+namespace vesparo::trace {
 
 // One request and frame size, drawn for every effect type and time.
 struct Setup {
@@ -29,4 +29,4 @@ std::vector<Setup> TraceSetups();
 std::vector<INT32> TraceEffectTypes();
 std::vector<Timing> TraceTimings();
 
-}  // namespace vesparo_trace
+}  // namespace vesparo::trace

@@ -9,7 +9,7 @@
 #include "host/effect_params.h"
 #include "host/title_text_spec.h"
 
-namespace vesparo_trace {
+namespace vesparo::trace {
 
 // A TitleTextSpec with its rows, in one block of memory.
 class TitleRecord {
@@ -42,4 +42,4 @@ std::vector<INT32> GlyphEffectTypes();
 std::vector<GlyphRequest> GlyphRequests();
 std::vector<Timing> GlyphTimings();
 
-}  // namespace vesparo_trace
+}  // namespace vesparo::trace

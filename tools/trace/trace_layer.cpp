@@ -6,7 +6,7 @@
 #include "tools/trace/canonical_text.h"
 #include "tools/trace/trace_renderer.h"
 
-namespace vesparo_trace {
+namespace vesparo::trace {
 
 HRESULT TraceLayer::SetTitleSurface(IDirect3DSurface9* surface, INT32 surfaceWidth, INT32 surfaceHeight, float scale,
                                     DWORD value) {
@@ -40,8 +40,7 @@ HRESULT TraceLayer::SetTitleRegion(const INT32 record[4]) {
 std::string TraceLayer::SurfaceText() const {
   if (!m_surface || width <= 0 || height <= 0) return "  surface none";
   D3DLOCKED_RECT locked{};
-  if (FAILED(m_surface->LockRect(&locked, nullptr, 0)) || locked.pBits == nullptr)
-    return "  surface not readable";
+  if (FAILED(m_surface->LockRect(&locked, nullptr, 0)) || locked.pBits == nullptr) return "  surface not readable";
   std::uint64_t hash = 0xCBF29CE484222325ull;
   long inked = 0;
   INT32 left = width, top = height, right = -1, bottom = -1;
@@ -76,4 +75,4 @@ std::string TraceLayer::SurfaceText() const {
   return text;
 }
 
-}  // namespace vesparo_trace
+}  // namespace vesparo::trace

@@ -8,7 +8,7 @@
 #include "host/host_interfaces.h"
 #include "host/ref_counted.h"
 
-namespace vesparo_trace {
+namespace vesparo::trace {
 
 class TraceRenderer;
 
@@ -37,4 +37,4 @@ class TraceLayer final : public RefCounted<ITitleLayer> {
   ComPtr<IDirect3DSurface9> m_surface;
 };
 
-}  // namespace vesparo_trace
+}  // namespace vesparo::trace

@@ -4,7 +4,7 @@
 
 #include "tools/trace/canonical_text.h"
 
-namespace vesparo_trace {
+namespace vesparo::trace {
 
 namespace {
 
@@ -111,4 +111,4 @@ void TraceRenderer::WriteVertices(const QuadBuffer& quad) {
   quad.vertexBuffer->Unlock();
 }
 
-}  // namespace vesparo_trace
+}  // namespace vesparo::trace

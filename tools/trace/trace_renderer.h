@@ -8,7 +8,7 @@
 #include "host/host_interfaces.h"
 #include "host/ref_counted.h"
 
-namespace vesparo_trace {
+namespace vesparo::trace {
 
 class TraceRenderer final : public RefCounted<IEffectRenderer> {
  public:
@@ -36,4 +36,4 @@ class TraceRenderer final : public RefCounted<IEffectRenderer> {
   void WriteVertices(const QuadBuffer& quad);
 };
 
-}  // namespace vesparo_trace
+}  // namespace vesparo::trace

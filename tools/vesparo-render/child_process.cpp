@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -181,4 +181,4 @@ std::string ChildProcess::ErrorText() const {
   return text;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

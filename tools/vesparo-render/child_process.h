@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // Which of the child's standard streams are ours; those that are not are shared with this program
 // (standard output goes nowhere when the child's output is not read).
@@ -55,4 +55,4 @@ class ChildProcess {
   int m_pid = -1;
 };
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

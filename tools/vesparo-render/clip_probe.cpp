@@ -7,7 +7,7 @@
 
 #include "tools/vesparo-render/media_tool.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -81,9 +81,17 @@ int ClipInfo::ExpectedFramesAt(double rate) const {
 
 std::vector<std::string> FfprobeArguments(const std::string& ffprobe, const std::filesystem::path& clip) {
   // The clip goes through the file protocol, so that no name is taken for another protocol.
-  return {ffprobe, "-v", "error", "-show_entries", "stream=codec_type,codec_name,width,height,avg_frame_rate,r_frame_rate,color_space,color_range,"
+  return {ffprobe,
+          "-v",
+          "error",
+          "-show_entries",
+          "stream=codec_type,codec_name,width,height,avg_frame_rate,r_frame_rate,color_space,color_range,"
           "color_primaries,color_transfer",
-          "-show_entries", "format=duration", "-of", "json", "file:" + std::filesystem::absolute(clip).string()};
+          "-show_entries",
+          "format=duration",
+          "-of",
+          "json",
+          "file:" + std::filesystem::absolute(clip).string()};
 }
 
 bool ParseProbeReport(const std::string& report, ClipInfo* info, std::string* error) {
@@ -118,4 +126,4 @@ bool ProbeClip(const std::string& ffprobe, const std::filesystem::path& clip, Cl
   return true;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

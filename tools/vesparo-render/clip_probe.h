@@ -1,5 +1,6 @@
 // What ffprobe says about a clip: the size and rate of its first video stream, its length and its
-// audio and its colour tags, so that its frames can be decoded, drawn over and encoded again at their own size and rate.
+// audio and its colour tags, so that its frames can be decoded, drawn over and encoded again at their own size and
+// rate.
 #pragma once
 
 #include <filesystem>
@@ -9,14 +10,14 @@
 
 #include "tools/vesparo-render/video_encoding.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 struct ClipInfo {
   int width = 0;
   int height = 0;
   int rateNumerator = 0;  // frames per second as ffprobe gives it, e.g. 30000/1001
   int rateDenominator = 1;
-  double seconds = 0.0;        // 0 when unknown
+  double seconds = 0.0;                   // 0 when unknown
   std::optional<std::string> audioCodec;  // the first audio stream's codec, if there is one
   ColourTags colours{"", "", "", ""};     // the video's tags, empty where it has none
 
@@ -37,4 +38,4 @@ bool ParseProbeReport(const std::string& report, ClipInfo* info, std::string* er
 // Runs ffprobe on clip; false with ffprobe's own message (or why it could not run) in *error.
 bool ProbeClip(const std::string& ffprobe, const std::filesystem::path& clip, ClipInfo* info, std::string* error);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -1,6 +1,6 @@
 #include "tools/vesparo-render/colour_bleed.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 void BleedColourIntoTransparency(std::vector<std::uint8_t>* rgba, int width, int height, int radius) {
   const std::vector<std::uint8_t> source = *rgba;
@@ -26,4 +26,4 @@ void BleedColourIntoTransparency(std::vector<std::uint8_t>* rgba, int width, int
   }
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // rgba: width × height straight RGBA8 pixels; each alpha-0 pixel within radius pixels of a drawn one
 // gets the alpha-weighted mean colour of the drawn pixels in its (2 radius + 1) square. Alphas stay.
 void BleedColourIntoTransparency(std::vector<std::uint8_t>* rgba, int width, int height, int radius);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -81,4 +81,4 @@ bool ComponentHost::CreateObject(ComPtr<IVesparo>* object, std::string* error) c
   return true;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -9,7 +9,7 @@
 #include "host/vesparo.h"
 #include "platform/win32_kernel.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // The folder of the running program.
 std::filesystem::path ProgramDirectory();
@@ -36,4 +36,4 @@ class ComponentHost {
   ComPtr<IVesparo> m_vesparo;
 };
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

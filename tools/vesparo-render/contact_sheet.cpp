@@ -2,7 +2,7 @@
 
 #include "tools/vesparo-render/png_frames.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 bool WriteContactSheet(const std::filesystem::path& target, int columns, int rows, int cellWidth, int frameCount,
                        int width, int height, const FrameSource& frames, const ProgressReport& progress,
@@ -54,4 +54,4 @@ bool WriteContactSheet(const std::filesystem::path& target, int columns, int row
   return WritePngFrame(target, sheetW, sheetH, sheet, error);
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

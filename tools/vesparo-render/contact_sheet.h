@@ -6,7 +6,7 @@
 
 #include "tools/vesparo-render/frame_source.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // columns × rows frames spread evenly from the first to the last, each scaled down to at most
 // cellWidth pixels wide.
@@ -19,4 +19,4 @@ bool WriteContactSheet(const std::filesystem::path& target, int columns, int row
                        const std::vector<int>& indices, int width, int height, const FrameSource& frames,
                        const ProgressReport& progress, std::string* error);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

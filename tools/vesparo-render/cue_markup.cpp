@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -20,9 +20,9 @@ std::size_t TagLength(const std::string& text, std::size_t at) {
   if (first < close && text[first] == '/') ++first;
   if (first >= close) return 0;
   if (IsAsciiLetter(text[first])) return close - at + 1;
-  const bool timestamp = std::all_of(text.begin() + static_cast<std::ptrdiff_t>(first),
-                                     text.begin() + static_cast<std::ptrdiff_t>(close),
-                                     [](char c) { return (c >= '0' && c <= '9') || c == ':' || c == '.'; });
+  const bool timestamp =
+      std::all_of(text.begin() + static_cast<std::ptrdiff_t>(first), text.begin() + static_cast<std::ptrdiff_t>(close),
+                  [](char c) { return (c >= '0' && c <= '9') || c == ':' || c == '.'; });
   return timestamp ? close - at + 1 : 0;
 }
 
@@ -42,8 +42,12 @@ std::size_t Reference(const std::string& text, std::size_t at, std::string* repl
   static const struct {
     const char* name;
     const char* text;
-  } kReferences[] = {{"&amp;", "&"},           {"&lt;", "<"},           {"&gt;", ">"},
-                     {"&nbsp;", "\xC2\xA0"}, {"&lrm;", "\xE2\x80\x8E"}, {"&rlm;", "\xE2\x80\x8F"},
+  } kReferences[] = {{"&amp;", "&"},
+                     {"&lt;", "<"},
+                     {"&gt;", ">"},
+                     {"&nbsp;", "\xC2\xA0"},
+                     {"&lrm;", "\xE2\x80\x8E"},
+                     {"&rlm;", "\xE2\x80\x8F"},
                      {"&quot;", "\""}};
   for (const auto& reference : kReferences) {
     const std::string name = reference.name;
@@ -116,4 +120,4 @@ CueText ReadCueMarkup(const std::vector<std::string>& lines, CueSyntax syntax) {
   return cue;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 enum class CueSyntax { kSrt, kWebVtt };
 
@@ -22,4 +22,4 @@ struct CueText {
 // &nbsp;, &lrm;, &rlm;) are decoded; SRT's {\...} override blocks are markup too.
 CueText ReadCueMarkup(const std::vector<std::string>& lines, CueSyntax syntax);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

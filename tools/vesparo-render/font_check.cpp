@@ -8,7 +8,7 @@
 #include <memory>
 #include <set>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -29,7 +29,8 @@ struct ObjectSetDeleter {
 };
 
 std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
@@ -117,4 +118,4 @@ void CheckFonts(const TitleText& text, Warnings* warnings) {
                   " no glyph in any installed font: " + list);
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -6,8 +6,8 @@
 #include "tools/vesparo-render/title_file.h"
 #include "tools/vesparo-render/warnings.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 void CheckFonts(const TitleText& text, Warnings* warnings);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -1,7 +1,6 @@
 #include "tools/vesparo-render/frame_pattern.h"
 
-
-namespace vesparo_render {
+namespace vesparo::render {
 
 std::optional<FramePattern> FramePattern::Parse(const std::string& pattern) {
   FramePattern result;
@@ -37,8 +36,9 @@ std::optional<FramePattern> FramePattern::Parse(const std::string& pattern) {
 
 std::string FramePattern::Name(int index) const {
   std::string number = std::to_string(index);
-  if (static_cast<int>(number.size()) < m_width) number.insert(0, static_cast<std::size_t>(m_width) - number.size(), '0');
+  if (static_cast<int>(number.size()) < m_width)
+    number.insert(0, static_cast<std::size_t>(m_width) - number.size(), '0');
   return m_before + number + m_after;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

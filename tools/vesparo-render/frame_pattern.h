@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // A file name pattern with one printf-style number field, %d or %0Nd (N up to 9); "%%" is a
 // literal percent sign. Anything else (other conversions, two fields) is not a pattern.
@@ -20,4 +20,4 @@ class FramePattern {
   int m_width = 0;
 };
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

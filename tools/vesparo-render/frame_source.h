@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // Renders frame index into rgba (width × height × 4); false with the reason in *error.
 using FrameSource = std::function<const std::vector<std::uint8_t>*(int index, std::string* error)>;
 // Told after every frame: frames done of frames total.
 using ProgressReport = std::function<void(int done, int total)>;
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -6,11 +6,11 @@
 
 #include "refhost/title_layer.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 InkProbeLayer* InkProbeLayer::Create() { return new (std::nothrow) InkProbeLayer(); }
 
-const IID& InkProbeLayer::InterfaceId() const { return refhost::IID_ITitleLayer; }
+const IID& InkProbeLayer::InterfaceId() const { return vesparo::refhost::IID_ITitleLayer; }
 
 HRESULT InkProbeLayer::SetTitleSurface(IDirect3DSurface9* surface, INT32 width, INT32 height, float scale, DWORD) {
   m_surface = ComPtr<IDirect3DSurface9>::Share(surface);
@@ -44,4 +44,4 @@ std::optional<InkBox> InkProbeLayer::FindInk() const {
   return box;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -9,7 +9,7 @@
 #include "host/host_interfaces.h"
 #include "host/ref_counted.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // Surface pixels, right and bottom exclusive.
 struct InkBox {
@@ -41,4 +41,4 @@ class InkProbeLayer final : public RefCounted<ITitleLayer> {
   float m_scale = 0.0f;
 };
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -30,4 +30,4 @@ InterruptionGuard::~InterruptionGuard() {
 
 bool Interrupted() { return g_interrupted != 0; }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

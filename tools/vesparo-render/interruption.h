@@ -3,7 +3,7 @@
 // the way out, as for any other failure.
 #pragma once
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 class InterruptionGuard {
  public:
@@ -16,4 +16,4 @@ class InterruptionGuard {
 // True once one of the signals arrived while a guard lived.
 bool Interrupted();
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

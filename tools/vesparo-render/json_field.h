@@ -14,7 +14,7 @@
 
 #include "tools/vesparo-render/title_file.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 using nlohmann::json;
 
@@ -44,7 +44,8 @@ class JsonField {
     for (const auto& [key, value] : m_value.items()) {
       bool found = false;
       for (const char* k : known) found = found || key == k;
-      if (!found) JsonField(value, m_pointer + "/" + Escape(key), m_file).Fail("no such field (known: " + List(known) + ")");
+      if (!found)
+        JsonField(value, m_pointer + "/" + Escape(key), m_file).Fail("no such field (known: " + List(known) + ")");
     }
   }
   bool Bool() const {
@@ -65,9 +66,8 @@ class JsonField {
     const std::string range = "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
     if (!m_value.is_number_integer()) FailGot(range);
     // Compared as 64-bit values before any narrowing.
-    const bool tooLarge = m_value.is_number_unsigned()
-                              ? m_value.get<std::uint64_t>() > static_cast<std::uint64_t>(high)
-                              : m_value.get<std::int64_t>() > high;
+    const bool tooLarge = m_value.is_number_unsigned() ? m_value.get<std::uint64_t>() > static_cast<std::uint64_t>(high)
+                                                       : m_value.get<std::int64_t>() > high;
     if (tooLarge || (!m_value.is_number_unsigned() && m_value.get<std::int64_t>() < low) ||
         (m_value.is_number_unsigned() && low > 0 && m_value.get<std::uint64_t>() < static_cast<std::uint64_t>(low)))
       FailGot(range);
@@ -94,8 +94,10 @@ class JsonField {
       values[i] = 0;
       for (int j = 0; j < 2; ++j) {
         const char c = text[1 + i * 2 + j];
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
         if (digit < 0) FailGot("a colour as \"#RRGGBB\"");
         values[i] = values[i] * 16 + static_cast<unsigned>(digit);
       }
@@ -154,4 +156,4 @@ class JsonField {
 // failures name the value's file and place. Throws TitleFileError.
 TitleDocument ReadTitleValue(const JsonField& top);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

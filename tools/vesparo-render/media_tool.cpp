@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 bool StartMediaTool(ChildProcess& child, const std::vector<std::string>& arguments, const ChildStreams& streams,
                     const std::string& neededBy, std::string* error) {
@@ -17,4 +17,4 @@ bool StartMediaTool(ChildProcess& child, const std::vector<std::string>& argumen
   return false;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

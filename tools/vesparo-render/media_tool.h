@@ -7,7 +7,7 @@
 
 #include "tools/vesparo-render/child_process.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // Starts arguments[0] (ffmpeg or ffprobe) in child. When the program is not found, *error reads
 // "<neededBy> needs <program>, which was not found (<the system's reason>)", with ffprobe named as
@@ -15,4 +15,4 @@ namespace vesparo_render {
 bool StartMediaTool(ChildProcess& child, const std::vector<std::string>& arguments, const ChildStreams& streams,
                     const std::string& neededBy, std::string* error);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

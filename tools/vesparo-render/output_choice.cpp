@@ -6,7 +6,7 @@
 
 #include "tools/vesparo-render/video_output.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::filesystem::path FirstOutputFile(const OutputChoice& choice) {
   return choice.pattern ? std::filesystem::path(choice.pattern->Name(0)) : choice.target;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -9,16 +9,16 @@
 #include "tools/vesparo-render/frame_pattern.h"
 #include "tools/vesparo-render/tool_arguments.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 enum class OutputKind {
-  kFrame,           // one PNG frame (--at, or the middle)
-  kContactSheet,    // --sheet COLSxROWS
-  kSheetByEffect,   // --sheet-by-effect N
-  kFrameSeries,     // a PNG pattern such as frames/%04d.png
-  kAnimatedWebp,    // .webp
-  kVideo,           // .mp4, .mkv, .mov, .webm
-  kOverClip,        // a video output with --over
+  kFrame,          // one PNG frame (--at, or the middle)
+  kContactSheet,   // --sheet COLSxROWS
+  kSheetByEffect,  // --sheet-by-effect N
+  kFrameSeries,    // a PNG pattern such as frames/%04d.png
+  kAnimatedWebp,   // .webp
+  kVideo,          // .mp4, .mkv, .mov, .webm
+  kOverClip,       // a video output with --over
 };
 
 struct OutputChoice {
@@ -35,4 +35,4 @@ bool ChooseOutput(const ToolArguments& arguments, OutputChoice* choice, std::str
 // The file whose creation shows that the output can be written: the target, or a series' first frame.
 std::filesystem::path FirstOutputFile(const OutputChoice& choice);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <system_error>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 // A name no other run or output of this run uses at the same time.
@@ -99,4 +99,4 @@ bool WriteWholeFile(const std::filesystem::path& target, const void* data, std::
   return true;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 class OutputFile {
  public:
@@ -41,4 +41,4 @@ class OutputFile {
 // Writes bytes to target through an OutputFile; false with the reason in *error.
 bool WriteWholeFile(const std::filesystem::path& target, const void* data, std::size_t size, std::string* error);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -3,7 +3,7 @@
 #include "tools/vesparo-render/media_tool.h"
 #include "tools/vesparo-render/output_file.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -27,25 +27,30 @@ std::vector<std::string> AudioArguments(const OverClipJob& job) {
 }  // namespace
 
 std::vector<std::string> ClipDecoderArguments(const OverClipJob& job) {
-  std::vector<std::string> arguments = {job.ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin",
-                                        "-i", FileUrl(job.clip), "-map", "0:v:0"};
+  std::vector<std::string> arguments = {job.ffmpeg, "-hide_banner",    "-loglevel", "error", "-nostdin",
+                                        "-i",       FileUrl(job.clip), "-map",      "0:v:0"};
   // To RGBA with the clip's own matrix and range, which the encoder converts back with.
   const std::string size =
       job.scale ? "w=" + std::to_string(job.width) + ":h=" + std::to_string(job.height) + ":" : std::string();
-  arguments.insert(arguments.end(), {"-vf", "scale=" + size + "in_color_matrix=" + ConversionMatrix(job.colours.matrix) +
-                                                ":in_range=" + ConversionRange(job.colours.range) +
-                                                ":flags=bicubic+accurate_rnd+full_chroma_int,format=rgba"});
+  arguments.insert(arguments.end(),
+                   {"-vf", "scale=" + size + "in_color_matrix=" + ConversionMatrix(job.colours.matrix) +
+                               ":in_range=" + ConversionRange(job.colours.range) +
+                               ":flags=bicubic+accurate_rnd+full_chroma_int,format=rgba"});
   // A constant rate, so that frame i stands at i ÷ rate seconds.
   arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
   return arguments;
 }
 
 std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std::filesystem::path& output) {
-  std::vector<std::string> arguments = {job.ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                                        "-f", "rawvideo", "-pix_fmt", "rgba",
-                                        "-s", std::to_string(job.width) + "x" + std::to_string(job.height),
-                                        "-r", job.rate, "-i", "pipe:0", "-i", FileUrl(job.clip),
-                                        "-map", "0:v:0", "-map", "1:a?"};
+  std::vector<std::string> arguments = {
+      job.ffmpeg, "-hide_banner", "-loglevel",
+      "error",    "-nostdin",     "-y",
+      "-f",       "rawvideo",     "-pix_fmt",
+      "rgba",     "-s",           std::to_string(job.width) + "x" + std::to_string(job.height),
+      "-r",       job.rate,       "-i",
+      "pipe:0",   "-i",           FileUrl(job.clip),
+      "-map",     "0:v:0",        "-map",
+      "1:a?"};
   const std::vector<std::string> audio = AudioArguments(job);
   arguments.insert(arguments.end(), audio.begin(), audio.end());
   const std::vector<std::string> video = EncoderArguments(job.encoding, job.colours);
@@ -70,7 +75,8 @@ bool WriteOverClip(const std::filesystem::path& target, const OverClipJob& job, 
   ChildStreams encoding;
   encoding.captureErrors = true;
   ChildProcess encoder;
-  if (!StartMediaTool(encoder, ClipEncoderArguments(job, file.TemporaryPath()), encoding, "--over", error)) return false;
+  if (!StartMediaTool(encoder, ClipEncoderArguments(job, file.TemporaryPath()), encoding, "--over", error))
+    return false;
 
   std::vector<std::uint8_t> frame(static_cast<std::size_t>(job.width) * static_cast<std::size_t>(job.height) * 4);
   int index = 0;
@@ -122,4 +128,4 @@ bool WriteOverClip(const std::filesystem::path& target, const OverClipJob& job, 
   return true;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

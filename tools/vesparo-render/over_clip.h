@@ -14,27 +14,27 @@
 #include "tools/vesparo-render/frame_source.h"
 #include "tools/vesparo-render/video_encoding.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 struct OverClipJob {
   std::string ffmpeg = "ffmpeg";
   std::filesystem::path clip;
-  int width = 0, height = 0;    // the frames' size; the clip is scaled when it differs (scale set)
+  int width = 0, height = 0;  // the frames' size; the clip is scaled when it differs (scale set)
   bool scale = false;
-  std::string rate;             // frames per second as a fraction, e.g. "30000/1001"
-  std::string container;        // ffmpeg's name for the output's container
+  std::string rate;                       // frames per second as a fraction, e.g. "30000/1001"
+  std::string container;                  // ffmpeg's name for the output's container
   std::optional<std::string> audioCodec;  // the clip's audio, if it has any
-  int firstTitleFrame = 0;      // the span of frames the title is drawn over
+  int firstTitleFrame = 0;                // the span of frames the title is drawn over
   int titleFrames = 0;
-  int expectedFrames = 0;       // for the progress bar; 0 when unknown
+  int expectedFrames = 0;  // for the progress bar; 0 when unknown
   VideoEncoding encoding;
   ColourTags colours{"", "", "", ""};  // the clip's: its frames are converted and tagged with them
 };
 
 // Draws the title's frame titleIndex over a clip frame (width × height × 4 bytes, RGBA); returns the
 // frame to encode, or null with the failure in *error.
-using TitleOverlay = std::function<const std::vector<std::uint8_t>*(int titleIndex, const std::vector<std::uint8_t>& under,
-                                                                    std::string* error)>;
+using TitleOverlay = std::function<const std::vector<std::uint8_t>*(
+    int titleIndex, const std::vector<std::uint8_t>& under, std::string* error)>;
 // Asked before every frame; a non-empty answer stops the run with it as the failure.
 using StopCheck = std::function<std::string()>;
 
@@ -44,4 +44,4 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
 bool WriteOverClip(const std::filesystem::path& target, const OverClipJob& job, const TitleOverlay& overlay,
                    const StopCheck& stop, const ProgressReport& progress, std::string* error);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -12,7 +12,7 @@
 #include "tools/vesparo-render/output_file.h"
 #include "tools/vesparo-render/png_io.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -103,8 +103,7 @@ class PngWorkers {
         m_roomLeft.notify_one();
       }
       std::string error;
-      const std::filesystem::path file =
-          m_folder / std::filesystem::path(m_pattern.Name(job.index)).filename();
+      const std::filesystem::path file = m_folder / std::filesystem::path(m_pattern.Name(job.index)).filename();
       const bool ok = EncodePng(m_width, m_height, job.rgba.data(), &bytes, &error) &&
                       WriteWholeFile(file, bytes.data(), bytes.size(), &error);
       std::lock_guard<std::mutex> lock(m_mutex);
@@ -176,4 +175,4 @@ bool WriteFrameSeries(const FramePattern& pattern, int frameCount, int width, in
   return true;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -6,7 +6,7 @@
 #include "tools/vesparo-render/frame_pattern.h"
 #include "tools/vesparo-render/frame_source.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 bool WritePngFrame(const std::filesystem::path& target, int width, int height, const std::vector<std::uint8_t>& rgba,
                    std::string* error);
@@ -14,4 +14,4 @@ bool WritePngFrame(const std::filesystem::path& target, int width, int height, c
 bool WriteFrameSeries(const FramePattern& pattern, int frameCount, int width, int height, const FrameSource& frames,
                       const ProgressReport& progress, std::string* error);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

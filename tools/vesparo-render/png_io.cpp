@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 bool ReadPng(const std::filesystem::path& path, RgbaImage* image, std::string* error) {
   png_image png;
@@ -31,8 +31,7 @@ bool ReadPng(const std::filesystem::path& path, RgbaImage* image, std::string* e
   return true;
 }
 
-bool EncodePng(int width, int height, const std::uint8_t* rgba, std::vector<std::uint8_t>* bytes,
-               std::string* error) {
+bool EncodePng(int width, int height, const std::uint8_t* rgba, std::vector<std::uint8_t>* bytes, std::string* error) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
@@ -52,4 +51,4 @@ bool EncodePng(int width, int height, const std::uint8_t* rgba, std::vector<std:
   return true;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 struct RgbaImage {
   int width = 0;
@@ -18,7 +18,6 @@ struct RgbaImage {
 bool ReadPng(const std::filesystem::path& path, RgbaImage* image, std::string* error);
 
 // Encodes RGBA8 rows as a PNG file's bytes; false with a reason in *error.
-bool EncodePng(int width, int height, const std::uint8_t* rgba, std::vector<std::uint8_t>* bytes,
-               std::string* error);
+bool EncodePng(int width, int height, const std::uint8_t* rgba, std::vector<std::uint8_t>* bytes, std::string* error);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

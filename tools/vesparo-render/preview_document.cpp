@@ -8,7 +8,7 @@
 #include "tools/vesparo-render/png_io.h"
 #include "tools/vesparo-render/utf8.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // A text that parsed, with its own component object: a fresh one for every text, as a single run
 // of the command has, so that no effect object made for an earlier text (at another frame size)
@@ -124,8 +124,10 @@ nlohmann::json PreviewDocument::State() const {
     effects.push_back({{"name", EffectLabel(m_title->document.effects[static_cast<std::size_t>(i)])},
                        {"firstFrame", session.EffectFirstFrame(i)},
                        {"frameCount", session.EffectFrameCount(i)}});
-  state["title"] = {{"width", session.Width()},           {"height", session.Height()},
-                    {"frameRate", session.FrameRate()},   {"frameCount", session.FrameCount()},
+  state["title"] = {{"width", session.Width()},
+                    {"height", session.Height()},
+                    {"frameRate", session.FrameRate()},
+                    {"frameCount", session.FrameCount()},
                     {"effects", std::move(effects)}};
   return state;
 }
@@ -152,4 +154,4 @@ bool PreviewDocument::FramePng(int index, std::vector<std::uint8_t>* png, std::s
   return rgba != nullptr && EncodePng(session.Width(), session.Height(), rgba->data(), png, error);
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

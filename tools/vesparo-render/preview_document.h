@@ -15,7 +15,7 @@
 #include "tools/vesparo-render/title_file.h"
 #include "tools/vesparo-render/title_session.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 class PreviewDocument {
  public:
@@ -61,10 +61,10 @@ class PreviewDocument {
   std::filesystem::path m_component;
   std::uint64_t m_version = 0;
   std::string m_text;
-  bool m_read = false;  // m_text holds what the file held at some point
+  bool m_read = false;      // m_text holds what the file held at some point
   std::string m_fault;      // of m_text
   std::string m_readFault;  // the file cannot be read now
   std::unique_ptr<Title> m_title;
 };
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -63,8 +63,7 @@ void AnswerFrame(PreviewDocument& document, const httplib::Request& request, htt
   if (byIndex) {
     const std::optional<long long> n = WholeNumber(request.get_param_value("index"));
     if (!n || *n < 0 || *n >= document.FrameCount())
-      return Refuse(response, 400,
-                    "index: expected a frame from 0 to " + std::to_string(document.FrameCount() - 1));
+      return Refuse(response, 400, "index: expected a frame from 0 to " + std::to_string(document.FrameCount() - 1));
     index = static_cast<int>(*n);
   } else {
     const std::optional<double> seconds = Seconds(request.get_param_value("t"));
@@ -134,4 +133,4 @@ void AnswerPreviewRequest(PreviewDocument& document, int port, const httplib::Re
   Refuse(response, 404, "not found");
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

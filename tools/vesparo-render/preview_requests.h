@@ -19,7 +19,7 @@
 
 #include "tools/vesparo-render/preview_document.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // The largest title file the page may save.
 constexpr std::size_t kMostEditBytes = 4u << 20;
@@ -31,4 +31,4 @@ extern const char kPreviewPage[];
 void AnswerPreviewRequest(PreviewDocument& document, int port, const httplib::Request& request,
                           httplib::Response& response);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -15,7 +15,7 @@
 #include "tools/vesparo-render/preview_requests.h"
 #include "tools/vesparo-render/render_tool.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -107,4 +107,4 @@ int ServePreview(const std::filesystem::path& titleFile, const std::filesystem::
   return 0;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

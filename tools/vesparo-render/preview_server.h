@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // The port when --port is not given.
 constexpr int kDefaultPreviewPort = 8765;
@@ -14,4 +14,4 @@ constexpr int kDefaultPreviewPort = 8765;
 // title file cannot be read at the start, kExitFailure when the port cannot be had.
 int ServePreview(const std::filesystem::path& titleFile, const std::filesystem::path& component, int port);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 ProgressBar::ProgressBar(bool enabled) : m_enabled(enabled && isatty(2) != 0) {}
 
@@ -19,14 +19,14 @@ std::string ProgressBar::Line(int done, int total, double seconds) {
   const int percent = static_cast<int>(static_cast<long long>(done) * 100 / total);
   constexpr int kWidth = 30;
   const int filled = percent * kWidth / 100;
-  const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
-                          std::string(static_cast<std::size_t>(kWidth - filled), '-');
+  const std::string bar =
+      std::string(static_cast<std::size_t>(filled), '#') + std::string(static_cast<std::size_t>(kWidth - filled), '-');
   char text[160];
   if (done > 0 && seconds > 0.0) {
     const double rate = done / seconds;
     const double left = (total - done) / rate;
-    std::snprintf(text, sizeof text, "[%s] %3d%% %d/%d  %.1f fps  %.0f s left", bar.c_str(), percent, done, total,
-                  rate, left);
+    std::snprintf(text, sizeof text, "[%s] %3d%% %d/%d  %.1f fps  %.0f s left", bar.c_str(), percent, done, total, rate,
+                  left);
   } else {
     std::snprintf(text, sizeof text, "[%s] %3d%% %d/%d", bar.c_str(), percent, done, total);
   }
@@ -46,4 +46,4 @@ void ProgressBar::Update(int done, int total) {
   m_drawn = true;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

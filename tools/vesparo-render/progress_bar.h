@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 class ProgressBar {
  public:
@@ -24,4 +24,4 @@ class ProgressBar {
   std::chrono::steady_clock::time_point m_lastDrawn{};
 };
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -28,7 +28,7 @@
 #include "tools/vesparo-render/warnings.h"
 #include "tools/vesparo-render/webp_animation.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -48,11 +48,11 @@ std::filesystem::path ComponentPath(const ToolArguments& args) {
 struct RenderPlan {
   ToolArguments args;
   OutputChoice choice;
-  TitleDocument document;         // a title file, unless track
+  TitleDocument document;           // a title file, unless track
   std::optional<TitleTrack> track;  // a track file, or subtitles with their style
-  ClipInfo clip;  // with --over
-  VideoEncoding encoding;  // video outputs
-  int firstTitleFrame = 0;  // with --over: the clip frame where the title starts
+  ClipInfo clip;                    // with --over
+  VideoEncoding encoding;           // video outputs
+  int firstTitleFrame = 0;          // with --over: the clip frame where the title starts
 
   bool Transparent() const { return track ? track->transparent : document.transparent; }
   bool FrameRateGiven() const { return track ? track->frameRateGiven : document.frameRateGiven; }
@@ -91,8 +91,8 @@ std::optional<int> CheckTitleSpan(RenderPlan* plan, Warnings* warnings) {
   const int titleFrames = TitleSession(plan->document, nullptr).FrameCount();
   const int shown = clipFrames - plan->firstTitleFrame;
   if (titleFrames > shown)
-    warnings->Add("the title runs past the end of the clip (" + Seconds(plan->clip.seconds) + " seconds): " +
-                  std::to_string(titleFrames - shown) + " of its " + std::to_string(titleFrames) +
+    warnings->Add("the title runs past the end of the clip (" + Seconds(plan->clip.seconds) +
+                  " seconds): " + std::to_string(titleFrames - shown) + " of its " + std::to_string(titleFrames) +
                   " frames are not shown");
   return std::nullopt;
 }
@@ -117,8 +117,10 @@ std::optional<int> CheckTransparency(RenderPlan* plan) {
   }
   const OutputChoice& choice = plan->choice;
   if (plan->Transparent() && choice.kind == OutputKind::kVideo && !ContainerHoldsAlpha(choice.container))
-    return Fail(kExitBadInput, "a transparent background needs an output with alpha: .png, a PNG pattern, .webp, "
-                               ".mov (ProRes 4444) or .webm (VP9); " + choice.target.string() + " cannot hold one");
+    return Fail(kExitBadInput,
+                "a transparent background needs an output with alpha: .png, a PNG pattern, .webp, "
+                ".mov (ProRes 4444) or .webm (VP9); " +
+                    choice.target.string() + " cannot hold one");
   return std::nullopt;
 }
 
@@ -169,8 +171,8 @@ std::optional<int> PlanRender(const ToolArguments& args, RenderPlan* plan, Warni
   if (const std::optional<int> status = ReadTitles(args, plan, warnings)) return status;
   if (const std::optional<int> status = CheckTransparency(plan)) return status;
   if (!plan->choice.container.empty() &&
-      !ChooseVideoEncoding(plan->choice.container, args.codec, args.crf, args.quality, args.preset,
-                           plan->Transparent(), &plan->encoding, &error))
+      !ChooseVideoEncoding(plan->choice.container, args.codec, args.crf, args.quality, args.preset, plan->Transparent(),
+                           &plan->encoding, &error))
     return Fail(kExitBadInput, error);
   if (plan->track)
     CheckTrackFonts(*plan->track, warnings);
@@ -241,8 +243,7 @@ bool RenderOutput(const RenderPlan& plan, TitleFrames& source, const TitleSessio
   const OutputChoice& choice = plan.choice;
   const int width = source.Width(), height = source.Height();
   switch (choice.kind) {
-    case OutputKind::kOverClip:
-      return DrawOverClip(plan, source, progress, framesAsked, error);
+    case OutputKind::kOverClip: return DrawOverClip(plan, source, progress, framesAsked, error);
     case OutputKind::kFrameSeries:
       return WriteFrameSeries(*choice.pattern, source.FrameCount(), width, height, frames, progress, error);
     case OutputKind::kVideo:
@@ -280,19 +281,14 @@ std::string Summary(const RenderPlan& plan, const TitleFrames& source, const Tit
     case OutputKind::kFrame:
     case OutputKind::kContactSheet:
     case OutputKind::kSheetByEffect:
-      frames = choice.kind == OutputKind::kFrame           ? 1
+      frames = choice.kind == OutputKind::kFrame          ? 1
                : choice.kind == OutputKind::kContactSheet ? choice.columns * choice.rows
                                                           : choice.columns * (session ? session->EffectCount() : 0);
       break;
-    case OutputKind::kFrameSeries:
-      what = choice.pattern->Name(0) + " to " + choice.pattern->Name(frames - 1);
-      break;
-    case OutputKind::kOverClip:
-      frames = plan.clip.ExpectedFramesAt(source.FrameRate());
-      break;
+    case OutputKind::kFrameSeries: what = choice.pattern->Name(0) + " to " + choice.pattern->Name(frames - 1); break;
+    case OutputKind::kOverClip: frames = plan.clip.ExpectedFramesAt(source.FrameRate()); break;
     case OutputKind::kAnimatedWebp:
-    case OutputKind::kVideo:
-      break;
+    case OutputKind::kVideo: break;
   }
   char text[96];
   std::snprintf(text, sizeof text, ": %d frame%s of %d x %d at %.6g fps in %.1f s", frames, frames == 1 ? "" : "s",
@@ -345,7 +341,8 @@ int RunRenderTool(int argc, const char* const* argv) {
   ToolArguments args;
   if (const std::optional<int> status = ParseToolArguments(argc, argv, &args)) return *status;
   if (args.serve) {
-    if (!args.serveConflict.empty()) return Fail(kExitBadInput, "--serve and " + args.serveConflict + " exclude each other");
+    if (!args.serveConflict.empty())
+      return Fail(kExitBadInput, "--serve and " + args.serveConflict + " exclude each other");
     if (args.titleFile.empty()) return Fail(kExitBadInput, "--serve needs a title file");
     return ServePreview(args.titleFile, ComponentPath(args), args.port);
   }
@@ -418,4 +415,4 @@ int RunRenderTool(int argc, const char* const* argv) {
   return 0;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

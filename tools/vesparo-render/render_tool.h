@@ -2,7 +2,7 @@
 // component or an output fails, 2 for bad input (arguments or the title file), 130 when interrupted.
 #pragma once
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
@@ -10,4 +10,4 @@ constexpr int kExitInterrupted = 130;  // stopped by SIGINT, SIGTERM or SIGHUP, 
 
 int RunRenderTool(int argc, const char* const* argv);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -10,7 +10,7 @@
 #include "tools/vesparo-render/title_file.h"
 #include "tools/vesparo-render/utf8.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -119,13 +119,13 @@ class Reader {
   // Reads the timing line at index and the text lines after it into *cue; returns the index past
   // the cue.
   std::size_t ReadCue(std::size_t index, SubtitleCue* cue, const char* timingForm) {
-    if (index >= Count() || Blank(index)) Fail(index - 1, cue->label, "a timing line " + std::string(timingForm) + " next");
+    if (index >= Count() || Blank(index))
+      Fail(index - 1, cue->label, "a timing line " + std::string(timingForm) + " next");
     CheckUtf8(index, cue->label);
     std::string rest;
     if (!Timing(Line(index), &cue->start, &cue->end, &rest))
       Fail(index, cue->label, "a timing line " + std::string(timingForm) + ", found " + Quoted(Line(index)));
-    if (!(cue->end > cue->start))
-      Fail(index, cue->label, "an end time after the start time");
+    if (!(cue->end > cue->start)) Fail(index, cue->label, "an end time after the start time");
     if (cue->start > kLatestCueStart) Fail(index, cue->label, "a start within 24 hours");
     if (cue->end - cue->start > kLongestCue) Fail(index, cue->label, "a cue of at most an hour");
     if (!rest.empty())
@@ -292,4 +292,4 @@ Subtitles ReadSubtitleFile(const std::filesystem::path& path) {
   return extension == ".srt" ? ParseSrt(bytes.str(), path) : ParseWebVtt(bytes.str(), path);
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // The latest a cue may start and the longest it may last, in seconds.
 constexpr double kLatestCueStart = 86400.0;
 constexpr double kLongestCue = 3600.0;
 
 struct SubtitleCue {
-  std::string label;  // "cue 12": the SRT cue's number, or the WebVTT cue's place and identifier
-  int line = 0;       // the line of the file where the cue begins
-  double start = 0.0, end = 0.0;  // seconds; start < end
+  std::string label;                  // "cue 12": the SRT cue's number, or the WebVTT cue's place and identifier
+  int line = 0;                       // the line of the file where the cue begins
+  double start = 0.0, end = 0.0;      // seconds; start < end
   std::vector<std::u16string> lines;  // 1 to 1000 lines, each at most 255 code units without NUL
   bool italic = false, bold = false;
 };
@@ -32,4 +32,4 @@ Subtitles ParseWebVtt(const std::string& bytes, const std::filesystem::path& pat
 // Reads a .srt or .vtt file (by its extension). Throws TitleFileError.
 Subtitles ReadSubtitleFile(const std::filesystem::path& path);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -10,13 +10,13 @@
 #include "tools/vesparo-render/png_io.h"
 #include "tools/vesparo-render/utf8.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
 void ReadText(const JsonField& field, TitleText* text) {
-  field.RequireObject({"lines", "font", "size", "bold", "italic", "color", "outline", "shadow", "align", "margin",
-                       "title_size"});
+  field.RequireObject(
+      {"lines", "font", "size", "bold", "italic", "color", "outline", "shadow", "align", "margin", "title_size"});
   if (!field.Has("lines")) field.Fail("a field \"lines\" with the lines of text");
   for (const JsonField& line : field.Member("lines").Array(1, 1000, "an array of 1 to 1000 strings")) {
     std::u16string units;
@@ -98,21 +98,22 @@ void ReadPlate(const JsonField& field, Plate* plate) {
   field.RequireObject({"envelope", "gradient", "shadow", "color", "alpha"});
   plate->envelope = 2;
   if (field.Has("envelope"))
-    plate->envelope = field.Member("envelope").Choice<int>(
-        {{"fade", 2}, {"wipe-in", 4}, {"wipe-out", 5}, {"constant", 1}});
+    plate->envelope =
+        field.Member("envelope").Choice<int>({{"fade", 2}, {"wipe-in", 4}, {"wipe-out", 5}, {"constant", 1}});
   if (field.Has("gradient"))
-    plate->gradient = field.Member("gradient").Choice<int>(
-        {{"uniform", 0}, {"fade-right", 2}, {"fade-left", 3}, {"fade-down", 4}, {"fade-up", 5}});
+    plate->gradient =
+        field.Member("gradient")
+            .Choice<int>({{"uniform", 0}, {"fade-right", 2}, {"fade-left", 3}, {"fade-down", 4}, {"fade-up", 5}});
   if (field.Has("shadow"))
     plate->shadow = field.Member("shadow").Choice<int>({{"none", 0}, {"black", 1}, {"white", 2}});
   if (field.Has("color")) plate->color = field.Member("color").Colour();
   if (field.Has("alpha")) plate->alpha = field.Member("alpha").Integer(0, 255);
 }
 
-refhost::Rgba8 Opaque(Rgb c) { return refhost::Rgba8{c.r, c.g, c.b, 255}; }
+vesparo::refhost::Rgba8 Opaque(Rgb c) { return vesparo::refhost::Rgba8{c.r, c.g, c.b, 255}; }
 
-refhost::Background ReadBackground(const JsonField& field, const std::filesystem::path& file) {
-  if (field.Value().is_string()) return refhost::Background::Colour(Opaque(field.Colour()));
+vesparo::refhost::Background ReadBackground(const JsonField& field, const std::filesystem::path& file) {
+  if (field.Value().is_string()) return vesparo::refhost::Background::Colour(Opaque(field.Colour()));
   field.RequireObject({"checkerboard", "cell", "image"});
   if (field.Has("image")) {
     const JsonField image = field.Member("image");
@@ -121,13 +122,13 @@ refhost::Background ReadBackground(const JsonField& field, const std::filesystem
     RgbaImage pixels;
     std::string error;
     if (!ReadPng(imagePath, &pixels, &error)) image.Fail("a readable PNG image (" + error + ")");
-    return refhost::Background::Image(pixels.width, pixels.height, std::move(pixels.pixels));
+    return vesparo::refhost::Background::Image(pixels.width, pixels.height, std::move(pixels.pixels));
   }
   if (!field.Has("checkerboard"))
     field.Fail("a colour, \"transparent\", {\"checkerboard\": [...]} or {\"image\": \"file.png\"}");
   const std::vector<JsonField> colours = field.Member("checkerboard").Array(2, 2, "two colours");
   const int cell = field.Has("cell") ? field.Member("cell").Integer(1, 4096) : 16;
-  return refhost::Background::Checkerboard(Opaque(colours[0].Colour()), Opaque(colours[1].Colour()), cell);
+  return vesparo::refhost::Background::Checkerboard(Opaque(colours[0].Colour()), Opaque(colours[1].Colour()), cell);
 }
 
 }  // namespace
@@ -185,7 +186,8 @@ TitleDocument ReadTitleValue(const JsonField& top) {
           start.Integers<4>(-100000, 100000, "a named position or [left, top, right, bottom] in output pixels");
     }
   }
-  if (top.Has("target")) document.target = top.Member("target").Integers<4>(-1000, 1000, "[left, top, right, bottom] in percent");
+  if (top.Has("target"))
+    document.target = top.Member("target").Integers<4>(-1000, 1000, "[left, top, right, bottom] in percent");
   if (top.Has("plate")) ReadPlate(top.Member("plate"), &document.plate);
   if (top.Has("background")) {
     const JsonField background = top.Member("background");
@@ -195,13 +197,13 @@ TitleDocument ReadTitleValue(const JsonField& top) {
       document.background = ReadBackground(background, path);
   }
   if (top.Has("blend"))
-    document.blend = top.Member("blend").Choice<refhost::BlendSpace>(
-        {{"srgb", refhost::BlendSpace::kSrgb}, {"linear", refhost::BlendSpace::kLinear}});
+    document.blend = top.Member("blend").Choice<vesparo::refhost::BlendSpace>(
+        {{"srgb", vesparo::refhost::BlendSpace::kSrgb}, {"linear", vesparo::refhost::BlendSpace::kLinear}});
   return document;
 }
 
 void MakeTransparent(TitleDocument* document) {
-  document->background = refhost::Background::Colour(refhost::Rgba8{0, 0, 0, 0});
+  document->background = vesparo::refhost::Background::Colour(vesparo::refhost::Rgba8{0, 0, 0, 0});
   document->transparent = true;
 }
 
@@ -219,4 +221,4 @@ TitleDocument ReadTitleFile(const std::filesystem::path& path) {
   return ParseTitleDocument(text, path);
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -13,7 +13,7 @@
 #include "refhost/colour_space.h"
 #include "refhost/frame.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // A title file that cannot be used; what() names the file, the field and what was expected.
 class TitleFileError : public std::runtime_error {
@@ -31,24 +31,24 @@ struct TitleText {
   std::vector<std::u16string> lines;
   std::string font = "DejaVu Sans";
   std::u16string fontFace = u"DejaVu Sans";  // the same in UTF-16, at most 31 code units
-  int size = 48;  // output pixels
+  int size = 48;                             // output pixels
   bool bold = false;
   bool italic = false;
   Rgb color{255, 255, 255};
   std::optional<Rgb> outline;
   std::optional<Rgb> shadow;
   Alignment align = Alignment::kCenter;
-  int marginX = 0, marginY = 0;  // output pixels
+  int marginX = 0, marginY = 0;                 // output pixels
   std::optional<std::array<int, 2>> titleSize;  // empty: "auto", measured by the component
 };
 
 struct Effect {
   int type = 2;
-  int wipeMode = 0;   // property 5
-  bool grow = false;  // property 6
-  int turnAxis = 0;   // property 7
-  bool spin = false;  // property 8
-  int zoomStart = 0;  // property 9, 1/100000 of full size; 0 for the component's default
+  int wipeMode = 0;       // property 5
+  bool grow = false;      // property 6
+  int turnAxis = 0;       // property 7
+  bool spin = false;      // property 8
+  int zoomStart = 0;      // property 9, 1/100000 of full size; 0 for the component's default
   double duration = 3.0;  // seconds
 };
 
@@ -78,11 +78,11 @@ struct TitleDocument {
   StartPosition start;
   std::optional<std::array<int, 4>> target;  // percent
   Plate plate;
-  refhost::Background background;
+  vesparo::refhost::Background background;
   // "background": "transparent" (or --transparent): frames keep an alpha channel, outputs that can
   // hold one write it.
   bool transparent = false;
-  refhost::BlendSpace blend = refhost::BlendSpace::kSrgb;
+  vesparo::refhost::BlendSpace blend = vesparo::refhost::BlendSpace::kSrgb;
 };
 
 // Reads and checks a title file. Throws TitleFileError for a missing or unreadable file, bad JSON
@@ -102,4 +102,4 @@ struct EffectName {
 };
 const std::vector<EffectName>& EffectNames();
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

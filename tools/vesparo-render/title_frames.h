@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 class TitleFrames {
  public:
@@ -30,4 +30,4 @@ class TitleFrames {
                                                            std::string* error) = 0;
 };
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -4,7 +4,7 @@
 
 #include "host/effect_codes.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -99,4 +99,4 @@ EffectParams BuildEffectParams(const TitleDocument& document, const Effect& effe
   return params;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -9,7 +9,7 @@
 #include "host/title_text_spec.h"
 #include "tools/vesparo-render/title_file.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // A TitleTextSpec with its line rows, in storage that keeps the record's alignment.
 class TitleTextRecord {
@@ -30,4 +30,4 @@ RECT StartRect(const TitleDocument& document, int titleWidth, int titleHeight);
 
 EffectParams BuildEffectParams(const TitleDocument& document, const Effect& effect, const RECT& start);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

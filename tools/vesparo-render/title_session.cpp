@@ -6,7 +6,7 @@
 #include "tools/vesparo-render/component_host.h"
 #include "tools/vesparo-render/title_sizing.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -14,8 +14,11 @@ constexpr int kMostFrames = 1000000;
 
 }  // namespace
 
-TitleSession::TitleSession(const TitleDocument& document, IVesparo* component, refhost::SoftwareRenderer* renderer)
-    : m_document(document), m_component(component), m_renderer(ComPtr<refhost::SoftwareRenderer>::Share(renderer)) {
+TitleSession::TitleSession(const TitleDocument& document, IVesparo* component,
+                           vesparo::refhost::SoftwareRenderer* renderer)
+    : m_document(document),
+      m_component(component),
+      m_renderer(ComPtr<vesparo::refhost::SoftwareRenderer>::Share(renderer)) {
   // Frames are the component's time unit: frame i of an effect of n frames is drawn at time i of
   // duration n. The effects follow one another; the sequence is at most a million frames.
   int first = 0;
@@ -23,7 +26,9 @@ TitleSession::TitleSession(const TitleDocument& document, IVesparo* component, r
     const double frames = std::round(document.effects[i].duration * document.frameRate);
     Segment segment;
     segment.firstFrame = first;
-    segment.frameCount = frames < 1.0 ? 1 : frames > kMostFrames - first ? kMostFrames - first : static_cast<int>(frames);
+    segment.frameCount = frames < 1.0                   ? 1
+                         : frames > kMostFrames - first ? kMostFrames - first
+                                                        : static_cast<int>(frames);
     first += segment.frameCount;
     m_segments.push_back(segment);
   }
@@ -59,8 +64,7 @@ std::vector<int> TitleSession::FramesByEffect(int columns) const {
   std::vector<int> indices;
   for (const Segment& segment : m_segments)
     for (int c = 0; c < columns; ++c)
-      indices.push_back(segment.firstFrame +
-                        static_cast<int>((2LL * c + 1) * segment.frameCount / (2LL * columns)));
+      indices.push_back(segment.firstFrame + static_cast<int>((2LL * c + 1) * segment.frameCount / (2LL * columns)));
   return indices;
 }
 
@@ -82,12 +86,12 @@ bool TitleSession::Prepare(std::string* error, Warnings* warnings) {
   m_empty = layout.empty;
   const int width = layout.width, height = layout.height;
 
-  m_layer = ComPtr<refhost::TitleLayer>::Adopt(refhost::TitleLayer::Create());
-  refhost::RendererOptions options;
+  m_layer = ComPtr<vesparo::refhost::TitleLayer>::Adopt(vesparo::refhost::TitleLayer::Create());
+  vesparo::refhost::RendererOptions options;
   options.blend = m_document.blend;
   if (!m_renderer)
-    m_renderer = ComPtr<refhost::SoftwareRenderer>::Adopt(
-        refhost::SoftwareRenderer::Create(m_document.frameWidth, m_document.frameHeight, options));
+    m_renderer = ComPtr<vesparo::refhost::SoftwareRenderer>::Adopt(
+        vesparo::refhost::SoftwareRenderer::Create(m_document.frameWidth, m_document.frameHeight, options));
   if (!m_layer || !m_renderer) {
     *error = "out of memory for the frame";
     return false;
@@ -107,12 +111,12 @@ bool TitleSession::Prepare(std::string* error, Warnings* warnings) {
 }
 
 const std::vector<std::uint8_t>* TitleSession::RenderFrameOver(int index, const std::vector<std::uint8_t>& under,
-                                                             std::string* error) {
+                                                               std::string* error) {
   if (!m_layer || !m_renderer) {
     *error = "the title was not prepared";
     return nullptr;
   }
-  m_renderer->SetBackground(refhost::Background::Image(Width(), Height(), under));
+  m_renderer->SetBackground(vesparo::refhost::Background::Image(Width(), Height(), under));
   return RenderFrame(index, error);
 }
 
@@ -138,4 +142,4 @@ const std::vector<std::uint8_t>* TitleSession::RenderFrame(int index, std::strin
   return &m_renderer->FinishFrame();
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -15,13 +15,14 @@
 #include "tools/vesparo-render/title_records.h"
 #include "tools/vesparo-render/warnings.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 class TitleSession final : public TitleFrames {
  public:
   // The component must outlive the session. With a renderer given (the sessions of a track share
   // one and draw one after another), the session draws only through RenderFrameOver.
-  TitleSession(const TitleDocument& document, IVesparo* component, refhost::SoftwareRenderer* renderer = nullptr);
+  TitleSession(const TitleDocument& document, IVesparo* component,
+               vesparo::refhost::SoftwareRenderer* renderer = nullptr);
 
   // Chooses the title's size, then prepares it; false with the failure in *error (BadInput() tells
   // a title too large to prepare from a failure of the component). Warnings go to *warnings.
@@ -59,8 +60,8 @@ class TitleSession final : public TitleFrames {
  private:
   const TitleDocument& m_document;
   IVesparo* m_component;
-  ComPtr<refhost::TitleLayer> m_layer;
-  ComPtr<refhost::SoftwareRenderer> m_renderer;
+  ComPtr<vesparo::refhost::TitleLayer> m_layer;
+  ComPtr<vesparo::refhost::SoftwareRenderer> m_renderer;
   // One stretch of frames per effect of the title file, in playing order.
   struct Segment {
     EffectParams params{};
@@ -76,4 +77,4 @@ class TitleSession final : public TitleFrames {
 // The index of the frame nearest to a time: floor(seconds × rate + 0.5), as a double.
 double NearestFrame(double seconds, double rate);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -6,7 +6,7 @@
 #include "tools/vesparo-render/ink_probe_layer.h"
 #include "tools/vesparo-render/title_records.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -88,8 +88,8 @@ SizingResult ChooseTitleLayout(IVesparo* component, const TitleDocument& documen
              " lines at size " + std::to_string(text.size) + ", beyond the largest title of " +
              Size(kLargestTitleSide, kLargestTitleSide) + " pixels" +
              (autoHeight > kLargestTitleSide
-                  ? " (at most " + std::to_string((kLargestTitleSide - autoHeight + measuredHeight - text.marginY) /
-                                                  lineHeight) +
+                  ? " (at most " +
+                        std::to_string((kLargestTitleSide - autoHeight + measuredHeight - text.marginY) / lineHeight) +
                         " lines of this size; split it into several title files)"
                   : "");
     return SizingResult::kBadInput;
@@ -132,4 +132,4 @@ SizingResult ChooseTitleLayout(IVesparo* component, const TitleDocument& documen
   return SizingResult::kOk;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -10,7 +10,7 @@
 #include "tools/vesparo-render/title_file.h"
 #include "tools/vesparo-render/warnings.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // The largest title side in output pixels: twice that, the surface at scale 2.0, is the largest
 // surface side of the reference device.
@@ -33,4 +33,4 @@ bool HasNoVisibleText(const TitleText& text);
 SizingResult ChooseTitleLayout(IVesparo* component, const TitleDocument& document, Warnings* warnings,
                                TitleLayout* layout, std::string* error);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

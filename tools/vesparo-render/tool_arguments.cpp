@@ -5,19 +5,21 @@
 #include "tools/vesparo-render/preview_server.h"
 #include "tools/vesparo-render/render_tool.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArguments* arguments) {
   ToolArguments& args = *arguments;
-  CLI::App app{"Renders a title file through Vesparo.DLL into PNG frames, a contact sheet, an animated WebP or a "
-                "video, or draws it over a clip."};
+  CLI::App app{
+      "Renders a title file through Vesparo.DLL into PNG frames, a contact sheet, an animated WebP or a "
+      "video, or draws it over a clip."};
   CLI::Option* title = app.add_option("title", args.titleFile, "the title file or track file (JSON)");
   app.add_option("-o,--output", args.output,
                  "out.png (one frame, or a contact sheet with --sheet), frames/%04d.png, out.webp, or a video "
                  "(.mp4, .mkv, .mov, .webm)");
   app.add_option("--component", args.component, "Vesparo.DLL to load (default: beside this program)");
-  app.add_option("--at", args.at, "the time in seconds of a single PNG frame, rounded to the nearest frame "
-                                  "(default: the middle)");
+  app.add_option("--at", args.at,
+                 "the time in seconds of a single PNG frame, rounded to the nearest frame "
+                 "(default: the middle)");
   app.add_option("--sheet", args.sheet, "a contact sheet of COLSxROWS evenly spaced frames");
   app.add_option("--sheet-by-effect", args.sheetByEffect,
                  "a contact sheet with one row of this many frames per effect of the title file")
@@ -35,8 +37,9 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   app.add_option("--codec", args.codec,
                  "video codec: h264 (default for .mp4 and .mkv), h265, vp9 (default for .webm) or prores "
                  "(default for .mov)");
-  app.add_option("--crf", args.crf, "constant quality of h264 and h265 (0 to 51, default 18) or vp9 (0 to 63, "
-                                    "default 31); lower is better")
+  app.add_option("--crf", args.crf,
+                 "constant quality of h264 and h265 (0 to 51, default 18) or vp9 (0 to 63, "
+                 "default 31); lower is better")
       ->check(CLI::Range(0, 63));
   app.add_option("--quality", args.quality, "ProRes profile: proxy, lt, standard or hq (default hq)");
   app.add_option("--preset", args.preset,
@@ -64,4 +67,4 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   return std::nullopt;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -5,31 +5,31 @@
 #include <optional>
 #include <string>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 struct ToolArguments {
   std::string titleFile;
   std::string output = "out.png";
   std::string component;
   std::optional<double> at;
-  std::string sheet;       // "COLSxROWS", empty for none
-  int sheetByEffect = 0;   // frames per effect row, 0 for none
+  std::string sheet;      // "COLSxROWS", empty for none
+  int sheetByEffect = 0;  // frames per effect row, 0 for none
   int sheetCellWidth = 320;
   std::string ffmpeg = "ffmpeg";
   std::string ffprobe = "ffprobe";
-  std::string over;        // the clip, empty for none
-  std::string subtitles;   // an .srt or .vtt file, empty for none (then titleFile is given)
-  std::string style;       // with subtitles: the title file whose look every cue takes
+  std::string over;       // the clip, empty for none
+  std::string subtitles;  // an .srt or .vtt file, empty for none (then titleFile is given)
+  std::string style;      // with subtitles: the title file whose look every cue takes
   double start = 0.0;
   bool startGiven = false;
-  std::string codec;       // empty: the container's default
+  std::string codec;  // empty: the container's default
   std::optional<int> crf;
-  std::string quality;     // ProRes profile, empty: the default
-  std::string preset;      // empty: the codec's default
+  std::string quality;       // ProRes profile, empty: the default
+  std::string preset;        // empty: the codec's default
   bool transparent = false;  // no background: frames keep their alpha
   bool strict = false;
-  bool serve = false;        // a live preview page instead of an output
-  int port = 0;              // the preview's default unless given
+  bool serve = false;  // a live preview page instead of an output
+  int port = 0;        // the preview's default unless given
   bool portGiven = false;
   std::string serveConflict;  // an output option given with --serve, which excludes it
   bool quiet = false;
@@ -39,4 +39,4 @@ struct ToolArguments {
 // --help, 2 for a bad command line, with CLI11's message printed), nothing when it goes on.
 std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArguments* arguments);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -6,7 +6,7 @@
 
 #include "tools/vesparo-render/json_field.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -47,7 +47,7 @@ void GiveTrackFields(const TitleTrack& track, TitleDocument* title) {
   title->frameSizeGiven = track.frameSizeGiven;
   title->frameRateGiven = track.frameRateGiven;
   title->blend = track.blend;
-  title->background = refhost::Background{};  // the track's background is drawn once, under every title
+  title->background = vesparo::refhost::Background{};  // the track's background is drawn once, under every title
 }
 
 }  // namespace
@@ -97,7 +97,8 @@ TitleTrack ParseTrackDocument(const std::string& text, const std::filesystem::pa
     const JsonField& entry = entries[i];
     if (!entry.Value().is_object()) entry.Fail("a title: an object with \"at\" and the fields of a title file");
     for (const char* shared : {"frame", "background", "blend"})
-      if (entry.Has(shared)) entry.Member(shared).Fail("no such field in a title of a track (the track sets it for all)");
+      if (entry.Has(shared))
+        entry.Member(shared).Fail("no such field in a title of a track (the track sets it for all)");
     if (!entry.Has("at")) entry.Fail("a field \"at\" with the title's time in seconds");
     TrackTitle title;
     title.at = entry.Member("at").Number(0.0, kLatestCueStart);
@@ -150,4 +151,4 @@ TitleTrack TrackFromSubtitles(const Subtitles& subtitles, const TitleDocument& s
   return track;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

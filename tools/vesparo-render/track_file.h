@@ -10,7 +10,7 @@
 #include "tools/vesparo-render/subtitle_reader.h"
 #include "tools/vesparo-render/title_file.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 struct TrackTitle {
   TitleDocument document;  // its frame, background and blend are the track's
@@ -26,8 +26,8 @@ struct TitleTrack {
   double frameRate = 30.0;
   bool frameSizeGiven = false;  // set by the file: a clip keeps its own size and rate otherwise
   bool frameRateGiven = false;
-  refhost::Background background;
-  refhost::BlendSpace blend = refhost::BlendSpace::kSrgb;
+  vesparo::refhost::Background background;
+  vesparo::refhost::BlendSpace blend = vesparo::refhost::BlendSpace::kSrgb;
   bool transparent = false;  // "background": "transparent" or --transparent: frames keep their alpha
   std::vector<TrackTitle> titles;
   // What was read but cannot be shown, for the user.
@@ -57,4 +57,4 @@ TitleDocument ReadSubtitleStyle(const std::filesystem::path& path);
 // and bold are added to the style's.
 TitleTrack TrackFromSubtitles(const Subtitles& subtitles, const TitleDocument& style);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -6,7 +6,7 @@
 
 #include "refhost/software_renderer.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -64,7 +64,7 @@ bool TrackFrames::Prepare(std::size_t title, std::string* error) {
     *error = track.name + ": " + *error;
     return false;
   }
-  refhost::SoftwareRenderer* renderer = Renderer();
+  vesparo::refhost::SoftwareRenderer* renderer = Renderer();
   if (renderer == nullptr) {
     *error = "out of memory for the frame";
     return false;
@@ -127,19 +127,19 @@ const std::vector<std::uint8_t>* TrackFrames::Compose(int index, const std::vect
   return frame;
 }
 
-refhost::SoftwareRenderer* TrackFrames::Renderer() {
+vesparo::refhost::SoftwareRenderer* TrackFrames::Renderer() {
   if (!m_renderer) {
-    refhost::RendererOptions options;
+    vesparo::refhost::RendererOptions options;
     options.blend = m_track.blend;
-    m_renderer = ComPtr<refhost::SoftwareRenderer>::Adopt(
-        refhost::SoftwareRenderer::Create(m_track.frameWidth, m_track.frameHeight, options));
+    m_renderer = ComPtr<vesparo::refhost::SoftwareRenderer>::Adopt(
+        vesparo::refhost::SoftwareRenderer::Create(m_track.frameWidth, m_track.frameHeight, options));
   }
   return m_renderer.Get();
 }
 
 const std::vector<std::uint8_t>* TrackFrames::BackgroundFrame(std::string* error) {
   if (m_background.empty()) {
-    refhost::SoftwareRenderer* renderer = Renderer();
+    vesparo::refhost::SoftwareRenderer* renderer = Renderer();
     if (renderer == nullptr) {
       *error = "out of memory for the frame";
       return nullptr;
@@ -176,4 +176,4 @@ std::vector<std::string> TrackFrames::TitlesNotShownWhole(int framesShown) const
   return lines;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -17,7 +17,7 @@
 #include "tools/vesparo-render/track_file.h"
 #include "tools/vesparo-render/warnings.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // Makes a new component object; false with the reason in *error.
 using ComponentMaker = std::function<bool(ComPtr<IVesparo>* object, std::string* error)>;
@@ -75,16 +75,16 @@ class TrackFrames final : public TitleFrames {
   const std::vector<std::uint8_t>* Compose(int index, const std::vector<std::uint8_t>& under, std::string* error);
   const std::vector<std::uint8_t>* BackgroundFrame(std::string* error);
   // The one renderer every title draws through, in turn; null when memory is short.
-  refhost::SoftwareRenderer* Renderer();
+  vesparo::refhost::SoftwareRenderer* Renderer();
 
   TitleTrack m_track;
   ComponentMaker m_makeComponent;
-  std::vector<Span> m_spans;          // by title
+  std::vector<Span> m_spans;           // by title
   std::vector<std::size_t> m_byStart;  // titles in the order their spans begin
   std::size_t m_nextToStart = 0;       // in m_byStart: the first title not yet reached
   int m_lastIndex = -1;
   int m_frameCount = 1;
-  ComPtr<refhost::SoftwareRenderer> m_renderer;
+  ComPtr<vesparo::refhost::SoftwareRenderer> m_renderer;
   std::vector<LiveTitle> m_live;  // in drawing order: layer, then place in the track
   int m_mostLive = 0;
   int m_prepared = 0;
@@ -94,4 +94,4 @@ class TrackFrames final : public TitleFrames {
   bool m_badInput = false;
 };
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

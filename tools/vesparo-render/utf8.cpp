@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 bool Utf8ToUtf16(const std::string& in, std::u16string* out) {
   out->clear();
@@ -10,11 +10,20 @@ bool Utf8ToUtf16(const std::string& in, std::u16string* out) {
     const auto lead = static_cast<unsigned char>(in[i]);
     std::uint32_t code;
     int extra;
-    if (lead < 0x80) { code = lead; extra = 0; }
-    else if ((lead & 0xE0) == 0xC0) { code = lead & 0x1F; extra = 1; }
-    else if ((lead & 0xF0) == 0xE0) { code = lead & 0x0F; extra = 2; }
-    else if ((lead & 0xF8) == 0xF0) { code = lead & 0x07; extra = 3; }
-    else return false;
+    if (lead < 0x80) {
+      code = lead;
+      extra = 0;
+    } else if ((lead & 0xE0) == 0xC0) {
+      code = lead & 0x1F;
+      extra = 1;
+    } else if ((lead & 0xF0) == 0xE0) {
+      code = lead & 0x0F;
+      extra = 2;
+    } else if ((lead & 0xF8) == 0xF0) {
+      code = lead & 0x07;
+      extra = 3;
+    } else
+      return false;
     if (i + static_cast<std::size_t>(extra) >= in.size()) return false;  // cut short
     for (int k = 1; k <= extra; ++k) {
       const auto next = static_cast<unsigned char>(in[i + static_cast<std::size_t>(k)]);
@@ -34,4 +43,4 @@ bool Utf8ToUtf16(const std::string& in, std::u16string* out) {
   return true;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // False for malformed input: bad or truncated sequences, overlong forms, surrogates, values past U+10FFFF.
 bool Utf8ToUtf16(const std::string& in, std::u16string* out);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

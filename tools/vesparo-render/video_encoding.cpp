@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 namespace {
 
@@ -23,7 +23,9 @@ bool ChooseVideoEncoding(const std::string& container, const std::string& codec,
                          const std::string& quality, const std::string& preset, bool transparent,
                          VideoEncoding* encoding, std::string* error) {
   if (codec.empty()) {
-    encoding->codec = container == "webm" ? VideoCodec::kVp9 : container == "mov" ? VideoCodec::kProRes : VideoCodec::kH264;
+    encoding->codec = container == "webm"  ? VideoCodec::kVp9
+                      : container == "mov" ? VideoCodec::kProRes
+                                           : VideoCodec::kH264;
   } else if (codec == "h264") {
     encoding->codec = VideoCodec::kH264;
   } else if (codec == "h265") {
@@ -62,10 +64,9 @@ bool ChooseVideoEncoding(const std::string& container, const std::string& codec,
   // VP9's alpha plane is coded like its picture: a transparent title gets a finer default.
   encoding->crf = crf ? *crf : chosen == VideoCodec::kVp9 ? (transparent ? 20 : 31) : 18;
   if (!preset.empty()) {
-    const bool known = chosen == VideoCodec::kVp9
-                           ? OneOf(preset, {"realtime", "good", "best"})
-                           : OneOf(preset, {"ultrafast", "superfast", "veryfast", "faster", "fast", "medium", "slow",
-                                            "slower", "veryslow"});
+    const bool known = chosen == VideoCodec::kVp9 ? OneOf(preset, {"realtime", "good", "best"})
+                                                  : OneOf(preset, {"ultrafast", "superfast", "veryfast", "faster",
+                                                                   "fast", "medium", "slow", "slower", "veryslow"});
     if (!known)
       return Refuse(std::string("--preset: expected ") +
                         (chosen == VideoCodec::kVp9 ? "realtime, good or best"
@@ -80,13 +81,10 @@ bool ChooseVideoEncoding(const std::string& container, const std::string& codec,
 
 std::string EncoderPixelFormat(VideoCodec codec, bool alpha) {
   switch (codec) {
-    case VideoCodec::kProRes:
-      return alpha ? "yuva444p10le" : "yuv422p10le";
-    case VideoCodec::kVp9:
-      return alpha ? "yuva420p" : "yuv420p";
+    case VideoCodec::kProRes: return alpha ? "yuva444p10le" : "yuv422p10le";
+    case VideoCodec::kVp9: return alpha ? "yuva420p" : "yuv420p";
     case VideoCodec::kH264:
-    case VideoCodec::kH265:
-      break;
+    case VideoCodec::kH265: break;
   }
   return "yuv420p";  // most players want 4:2:0 chroma
 }
@@ -123,15 +121,16 @@ std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const C
   switch (encoding.codec) {
     case VideoCodec::kH264:
     case VideoCodec::kH265:
-      arguments.insert(arguments.end(), {"-c:v", encoding.codec == VideoCodec::kH264 ? "libx264" : "libx265", "-crf",
-                                         std::to_string(encoding.crf), "-preset",
-                                         encoding.preset.empty() ? "medium" : encoding.preset});
-      if (encoding.codec == VideoCodec::kH265) arguments.insert(arguments.end(), {"-x265-params", "log-level=error", "-tag:v", "hvc1"});
+      arguments.insert(arguments.end(),
+                       {"-c:v", encoding.codec == VideoCodec::kH264 ? "libx264" : "libx265", "-crf",
+                        std::to_string(encoding.crf), "-preset", encoding.preset.empty() ? "medium" : encoding.preset});
+      if (encoding.codec == VideoCodec::kH265)
+        arguments.insert(arguments.end(), {"-x265-params", "log-level=error", "-tag:v", "hvc1"});
       break;
     case VideoCodec::kVp9:
-      arguments.insert(arguments.end(), {"-c:v", "libvpx-vp9", "-crf", std::to_string(encoding.crf), "-b:v", "0",
-                                         "-deadline", encoding.preset.empty() ? "good" : encoding.preset,
-                                         "-cpu-used", "4", "-row-mt", "1"});
+      arguments.insert(arguments.end(),
+                       {"-c:v", "libvpx-vp9", "-crf", std::to_string(encoding.crf), "-b:v", "0", "-deadline",
+                        encoding.preset.empty() ? "good" : encoding.preset, "-cpu-used", "4", "-row-mt", "1"});
       break;
     case VideoCodec::kProRes: {
       const std::string profile = encoding.proresProfile == "proxy"      ? "0"
@@ -153,4 +152,4 @@ std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const C
   return arguments;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

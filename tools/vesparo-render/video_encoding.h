@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 enum class VideoCodec { kH264, kH265, kVp9, kProRes };
 
@@ -22,9 +22,9 @@ struct ColourTags {
 
 struct VideoEncoding {
   VideoCodec codec = VideoCodec::kH264;
-  int crf = 18;                  // h264, h265, vp9
+  int crf = 18;                      // h264, h265, vp9
   std::string proresProfile = "hq";  // "4444" for transparent titles
-  std::string preset;            // empty: the codec's default
+  std::string preset;                // empty: the codec's default
 };
 
 // The encoding for a container from the command line's --codec, --crf, --quality and --preset
@@ -48,4 +48,4 @@ std::string ConversionRange(const std::string& rangeTag);
 // tags. alpha keeps the frames' alpha where the codec has a plane for it (straight colours).
 std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const ColourTags& tags, bool alpha = false);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -5,7 +5,7 @@
 #include "tools/vesparo-render/media_tool.h"
 #include "tools/vesparo-render/output_file.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 std::optional<std::string> VideoContainer(const std::string& lowerExtension) {
   if (lowerExtension == ".mp4") return "mp4";
@@ -22,10 +22,10 @@ std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, int width, i
                                          bool transparent, const VideoEncoding& encoding) {
   char rate[32];
   std::snprintf(rate, sizeof rate, "%.6g", frameRate);
-  std::vector<std::string> arguments = {ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                                        "-f", "rawvideo", "-pix_fmt", "rgba",
-                                        "-s", std::to_string(width) + "x" + std::to_string(height),
-                                        "-r", rate, "-i", "pipe:0"};
+  std::vector<std::string> arguments = {
+      ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+      "-f",   "rawvideo",     "-pix_fmt",  "rgba",  "-s",       std::to_string(width) + "x" + std::to_string(height),
+      "-r",   rate,           "-i",        "pipe:0"};
   const std::vector<std::string> video = EncoderArguments(encoding, ColourTags{}, transparent);
   arguments.insert(arguments.end(), video.begin(), video.end());
   // The container is named, since the temporary file's name does not end in its extension, and
@@ -43,8 +43,10 @@ bool WriteVideo(const std::filesystem::path& target, const std::string& containe
     return false;
   }
   ChildProcess encoder;
-  if (!StartMediaTool(encoder, FfmpegArguments(ffmpeg, width, height, frameRate, container, file.TemporaryPath(), transparent, encoding),
-                      ChildStreams{}, "video output", error))
+  if (!StartMediaTool(
+          encoder,
+          FfmpegArguments(ffmpeg, width, height, frameRate, container, file.TemporaryPath(), transparent, encoding),
+          ChildStreams{}, "video output", error))
     return false;
   for (int i = 0; i < frameCount; ++i) {
     const std::vector<std::uint8_t>* rgba = frames(i, error);
@@ -68,4 +70,4 @@ bool WriteVideo(const std::filesystem::path& target, const std::string& containe
   return true;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -10,7 +10,7 @@
 #include "tools/vesparo-render/frame_source.h"
 #include "tools/vesparo-render/video_encoding.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 // ffmpeg's container name for a video file extension (".mp4", ".mkv", ".mov", ".webm"), if it is one.
 std::optional<std::string> VideoContainer(const std::string& lowerExtension);
@@ -30,4 +30,4 @@ bool WriteVideo(const std::filesystem::path& target, const std::string& containe
                 int frameCount, double frameRate, int width, int height, bool transparent, const FrameSource& frames,
                 const ProgressReport& progress, std::string* error, const VideoEncoding& encoding = VideoEncoding{});
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -2,11 +2,11 @@
 
 #include <iostream>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 void Warnings::Add(const std::string& text) {
   m_texts.push_back(text);
   if (!m_silent) std::cerr << "vesparo-render: warning: " << text << "\n";
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 class Warnings {
  public:
@@ -22,4 +22,4 @@ class Warnings {
   bool m_silent = false;
 };
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

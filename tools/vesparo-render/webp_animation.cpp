@@ -5,7 +5,7 @@
 
 #include "tools/vesparo-render/output_file.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 bool WriteAnimatedWebp(const std::filesystem::path& target, int frameCount, double frameRate, int width, int height,
                        const FrameSource& frames, const ProgressReport& progress, std::string* error) {
@@ -55,4 +55,4 @@ bool WriteAnimatedWebp(const std::filesystem::path& target, int frameCount, doub
   return ok;
 }
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render

@@ -5,9 +5,9 @@
 
 #include "tools/vesparo-render/frame_source.h"
 
-namespace vesparo_render {
+namespace vesparo::render {
 
 bool WriteAnimatedWebp(const std::filesystem::path& target, int frameCount, double frameRate, int width, int height,
                        const FrameSource& frames, const ProgressReport& progress, std::string* error);
 
-}  // namespace vesparo_render
+}  // namespace vesparo::render
