@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -77,7 +78,9 @@ std::vector<std::string> PreviewServerProcess::ListeningAddresses() const {
     const std::string target = std::filesystem::read_symlink(entry.path(), ignored).string();
     if (target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
   }
-  std::vector<std::string> addresses;
+  // The kernel's tables are read in pieces while other tests open and close sockets, so one socket
+  // can be listed twice; each listening socket is counted once, by its inode.
+  std::map<std::string, std::string> addressOfInode;
   for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
     std::ifstream in(table);
     std::string line;
@@ -99,9 +102,11 @@ std::vector<std::string> PreviewServerProcess::ListeningAddresses() const {
       } else {
         host = "[" + hex + "]";
       }
-      addresses.push_back(host + ":" + std::to_string(port));
+      addressOfInode[inode] = host + ":" + std::to_string(port);
     }
   }
+  std::vector<std::string> addresses;
+  for (const auto& [inode, address] : addressOfInode) addresses.push_back(address);
   return addresses;
 }
 
