@@ -23,21 +23,25 @@ VertexAttributes AttributesOf(BlendSpace space, std::uint32_t diffuse, float u, 
   return VertexAttributes{u, v, tint.r, tint.g, tint.b, tint.a};
 }
 
-// The span loop made for the triangle's kind of interpolation and the texture's filter.
+// The span loop made for the triangle's kind of interpolation, its tint and the texture's filter.
+template <bool kStraight, class Value>
+void ShadeTexturedAs(const TexelRows<Value>& texels, float one, bool perspective, const SpanStart& start, int count,
+                     simd::Float4* out) {
+  if (perspective)
+    ShadeTexturedSpan<true, kStraight, false>(start, texels, one, count, out);
+  else if (IsFlatTint(start))
+    ShadeTexturedSpan<false, kStraight, true>(start, texels, one, count, out);
+  else
+    ShadeTexturedSpan<false, kStraight, false>(start, texels, one, count, out);
+}
+
 template <class Value>
 void ShadeTextured(const TexelRows<Value>& texels, float one, bool perspective, bool straight, const SpanStart& start,
                    int count, simd::Float4* out) {
-  if (perspective) {
-    if (straight)
-      ShadeTexturedSpan<true, true>(start, texels, one, count, out);
-    else
-      ShadeTexturedSpan<true, false>(start, texels, one, count, out);
-  } else {
-    if (straight)
-      ShadeTexturedSpan<false, true>(start, texels, one, count, out);
-    else
-      ShadeTexturedSpan<false, false>(start, texels, one, count, out);
-  }
+  if (straight)
+    ShadeTexturedAs<true>(texels, one, perspective, start, count, out);
+  else
+    ShadeTexturedAs<false>(texels, one, perspective, start, count, out);
 }
 
 }  // namespace

@@ -73,8 +73,11 @@ template <int k, bool kStraight, class Value>
 // A textured span, four pixels at a time: their texel positions located together, then each pixel's
 // filtered texel times its tint (whose scale turns storage units into 0..1). Straight texels are
 // premultiplied after filtering, by their filtered alpha.
-template <bool kPerspective, bool kStraight, class Value>
+// kFlatTint: the tint is the same at every pixel (no perspective and no step), so it is not
+// stepped; the sums that skips would add exact zeros.
+template <bool kPerspective, bool kStraight, bool kFlatTint, class Value>
 void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, float one, int count, Float4* out) {
+  static_assert(!(kPerspective && kFlatTint));
   const float lastX = static_cast<float>(texels.width - 1), lastY = static_cast<float>(texels.height - 1);
   const Float4 lanes{0.0f, 1.0f, 2.0f, 3.0f};
   const Float4 x0 = simd::Splat(start.coordinate[0]), xStep = simd::Splat(start.coordinateStep[0]);
@@ -94,6 +97,7 @@ void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, f
     LocateTexels(x, lastX, &column, &fx);
     LocateTexels(y, lastY, &row, &fy);
     auto tintAt = [&](Float4 pixel, Float4 w) {
+      if constexpr (kFlatTint) return start.tint;
       const Float4 tint = start.tint + start.tintStep * pixel;
       return kPerspective ? tint * w : tint;
     };
@@ -112,6 +116,12 @@ void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, f
     if (count - i > 1) shade(std::integral_constant<int, 1>{});
     if (count - i > 2) shade(std::integral_constant<int, 2>{});
   }
+}
+
+// Whether a span's tint is the same at every pixel.
+inline bool IsFlatTint(const SpanStart& start) {
+  const simd::Int4 still = start.tintStep == simd::Splat(0.0f);
+  return (still[0] & still[1] & still[2] & still[3]) != 0;
 }
 
 // A span of vertex colour alone.
