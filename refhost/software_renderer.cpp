@@ -4,6 +4,7 @@
 #include <new>
 
 #include "refhost/blending.h"
+#include "refhost/quad_records.h"
 #include "refhost/span_shading.h"
 #include "refhost/title_answers.h"
 
@@ -106,10 +107,8 @@ HRESULT SoftwareRenderer::DrawQuadBuffer(QuadBuffer* quad) {
   // The record's reference is ours from here on, whatever happens below.
   auto buffer = ComPtr<IDirect3DVertexBuffer9>::Adopt(quad->vertexBuffer);
   if (quad->valid == 0 || !buffer) return S_OK;
-  const bool textured = quad->fvf == kTitleVertexFvf && quad->stride == sizeof(TitleVertex);
-  const bool coloured = quad->fvf == kColorVertexFvf && quad->stride == sizeof(ColorVertex);
-  if (quad->primitiveType != D3DPT_TRIANGLESTRIP || quad->primitiveCount != 2 || (!textured && !coloured))
-    return D3DERR_INVALIDCALL;
+  bool textured = false;
+  if (const HRESULT shape = CheckQuadRecord(*quad, &textured); FAILED(shape)) return shape;
 
   const UINT length = 4 * quad->stride;
   void* data = nullptr;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "refhost/quad_records.h"
 #include "refhost/title_answers.h"
 
 namespace vesparo::refhost::d3d9 {
@@ -74,10 +75,8 @@ HRESULT DeviceRenderer::DrawQuadBuffer(QuadBuffer* quad) {
   // The record's reference is ours from here on, whatever happens below.
   auto buffer = ComPtr<IDirect3DVertexBuffer9>::Adopt(quad->vertexBuffer);
   if (quad->valid == 0 || !buffer) return S_OK;
-  const bool textured = quad->fvf == kTitleVertexFvf && quad->stride == sizeof(TitleVertex);
-  const bool coloured = quad->fvf == kColorVertexFvf && quad->stride == sizeof(ColorVertex);
-  if (quad->primitiveType != D3DPT_TRIANGLESTRIP || quad->primitiveCount != 2 || (!textured && !coloured))
-    return D3DERR_INVALIDCALL;
+  bool textured = false;
+  if (const HRESULT shape = CheckQuadRecord(*quad, &textured); FAILED(shape)) return shape;
   if (!m_frameBegun) return D3DERR_INVALIDCALL;
   IUnknown* texture = nullptr;
   if (textured) {
