@@ -13,8 +13,7 @@ namespace vesparo::refhost {
 namespace {
 
 constexpr int kMaxFrameSide = 16384;
-// Bands of 8 rows: a band's scratch floats (8 × 1920 × 16 bytes) stay in the core's cache, and a
-// 1080-row frame has 135 bands to share among the threads.
+// Bands of 8 rows: a 1080-row frame has 135 bands to share among the threads.
 constexpr int kBandRows = 8;
 // Below this many pixels a frame is drawn on the calling thread alone.
 constexpr long long kParallelPixels = 256 * 256;
@@ -72,12 +71,10 @@ SoftwareRenderer::SoftwareRenderer(int width, int height, const RendererOptions&
     // band is drawn on the calling thread alone.
     m_scratch.resize(m_bandRows >= height ? 1 : m_bands.Threads());
     for (BandScratch& scratch : m_scratch) {
-      // Four floats a pixel and three more to find a 16-byte boundary in.
-      scratch.storage.resize(static_cast<std::size_t>(m_bandRows) * static_cast<std::size_t>(width) * 4 + 3);
+      // A row of four floats a pixel and three more to find a 16-byte boundary in.
+      scratch.storage.resize(static_cast<std::size_t>(width) * 4 + 3);
       const auto address = reinterpret_cast<std::uintptr_t>(scratch.storage.data());
       scratch.pixels = reinterpret_cast<simd::Float4*>((address + 15) & ~std::uintptr_t{15});
-      scratch.reachBegin.resize(static_cast<std::size_t>(m_bandRows));
-      scratch.reachEnd.resize(static_cast<std::size_t>(m_bandRows));
     }
   }
 }
@@ -188,45 +185,32 @@ const std::vector<std::uint8_t>& SoftwareRenderer::FinishFrame() {
 }
 
 void SoftwareRenderer::DrawBand(int firstRow, int endRow, const TitleTexture* texture, BandScratch& scratch) {
-  const int rows = endRow - firstRow;
+  // Row by row, so that the row of floats stays in the core's nearest cache from the background's
+  // fill through every span to the encoding.
   const std::size_t width = static_cast<std::size_t>(Width());
-  // The columns each row's triangles can reach; the rest of the row is background alone.
-  for (int r = 0; r < rows; ++r) {
-    scratch.reachBegin[r] = Width();
-    scratch.reachEnd[r] = 0;
-  }
-  for (const Triangle& triangle : m_triangles) {
-    if (triangle.textured && texture == nullptr) continue;
-    const ScreenTriangle& t = triangle.screen;
-    for (int y = std::max(firstRow, t.minY); y < std::min(endRow, t.endY); ++y) {
-      scratch.reachBegin[y - firstRow] = std::min(scratch.reachBegin[y - firstRow], t.minX);
-      scratch.reachEnd[y - firstRow] = std::max(scratch.reachEnd[y - firstRow], t.endX);
-    }
-  }
-  for (int r = 0; r < rows; ++r) {
-    if (scratch.reachBegin[r] < scratch.reachEnd[r])
-      m_backgroundRows.FillColours(firstRow + r, scratch.reachBegin[r], scratch.reachEnd[r],
-                                   scratch.pixels + r * width + scratch.reachBegin[r]);
-  }
-  for (const Triangle& triangle : m_triangles) {
-    if (triangle.textured && texture == nullptr) continue;
-    const ScreenTriangle& t = triangle.screen;
-    for (int y = std::max(firstRow, t.minY); y < std::min(endRow, t.endY); ++y) {
-      int begin = 0, end = 0;
-      if (CoveredSpan(t, y, &begin, &end))
-        ShadeSpan(triangle, texture, y, begin, end, scratch.pixels + (y - firstRow) * width + begin);
-    }
-  }
-  for (int r = 0; r < rows; ++r) {
-    const int y = firstRow + r;
+  simd::Float4* pixels = scratch.pixels;
+  for (int y = firstRow; y < endRow; ++y) {
     std::uint8_t* row = m_rgba.data() + static_cast<std::size_t>(y) * width * 4;
-    const int begin = scratch.reachBegin[r], end = scratch.reachEnd[r];
+    // The columns the row's triangles can reach; the rest of the row is background alone.
+    int begin = Width(), end = 0;
+    for (const Triangle& triangle : m_triangles) {
+      if ((triangle.textured && texture == nullptr) || y < triangle.screen.minY || y >= triangle.screen.endY) continue;
+      begin = std::min(begin, triangle.screen.minX);
+      end = std::max(end, triangle.screen.endX);
+    }
     if (begin >= end) {
       m_backgroundRows.WriteBytes(y, 0, Width(), row);
       continue;
     }
+    m_backgroundRows.FillColours(y, begin, end, pixels + begin);
+    for (const Triangle& triangle : m_triangles) {
+      if ((triangle.textured && texture == nullptr) || y < triangle.screen.minY || y >= triangle.screen.endY) continue;
+      int spanBegin = 0, spanEnd = 0;
+      if (CoveredSpan(triangle.screen, y, &spanBegin, &spanEnd))
+        ShadeSpan(triangle, texture, y, spanBegin, spanEnd, pixels + spanBegin);
+    }
     m_backgroundRows.WriteBytes(y, 0, begin, row);
-    EncodeSpan(m_options.blend, scratch.pixels + r * width + begin, end - begin, row + begin * 4);
+    EncodeSpan(m_options.blend, pixels + begin, end - begin, row + begin * 4);
     m_backgroundRows.WriteBytes(y, end, Width(), row);
   }
 }

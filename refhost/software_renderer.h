@@ -4,7 +4,7 @@
 // DrawQuadBuffer reads the quad's vertices, takes them through the world matrix and the
 // projection, clips them at the near plane and keeps the triangles; FinishFrame then draws the
 // background and every kept triangle in order, band by band on all threads, and encodes the
-// frame. Each band is drawn by spans in scratch rows of its thread's own: where no triangle can
+// frame. Each band is drawn row by row by spans in a scratch row of its thread's own: where no triangle can
 // reach, the background is written straight as encoded bytes; elsewhere the background's colours are
 // blended over in floats and encoded once. Textured quads show the layer's title surface, filtered in premultiplied
 // form and tinted by the vertex colour; coloured quads show their vertex colours; everything is blended source-over, in
@@ -76,12 +76,11 @@ class SoftwareRenderer final : public RefCounted<IEffectRenderer> {
     AttributePlanes planes;  // set up when the frame is drawn, for the texture of that moment
   };
 
-  // One thread's rows of the band it draws, and the columns each row's triangles can reach. The
-  // pixels are aligned by hand inside plain floats: not every heap (mingw's) aligns 16-byte types.
+  // One thread's row of blend-space pixels, for the row it draws. The pixels are aligned by hand
+  // inside plain floats: not every heap (mingw's) aligns 16-byte types.
   struct BandScratch {
     std::vector<float> storage;
     simd::Float4* pixels = nullptr;
-    std::vector<int> reachBegin, reachEnd;
   };
 
   SoftwareRenderer(int width, int height, const RendererOptions& options);
