@@ -4,6 +4,8 @@
 // against.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -34,6 +36,49 @@ inline void LoadTexelPair(const std::uint8_t* p, Float4* first, Float4* second) 
 }
 inline void LoadTexelPair(const std::uint16_t* p, Float4* first, Float4* second) {
   simd::LoadShortPair(p, first, second);
+}
+
+// Pixels [begin, end) of a span.
+struct PixelRange {
+  int begin, end;
+};
+
+inline PixelRange Intersect(PixelRange a, PixelRange b) {
+  const PixelRange both{std::max(a.begin, b.begin), std::min(a.end, b.end)};
+  return both.begin < both.end ? both : PixelRange{0, 0};
+}
+
+// The pixels i of [0, limit) whose texel-space position origin + step × i, computed in floats as
+// the span loop computes it, lies in (0, last], where clamping leaves it as it is. The position is
+// monotonic in i (each float step rounds monotonically), so they are one run: found from an
+// estimate, then moved pixel by pixel to the exact ends.
+inline PixelRange InsideRange(float origin, float step, float last, int limit) {
+  auto inside = [&](int i) {
+    const float at = origin + step * static_cast<float>(i);
+    return at > 0.0f && at <= last;
+  };
+  if (!(std::fabs(origin) < 1e30f) || !(std::fabs(step) < 1e30f) || limit <= 0) return PixelRange{0, 0};
+  if (step == 0.0f) return inside(0) ? PixelRange{0, limit} : PixelRange{0, 0};
+  // Where the position crosses 0 and last, roughly.
+  const double toZero = -static_cast<double>(origin) / step, toLast = (static_cast<double>(last) - origin) / step;
+  const double first = std::min(toZero, toLast), past = std::max(toZero, toLast);
+  int seed = static_cast<int>(std::clamp((first + past) / 2.0, 0.0, limit - 1.0));
+  if (!inside(seed)) {
+    // The run is empty or too short for the estimate to land in it: its neighbours are looked at.
+    int found = -1;
+    for (int i = std::max(0, seed - 2); i <= std::min(limit - 1, seed + 2) && found < 0; ++i)
+      if (inside(i)) found = i;
+    if (found < 0) return PixelRange{0, 0};
+    seed = found;
+  }
+  int begin = static_cast<int>(std::clamp(first, 0.0, static_cast<double>(seed)));
+  int end = static_cast<int>(std::clamp(past, static_cast<double>(seed), limit - 1.0)) + 1;
+  // The estimates are off by a few pixels at most; each step below moves one.
+  while (begin < seed && !inside(begin)) ++begin;
+  while (begin > 0 && inside(begin - 1)) --begin;
+  while (end > seed + 1 && !inside(end - 1)) --end;
+  while (end < limit && inside(end)) ++end;
+  return PixelRange{begin, end};
 }
 
 // Texel-space positions clamped to [0, last] (NaN as 0), as SampleBilinear clamps them, split into
@@ -83,6 +128,14 @@ void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, f
   const Float4 x0 = simd::Splat(start.coordinate[0]), xStep = simd::Splat(start.coordinateStep[0]);
   const Float4 y0 = simd::Splat(start.coordinate[1]), yStep = simd::Splat(start.coordinateStep[1]);
   const Float4 w0 = simd::Splat(start.coordinate[2]), wStep = simd::Splat(start.coordinateStep[2]);
+  // The pixels (counted in whole groups of four, which may reach past the span's end) whose
+  // positions need no clamp; none with perspective.
+  PixelRange inside{0, 0};
+  if constexpr (!kPerspective) {
+    const int limit = (count + 3) / 4 * 4;
+    inside = Intersect(InsideRange(start.coordinate[0], start.coordinateStep[0], lastX, limit),
+                       InsideRange(start.coordinate[1], start.coordinateStep[1], lastY, limit));
+  }
   for (int i = 0; i < count; i += 4) {
     const Float4 index = simd::Splat(static_cast<float>(i)) + lanes;
     Float4 x = x0 + xStep * index, y = y0 + yStep * index, inverseW = simd::Splat(1.0f);
@@ -94,8 +147,16 @@ void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, f
     }
     simd::Int4 column, row;
     Float4 fx, fy;
-    LocateTexels(x, lastX, &column, &fx);
-    LocateTexels(y, lastY, &row, &fy);
+    if (i >= inside.begin && i + 4 <= inside.end) {
+      // Every lane lies inside the texture already: the clamp would change nothing.
+      column = __builtin_convertvector(x, simd::Int4);
+      fx = x - __builtin_convertvector(column, Float4);
+      row = __builtin_convertvector(y, simd::Int4);
+      fy = y - __builtin_convertvector(row, Float4);
+    } else {
+      LocateTexels(x, lastX, &column, &fx);
+      LocateTexels(y, lastY, &row, &fy);
+    }
     auto tintAt = [&](Float4 pixel, Float4 w) {
       if constexpr (kFlatTint) return start.tint;
       const Float4 tint = start.tint + start.tintStep * pixel;
