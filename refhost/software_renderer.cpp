@@ -222,9 +222,11 @@ void SoftwareRenderer::ShadeSpan(const Triangle& triangle, const TitleTexture* t
   const bool perspective = triangle.planes.perspective;
   if (!triangle.textured) {
     if (perspective)
-      ShadeColouredSpan<true>(start, count, out);
+      ShadeColouredSpan<true, false>(start, count, out);
+    else if (IsFlatTint(start))
+      ShadeColouredSpan<false, true>(start, count, out);
     else
-      ShadeColouredSpan<false>(start, count, out);
+      ShadeColouredSpan<false, false>(start, count, out);
     return;
   }
   const bool straight = texture->form.filter == TextureFilter::kStraight;

@@ -185,9 +185,14 @@ inline bool IsFlatTint(const SpanStart& start) {
   return (still[0] & still[1] & still[2] & still[3]) != 0;
 }
 
-// A span of vertex colour alone.
-template <bool kPerspective>
+// A span of vertex colour alone; kFlatTint as for textured spans.
+template <bool kPerspective, bool kFlatTint>
 void ShadeColouredSpan(const SpanStart& start, int count, Float4* out) {
+  static_assert(!(kPerspective && kFlatTint));
+  if constexpr (kFlatTint) {
+    for (int i = 0; i < count; ++i) BlendOverPixel(start.tint, out + i);
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     const Float4 index = simd::Splat(static_cast<float>(i));
     Float4 tint = start.tint + start.tintStep * index;
