@@ -210,10 +210,12 @@ void ComposeGlyphPasses(const GlyphLevels& glyph, const GlyphStyle& style, Glyph
                  std::uint8_t* const by = writer.data() + at;
                  std::uint8_t* const level = written.data() + at;
                  const std::uint8_t* const levels = glyph.bytes + first;
+                 // Masks instead of branches, so that the compiler makes it a vector loop.
                  for (std::int64_t k = 0; k < n; ++k) {
-                   const bool writes = levels[k] >= minimum;
-                   by[k] = writes ? number : by[k];
-                   level[k] = writes ? levels[k] : level[k];
+                   const std::uint8_t v = levels[k];
+                   const std::uint8_t writes = static_cast<std::uint8_t>(0u - (v >= minimum ? 1u : 0u));
+                   by[k] = static_cast<std::uint8_t>((by[k] & ~writes) | (number & writes));
+                   level[k] = static_cast<std::uint8_t>((level[k] & ~writes) | (v & writes));
                  }
                });
   }
@@ -222,15 +224,17 @@ void ComposeGlyphPasses(const GlyphLevels& glyph, const GlyphStyle& style, Glyph
   composite->values.resize(pixels);
   for (std::size_t i = 0; i < pixels; ++i)
     composite->values[i] = writer[i] != 0 ? PixelOf(written[i], colours[writer[i]]) : 0u;
+  const std::int64_t width = composite->width;
   for (std::int64_t r = 0; r < composite->height; ++r) {
-    const std::uint8_t* by = writer.data() + r * composite->width;
-    for (std::int64_t c = 0; c < composite->width;) {
-      if (by[c] == 0) {
-        ++c;
-        continue;
-      }
+    const std::uint8_t* by = writer.data() + r * width;
+    for (std::int64_t c = 0; c < width;) {
+      // Unwritten pixels are skipped eight at a time.
+      std::uint64_t eight = 0;
+      while (c + 8 <= width && (std::memcpy(&eight, by + c, 8), eight == 0)) c += 8;
+      while (c < width && by[c] == 0) ++c;
+      if (c == width) break;
       const std::int64_t begin = c;
-      while (c < composite->width && by[c] != 0) ++c;
+      while (c < width && by[c] != 0) ++c;
       composite->runs.push_back(
           {static_cast<std::int32_t>(r), static_cast<std::int32_t>(begin), static_cast<std::int32_t>(c)});
     }
