@@ -197,36 +197,52 @@ void ComposeGlyphPasses(const GlyphLevels& glyph, const GlyphStyle& style, Glyph
   composite->top = area.top;
   composite->width = area.right - area.left;
   composite->height = area.bottom - area.top;
-  const std::size_t pixels = static_cast<std::size_t>(composite->width * composite->height);
-  // Per pixel, the last pass that writes it (its number from 1, 0 for none) and the level it writes:
-  // bytes, so that a pass is a byte-wide select over its rows, sixteen or more pixels a step.
-  std::vector<std::uint8_t> writer(pixels, 0), written(pixels, 0);
+  const std::int64_t width = composite->width, height = composite->height;
+  // The bitmap's readable bytes in a zeroed plane with room around them for every shift: a pass reads
+  // the footprint's rows from it at its own offset, zero wherever it leaves the bitmap, and no level
+  // 0 is ever written. Rows are a multiple of 16 bytes, so each pass is a select over whole rows,
+  // sixteen or more pixels a step with no remainder.
+  const std::int64_t span = (width + 15) & ~std::int64_t{15};
+  const std::int64_t marginX = width - std::min(area.stride, area.end), marginY = height - area.rows;
+  const std::int64_t planeWidth = span + marginX;
+  std::vector<std::uint8_t> plane(static_cast<std::size_t>((height + marginY) * planeWidth), 0);
+  for (std::int64_t r = 0; r < area.rows; ++r) {
+    const std::int64_t rowLength = std::min(area.stride, area.end - r * area.stride);
+    std::memcpy(plane.data() + (r + marginY) * planeWidth + marginX, glyph.bytes + r * area.stride,
+                static_cast<std::size_t>(rowLength));
+  }
+  // Per footprint pixel, the last pass that writes it (its number from 1, 0 for none) and the level
+  // it writes.
+  const std::size_t planePixels = static_cast<std::size_t>(height * span);
+  std::vector<std::uint8_t> writer(planePixels, 0), written(planePixels, 0);
   for (std::size_t p = 0; p < count; ++p) {
     const std::uint8_t number = static_cast<std::uint8_t>(p + 1);
     const std::uint8_t minimum = static_cast<std::uint8_t>(passes[p].minimumLevel);
-    ForEachRun(area, passes[p].dx, passes[p].dy,
-               [&](std::int64_t row, std::int64_t column, std::int64_t first, std::int64_t n) {
-                 const std::size_t at = static_cast<std::size_t>(row * composite->width + column);
-                 std::uint8_t* const by = writer.data() + at;
-                 std::uint8_t* const level = written.data() + at;
-                 const std::uint8_t* const levels = glyph.bytes + first;
-                 // Masks instead of branches, so that the compiler makes it a vector loop.
-                 for (std::int64_t k = 0; k < n; ++k) {
-                   const std::uint8_t v = levels[k];
-                   const std::uint8_t writes = static_cast<std::uint8_t>(0u - (v >= minimum ? 1u : 0u));
-                   by[k] = static_cast<std::uint8_t>((by[k] & ~writes) | (number & writes));
-                   level[k] = static_cast<std::uint8_t>((level[k] & ~writes) | (v & writes));
-                 }
-               });
+    const std::int64_t offsetX = passes[p].dx - area.left, offsetY = passes[p].dy - area.top;
+    for (std::int64_t row = 0; row < height; ++row) {
+      const std::uint8_t* const levels = plane.data() + (row - offsetY + marginY) * planeWidth + (marginX - offsetX);
+      std::uint8_t* const by = writer.data() + row * span;
+      std::uint8_t* const level = written.data() + row * span;
+      // Masks instead of branches, so that the compiler makes it a vector loop.
+      for (std::int64_t k = 0; k < span; ++k) {
+        const std::uint8_t v = levels[k];
+        const std::uint8_t writes = static_cast<std::uint8_t>(0u - (v >= minimum ? 1u : 0u));
+        by[k] = static_cast<std::uint8_t>((by[k] & ~writes) | (number & writes));
+        level[k] = static_cast<std::uint8_t>((level[k] & ~writes) | (v & writes));
+      }
+    }
   }
   std::uint32_t colours[11] = {};  // by pass number; 0 for none
   for (std::size_t p = 0; p < count; ++p) colours[p + 1] = passes[p].colour;
-  composite->values.resize(pixels);
-  for (std::size_t i = 0; i < pixels; ++i)
-    composite->values[i] = writer[i] != 0 ? PixelOf(written[i], colours[writer[i]]) : 0u;
-  const std::int64_t width = composite->width;
-  for (std::int64_t r = 0; r < composite->height; ++r) {
-    const std::uint8_t* by = writer.data() + r * width;
+  composite->values.resize(static_cast<std::size_t>(width * height));
+  for (std::int64_t row = 0; row < height; ++row) {
+    const std::uint8_t* const by = writer.data() + row * span;
+    const std::uint8_t* const level = written.data() + row * span;
+    std::uint32_t* const value = composite->values.data() + row * width;
+    for (std::int64_t c = 0; c < width; ++c) value[c] = by[c] != 0 ? PixelOf(level[c], colours[by[c]]) : 0u;
+  }
+  for (std::int64_t r = 0; r < height; ++r) {
+    const std::uint8_t* by = writer.data() + r * span;
     for (std::int64_t c = 0; c < width;) {
       // Unwritten pixels are skipped eight at a time.
       std::uint64_t eight = 0;
