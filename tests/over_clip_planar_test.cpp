@@ -30,7 +30,7 @@ class Yuv420Levels : public ::testing::TestWithParam<LevelCase> {};
 // A 2×2 frame of mid grey, the title's colour drawn over all of it, and back.
 TEST_P(Yuv420Levels, DrawnColoursTakeTheMatrixAndRangesLevels) {
   const LevelCase& c = GetParam();
-  const Yuv420Frame frame(2, 2, ColourTags{c.matrix, c.range, "", ""});
+  Yuv420Frame frame(2, 2, ColourTags{c.matrix, c.range, "", ""});
   std::vector<std::uint8_t> yuv = {128, 128, 128, 128, 128, 128};
   std::vector<std::uint8_t> under(16), drawn(16);
   frame.ToRgba(yuv.data(), under.data());
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, Yuv420Levels,
 
 // One pixel drawn in a 6×4 frame: its luma and its block's chroma change, no other byte does.
 TEST(Yuv420Frame, WritesOnlyTheBlocksTheTitleChanged) {
-  const Yuv420Frame frame(6, 4, ColourTags{"bt709", "tv", "", ""});
+  Yuv420Frame frame(6, 4, ColourTags{"bt709", "tv", "", ""});
   std::vector<std::uint8_t> yuv(frame.Bytes());
   for (std::size_t i = 0; i < yuv.size(); ++i) yuv[i] = static_cast<std::uint8_t>(60 + 7 * i % 120);
   const std::vector<std::uint8_t> clip = yuv;

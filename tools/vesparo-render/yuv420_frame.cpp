@@ -32,6 +32,20 @@ std::uint32_t Pixel(const std::uint8_t* rgba) {
   return pixel;
 }
 
+// One row of pixels from its luma and its chroma terms. Plain arithmetic on values held apart from
+// the output (nothing the output could overwrite), which the compiler turns into vector code.
+void ConvertRow(const std::uint8_t* __restrict luma, const std::int32_t* __restrict red,
+                const std::int32_t* __restrict green, const std::int32_t* __restrict blue, std::int32_t scale,
+                std::int32_t bias, int width, std::uint8_t* __restrict rgba) {
+  for (int x = 0; x < width; ++x) {
+    const std::int32_t l = scale * luma[x] + bias;
+    const std::uint32_t pixel = static_cast<std::uint32_t>(Clamp((l + red[x]) >> 16)) |
+                                static_cast<std::uint32_t>(Clamp((l + green[x]) >> 16)) << 8 |
+                                static_cast<std::uint32_t>(Clamp((l + blue[x]) >> 16)) << 16 | 0xFF000000u;
+    std::memcpy(rgba + 4 * x, &pixel, sizeof pixel);
+  }
+}
+
 }  // namespace
 
 Yuv420Frame::Yuv420Frame(int width, int height, const ColourTags& tags)
@@ -44,9 +58,7 @@ Yuv420Frame::Yuv420Frame(int width, int height, const ColourTags& tags)
   // Limited range puts black at 16 and white at 235, the colour differences at 128 ± 112.
   const double yOffset = full ? 0.0 : 16.0, yRange = full ? 255.0 : 219.0, cRange = full ? 255.0 : 224.0;
   for (int v = 0; v < 256; ++v) {
-    const double luma = (v - yOffset) * 255.0 / yRange;
     const double difference = (v - 128) * 255.0 / cRange;
-    m_luma[v] = Fixed(luma) + (1 << 15);
     m_crToR[v] = Fixed(difference * 2.0 * (1.0 - k.red));
     m_cbToB[v] = Fixed(difference * 2.0 * (1.0 - k.blue));
     m_cbToG[v] = Fixed(-difference * 2.0 * k.blue * (1.0 - k.blue) / kg);
@@ -63,25 +75,32 @@ Yuv420Frame::Yuv420Frame(int width, int height, const ColourTags& tags)
   m_cr[1] = Fixed(-kg / (2.0 * (1.0 - k.red)) * cs);
   m_cr[2] = Fixed(-k.blue / (2.0 * (1.0 - k.red)) * cs);
   m_yOffset = Fixed(yOffset) + (1 << 15);
+  // Luma as scale × value + bias, with the rounding half in the bias.
+  m_lumaScale = Fixed(255.0 / yRange);
+  m_lumaBias = -static_cast<std::int32_t>(std::lround(yOffset)) * m_lumaScale + (1 << 15);
+  m_rowTerms.resize(static_cast<std::size_t>(width) * 3);
 }
 
-void Yuv420Frame::ToRgba(const std::uint8_t* yuv, std::uint8_t* rgba) const {
+void Yuv420Frame::ToRgba(const std::uint8_t* yuv, std::uint8_t* rgba) {
   const std::uint8_t* cbPlane = yuv + m_lumaBytes;
   const std::uint8_t* crPlane = cbPlane + m_lumaBytes / 4;
   const int chromaWidth = m_width / 2;
-  for (int y = 0; y < m_height; ++y) {
-    const std::uint8_t* luma = yuv + static_cast<std::size_t>(y) * m_width;
+  std::int32_t* red = m_rowTerms.data();
+  std::int32_t* green = red + m_width;
+  std::int32_t* blue = green + m_width;
+  for (int y = 0; y < m_height; y += 2) {
+    // The chroma terms of a row of blocks, spread to every pixel, serve both of its rows.
     const std::uint8_t* cb = cbPlane + static_cast<std::size_t>(y / 2) * chromaWidth;
     const std::uint8_t* cr = crPlane + static_cast<std::size_t>(y / 2) * chromaWidth;
-    std::uint8_t* out = rgba + static_cast<std::size_t>(y) * m_width * 4;
-    for (int x = 0; x < m_width; ++x, out += 4) {
-      const std::int32_t l = m_luma[luma[x]];
-      const int u = cb[x / 2], v = cr[x / 2];
-      out[0] = Clamp((l + m_crToR[v]) >> 16);
-      out[1] = Clamp((l + m_cbToG[u] + m_crToG[v]) >> 16);
-      out[2] = Clamp((l + m_cbToB[u]) >> 16);
-      out[3] = 255;
+    for (int x = 0; x < chromaWidth; ++x) {
+      const int u = cb[x], v = cr[x];
+      red[2 * x] = red[2 * x + 1] = m_crToR[v];
+      green[2 * x] = green[2 * x + 1] = m_cbToG[u] + m_crToG[v];
+      blue[2 * x] = blue[2 * x + 1] = m_cbToB[u];
     }
+    for (int row = y; row < y + 2; ++row)
+      ConvertRow(yuv + static_cast<std::size_t>(row) * m_width, red, green, blue, m_lumaScale, m_lumaBias, m_width,
+                 rgba + static_cast<std::size_t>(row) * m_width * 4);
   }
 }
 

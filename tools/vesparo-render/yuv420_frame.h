@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "tools/vesparo-render/video_encoding.h"
 
@@ -19,7 +20,7 @@ class Yuv420Frame {
   std::size_t Bytes() const { return m_lumaBytes + m_lumaBytes / 2; }
   // yuv (Bytes() long) into rgba (width × height × 4, alpha 255); each chroma sample stands for
   // its 2×2 block of pixels.
-  void ToRgba(const std::uint8_t* yuv, std::uint8_t* rgba) const;
+  void ToRgba(const std::uint8_t* yuv, std::uint8_t* rgba);
   // Where drawn differs from under (the RGBA that ToRgba gave), writes the drawn pixels into yuv:
   // the luma of each changed pixel and the chroma of each block with a changed pixel, from the
   // block's mean colour. Rows and blocks the title left alone keep their bytes.
@@ -30,8 +31,11 @@ class Yuv420Frame {
 
   int m_width, m_height;
   std::size_t m_lumaBytes;
-  // Decoding: 16.16 fixed-point terms per byte value (luma with the rounding half included).
-  std::int32_t m_luma[256], m_crToR[256], m_cbToB[256], m_cbToG[256], m_crToG[256];
+  // Decoding: luma as a 16.16 scale and bias (the rounding half included), the colour differences'
+  // terms per byte value, and a row of them spread to every pixel.
+  std::int32_t m_lumaScale, m_lumaBias;
+  std::int32_t m_crToR[256], m_cbToB[256], m_cbToG[256], m_crToG[256];
+  std::vector<std::int32_t> m_rowTerms;
   // Encoding: 16.16 coefficients of R, G and B for Y, Cb and Cr, and the offsets.
   std::int32_t m_y[3], m_cb[3], m_cr[3];
   std::int32_t m_yOffset;
