@@ -32,11 +32,19 @@ std::uint32_t Pixel(const std::uint8_t* rgba) {
   return pixel;
 }
 
+// The row conversion is built for the wider vectors too, and the machine's own chosen when the
+// program starts; integer arithmetic gives the same bytes either way.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define VESPARO_WIDER_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define VESPARO_WIDER_VECTORS
+#endif
+
 // One row of pixels from its luma and its chroma terms. Plain arithmetic on values held apart from
 // the output (nothing the output could overwrite), which the compiler turns into vector code.
-void ConvertRow(const std::uint8_t* __restrict luma, const std::int32_t* __restrict red,
-                const std::int32_t* __restrict green, const std::int32_t* __restrict blue, std::int32_t scale,
-                std::int32_t bias, int width, std::uint8_t* __restrict rgba) {
+VESPARO_WIDER_VECTORS void ConvertRow(const std::uint8_t* __restrict luma, const std::int32_t* __restrict red,
+                                      const std::int32_t* __restrict green, const std::int32_t* __restrict blue,
+                                      std::int32_t scale, std::int32_t bias, int width, std::uint8_t* __restrict rgba) {
   for (int x = 0; x < width; ++x) {
     const std::int32_t l = scale * luma[x] + bias;
     const std::uint32_t pixel = static_cast<std::uint32_t>(Clamp((l + red[x]) >> 16)) |
