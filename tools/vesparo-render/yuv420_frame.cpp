@@ -33,8 +33,10 @@ std::uint32_t Pixel(const std::uint8_t* rgba) {
 }
 
 // The row conversion is built for the wider vectors too, and the machine's own chosen when the
-// program starts; integer arithmetic gives the same bytes either way.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// program starts; integer arithmetic gives the same bytes either way. Not under ThreadSanitizer,
+// whose runtime is not ready when the choice is made.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+    !defined(__SANITIZE_THREAD__)
 #define VESPARO_WIDER_VECTORS __attribute__((target_clones("avx2", "default")))
 #else
 #define VESPARO_WIDER_VECTORS
