@@ -48,31 +48,49 @@ HRESULT SoftwareVertexBuffer::Unlock() {
 }
 
 HRESULT SoftwareSurface::Create(UINT width, UINT height, std::shared_ptr<ResourceCounter> counter,
-                                IDirect3DSurface9** out) {
+                                std::shared_ptr<ReleasedPages> pages, IDirect3DSurface9** out) {
   if (out == nullptr) return D3DERR_INVALIDCALL;
   *out = nullptr;
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return D3DERR_INVALIDCALL;
   const UINT pitch = (width * 4 + kPitchAlignment - 1) / kPitchAlignment * kPitchAlignment;
   const std::size_t bytes = static_cast<std::size_t>(pitch) * height;
-  // Zeroed by the system, not by a fill of ours (see zeroed_memory.h).
-  ZeroedBytes bits = AllocateZeroed(bytes);
+  // A released surface's pages of the same size (see released_pages.h), else pages zeroed by the
+  // system, not by a fill of ours (see zeroed_memory.h).
+  ZeroedBytes bits = pages != nullptr ? pages->Take(bytes) : ZeroedBytes(nullptr, ZeroedFree{0});
+  const bool reused = bits != nullptr;
+  if (!reused) bits = AllocateZeroed(bytes);
   if (!bits) return D3DERR_OUTOFVIDEOMEMORY;
-  auto* surface =
-      new (std::nothrow) SoftwareSurface(width, height, static_cast<INT>(pitch), std::move(bits), std::move(counter));
+  auto* surface = new (std::nothrow) SoftwareSurface(width, height, static_cast<INT>(pitch), std::move(bits), reused,
+                                                     std::move(counter), std::move(pages));
   if (surface == nullptr) return E_OUTOFMEMORY;
   *out = surface;
   return S_OK;
 }
 
-SoftwareSurface::SoftwareSurface(UINT width, UINT height, INT pitch, ZeroedBytes bits,
-                                 std::shared_ptr<ResourceCounter> counter)
-    : m_width(width), m_height(height), m_pitch(pitch), m_bits(std::move(bits)), m_counter(std::move(counter)) {
+SoftwareSurface::SoftwareSurface(UINT width, UINT height, INT pitch, ZeroedBytes bits, bool reused,
+                                 std::shared_ptr<ResourceCounter> counter, std::shared_ptr<ReleasedPages> pages)
+    : m_width(width),
+      m_height(height),
+      m_pitch(pitch),
+      m_bits(std::move(bits)),
+      m_reused(reused),
+      m_counter(std::move(counter)),
+      m_pages(std::move(pages)) {
   ++m_counter->live;
 }
 
-SoftwareSurface::~SoftwareSurface() { --m_counter->live; }
+SoftwareSurface::~SoftwareSurface() {
+  --m_counter->live;
+  if (m_pages != nullptr) m_pages->Keep(std::move(m_bits));
+}
 
-HRESULT SoftwareSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
+void SoftwareSurface::ZeroIfReused() const {
+  if (!m_reused) return;
+  std::memset(m_bits.get(), 0, static_cast<std::size_t>(m_pitch) * m_height);
+  m_reused = false;
+}
+
+HRESULT SoftwareSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   if (locked == nullptr || m_locked) return D3DERR_INVALIDCALL;
   std::size_t offset = 0;
   if (rect != nullptr) {
@@ -82,6 +100,11 @@ HRESULT SoftwareSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWOR
     offset = static_cast<std::size_t>(rect->top) * static_cast<std::size_t>(m_pitch) +
              static_cast<std::size_t>(rect->left) * 4;
   }
+  // Old pixels are handed back only to a caller that discards the whole surface's contents.
+  if (rect == nullptr && (flags & D3DLOCK_DISCARD) != 0)
+    m_reused = false;
+  else
+    ZeroIfReused();
   m_locked = true;
   locked->Pitch = m_pitch;
   locked->pBits = m_bits.get() + offset;
@@ -96,7 +119,7 @@ HRESULT SoftwareSurface::UnlockRect() {
 
 SoftwareDevice* SoftwareDevice::Create() {
   try {
-    return new SoftwareDevice(std::make_shared<ResourceCounter>());
+    return new SoftwareDevice(std::make_shared<ResourceCounter>(), std::make_shared<ReleasedPages>());
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -116,7 +139,7 @@ HRESULT SoftwareDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3D
   *surface = nullptr;
   if (format != D3DFMT_A8R8G8B8 || sharedHandle != nullptr || (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_SYSTEMMEM))
     return D3DERR_INVALIDCALL;
-  return SoftwareSurface::Create(width, height, m_counter, surface);
+  return SoftwareSurface::Create(width, height, m_counter, m_pages, surface);
 }
 
 }  // namespace vesparo::refhost

@@ -9,6 +9,7 @@
 #include "host/d3d9_subset.h"
 #include "host/ref_counted.h"
 #include "refhost/live_objects.h"
+#include "refhost/released_pages.h"
 #include "refhost/zeroed_memory.h"
 
 namespace vesparo::refhost {
@@ -46,8 +47,12 @@ class SoftwareVertexBuffer final : public RefCounted<IDirect3DVertexBuffer9> {
 class SoftwareSurface final : public RefCounted<IDirect3DSurface9> {
  public:
   static constexpr UINT kMaxSide = 16384;
-  static HRESULT Create(UINT width, UINT height, std::shared_ptr<ResourceCounter> counter, IDirect3DSurface9** out);
+  // The surface takes the pages that pages keeps when they fit, and gives its own back at the end.
+  static HRESULT Create(UINT width, UINT height, std::shared_ptr<ResourceCounter> counter,
+                        std::shared_ptr<ReleasedPages> pages, IDirect3DSurface9** out);
 
+  // A new surface reads as zero; a lock of the whole surface with D3DLOCK_DISCARD may hand back
+  // any bytes, since the caller writes all of them.
   HRESULT STDMETHODCALLTYPE LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
   HRESULT STDMETHODCALLTYPE UnlockRect() override;
 
@@ -55,17 +60,25 @@ class SoftwareSurface final : public RefCounted<IDirect3DSurface9> {
   UINT Height() const { return m_height; }
   INT Pitch() const { return m_pitch; }
   // Read access for the host's own renderer; the pixels are A8R8G8B8 rows Pitch() bytes apart.
-  const std::byte* Bits() const { return m_bits.get(); }
+  const std::byte* Bits() const {
+    ZeroIfReused();
+    return m_bits.get();
+  }
 
  private:
-  SoftwareSurface(UINT width, UINT height, INT pitch, ZeroedBytes bits, std::shared_ptr<ResourceCounter> counter);
+  SoftwareSurface(UINT width, UINT height, INT pitch, ZeroedBytes bits, bool reused,
+                  std::shared_ptr<ResourceCounter> counter, std::shared_ptr<ReleasedPages> pages);
   ~SoftwareSurface() override;
+  // Zeroes pages taken from a released surface before anything reads them.
+  void ZeroIfReused() const;
 
   UINT m_width;
   UINT m_height;
   INT m_pitch;
   ZeroedBytes m_bits;
+  mutable bool m_reused;  // the bytes are a released surface's old pixels
   std::shared_ptr<ResourceCounter> m_counter;
+  std::shared_ptr<ReleasedPages> m_pages;
   bool m_locked = false;
   LiveObjectToken m_token;
 };
@@ -84,10 +97,12 @@ class SoftwareDevice final : public RefCounted<IDirect3DDevice9> {
   long LiveResources() const { return m_counter->live.load(); }
 
  private:
-  explicit SoftwareDevice(std::shared_ptr<ResourceCounter> counter) : m_counter(std::move(counter)) {}
+  SoftwareDevice(std::shared_ptr<ResourceCounter> counter, std::shared_ptr<ReleasedPages> pages)
+      : m_counter(std::move(counter)), m_pages(std::move(pages)) {}
   ~SoftwareDevice() override = default;
 
   std::shared_ptr<ResourceCounter> m_counter;
+  std::shared_ptr<ReleasedPages> m_pages;
   LiveObjectToken m_token;
 };
 

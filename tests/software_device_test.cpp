@@ -54,6 +54,53 @@ TEST(SoftwareDevice, SurfaceRowsAreReachedThroughTheirPitch) {
   EXPECT_EQ(surface->UnlockRect(), D3DERR_INVALIDCALL);
 }
 
+// A surface made on the pages of one released before reads as zero however it is reached, unless
+// its first lock discards the whole surface; what that caller writes then stays.
+TEST(SoftwareDevice, ASurfaceOnReleasedPagesReadsAsZeroUnlessItsContentsAreDiscarded) {
+  constexpr UINT kWidth = 1024, kHeight = 512;  // 2 MB: pages of their own
+  struct Access {
+    const char* name;
+    bool rect;
+    DWORD flags;
+    bool zero;
+  };
+  const Access accesses[] = {{"plain lock", false, 0, true},
+                             {"discard lock of a rectangle", true, D3DLOCK_DISCARD, true},
+                             {"plain lock of a rectangle", true, 0, true},
+                             {"discard lock of the whole surface", false, D3DLOCK_DISCARD, false}};
+  auto device = ComPtr<SoftwareDevice>::Adopt(SoftwareDevice::Create());
+  const auto fill = [&](std::uint8_t value) {
+    ComPtr<IDirect3DSurface9> old;
+    ASSERT_EQ(
+        device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, old.Put(), nullptr),
+        S_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(old->LockRect(&locked, nullptr, 0), S_OK);
+    std::memset(locked.pBits, value, static_cast<std::size_t>(locked.Pitch) * kHeight);
+    ASSERT_EQ(old->UnlockRect(), S_OK);
+  };
+  for (const Access& access : accesses) {
+    fill(0xAB);
+    ComPtr<IDirect3DSurface9> surface;
+    ASSERT_EQ(
+        device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, surface.Put(), nullptr),
+        S_OK);
+    const RECT rect{8, 4, 16, 6};
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(surface->LockRect(&locked, access.rect ? &rect : nullptr, access.flags), S_OK) << access.name;
+    if (!access.zero) std::memset(locked.pBits, 0x11, static_cast<std::size_t>(locked.Pitch) * kHeight);
+    ASSERT_EQ(surface->UnlockRect(), S_OK);
+    ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), S_OK);
+    const auto* bytes = static_cast<const std::uint8_t*>(locked.pBits);
+    const std::uint8_t expected = access.zero ? 0 : 0x11;
+    const std::size_t size = static_cast<std::size_t>(locked.Pitch) * kHeight;
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < size; ++i) wrong += bytes[i] != expected ? 1 : 0;
+    EXPECT_EQ(wrong, 0u) << access.name;
+    ASSERT_EQ(surface->UnlockRect(), S_OK);
+  }
+}
+
 TEST(SoftwareDevice, VertexBuffersLockWithinTheirLength) {
   auto device = ComPtr<SoftwareDevice>::Adopt(SoftwareDevice::Create());
   ComPtr<IDirect3DVertexBuffer9> buffer;

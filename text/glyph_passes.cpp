@@ -105,6 +105,7 @@ void DrawPasses(const PixelTarget& target, const GlyphLevels& glyph, std::int64_
   area.top = std::max<std::int64_t>(y0 + area.top, 0);
   area.bottom = std::min<std::int64_t>(y0 + area.bottom, target.height);
   if (area.left >= area.right || area.top >= area.bottom) return;
+  if (target.clear != nullptr) target.clear->Through(area.bottom);
 
   const std::int64_t tileWidth = area.right - area.left;
   const std::size_t rowBytes = static_cast<std::size_t>(tileWidth) * sizeof(std::uint32_t);
@@ -196,32 +197,63 @@ void ComposeGlyphPasses(const GlyphLevels& glyph, const GlyphStyle& style, Glyph
   composite->top = area.top;
   composite->width = area.right - area.left;
   composite->height = area.bottom - area.top;
-  const std::size_t pixels = static_cast<std::size_t>(composite->width * composite->height);
-  composite->values.assign(pixels, 0u);
-  composite->masks.assign(pixels, 0u);
-  for (std::size_t p = 0; p < count; ++p) {
-    const Pass& pass = passes[p];
-    ForEachRun(area, pass.dx, pass.dy, [&](std::int64_t row, std::int64_t column, std::int64_t first, std::int64_t n) {
-      const std::size_t at = static_cast<std::size_t>(row * composite->width + column);
-      std::uint32_t* value = composite->values.data() + at;
-      std::uint32_t* mask = composite->masks.data() + at;
-      const std::uint8_t* levels = glyph.bytes + first;
-      for (std::int64_t k = 0; k < n; ++k) {
-        const std::uint32_t writes = levels[k] >= pass.minimumLevel ? ~0u : 0u;
-        value[k] = (value[k] & ~writes) | (PixelOf(levels[k], pass.colour) & writes);
-        mask[k] |= writes;
-      }
-    });
+  const std::int64_t width = composite->width, height = composite->height;
+  // The bitmap's readable bytes in a zeroed plane with room around them for every shift: a pass reads
+  // the footprint's rows from it at its own offset, zero wherever it leaves the bitmap, and no level
+  // 0 is ever written. Rows are a multiple of 16 bytes, so each pass is a select over whole rows,
+  // sixteen or more pixels a step with no remainder.
+  const std::int64_t span = (width + 15) & ~std::int64_t{15};
+  const std::int64_t marginX = width - std::min(area.stride, area.end), marginY = height - area.rows;
+  const std::int64_t planeWidth = span + marginX;
+  std::vector<std::uint8_t> plane(static_cast<std::size_t>((height + marginY) * planeWidth), 0);
+  for (std::int64_t r = 0; r < area.rows; ++r) {
+    const std::int64_t rowLength = std::min(area.stride, area.end - r * area.stride);
+    std::memcpy(plane.data() + (r + marginY) * planeWidth + marginX, glyph.bytes + r * area.stride,
+                static_cast<std::size_t>(rowLength));
   }
-  composite->rowBegin.assign(static_cast<std::size_t>(composite->height), 0);
-  composite->rowEnd.assign(static_cast<std::size_t>(composite->height), 0);
-  for (std::int64_t r = 0; r < composite->height; ++r) {
-    const std::uint32_t* mask = composite->masks.data() + r * composite->width;
-    std::int64_t begin = 0, end = composite->width;
-    while (begin < end && mask[begin] == 0) ++begin;
-    while (end > begin && mask[end - 1] == 0) --end;
-    composite->rowBegin[static_cast<std::size_t>(r)] = static_cast<std::int32_t>(begin);
-    composite->rowEnd[static_cast<std::size_t>(r)] = static_cast<std::int32_t>(end);
+  // Per footprint pixel, the last pass that writes it (its number from 1, 0 for none) and the level
+  // it writes.
+  const std::size_t planePixels = static_cast<std::size_t>(height * span);
+  std::vector<std::uint8_t> writer(planePixels, 0), written(planePixels, 0);
+  for (std::size_t p = 0; p < count; ++p) {
+    const std::uint8_t number = static_cast<std::uint8_t>(p + 1);
+    const std::uint8_t minimum = static_cast<std::uint8_t>(passes[p].minimumLevel);
+    const std::int64_t offsetX = passes[p].dx - area.left, offsetY = passes[p].dy - area.top;
+    for (std::int64_t row = 0; row < height; ++row) {
+      const std::uint8_t* const levels = plane.data() + (row - offsetY + marginY) * planeWidth + (marginX - offsetX);
+      std::uint8_t* const by = writer.data() + row * span;
+      std::uint8_t* const level = written.data() + row * span;
+      // Masks instead of branches, so that the compiler makes it a vector loop.
+      for (std::int64_t k = 0; k < span; ++k) {
+        const std::uint8_t v = levels[k];
+        const std::uint8_t writes = static_cast<std::uint8_t>(0u - (v >= minimum ? 1u : 0u));
+        by[k] = static_cast<std::uint8_t>((by[k] & ~writes) | (number & writes));
+        level[k] = static_cast<std::uint8_t>((level[k] & ~writes) | (v & writes));
+      }
+    }
+  }
+  std::uint32_t colours[11] = {};  // by pass number; 0 for none
+  for (std::size_t p = 0; p < count; ++p) colours[p + 1] = passes[p].colour;
+  composite->values.resize(static_cast<std::size_t>(width * height));
+  for (std::int64_t row = 0; row < height; ++row) {
+    const std::uint8_t* const by = writer.data() + row * span;
+    const std::uint8_t* const level = written.data() + row * span;
+    std::uint32_t* const value = composite->values.data() + row * width;
+    for (std::int64_t c = 0; c < width; ++c) value[c] = by[c] != 0 ? PixelOf(level[c], colours[by[c]]) : 0u;
+  }
+  for (std::int64_t r = 0; r < height; ++r) {
+    const std::uint8_t* by = writer.data() + r * span;
+    for (std::int64_t c = 0; c < width;) {
+      // Unwritten pixels are skipped eight at a time.
+      std::uint64_t eight = 0;
+      while (c + 8 <= width && (std::memcpy(&eight, by + c, 8), eight == 0)) c += 8;
+      while (c < width && by[c] == 0) ++c;
+      if (c == width) break;
+      const std::int64_t begin = c;
+      while (c < width && by[c] != 0) ++c;
+      composite->runs.push_back(
+          {static_cast<std::int32_t>(r), static_cast<std::int32_t>(begin), static_cast<std::int32_t>(c)});
+    }
   }
 }
 
@@ -232,18 +264,18 @@ void StampGlyphComposite(const PixelTarget& target, const GlyphComposite& compos
   const std::int64_t endColumn = std::min<std::int64_t>(target.width - left, composite.width);
   const std::int64_t firstRow = std::max<std::int64_t>(-top, 0);
   const std::int64_t endRow = std::min<std::int64_t>(target.height - top, composite.height);
-  for (std::int64_t r = firstRow; r < endRow; ++r) {
-    const std::uint32_t* value = composite.values.data() + r * composite.width;
-    const std::uint32_t* mask = composite.masks.data() + r * composite.width;
-    std::uint8_t* out = target.bits + (top + r) * target.pitch + left * 4;
-    const std::int64_t begin = std::max<std::int64_t>(firstColumn, composite.rowBegin[static_cast<std::size_t>(r)]);
-    const std::int64_t end = std::min<std::int64_t>(endColumn, composite.rowEnd[static_cast<std::size_t>(r)]);
-    for (std::int64_t c = begin; c < end; ++c) {
-      std::uint32_t pixel;
-      std::memcpy(&pixel, out + c * 4, sizeof pixel);
-      pixel = (pixel & ~mask[c]) | value[c];
-      std::memcpy(out + c * 4, &pixel, sizeof pixel);
-    }
+  if (firstColumn >= endColumn || firstRow >= endRow) return;
+  if (target.clear != nullptr) target.clear->Through(top + endRow);
+  // Only the written pixels are touched: each run is copied, the surface is never read.
+  for (const GlyphComposite::Run& run : composite.runs) {
+    if (run.row < firstRow) continue;
+    if (run.row >= endRow) break;
+    const std::int64_t begin = std::max<std::int64_t>(firstColumn, run.begin);
+    const std::int64_t end = std::min<std::int64_t>(endColumn, run.end);
+    if (begin >= end) continue;
+    std::memcpy(target.bits + (top + run.row) * target.pitch + (left + begin) * 4,
+                composite.values.data() + run.row * composite.width + begin,
+                static_cast<std::size_t>(end - begin) * sizeof(std::uint32_t));
   }
 }
 

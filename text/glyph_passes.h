@@ -9,15 +9,18 @@
 #include <vector>
 
 #include "host/win32_types.h"
+#include "text/row_clear.h"
 
 namespace vesparo::text {
 
-// The locked surface: rows pitch bytes apart. bits null: nothing is written.
+// The locked surface: rows pitch bytes apart. bits null: nothing is written. With clear set, the
+// rows a glyph reaches are cleared through it before the glyph reads or writes them.
 struct PixelTarget {
   std::uint8_t* bits = nullptr;
   std::int64_t pitch = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
+  RowClear* clear = nullptr;
 };
 
 // A glyph bitmap as GDI answered it: size bytes, rows of blackBoxX bytes rounded up to 4. Bytes
@@ -61,16 +64,18 @@ void DrawGlyphPasses(const PixelTarget& target, const GlyphLevels& glyph, std::i
 
 // A glyph's passes composed once, to be stamped at each occurrence of the glyph: over the
 // footprint of all passes, placed relative to the bitmap's top-left pixel, each pixel's value from
-// the last pass that writes it and whether any does (a written pixel can be 0: level 241 of a
-// black pass). Since passes replace pixels and never blend, stamping gives every pixel the value
-// DrawGlyphPasses gives it, wherever it lands.
+// the last pass that writes it, and the runs of pixels some pass writes (a written pixel can be 0:
+// level 241 of a black pass). Since passes replace pixels and never blend, copying the runs gives
+// every pixel the value DrawGlyphPasses gives it, wherever it lands, and leaves the others alone.
 struct GlyphComposite {
   std::int64_t left = 0, top = 0;  // the footprint's top-left pixel from the bitmap's
   std::int64_t width = 0, height = 0;
-  std::vector<std::uint32_t> values;  // 0 where no pass writes
-  std::vector<std::uint32_t> masks;   // ~0 where a pass writes, else 0
-  // Per row, the columns [rowBegin, rowEnd) between the first and the last pixel a pass writes.
-  std::vector<std::int32_t> rowBegin, rowEnd;
+  std::vector<std::uint32_t> values;  // width x height, 0 where no pass writes
+  // Columns [begin, end) of row that passes write, every pixel of them; by row, then column.
+  struct Run {
+    std::int32_t row, begin, end;
+  };
+  std::vector<Run> runs;
 };
 
 // Composes the passes of glyph in style into composite. Throws std::bad_alloc.

@@ -1,7 +1,6 @@
 #include "text/title_rasterizer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -9,6 +8,7 @@
 #include "host/safe_arithmetic.h"
 #include "text/glyph_passes.h"
 #include "text/glyph_stamps.h"
+#include "text/row_clear.h"
 #include "text/screen_font.h"
 
 using vesparo::text::GlyphLevels;
@@ -17,6 +17,7 @@ using vesparo::text::GlyphStyle;
 using vesparo::text::kIdeographicSpace;
 using vesparo::text::kSpace;
 using vesparo::text::PixelTarget;
+using vesparo::text::RowClear;
 using vesparo::text::ScreenFont;
 
 namespace {
@@ -100,7 +101,10 @@ GlyphBox BoxOf(const TitleLayout& layout, INT32 penX, INT32 lineTop, const GLYPH
 
 }  // namespace
 
-LockedTitleSurface LockTitleSurface(IDirect3DSurface9* surface, INT32 surfaceHeight) {
+namespace {
+
+// The whole surface locked, a discard lock first, its bytes as they are.
+LockedTitleSurface LockUncleared(IDirect3DSurface9* surface) {
   LockedTitleSurface result;
   D3DLOCKED_RECT rect{};
   if (FAILED(surface->LockRect(&rect, nullptr, D3DLOCK_DISCARD))) {
@@ -110,8 +114,19 @@ LockedTitleSurface LockTitleSurface(IDirect3DSurface9* surface, INT32 surfaceHei
   result.locked = true;
   result.pitch = rect.Pitch;
   result.bits = rect.pBits;
-  if (rect.pBits != nullptr && rect.Pitch > 0 && surfaceHeight > 0)
-    std::memset(rect.pBits, 0, static_cast<std::size_t>(rect.Pitch) * static_cast<std::size_t>(surfaceHeight));
+  return result;
+}
+
+// The clear of pitch x surfaceHeight bytes from the locked bits.
+RowClear ClearOf(const LockedTitleSurface& locked, INT32 surfaceHeight) {
+  return RowClear(static_cast<std::uint8_t*>(locked.bits), locked.pitch, surfaceHeight);
+}
+
+}  // namespace
+
+LockedTitleSurface LockTitleSurface(IDirect3DSurface9* surface, INT32 surfaceHeight) {
+  const LockedTitleSurface result = LockUncleared(surface);
+  ClearOf(result, surfaceHeight).Finish();
   return result;
 }
 
@@ -121,16 +136,24 @@ HRESULT RasterizeTitle(GlyphBoxList* boxes, const TitleTextSpec* spec, IDirect3D
   const TitleLayout layout = LayoutFor(*spec, scale);
   const ScreenFont font(layout.font);
   if (!font.Selected()) return E_FAIL;
-  const LockedTitleSurface locked = LockTitleSurface(surface, surfaceHeight);
-  const PixelTarget target = TargetOf(locked, surfaceWidth, surfaceHeight);
-  // The surface is unlocked on every way out.
+  const LockedTitleSurface locked = LockUncleared(surface);
+  // The one clear of the surface runs just ahead of the glyphs, row band by row band, and is
+  // finished before the surface is unlocked on every way out.
+  RowClear clear = ClearOf(locked, surfaceHeight);
+  PixelTarget target = TargetOf(locked, surfaceWidth, surfaceHeight);
+  if (target.bits != nullptr)
+    target.clear = &clear;
+  else
+    clear.Finish();
   struct Unlock {
     IDirect3DSurface9* surface;
     bool locked;
+    RowClear& clear;
     ~Unlock() {
+      clear.Finish();
       if (locked) surface->UnlockRect();
     }
-  } unlock{surface, locked.locked};
+  } unlock{surface, locked.locked, clear};
 
   INT32 mx = layout.mx;
   INT32 my = layout.my;

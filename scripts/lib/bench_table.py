@@ -212,10 +212,10 @@ if None not in (background_frame, plate_frame, roll_frame, title_frame):
 pipes_run = timed("over-pipes.time")
 if None not in (ours_run, theirs_run, pipes_run):
     pipes_cpu = pipes_run[1] + pipes_run[2]
-    print(f"  --over end to end: {ours_cpu:.1f} s CPU, of which the clip's decoder and encoder joined by an RGBA "
-          f"pipe (nothing drawn) take {pipes_cpu:.1f} s and the title, the tool and the pipes' copies "
-          f"{ours_cpu - pipes_cpu:.1f} s; ffmpeg -vf ass= {theirs_cpu:.1f} s (it decodes, blends and encodes in "
-          f"4:2:0, with no RGBA conversion either way)")
+    print(f"  --over end to end: {ours_cpu:.1f} s CPU, of which the clip's decoder and encoder joined by a "
+          f"yuv420p pipe (nothing drawn) take {pipes_cpu:.1f} s and the title, the tool and the pipes' copies "
+          f"{ours_cpu - pipes_cpu:.1f} s (the encoder's extra work on the drawn title included); "
+          f"ffmpeg -vf ass= {theirs_cpu:.1f} s")
 single = counter("CreditRoll/1/real_time", "fps")
 if single is not None:
     print(f"  renderer alone, 40-line roll over a plate: {single:.1f} fps on one thread, "

@@ -372,6 +372,27 @@ TEST_F(RasterizeTitleTest, OverlappingGlyphsReplaceEarlierPixels) {
   EXPECT_EQ(Surface()->Pixel(2, 12), 0x7F110000u);  // the second glyph's level 8 over the first
 }
 
+// The surface (its bytes 0xCD before) is cleared once, before any glyph lands: a glyph that reaches
+// down through the next lines keeps its pixels, a later line's glyph replaces them only where it
+// writes, and every other byte ends 0, the rows below the text and the row padding included.
+TEST_F(RasterizeTitleTest, EveryByteIsClearedOnceBeforeTheGlyphsLand) {
+  Gdi().glyphs['T'] = SolidGlyph(8, 6, 50, 1, 10, 16);  // rows 6 to 55 from the first line's top
+  Gdi().glyphs['U'] = SolidGlyph(8, 3, 10, 1, 30, 8);   // from the second line (top 20): rows 6 to 15
+  TitleSpec spec({u"T", u"U"});
+  spec.Header().textColor = 0x00000011;
+  ASSERT_EQ(Rasterize(spec, 40, 90), S_OK);
+  for (UINT y = 0; y < 90; ++y)
+    for (UINT x = 0; x < 40; ++x) {
+      std::uint32_t expected = 0;
+      if (x >= 1 && x < 7 && y >= 6 && y < 56) expected = 0xFF110000u;
+      if (x >= 1 && x < 4 && y >= 6 && y < 16) expected = 0x7F110000u;
+      ASSERT_EQ(Surface()->Pixel(x, y), expected) << x << "," << y;
+    }
+  const auto& bytes = Surface()->Bytes();
+  for (UINT y = 0; y < 90; ++y)
+    for (INT b = 40 * 4; b < Surface()->Pitch(); ++b) ASSERT_EQ(bytes[y * Surface()->Pitch() + b], 0) << "row " << y;
+}
+
 TEST_F(RasterizeTitleTest, FailuresBeforeDrawingLeaveTheSurfaceUnlocked) {
   TitleSpec spec({u"H"});
   TestSurface* target = MakeSurface(10, 10);

@@ -44,6 +44,7 @@ bool ReadReport(const std::string& report, ClipInfo* info, std::string* error) {
         return false;
       }
       info->width = width;
+      info->pixelFormat = stream.value("pix_fmt", "");
       info->height = height;
       info->colours = ColourTags{stream.value("color_space", ""), stream.value("color_range", ""),
                                  stream.value("color_primaries", ""), stream.value("color_transfer", "")};
@@ -85,7 +86,7 @@ std::vector<std::string> FfprobeArguments(const std::string& ffprobe, const std:
           "-v",
           "error",
           "-show_entries",
-          "stream=codec_type,codec_name,width,height,avg_frame_rate,r_frame_rate,color_space,color_range,"
+          "stream=codec_type,codec_name,width,height,pix_fmt,avg_frame_rate,r_frame_rate,color_space,color_range,"
           "color_primaries,color_transfer",
           "-show_entries",
           "format=duration",

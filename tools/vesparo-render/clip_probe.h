@@ -20,6 +20,7 @@ struct ClipInfo {
   double seconds = 0.0;                   // 0 when unknown
   std::optional<std::string> audioCodec;  // the first audio stream's codec, if there is one
   ColourTags colours{"", "", "", ""};     // the video's tags, empty where it has none
+  std::string pixelFormat;                // the video's, as ffmpeg names it (e.g. yuv420p)
 
   double Rate() const { return static_cast<double>(rateNumerator) / rateDenominator; }
   std::string RateText() const { return std::to_string(rateNumerator) + "/" + std::to_string(rateDenominator); }

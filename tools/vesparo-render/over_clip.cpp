@@ -2,6 +2,7 @@
 
 #include "tools/vesparo-render/media_tool.h"
 #include "tools/vesparo-render/output_file.h"
+#include "tools/vesparo-render/yuv420_frame.h"
 
 namespace vesparo::render {
 
@@ -26,9 +27,20 @@ std::vector<std::string> AudioArguments(const OverClipJob& job) {
 
 }  // namespace
 
+bool PassesYuv420(const std::string& clipPixelFormat, int width, int height, bool scale,
+                  const VideoEncoding& encoding) {
+  return clipPixelFormat == "yuv420p" && width % 2 == 0 && height % 2 == 0 && !scale &&
+         EncoderPixelFormat(encoding.codec, false) == "yuv420p";
+}
+
 std::vector<std::string> ClipDecoderArguments(const OverClipJob& job) {
   std::vector<std::string> arguments = {job.ffmpeg, "-hide_banner",    "-loglevel", "error", "-nostdin",
                                         "-i",       FileUrl(job.clip), "-map",      "0:v:0"};
+  // A constant rate, so that frame i stands at i ÷ rate seconds.
+  if (job.yuv420) {
+    arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", "yuv420p", "pipe:1"});
+    return arguments;
+  }
   // To RGBA with the clip's own matrix and range, which the encoder converts back with.
   const std::string size =
       job.scale ? "w=" + std::to_string(job.width) + ":h=" + std::to_string(job.height) + ":" : std::string();
@@ -36,24 +48,26 @@ std::vector<std::string> ClipDecoderArguments(const OverClipJob& job) {
                    {"-vf", "scale=" + size + "in_color_matrix=" + ConversionMatrix(job.colours.matrix) +
                                ":in_range=" + ConversionRange(job.colours.range) +
                                ":flags=bicubic+accurate_rnd+full_chroma_int,format=rgba"});
-  // A constant rate, so that frame i stands at i ÷ rate seconds.
   arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
   return arguments;
 }
 
 std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std::filesystem::path& output) {
-  std::vector<std::string> arguments = {
-      job.ffmpeg, "-hide_banner", "-loglevel",
-      "error",    "-nostdin",     "-y",
-      "-f",       "rawvideo",     "-pix_fmt",
-      "rgba",     "-s",           std::to_string(job.width) + "x" + std::to_string(job.height),
-      "-r",       job.rate,       "-i",
-      "pipe:0",   "-i",           FileUrl(job.clip),
-      "-map",     "0:v:0",        "-map",
-      "1:a?"};
+  std::vector<std::string> arguments = {job.ffmpeg,  "-hide_banner",
+                                        "-loglevel", "error",
+                                        "-nostdin",  "-y",
+                                        "-f",        "rawvideo",
+                                        "-pix_fmt",  job.yuv420 ? "yuv420p" : "rgba",
+                                        "-s",        std::to_string(job.width) + "x" + std::to_string(job.height),
+                                        "-r",        job.rate,
+                                        "-i",        "pipe:0",
+                                        "-i",        FileUrl(job.clip),
+                                        "-map",      "0:v:0",
+                                        "-map",      "1:a?"};
   const std::vector<std::string> audio = AudioArguments(job);
   arguments.insert(arguments.end(), audio.begin(), audio.end());
-  const std::vector<std::string> video = EncoderArguments(job.encoding, job.colours);
+  const std::vector<std::string> video =
+      job.yuv420 ? Yuv420EncoderArguments(job.encoding, job.colours) : EncoderArguments(job.encoding, job.colours);
   arguments.insert(arguments.end(), video.begin(), video.end());
   arguments.insert(arguments.end(), {"-f", job.container, FileUrl(output)});
   return arguments;
@@ -78,7 +92,13 @@ bool WriteOverClip(const std::filesystem::path& target, const OverClipJob& job, 
   if (!StartMediaTool(encoder, ClipEncoderArguments(job, file.TemporaryPath()), encoding, "--over", error))
     return false;
 
-  std::vector<std::uint8_t> frame(static_cast<std::size_t>(job.width) * static_cast<std::size_t>(job.height) * 4);
+  // RGBA frames go through as they are; yuv420p frames are converted to RGBA only under the title,
+  // and only what it changed is written back.
+  const std::size_t rgbaBytes = static_cast<std::size_t>(job.width) * static_cast<std::size_t>(job.height) * 4;
+  std::optional<Yuv420Frame> planar;
+  if (job.yuv420) planar.emplace(job.width, job.height, job.colours);
+  std::vector<std::uint8_t> frame(planar ? planar->Bytes() : rgbaBytes);
+  std::vector<std::uint8_t> under(planar ? rgbaBytes : 0);
   int index = 0;
   for (;; ++index) {
     const std::string stopped = stop();
@@ -95,8 +115,17 @@ bool WriteOverClip(const std::filesystem::path& target, const OverClipJob& job, 
     const std::vector<std::uint8_t>* out = &frame;
     const int titleIndex = index - job.firstTitleFrame;
     if (titleIndex >= 0 && titleIndex < job.titleFrames) {
-      out = overlay(titleIndex, frame, error);
-      if (out == nullptr) return false;
+      if (planar) planar->ToRgba(frame.data(), under.data());
+      const std::vector<std::uint8_t>* drawn = overlay(titleIndex, planar ? under : frame, error);
+      if (drawn == nullptr) return false;
+      if (drawn->size() != rgbaBytes) {
+        *error = "the title's frame " + std::to_string(titleIndex) + " is not the clip's size";
+        return false;
+      }
+      if (planar)
+        planar->Merge(under.data(), drawn->data(), frame.data());
+      else
+        out = drawn;
     }
     if (!encoder.Write(out->data(), out->size())) {
       const int status = encoder.Finish();

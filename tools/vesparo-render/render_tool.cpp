@@ -225,6 +225,7 @@ bool DrawOverClip(const RenderPlan& plan, TitleFrames& source, const ProgressRep
   job.firstTitleFrame = plan.firstTitleFrame;
   job.encoding = plan.encoding;
   job.colours = clip.colours;
+  job.yuv420 = PassesYuv420(clip.pixelFormat, job.width, job.height, job.scale, job.encoding);
   job.titleFrames = source.FrameCount();
   job.expectedFrames = clip.ExpectedFramesAt(source.FrameRate());
   const TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under, std::string* why) {

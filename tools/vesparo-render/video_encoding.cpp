@@ -101,23 +101,21 @@ std::string ConversionMatrix(const std::string& matrixTag) {
 
 std::string ConversionRange(const std::string& rangeTag) { return rangeTag == "pc" ? "pc" : "tv"; }
 
-std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const ColourTags& tags, bool alpha) {
-  alpha = alpha && (encoding.codec == VideoCodec::kProRes || encoding.codec == VideoCodec::kVp9);
-  const std::string pixelFormat = EncoderPixelFormat(encoding.codec, alpha);
-  // Even sizes for the subsampled chroma (padded with transparent pixels when the alpha is kept);
-  // the conversion rounds accurately so that flat colours come back to the level they went in with.
-  const std::string filter = std::string("pad=ceil(iw/2)*2:ceil(ih/2)*2") + (alpha ? ":color=black@0" : "") +
-                             ",scale=out_color_matrix=" + ConversionMatrix(tags.matrix) +
-                             ":out_range=" + ConversionRange(tags.range) +
-                             ":flags=bicubic+accurate_rnd+full_chroma_int,format=" + pixelFormat;
-  // The frames carry the tags too: some encoders (ProRes) write the frame's, not the stream's.
+namespace {
+
+// The frames' own tags, for setparams: some encoders (ProRes) write the frame's, not the stream's.
+std::string FrameTags(const ColourTags& tags) {
   std::string frameTags;
   if (Tagged(tags.matrix)) frameTags += ":colorspace=" + tags.matrix;
   if (Tagged(tags.primaries)) frameTags += ":color_primaries=" + tags.primaries;
   if (Tagged(tags.transfer)) frameTags += ":color_trc=" + tags.transfer;
   if (Tagged(tags.range)) frameTags += ":range=" + tags.range;
-  const std::string tagged = frameTags.empty() ? filter : filter + ",setparams=" + frameTags.substr(1);
-  std::vector<std::string> arguments = {"-vf", tagged, "-pix_fmt", pixelFormat};
+  return frameTags.empty() ? frameTags : "setparams=" + frameTags.substr(1);
+}
+
+// The codec with its options, then the stream's tags.
+std::vector<std::string> CodecArguments(const VideoEncoding& encoding, const ColourTags& tags, bool alpha) {
+  std::vector<std::string> arguments;
   switch (encoding.codec) {
     case VideoCodec::kH264:
     case VideoCodec::kH265:
@@ -149,6 +147,36 @@ std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const C
   if (Tagged(tags.primaries)) arguments.insert(arguments.end(), {"-color_primaries", tags.primaries});
   if (Tagged(tags.transfer)) arguments.insert(arguments.end(), {"-color_trc", tags.transfer});
   if (Tagged(tags.range)) arguments.insert(arguments.end(), {"-color_range", tags.range});
+  return arguments;
+}
+
+}  // namespace
+
+std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const ColourTags& tags, bool alpha) {
+  alpha = alpha && (encoding.codec == VideoCodec::kProRes || encoding.codec == VideoCodec::kVp9);
+  const std::string pixelFormat = EncoderPixelFormat(encoding.codec, alpha);
+  // Even sizes for the subsampled chroma (padded with transparent pixels when the alpha is kept);
+  // the conversion rounds accurately so that flat colours come back to the level they went in with.
+  const std::string filter = std::string("pad=ceil(iw/2)*2:ceil(ih/2)*2") + (alpha ? ":color=black@0" : "") +
+                             ",scale=out_color_matrix=" + ConversionMatrix(tags.matrix) +
+                             ":out_range=" + ConversionRange(tags.range) +
+                             ":flags=bicubic+accurate_rnd+full_chroma_int,format=" + pixelFormat;
+  const std::string frameTags = FrameTags(tags);
+  std::vector<std::string> arguments = {"-vf", frameTags.empty() ? filter : filter + "," + frameTags, "-pix_fmt",
+                                        pixelFormat};
+  const std::vector<std::string> codec = CodecArguments(encoding, tags, alpha);
+  arguments.insert(arguments.end(), codec.begin(), codec.end());
+  return arguments;
+}
+
+std::vector<std::string> Yuv420EncoderArguments(const VideoEncoding& encoding, const ColourTags& tags) {
+  // No conversion: the frames are the encoder's format already and only need their tags.
+  std::vector<std::string> arguments;
+  const std::string frameTags = FrameTags(tags);
+  if (!frameTags.empty()) arguments.insert(arguments.end(), {"-vf", frameTags});
+  arguments.insert(arguments.end(), {"-pix_fmt", "yuv420p"});
+  const std::vector<std::string> codec = CodecArguments(encoding, tags, false);
+  arguments.insert(arguments.end(), codec.begin(), codec.end());
   return arguments;
 }
 

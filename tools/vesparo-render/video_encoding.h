@@ -47,5 +47,8 @@ std::string ConversionRange(const std::string& rangeTag);
 // encoder's pixel format with the tags' matrix and range, the codec with its options, and the
 // tags. alpha keeps the frames' alpha where the codec has a plane for it (straight colours).
 std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const ColourTags& tags, bool alpha = false);
+// The same for frames that are yuv420p already (for an encoding whose pixel format is yuv420p, of
+// even size): no conversion, only the tags.
+std::vector<std::string> Yuv420EncoderArguments(const VideoEncoding& encoding, const ColourTags& tags);
 
 }  // namespace vesparo::render
