@@ -21,7 +21,9 @@ using vesparo::test_support::RunRenderCommand;
 using vesparo::test_support::TempFolder;
 using vesparo::test_support::WriteText;
 
-constexpr double kWaitSeconds = 20.0;
+// How long the page may take to show what is asked: only a bound for a page that never does, as
+// the server under the sanitizers on a loaded machine of two cores can take many seconds a frame.
+constexpr double kWaitSeconds = 120.0;
 
 RgbaImage DecodePng(const std::string& bytes, const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / "decode.png";

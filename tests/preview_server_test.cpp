@@ -23,7 +23,8 @@ class PreviewServer : public vesparo::test_support::PreviewFixture {
  protected:
   httplib::Client Client() const {
     httplib::Client client("127.0.0.1", m_server.Port());
-    client.set_read_timeout(20, 0);
+    // A bound for a server that hangs, well above a frame drawn under the sanitizers on a busy machine.
+    client.set_read_timeout(120, 0);
     return client;
   }
   nlohmann::json State() {

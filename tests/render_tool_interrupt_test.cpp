@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "tests/support/render_tool_run.h"
@@ -16,12 +19,63 @@ namespace {
 using vesparo::test_support::RunProgram;
 using vesparo::test_support::WriteTextFile;
 
+// Everything in the folder, as paths relative to it. The tool adds and removes files while the test
+// waits for its run to begin: a folder that goes while it is read ends the listing early rather than
+// throwing.
 std::vector<std::string> Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    names.push_back(std::filesystem::relative(entry.path(), folder).string());
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error))
+    names.push_back(entry->path().lexically_relative(folder).string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Whether the process has a handler of its own for the signal: its bit in SigCgt of /proc/PID/status.
+bool CatchesSignal(int pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1) != 0;
+  return false;
+}
+
+// The fields of /proc/PID/stat after the program's name in parentheses: the state first.
+std::istringstream StatFields(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t end = text.rfind(')');
+  return std::istringstream(end == std::string::npos ? std::string() : text.substr(end + 1));
+}
+
+// Whether the process has ended (not yet waited for, it is a zombie).
+bool Ended(int pid) {
+  std::string state;
+  StatFields(pid) >> state;
+  return state.empty() || state == "Z" || state == "X";
+}
+
+// The processor time the process has used so far, all its threads, in clock ticks (utime and
+// stime, the 14th and 15th fields).
+long long CpuTicks(int pid) {
+  std::istringstream fields = StatFields(pid);
+  std::string skipped;
+  for (int field = 3; field <= 13; ++field) fields >> skipped;
+  long long user = 0, system = 0;
+  fields >> user >> system;
+  return user + system;
+}
+
+// Polls until the condition holds; false when it still does not after the given seconds. Only a
+// bound for a run that hangs: how long a busy machine takes to get there is no fault.
+template <class Condition>
+bool WaitFor(Condition condition, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 // A second; under the sanitizers their own work at exit (the leak check) comes on top.
@@ -69,13 +123,29 @@ TEST_P(RenderToolInterrupts, ReportAndLeaveNothing) {
   streams.captureErrors = true;
   std::string error;
   ASSERT_TRUE(tool.Start(args, streams, &error)) << error;
-  // Until the run has begun: a file or folder appears beside the output (the check that it can be
-  // created, a temporary file, the staging folder), or for a second for an animated WebP, which is
-  // put together in memory.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (Names(folder.Path()).size() == before.size() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Until the run has begun: the tool has its signal handlers (a signal before them would end it
+  // unhandled, which is not what is tested), and a file or folder has appeared beside the output
+  // (the check that it can be created, a temporary file, the staging folder) except for an
+  // animated WebP, which is put together in memory. Then a fifth of a second into the run, and at
+  // least a twentieth of a second of its own processor time, however slowly a loaded machine gives
+  // it that (the encoders, not the tool, use most of the time of a video).
+  const int pid = tool.Pid();
+  ASSERT_TRUE(WaitFor([&] { return Ended(pid) || CatchesSignal(pid, c.signal); }, 120))
+      << "no handler for signal " << c.signal;
+  if (std::string(c.output).find(".webp") == std::string::npos) {
+    EXPECT_TRUE(WaitFor([&] { return Ended(pid) || Names(folder.Path()).size() > before.size(); }, 120))
+        << "no output begun";
+  }
+  const long long begunTicks = CpuTicks(pid);
+  const auto begun = std::chrono::steady_clock::now();
+  const long long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return Ended(pid) || (std::chrono::steady_clock::now() - begun >= std::chrono::milliseconds(200) &&
+                              CpuTicks(pid) - begunTicks >= ticksPerSecond / 20);
+      },
+      120))
+      << "the run made no progress";
   const auto sent = std::chrono::steady_clock::now();
   kill(c.wholeGroup ? -tool.Pid() : tool.Pid(), c.signal);
   const int status = tool.Finish();

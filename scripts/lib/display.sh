@@ -11,8 +11,9 @@ start_test_display() {
   : >"$folder/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" >"$folder/xvfb.log" 2>&1 &
   xvfb_pid=$!
+  # Up to 30 s: a loaded machine of two cores can be slow to start it; a server that died ends the wait.
   local tries=0
-  while [ ! -s "$folder/display" ] && [ $tries -lt 100 ]; do
+  while [ ! -s "$folder/display" ] && [ $tries -lt 300 ]; do
     kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.1
     tries=$((tries + 1))

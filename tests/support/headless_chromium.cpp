@@ -16,7 +16,8 @@ namespace vesparo::test_support {
 
 namespace {
 
-constexpr int kReplySeconds = 30;
+// A bound for a browser that hangs; a loaded machine of two cores can be slow to answer.
+constexpr int kReplySeconds = 120;
 
 std::vector<std::uint8_t> DecodeBase64(const std::string& text) {
   auto value = [](char c) -> int {

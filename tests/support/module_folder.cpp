@@ -1,5 +1,11 @@
 #include "tests/support/module_folder.h"
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 
@@ -25,11 +31,19 @@ std::filesystem::path BinDirectory() {
 }
 
 TempFolder::TempFolder() {
+  // ctest runs many test programs at once: the process id keeps their folders apart, and a folder
+  // that is there already (a name left by an earlier process of the same id) is never shared.
+#ifdef _WIN32
+  const long long process = _getpid();
+#else
+  const long long process = getpid();
+#endif
   static std::atomic<int> serial{0};
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  m_path = std::filesystem::temp_directory_path() /
-           ("vesparo-test-" + std::to_string(stamp) + "-" + std::to_string(serial++));
-  std::filesystem::create_directories(m_path);
+  do {
+    m_path = std::filesystem::temp_directory_path() / ("vesparo-test-" + std::to_string(process) + "-" +
+                                                       std::to_string(stamp) + "-" + std::to_string(serial++));
+  } while (!std::filesystem::create_directories(m_path));
 }
 
 TempFolder::~TempFolder() {

@@ -20,6 +20,14 @@ extern char** environ;
 
 namespace vesparo::test_support {
 
+namespace {
+
+// Bounds for a server that hangs, far above what a slow run needs.
+constexpr int kStartSeconds = 120;
+constexpr int kStopSeconds = 60;
+
+}  // namespace
+
 PreviewServerProcess::~PreviewServerProcess() {
   if (m_pid > 0) StopWith(SIGKILL);
   if (m_output >= 0) close(m_output);
@@ -50,9 +58,10 @@ bool PreviewServerProcess::Start(const std::filesystem::path& titleFile, std::st
     *error = "cannot start " + program;
     return false;
   }
-  // The first line names the address.
+  // The first line names the address. The wait only bounds a server that never starts: under the
+  // sanitizers on a loaded machine of two cores the start alone can take many seconds.
   std::string printed;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
   const std::regex address("http://127\\.0\\.0\\.1:([0-9]+)/");
   while (std::chrono::steady_clock::now() < deadline) {
     pollfd wait{m_output, POLLIN, 0};
@@ -113,7 +122,7 @@ std::vector<std::string> PreviewServerProcess::ListeningAddresses() const {
 int PreviewServerProcess::StopWith(int signal) {
   if (m_pid <= 0) return -1;
   kill(m_pid, signal);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStopSeconds);
   int status = 0;
   while (waitpid(m_pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {

@@ -25,8 +25,8 @@ class PreviewServerProcess {
   // The local addresses ("127.0.0.1:PORT", "[::]:PORT", ...) of every listening TCP socket the
   // process holds, read from /proc: its descriptors' socket inodes found in /proc/net/tcp and tcp6.
   std::vector<std::string> ListeningAddresses() const;
-  // Sends the signal and waits up to ten seconds: the exit status, or -1 when it did not exit so
-  // (it is then killed).
+  // Sends the signal and waits up to a minute: the exit status, or -1 when it did not exit so (it
+  // is then killed).
   int StopWith(int signal);
   bool Running() const { return m_pid > 0; }
 
