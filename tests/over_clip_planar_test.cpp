@@ -89,6 +89,50 @@ TEST(Yuv420Frame, WritesOnlyTheBlocksTheTitleChanged) {
   EXPECT_GT(yuv[crAt], clip[crAt]);
 }
 
+// The row conversion runs as vector code over long rows (built for the wider vectors too, and the
+// machine's own chosen when the program starts) and as plain code over the last few pixels of a
+// row: a row of 512 pixels gives each 2×2 block the bytes a frame of that block alone gives it, for
+// every luma and chroma byte, with each matrix and range.
+TEST(Yuv420Frame, LongRowsConvertAsSingleBlocksDo) {
+  struct Tags {
+    const char* matrix;
+    const char* range;
+  };
+  const Tags tags[] = {{"bt709", "tv"}, {"bt2020nc", "pc"}, {"smpte240m", "tv"}, {"fcc", "pc"}, {"", ""}};
+  constexpr int kBlocks = 256, kLong = 2 * kBlocks;
+  for (const Tags& t : tags) {
+    SCOPED_TRACE(std::string(t.matrix) + " " + t.range);
+    const ColourTags colours{t.matrix, t.range, "", ""};
+    Yuv420Frame wide(kLong, 2, colours);
+    Yuv420Frame single(2, 2, colours);
+    for (int pattern = 0; pattern < 3; ++pattern) {
+      std::vector<std::uint8_t> yuv(wide.Bytes());
+      for (int x = 0; x < kLong; ++x) {
+        yuv[x] = static_cast<std::uint8_t>(x);
+        yuv[kLong + x] = static_cast<std::uint8_t>(255 - x);
+      }
+      for (int b = 0; b < kBlocks; ++b) {
+        yuv[2 * kLong + b] = static_cast<std::uint8_t>(b);
+        const int cr[] = {b, 255 - b, b * 37 + 11};
+        yuv[2 * kLong + kBlocks + b] = static_cast<std::uint8_t>(cr[pattern]);
+      }
+      std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kLong) * 2 * 4);
+      wide.ToRgba(yuv.data(), rgba.data());
+      for (int b = 0; b < kBlocks; ++b) {
+        const std::uint8_t block[] = {yuv[2 * b],         yuv[2 * b + 1],
+                                      yuv[kLong + 2 * b], yuv[kLong + 2 * b + 1],
+                                      yuv[2 * kLong + b], yuv[2 * kLong + kBlocks + b]};
+        std::uint8_t alone[16];
+        single.ToRgba(block, alone);
+        for (int row = 0; row < 2; ++row)
+          for (int byte = 0; byte < 8; ++byte)
+            ASSERT_EQ(rgba[(static_cast<std::size_t>(row) * kLong + 2 * b) * 4 + byte], alone[row * 8 + byte])
+                << "pattern " << pattern << ", block " << b << ", row " << row << ", byte " << byte;
+      }
+    }
+  }
+}
+
 constexpr int kWidth = 160, kHeight = 90;
 constexpr std::size_t kYuvBytes = kWidth * kHeight * 3 / 2;
 
