@@ -4,6 +4,7 @@
 
 #include "tests/support/render_tool_run.h"
 #include "tools/vesparo-render/progress_bar.h"
+#include "tools/vesparo-render/utf8.h"
 
 namespace {
 
@@ -39,9 +40,28 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{"BoolForAColour", R"({"text": {"lines": ["a"], "color": true}})",
                                   vesparo::render::kExitBadInput,
                                   "/text/color: expected a colour as \"#RRGGBB\", got true"},
+                      // Byte 40, where a long value is cut, falls inside the two bytes of U+017F.
+                      MessageCase{"LongStringCutBetweenCharacters",
+                                  R"({"text": {"lines": ["a"], "size": "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\u017f\u017f"}})",
+                                  vesparo::render::kExitBadInput,
+                                  "got the string \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...\""},
                       MessageCase{"Success", R"({"text": {"lines": ["a"]}, "frame": {"size": [64, 36], "rate": 10}})",
                                   0, "out.png: 1 frame of 64 x 36 at 10 fps in "}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(Utf8Prefix, CutsOnlyBetweenCharacters) {
+  struct Case {
+    const char* text;
+    std::size_t maxBytes;
+    const char* prefix;
+  };
+  for (const Case& c : {Case{"abc", 5, "abc"}, Case{"abc", 2, "ab"},
+                        Case{"a\xC5\xBF", 2, "a"},                 // inside a 2-byte character
+                        Case{"a\xE2\x82\xAC", 3, "a"},             // inside a 3-byte character
+                        Case{"a\xF0\x9F\x98\x80", 4, "a"},         // after 3 of a 4-byte character's bytes
+                        Case{"a\xF0\x9F\x98\x80" "b", 5, "a\xF0\x9F\x98\x80"}, Case{"\xC5\xBF", 1, ""}})
+    EXPECT_EQ(vesparo::render::Utf8Prefix(c.text, c.maxBytes), c.prefix) << c.text << " to " << c.maxBytes;
+}
 
 TEST(ProgressBar, ShowsTheRateAndTheTimeLeft) {
   EXPECT_EQ(vesparo::render::ProgressBar::Line(50, 100, 2.0),

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tools/vesparo-render/title_file.h"
+#include "tools/vesparo-render/utf8.h"
 
 namespace vesparo::render {
 
@@ -127,7 +128,7 @@ class JsonField {
   static std::string Describe(const json& value) {
     if (value.is_string()) {
       std::string text = value.get<std::string>();
-      if (text.size() > 40) text = text.substr(0, 40) + "...";
+      if (text.size() > 40) text = Utf8Prefix(text, 40) + "...";
       return "the string " + json(text).dump();
     }
     if (value.is_boolean()) return value.get<bool>() ? "true" : "false";

@@ -43,9 +43,9 @@ std::string Trim(const std::string& text) {
   return text.substr(first, end - first);
 }
 
-// A line as it may appear in a message: at most 60 bytes, quoted.
+// A line as it may appear in a message: at most 60 bytes, cut between characters, quoted.
 std::string Quoted(const std::string& line) {
-  return "\"" + (line.size() > 60 ? line.substr(0, 60) + "..." : line) + "\"";
+  return "\"" + (line.size() > 60 ? Utf8Prefix(line, 60) + "..." : line) + "\"";
 }
 
 class Reader {

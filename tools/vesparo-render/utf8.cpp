@@ -43,4 +43,12 @@ bool Utf8ToUtf16(const std::string& in, std::u16string* out) {
   return true;
 }
 
+std::string Utf8Prefix(const std::string& text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t end = maxBytes;
+  // Back off over continuation bytes to the start of the character that the cut would split.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 }  // namespace vesparo::render

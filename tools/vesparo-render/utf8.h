@@ -1,11 +1,16 @@
-// UTF-8 text as UTF-16 code units, for the title's lines and font name.
+// UTF-8 text as UTF-16 code units, for the title's lines and font name, and cut short for messages.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace vesparo::render {
 
 // False for malformed input: bad or truncated sequences, overlong forms, surrogates, values past U+10FFFF.
 bool Utf8ToUtf16(const std::string& in, std::u16string* out);
+
+// The longest start of `text` of at most `maxBytes` bytes that does not end inside a character,
+// so that a message quoting a long value stays valid UTF-8.
+std::string Utf8Prefix(const std::string& text, std::size_t maxBytes);
 
 }  // namespace vesparo::render
