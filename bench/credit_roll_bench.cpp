@@ -13,9 +13,9 @@
 #include <string>
 
 #include "bench/credit_roll_title.h"
-#include "tools/vesparo-render/component_host.h"
-#include "tools/vesparo-render/title_file.h"
-#include "tools/vesparo-render/title_session.h"
+#include "tools/title/component_host.h"
+#include "tools/title/files/title_file.h"
+#include "tools/title/title_session.h"
 
 namespace {
 

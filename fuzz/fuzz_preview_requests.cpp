@@ -16,8 +16,8 @@
 
 #include "fuzz/fuzz_host.h"
 #include "tests/support/module_folder.h"
-#include "tools/vesparo-render/preview_requests.h"
-#include "tools/vesparo-render/title_file.h"
+#include "tools/preview/preview_requests.h"
+#include "tools/title/files/title_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "fuzz/fuzz_host.h"
 #include "fuzz/title_checks.h"
-#include "tools/vesparo-render/title_file.h"
+#include "tools/title/files/title_file.h"
 
 namespace {
 

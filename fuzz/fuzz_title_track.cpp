@@ -7,8 +7,8 @@
 
 #include "fuzz/fuzz_host.h"
 #include "fuzz/title_checks.h"
-#include "tools/vesparo-render/subtitle_reader.h"
-#include "tools/vesparo-render/track_file.h"
+#include "tools/title/files/subtitles/subtitle_reader.h"
+#include "tools/title/files/track_file.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "fuzz/fuzz_host.h"
 #include "host/title_text_spec.h"
-#include "tools/vesparo-render/title_file.h"
+#include "tools/title/files/title_file.h"
 
 namespace vesparo::fuzzing {
 

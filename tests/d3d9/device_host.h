@@ -14,9 +14,9 @@
 #include "refhost/d3d9/device_renderer.h"
 #include "refhost/d3d9/device_title_layer.h"
 #include "tests/support/module_folder.h"
-#include "tools/vesparo-render/component_host.h"
-#include "tools/vesparo-render/title_file.h"
-#include "tools/vesparo-render/title_records.h"
+#include "tools/title/component_host.h"
+#include "tools/title/files/title_file.h"
+#include "tools/title/title_records.h"
 
 namespace vesparo::d3d9_test {
 

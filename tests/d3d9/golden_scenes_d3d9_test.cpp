@@ -16,7 +16,7 @@
 #include "refhost/d3d9/wic_png.h"
 #include "tests/d3d9/device_host.h"
 #include "tests/support/golden_scenes.h"
-#include "tools/vesparo-render/title_session.h"
+#include "tools/title/title_session.h"
 
 namespace {
 

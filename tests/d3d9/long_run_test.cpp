@@ -14,7 +14,7 @@
 
 #include "tests/d3d9/device_host.h"
 #include "tests/support/title_spec.h"
-#include "tools/vesparo-render/title_file.h"
+#include "tools/title/effect_names.h"
 // After windows.h, which the lines above bring.
 #include <psapi.h>
 

@@ -2,9 +2,13 @@
 # not allow. Run as: cmake -DSOURCE_DIR=<repository root> -P check_layers.cmake
 #
 # The table: each folder is one layer and includes only the folders named for it (itself always).
+# A layer may be a folder inside another (tools/media); a file belongs to the deepest layer that
+# holds it, and an include names the deepest layer that holds the file included.
 # The Win32 headers of platform/ stand for the system's own calls: the layers that make those calls
 # include them by name, and nothing else of platform/.
-set(VESPARO_LAYERS host platform text framework effects component refhost tools tests bench fuzz)
+set(VESPARO_TOOL_LAYERS tools/vesparo-render tools/preview tools/outputs tools/media tools/title/files tools/title
+                        tools/common tools/frei0r tools/trace tools/gdi-metrics)
+set(VESPARO_LAYERS host platform text framework effects component refhost ${VESPARO_TOOL_LAYERS} tests bench fuzz)
 set(allowed_host "")
 set(allowed_platform host)
 set(allowed_text host win32)
@@ -12,7 +16,19 @@ set(allowed_framework host)
 set(allowed_effects framework host)
 set(allowed_component effects framework text host win32)
 set(allowed_refhost host)
-set(allowed_tools refhost host win32)
+# Inside tools/ each room includes only the rooms below it: vesparo-render > preview > outputs > media
+# > title/files > title > common; the frei0r plug-ins use title/files, title and common.
+set(allowed_tools/common host)
+set(allowed_tools/title tools/common refhost host win32)
+set(allowed_tools/title/files tools/title tools/common refhost host)
+set(allowed_tools/media tools/common host)
+set(allowed_tools/outputs tools/media tools/title/files tools/title tools/common refhost host)
+set(allowed_tools/preview tools/outputs tools/media tools/title/files tools/title tools/common refhost host)
+set(allowed_tools/vesparo-render tools/preview tools/outputs tools/media tools/title/files tools/title tools/common
+                                 refhost host)
+set(allowed_tools/frei0r tools/title/files tools/title tools/common refhost host)
+set(allowed_tools/trace refhost host win32)
+set(allowed_tools/gdi-metrics host win32)
 # The tests, benchmarks and fuzz targets may reach any layer.
 set(allowed_tests ${VESPARO_LAYERS})
 set(allowed_bench ${VESPARO_LAYERS})
@@ -25,15 +41,45 @@ endif()
 
 set(violations "")
 set(checked 0)
-foreach(layer IN LISTS VESPARO_LAYERS)
+# The deepest layer of VESPARO_LAYERS that holds path, in *out (empty when none does).
+function(deepest_layer path out)
+  set(found "")
+  string(LENGTH "${path}" path_length)
+  foreach(candidate IN LISTS VESPARO_LAYERS)
+    string(LENGTH "${candidate}" length)
+    string(LENGTH "${found}" found_length)
+    if(length GREATER path_length)
+      continue()
+    endif()
+    string(SUBSTRING "${path}/" 0 ${length} head)
+    string(SUBSTRING "${path}/" ${length} 1 next)
+    if(head STREQUAL candidate AND next STREQUAL "/" AND length GREATER found_length)
+      set(found "${candidate}")
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# The top folders to read: each layer's first folder, once.
+set(top_folders ${VESPARO_LAYERS})
+list(TRANSFORM top_folders REPLACE "/.*" "")
+list(REMOVE_DUPLICATES top_folders)
+foreach(top IN LISTS top_folders)
   file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE "${SOURCE_DIR}"
-       "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.hpp" "${SOURCE_DIR}/${layer}/*.cpp"
-       "${SOURCE_DIR}/${layer}/*.cc" "${SOURCE_DIR}/${layer}/*.inc")
+       "${SOURCE_DIR}/${top}/*.h" "${SOURCE_DIR}/${top}/*.hpp" "${SOURCE_DIR}/${top}/*.cpp"
+       "${SOURCE_DIR}/${top}/*.cc" "${SOURCE_DIR}/${top}/*.inc")
   foreach(source IN LISTS sources)
+    get_filename_component(source_folder "${source}" DIRECTORY)
+    deepest_layer("${source_folder}" layer)
+    if(layer STREQUAL "")
+      string(APPEND violations "\n  ${source}: in no layer of the table")
+      continue()
+    endif()
     file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/[^\"]*\"")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
-      string(REGEX REPLACE "/.*" "" folder "${included}")
+      get_filename_component(included_folder "${included}" DIRECTORY)
+      deepest_layer("${included_folder}" folder)
       math(EXPR checked "${checked} + 1")
       if(folder STREQUAL layer)
         continue()
@@ -49,7 +95,7 @@ foreach(layer IN LISTS VESPARO_LAYERS)
       endif()
       set(may "${allowed_${layer}}")
       list(TRANSFORM may REPLACE "^win32$" "the Win32 headers of platform/")
-      list(TRANSFORM may REPLACE "^([a-z]+)$" "\\1/")
+      list(TRANSFORM may REPLACE "^([a-z0-9/-]+)$" "\\1/")
       list(JOIN may ", " may)
       if(may STREQUAL "")
         set(may "nothing of ours")

@@ -1,6 +1,6 @@
 #include "tests/support/ffmpeg_runs.h"
 
-#include "tools/vesparo-render/child_process.h"
+#include "tools/media/child_process.h"
 
 namespace vesparo::test_support {
 

@@ -1,4 +1,5 @@
 #include "tests/support/golden_scenes.h"
+#include "tools/title/effect_names.h"
 
 #include <cstdio>
 #include <cstring>

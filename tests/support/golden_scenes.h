@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/vesparo-render/title_file.h"
+#include "tools/title/title_document.h"
 
 namespace vesparo::test_support {
 

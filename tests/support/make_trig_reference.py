@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Prints the rows of the sine and cosine reference table of tests/deterministic_trig_test.cpp:
+"""Prints the rows of the sine and cosine reference table of tests/host/deterministic_trig_test.cpp:
 each angle with its sine and cosine correctly rounded to double, worked out with mpmath at 4000 bits
 (Debian's python3-mpmath). The angles are the table's own; change them here and paste the
 output over the table."""

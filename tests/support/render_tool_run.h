@@ -11,7 +11,7 @@
 
 #include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
-#include "tools/vesparo-render/child_process.h"
+#include "tools/media/child_process.h"
 #include "tools/vesparo-render/render_tool.h"
 
 namespace vesparo::test_support {

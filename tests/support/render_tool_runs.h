@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/vesparo-render/child_process.h"
+#include "tools/media/child_process.h"
 #include "tools/vesparo-render/render_tool.h"
 
 namespace vesparo::test_support {

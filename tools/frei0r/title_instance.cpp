@@ -6,8 +6,9 @@
 #include <new>
 #include <vector>
 
-#include "tools/vesparo-render/component_host.h"
-#include "tools/vesparo-render/title_session.h"
+#include "tools/title/component_host.h"
+#include "tools/title/files/title_file.h"
+#include "tools/title/title_session.h"
 
 namespace vesparo::frei0r {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/vesparo-render/title_file.h"
+#include "tools/title/files/title_file.h"
 
 namespace vesparo::frei0r {
 

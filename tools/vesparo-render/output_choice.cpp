@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "tools/vesparo-render/video_output.h"
+#include "tools/outputs/video_output.h"
 
 namespace vesparo::render {
 
@@ -39,8 +39,8 @@ bool ChooseOutput(const ToolArguments& args, OutputChoice* choice, std::string* 
   choice->target = args.output;
   const std::string extension = LowerExtension(choice->target);
   const bool sheet = !args.sheet.empty() || args.sheetByEffect != 0;
-  if (FramePattern::LooksLikePattern(choice->target.filename().string())) {
-    choice->pattern = FramePattern::Parse(args.output);
+  if (FileNamePattern::LooksLikePattern(choice->target.filename().string())) {
+    choice->pattern = FileNamePattern::Parse(args.output);
     if (!choice->pattern) return Refuse("--output: a pattern takes one %d or %0Nd field: " + args.output, error);
     if (extension != ".png")
       return Refuse("--output: a pattern names PNG frames, such as frames/%04d.png: " + args.output, error);

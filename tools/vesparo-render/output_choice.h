@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/vesparo-render/frame_pattern.h"
+#include "tools/outputs/file_name_pattern.h"
 #include "tools/vesparo-render/tool_arguments.h"
 
 namespace vesparo::render {
@@ -24,7 +24,7 @@ enum class OutputKind {
 struct OutputChoice {
   OutputKind kind = OutputKind::kFrame;
   std::filesystem::path target;
-  std::optional<FramePattern> pattern;  // kFrameSeries
+  std::optional<FileNamePattern> pattern;  // kFrameSeries
   std::string container;                // ffmpeg's container name, for kVideo and kOverClip
   int columns = 0, rows = 0;            // kContactSheet; columns is N for kSheetByEffect
 };

@@ -7,26 +7,26 @@
 #include <memory>
 #include <set>
 
-#include "tools/vesparo-render/clip_probe.h"
-#include "tools/vesparo-render/colour_bleed.h"
-#include "tools/vesparo-render/component_host.h"
-#include "tools/vesparo-render/contact_sheet.h"
-#include "tools/vesparo-render/font_check.h"
+#include "tools/media/clip_probe.h"
+#include "tools/outputs/colour_bleed.h"
+#include "tools/outputs/contact_sheet.h"
+#include "tools/outputs/output_file.h"
+#include "tools/outputs/over_clip.h"
+#include "tools/outputs/png_output.h"
+#include "tools/outputs/video_output.h"
+#include "tools/outputs/webp_animation.h"
+#include "tools/preview/preview_server.h"
+#include "tools/title/component_host.h"
+#include "tools/title/files/subtitles/subtitle_reader.h"
+#include "tools/title/files/track_file.h"
+#include "tools/title/font_check.h"
+#include "tools/title/title_session.h"
+#include "tools/title/track_session.h"
+#include "tools/title/warnings.h"
 #include "tools/vesparo-render/interruption.h"
 #include "tools/vesparo-render/output_choice.h"
-#include "tools/vesparo-render/output_file.h"
-#include "tools/vesparo-render/over_clip.h"
-#include "tools/vesparo-render/png_frames.h"
-#include "tools/vesparo-render/preview_server.h"
 #include "tools/vesparo-render/progress_bar.h"
-#include "tools/vesparo-render/subtitle_reader.h"
-#include "tools/vesparo-render/title_session.h"
 #include "tools/vesparo-render/tool_arguments.h"
-#include "tools/vesparo-render/track_file.h"
-#include "tools/vesparo-render/track_frames.h"
-#include "tools/vesparo-render/video_output.h"
-#include "tools/vesparo-render/warnings.h"
-#include "tools/vesparo-render/webp_animation.h"
 
 namespace vesparo::render {
 
@@ -60,8 +60,8 @@ struct RenderPlan {
 };
 
 // The frames of the plan's title or track, timed but drawing nothing (no component behind them).
-std::unique_ptr<TitleFrames> Timeline(const RenderPlan& plan) {
-  if (plan.track) return std::make_unique<TrackFrames>(*plan.track, nullptr);
+std::unique_ptr<DrawnTitle> Timeline(const RenderPlan& plan) {
+  if (plan.track) return std::make_unique<TrackSession>(*plan.track, nullptr);
   return std::make_unique<TitleSession>(plan.document, nullptr);
 }
 
@@ -202,7 +202,7 @@ std::optional<int> PlanRender(const ToolArguments& args, RenderPlan* plan, Warni
     if (const std::optional<int> status = CheckTitleSpan(plan, warnings)) return status;
   }
   if (args.at) {
-    const std::unique_ptr<TitleFrames> timeline = Timeline(*plan);
+    const std::unique_ptr<DrawnTitle> timeline = Timeline(*plan);
     if (!timeline->FrameAt(*args.at))
       return Fail(kExitBadInput, "--at: expected " + timeline->TimeRange() + ", got " + Seconds(*args.at));
   }
@@ -210,7 +210,7 @@ std::optional<int> PlanRender(const ToolArguments& args, RenderPlan* plan, Warni
 }
 
 // framesAsked is how far the clip reached into the title's frames.
-bool DrawOverClip(const RenderPlan& plan, TitleFrames& source, const ProgressReport& progress, int* framesAsked,
+bool DrawOverClip(const RenderPlan& plan, DrawnTitle& source, const ProgressReport& progress, int* framesAsked,
                   std::string* error) {
   const ClipInfo& clip = plan.clip;
   OverClipJob job;
@@ -238,7 +238,7 @@ bool DrawOverClip(const RenderPlan& plan, TitleFrames& source, const ProgressRep
 
 // Renders the chosen output; lossyFrames are the frames for WebP and video. session is the title
 // file's, null for a track (which has no sheet by effect).
-bool RenderOutput(const RenderPlan& plan, TitleFrames& source, const TitleSession* session, const FrameSource& frames,
+bool RenderOutput(const RenderPlan& plan, DrawnTitle& source, const TitleSession* session, const FrameSource& frames,
                   const FrameSource& lossyFrames, const ProgressReport& progress, int* framesAsked,
                   std::string* error) {
   const OutputChoice& choice = plan.choice;
@@ -273,7 +273,7 @@ bool RenderOutput(const RenderPlan& plan, TitleFrames& source, const TitleSessio
 }
 
 // "wrote out.mp4: 90 frames of 1280 x 720 at 30 fps in 2.4 s, 1 warning".
-std::string Summary(const RenderPlan& plan, const TitleFrames& source, const TitleSession* session, double seconds,
+std::string Summary(const RenderPlan& plan, const DrawnTitle& source, const TitleSession* session, double seconds,
                     int warnings) {
   const OutputChoice& choice = plan.choice;
   std::string what = choice.target.string();
@@ -301,9 +301,9 @@ std::string Summary(const RenderPlan& plan, const TitleFrames& source, const Tit
 // The frames of a source, refused with --strict once a warning has been given: a track's titles
 // are prepared on their first frames, so that their warnings can come while the output is drawn,
 // which then is not kept.
-class StrictFrames final : public TitleFrames {
+class StrictFrames final : public DrawnTitle {
  public:
-  StrictFrames(TitleFrames& source, const Warnings& warnings, bool strict)
+  StrictFrames(DrawnTitle& source, const Warnings& warnings, bool strict)
       : m_source(source), m_warnings(warnings), m_strict(strict) {}
 
   int FrameCount() const override { return m_source.FrameCount(); }
@@ -330,7 +330,7 @@ class StrictFrames final : public TitleFrames {
     return nullptr;
   }
 
-  TitleFrames& m_source;
+  DrawnTitle& m_source;
   const Warnings& m_warnings;
   bool m_strict = false;
   bool m_refused = false;
@@ -361,13 +361,13 @@ int RunRenderTool(int argc, const char* const* argv) {
   // The frames come from one title file or from a track, whose titles are prepared as they come on
   // screen (their warnings then, and a title too large is bad input then).
   std::unique_ptr<TitleSession> session;
-  std::unique_ptr<TrackFrames> trackFrames;
-  TitleFrames* source = nullptr;
+  std::unique_ptr<TrackSession> trackSession;
+  DrawnTitle* source = nullptr;
   if (plan.track) {
-    trackFrames = std::make_unique<TrackFrames>(
+    trackSession = std::make_unique<TrackSession>(
         *plan.track, [&](ComPtr<IVesparo>* object, std::string* why) { return host.CreateObject(object, why); });
-    trackFrames->ReportTo(&warnings);
-    source = trackFrames.get();
+    trackSession->ReportTo(&warnings);
+    source = trackSession.get();
   } else {
     session = std::make_unique<TitleSession>(plan.document, host.Vesparo());
     if (Interrupted()) return Fail(kExitInterrupted, "interrupted");
@@ -403,12 +403,12 @@ int RunRenderTool(int argc, const char* const* argv) {
   bar.Finish();
   if (!rendered) {
     if (Interrupted()) return Fail(kExitInterrupted, "interrupted");
-    if (drawn.Refused() || (trackFrames && trackFrames->BadInput())) return Fail(kExitBadInput, error);
+    if (drawn.Refused() || (trackSession && trackSession->BadInput())) return Fail(kExitBadInput, error);
     return Fail(kExitFailure, error);
   }
   // Titles past the end of the clip are named rather than lost unseen.
-  if (trackFrames && plan.choice.kind == OutputKind::kOverClip)
-    for (const std::string& line : trackFrames->TitlesNotShownWhole(framesAsked)) warnings.Add(line);
+  if (trackSession && plan.choice.kind == OutputKind::kOverClip)
+    for (const std::string& line : trackSession->TitlesNotShownWhole(framesAsked)) warnings.Add(line);
   if (!args.quiet) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cerr << "vesparo-render: " << Summary(plan, *source, session.get(), seconds, warnings.Count()) << "\n";

@@ -1,12 +1,10 @@
-// The vesparo-render command: a title file in, frames out. Exit status 0 on success, 1 when the
-// component or an output fails, 2 for bad input (arguments or the title file), 130 when interrupted.
+// The vesparo-render command: a title file in, frames out, with the exit statuses of
+// tools/common/exit_status.h.
 #pragma once
 
-namespace vesparo::render {
+#include "tools/common/exit_status.h"
 
-constexpr int kExitFailure = 1;
-constexpr int kExitBadInput = 2;
-constexpr int kExitInterrupted = 130;  // stopped by SIGINT, SIGTERM or SIGHUP, no output left behind
+namespace vesparo::render {
 
 int RunRenderTool(int argc, const char* const* argv);
 

@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tools/vesparo-render/preview_server.h"
+#include "tools/preview/preview_server.h"
 #include "tools/vesparo-render/render_tool.h"
 
 namespace vesparo::render {

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The frei0r plug-ins inside the real hosts: FFmpeg's frei0r filter and MLT's melt draw
+# tests/tools/frei0r/title.json over a still clip from its second 0.5 on, and every frame must be the
+# same bytes as vesparo-render's frame of the same title and time (the title file's background is
+# the clip's picture), or the clip's own frame outside the title. Every host works in RGBA here, so
+# no colour is converted and no tolerance is needed. A missing title file is reported on standard
+# error and leaves the frames unchanged.
+#
+# The source plug-in, in FFmpeg's frei0r_src and as melt's producer, must give vesparo-render's
+# transparent frames.
+#
+# in_real_hosts.sh BIN_DIR WORK_DIR CASE, CASE one of: ffmpeg, ffmpeg-source, melt, melt-source,
+# missing-file.
+# Exit status 77 (skipped) when the host program is not installed.
+set -euo pipefail
+bin=$(cd "$1" && pwd)
+work=$2
+case_name=$3
+here=$(cd "$(dirname "$0")" && pwd)
+export FREI0R_PATH=$bin
+
+frames=20 start_frame=5 title_frames=10 frame_bytes=$((320 * 180 * 4))
+need() { command -v "$1" >/dev/null 2>&1 || { echo "$1 is not installed: skipped"; exit 77; }; }
+need ffmpeg
+
+rm -rf "$work" && mkdir -p "$work" && cd "$work"
+cp "$here/title.json" "$here/profile.txt" .
+ff() { ffmpeg -hide_banner -nostdin -loglevel error -y "$@"; }
+ff -f lavfi -i testsrc2=size=320x180:rate=10 -frames:v 1 -pix_fmt rgba under.png
+ff -i under.png -f rawvideo -pix_fmt rgba under.raw
+
+# What each frame must be: the clip's picture, vesparo-render's frames of the title, the picture.
+# expected_with_title UNDER [vesparo-render options]
+expected_with_title() {
+  local under=$1
+  shift
+  mkdir -p frames
+  "$bin/vesparo-render" title.json -o frames/%04d.png --quiet "$@"
+  ff -i frames/%04d.png -f rawvideo -pix_fmt rgba title.raw
+  { for _ in $(seq 1 $start_frame); do cat "$under"; done
+    cat title.raw
+    for _ in $(seq 1 $((frames - start_frame - title_frames))); do cat "$under"; done; } >expected.raw
+}
+expected_transparent() {
+  head -c $frame_bytes /dev/zero >transparent.raw
+  expected_with_title transparent.raw --transparent
+}
+expected_unchanged() { for _ in $(seq 1 $frames); do cat under.raw; done >expected.raw; }
+
+# Compares the host's frames with the expected ones and names the first frame that differs.
+compare() {
+  local size
+  size=$(stat -c %s "$1")
+  [ "$size" -eq $((frames * frame_bytes)) ] || { echo "FAIL: $1 holds $size bytes, expected $frames frames"; exit 1; }
+  local difference
+  if difference=$(cmp "$1" expected.raw); then echo "$1: $frames frames as expected"; return; fi
+  local byte
+  byte=$(sed -E 's/.* byte ([0-9]+).*/\1/' <<<"$difference")
+  echo "FAIL: $1 differs first in frame $(((byte - 1) / frame_bytes)) (byte $(((byte - 1) % frame_bytes)) of it)"
+  exit 1
+}
+
+filter_in_ffmpeg() {  # title file, start seconds, output
+  ff -loop 1 -framerate 10 -i under.png -frames:v $frames \
+    -vf "format=rgba,frei0r=filter_name=vesparo:filter_params=$1|$2" -f rawvideo -pix_fmt rgba "$3"
+}
+
+case $case_name in
+  ffmpeg)
+    expected_with_title under.raw
+    filter_in_ffmpeg title.json 0.5 ffmpeg.raw
+    compare ffmpeg.raw
+    ;;
+  melt)
+    need melt
+    expected_with_title under.raw
+    melt -quiet -profile profile.txt under.png out=$((frames - 1)) \
+      -filter frei0r.vesparo title_file=title.json start=0.5 \
+      -consumer avformat:melt.raw f=rawvideo pix_fmt=rgba </dev/null
+    compare melt.raw
+    ;;
+  ffmpeg-source)
+    expected_transparent
+    ff -f lavfi -i "frei0r_src=size=320x180:framerate=10:filter_name=vesparo_title:filter_params=title.json|0.5" \
+      -frames:v $frames -f rawvideo -pix_fmt rgba source.raw
+    compare source.raw
+    ;;
+  melt-source)
+    need melt
+    expected_transparent
+    melt -quiet -profile profile.txt frei0r.vesparo_title title_file=title.json start=0.5 out=$((frames - 1)) \
+      -consumer avformat:source.raw f=rawvideo pix_fmt=rgba </dev/null
+    compare source.raw
+    ;;
+  missing-file)
+    expected_unchanged
+    filter_in_ffmpeg no-such-title.json 0 missing.raw 2>stderr.txt
+    compare missing.raw
+    grep -q "no-such-title.json: cannot be read; frames pass through unchanged" stderr.txt ||
+      { echo "FAIL: no report of the missing file on standard error:"; cat stderr.txt; exit 1; }
+    [ "$(grep -c 'no-such-title.json' stderr.txt)" -eq 1 ] || { echo "FAIL: reported more than once:"; cat stderr.txt; exit 1; }
+    echo "the missing file was reported once"
+    ;;
+  *) echo "unknown case $case_name"; exit 2 ;;
+esac

@@ -1,0 +1,225 @@
+// The frei0r plug-ins loaded as a host loads them: two instances drawing different titles at once on
+// two threads, each frame the same bytes as the render tool's session draws for the same title and
+// time; the source over transparency; and titles that cannot be used, reported once on standard
+// error with the frame passed through.
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <frei0r.h>
+}
+
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "tests/support/module_folder.h"
+#include "tools/frei0r/title_overrides.h"
+#include "tools/title/component_host.h"
+#include "tools/title/files/title_file.h"
+#include "tools/title/title_session.h"
+
+namespace {
+
+constexpr unsigned kWidth = 320, kHeight = 180;
+constexpr std::size_t kPixels = kWidth * kHeight;
+
+// One plug-in's entry points.
+struct Plugin {
+  explicit Plugin(const char* file) : library(vesparo::test_support::BinDirectory() / file) {
+    init = library.Proc<decltype(&f0r_init)>("f0r_init");
+    info = library.Proc<decltype(&f0r_get_plugin_info)>("f0r_get_plugin_info");
+    construct = library.Proc<decltype(&f0r_construct)>("f0r_construct");
+    destruct = library.Proc<decltype(&f0r_destruct)>("f0r_destruct");
+    set = library.Proc<decltype(&f0r_set_param_value)>("f0r_set_param_value");
+    update = library.Proc<decltype(&f0r_update)>("f0r_update");
+  }
+  bool Complete() const { return init && info && construct && destruct && set && update && init() == 1; }
+
+  vesparo::test_support::LoadedLibrary library;
+  decltype(&f0r_init) init = nullptr;
+  decltype(&f0r_get_plugin_info) info = nullptr;
+  decltype(&f0r_construct) construct = nullptr;
+  decltype(&f0r_destruct) destruct = nullptr;
+  decltype(&f0r_set_param_value) set = nullptr;
+  decltype(&f0r_update) update = nullptr;
+};
+
+// An instance with its parameters: title file, start, lines, colour, effect.
+struct Instance {
+  Instance(const Plugin& p, const std::string& file, double start, const std::string& lines = "",
+           const std::string& colour = "", const std::string& effect = "")
+      : plugin(p), handle(p.construct(kWidth, kHeight)) {
+    const std::string strings[] = {file, lines, colour, effect};
+    const int indices[] = {0, 2, 3, 4};
+    for (int i = 0; i < 4; ++i) {
+      const char* value = strings[i].c_str();
+      plugin.set(handle, &value, indices[i]);
+    }
+    plugin.set(handle, &start, 1);
+  }
+  ~Instance() { plugin.destruct(handle); }
+  std::vector<std::uint32_t> Update(double time, const std::vector<std::uint32_t>& in) {
+    std::vector<std::uint32_t> out(kPixels, 0xDEADBEEF);
+    plugin.update(handle, time, in.empty() ? nullptr : in.data(), out.data());
+    return out;
+  }
+  const Plugin& plugin;
+  f0r_instance_t handle;
+};
+
+std::vector<std::uint32_t> Picture() {
+  std::vector<std::uint32_t> pixels(kPixels);
+  for (std::size_t i = 0; i < kPixels; ++i) pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+  return pixels;
+}
+
+// The render tool's frames of a title at the plug-in's size, over a picture or over transparency.
+class SessionFrames {
+ public:
+  SessionFrames(const std::filesystem::path& file, const vesparo::frei0r::TitleOverrides& overrides) {
+    m_document = vesparo::frei0r::ReadTitleFileWith(file, overrides);
+    m_document.frameWidth = kWidth;
+    m_document.frameHeight = kHeight;
+    m_document.background = vesparo::refhost::Background::Colour(vesparo::refhost::Rgba8{0, 0, 0, 0});
+    std::string error;
+    EXPECT_TRUE(m_host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
+    m_session = std::make_unique<vesparo::render::TitleSession>(m_document, m_host.Vesparo());
+    EXPECT_TRUE(m_session->Prepare(&error)) << error;
+  }
+  int Count() const { return m_session->FrameCount(); }
+  double Rate() const { return m_session->FrameRate(); }
+  std::vector<std::uint32_t> Frame(int index, const std::vector<std::uint32_t>& under) {
+    std::string error;
+    const auto* bytes = under.empty() ? m_session->RenderFrame(index, &error)
+                                      : m_session->RenderFrameOver(index, AsBytes(under), &error);
+    std::vector<std::uint32_t> pixels(kPixels);
+    if (bytes != nullptr && bytes->size() == kPixels * 4) std::memcpy(pixels.data(), bytes->data(), bytes->size());
+    return pixels;
+  }
+
+ private:
+  static std::vector<std::uint8_t> AsBytes(const std::vector<std::uint32_t>& pixels) {
+    std::vector<std::uint8_t> bytes(pixels.size() * 4);
+    std::memcpy(bytes.data(), pixels.data(), bytes.size());
+    return bytes;
+  }
+  vesparo::render::ComponentHost m_host;
+  vesparo::render::TitleDocument m_document;
+  std::unique_ptr<vesparo::render::TitleSession> m_session;
+};
+
+const std::filesystem::path kTitle = std::filesystem::path(VESPARO_SOURCE_DIR) / "tests/tools/frei0r/title.json";
+const std::filesystem::path kRollUp = std::filesystem::path(VESPARO_EXAMPLES_DIR) / "roll-up.json";
+
+// The lines parameter: a line break of any kind, or backslash-n as a one-line box gives it.
+TEST(Frei0rPlugin, SplitsTheLinesParameterAtEveryKindOfLineBreak) {
+  using Lines = std::vector<std::string>;
+  const std::pair<const char*, Lines> cases[] = {
+      {"One", {"One"}},
+      {"One\nTwo", {"One", "Two"}},
+      {"One\r\nTwo\nThree", {"One", "Two", "Three"}},
+      {"One\\nTwo", {"One", "Two"}},
+      {"One\n\nThree", {"One", "", "Three"}},
+      {"Back\\slash \\", {"Back\\slash \\"}},
+  };
+  for (const auto& [text, lines] : cases) EXPECT_EQ(vesparo::frei0r::SplitLines(text), lines) << text;
+}
+
+TEST(Frei0rPlugin, DescribesItselfAsAnRgbaFilterAndSource) {
+  for (const auto& [file, name, type] : {std::tuple{"vesparo.so", "vesparo", F0R_PLUGIN_TYPE_FILTER},
+                                         std::tuple{"vesparo_title.so", "vesparo_title", F0R_PLUGIN_TYPE_SOURCE}}) {
+    Plugin plugin(file);
+    ASSERT_TRUE(plugin.Complete()) << file;
+    f0r_plugin_info_t info{};
+    plugin.info(&info);
+    EXPECT_STREQ(info.name, name);
+    EXPECT_EQ(info.plugin_type, type);
+    EXPECT_EQ(info.color_model, F0R_COLOR_MODEL_RGBA8888);
+    EXPECT_EQ(info.num_params, 5);
+  }
+}
+
+// Two instances with different titles, drawn at the same time on two threads, each as the session
+// draws its title; frames before and after the effect are the incoming frame itself.
+TEST(Frei0rPlugin, TwoInstancesOnTwoThreadsDrawTheirOwnTitles) {
+  Plugin plugin("vesparo.so");
+  ASSERT_TRUE(plugin.Complete());
+  const std::vector<std::uint32_t> picture = Picture();
+  struct Title {
+    std::filesystem::path file;
+    double start;
+    vesparo::frei0r::TitleOverrides overrides;
+  };
+  const Title titles[] = {{kTitle, 0.5, {}},
+                          {kRollUp, 1.25, {"First line\\nSecond line\nThird", "#FFC000", "zoom-in"}}};
+  std::vector<std::string> failures[2];
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t) {
+    threads.emplace_back([&, t] {
+      const Title& title = titles[t];
+      Instance instance(plugin, title.file.string(), title.start, title.overrides.lines, title.overrides.colour,
+                        title.overrides.effect);
+      SessionFrames expected(title.file, title.overrides);
+      const double rate = expected.Rate();
+      // Both edges of the effect and two frames between them (each frame costs a full draw, slow
+      // under the sanitizers).
+      const int n = expected.Count();
+      for (int frame : {-2, -1, 0, 1, n / 3, 2 * n / 3, n - 1, n, n + 1}) {
+        const auto drawn = instance.Update(title.start + frame / rate, picture);
+        const bool inside = frame >= 0 && frame < expected.Count();
+        if (drawn != (inside ? expected.Frame(frame, picture) : picture))
+          failures[t].push_back("frame " + std::to_string(frame));
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures[0], std::vector<std::string>{});
+  EXPECT_EQ(failures[1], std::vector<std::string>{});
+}
+
+TEST(Frei0rPlugin, SourceDrawsOverTransparency) {
+  Plugin plugin("vesparo_title.so");
+  ASSERT_TRUE(plugin.Complete());
+  Instance instance(plugin, kTitle.string(), 0.0);
+  SessionFrames expected(kTitle, {});
+  const int middle = expected.Count() / 2;
+  EXPECT_EQ(instance.Update(middle / 10.0, {}), expected.Frame(middle, {}));
+  EXPECT_EQ(instance.Update(-1.0, {}), std::vector<std::uint32_t>(kPixels, 0));
+}
+
+// A title that cannot be used: the frame passes through, the problem is named once on standard
+// error however often the host sets the same parameters again.
+TEST(Frei0rPlugin, UnusableTitleIsReportedOnceAndPassesTheFrameThrough) {
+  vesparo::test_support::TempFolder folder;
+  std::ofstream(folder.Path() / "bad.json") << "{\"text\": {\"lines\": [\"a\"]}, \"effect\": {\"name\": \"nope\"}}";
+  const std::string missing = (folder.Path() / "missing.json").string();
+  const std::string bad = (folder.Path() / "bad.json").string();
+  struct Case {
+    const char* name;
+    std::string file, colour;
+    const char* reported;
+  } cases[] = {
+      {"missing file", missing, "", "missing.json: cannot be read"},
+      {"bad effect name", bad, "", "bad.json: /effect/name: expected an effect name"},
+      {"bad colour override", kTitle.string(), "orange", "title.json: /text/color: expected a colour"},
+      {"no file given", "", "", "no title file given"},
+  };
+  Plugin plugin("vesparo.so");
+  ASSERT_TRUE(plugin.Complete());
+  const std::vector<std::uint32_t> picture = Picture();
+  for (const Case& c : cases) {
+    Instance instance(plugin, c.file, 0.0, "", c.colour);
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame) {
+      const char* value = c.file.c_str();
+      plugin.set(instance.handle, &value, 0);  // as hosts do before every frame
+      EXPECT_EQ(instance.Update(frame / 10.0, picture), picture) << c.name;
+    }
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find(c.reported), std::string::npos) << c.name << ": " << report;
+    EXPECT_EQ(report.find("frames pass through unchanged"), report.rfind("frames pass through unchanged"))
+        << c.name << ": " << report;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The subtitle readers: SRT and WebVTT cues with their times, lines and whole-cue italic and bold;
+// markup that cannot be shown left out with a warning; a malformed cue refused with its file, line
+// and number, never skipped.
+#include <gtest/gtest.h>
+
+#include "tools/title/files/subtitles/cue_markup.h"
+#include "tools/title/files/subtitles/subtitle_reader.h"
+#include "tools/title/files/title_file.h"
+
+namespace {
+
+using vesparo::render::CueSyntax;
+using vesparo::render::Subtitles;
+using vesparo::render::TitleFileError;
+
+Subtitles Parse(CueSyntax syntax, const std::string& text) {
+  return syntax == CueSyntax::kSrt ? vesparo::render::ParseSrt(text, "subs/a.srt")
+                                   : vesparo::render::ParseWebVtt(text, "subs/a.vtt");
+}
+
+TEST(SubtitleReader, ReadsSrtCuesWithTheirTimesAndLines) {
+  // A byte-order mark, CRLF line ends, extra blank lines, a comma or a full stop before the milliseconds.
+  const Subtitles subtitles = Parse(CueSyntax::kSrt,
+                                    "\xEF\xBB\xBF"
+                                    "1\r\n00:00:00,000 --> 00:00:01,500\r\nFirst line\r\nGr\xC3\xBC\xC3\x9F"
+                                    "e\r\n"
+                                    "\r\n\r\n7\n01:02:03.250 --> 01:02:04,000\n<i>Whole cue</i>\n");
+  ASSERT_EQ(subtitles.cues.size(), 2u);
+  const auto& first = subtitles.cues[0];
+  EXPECT_EQ(first.label, "cue 1");
+  EXPECT_EQ(first.line, 1);
+  EXPECT_EQ(first.start, 0.0);
+  EXPECT_EQ(first.end, 1.5);
+  EXPECT_EQ(first.lines, (std::vector<std::u16string>{u"First line", u"Grüße"}));
+  const auto& second = subtitles.cues[1];
+  EXPECT_EQ(second.label, "cue 7");
+  EXPECT_EQ(second.line, 7);
+  EXPECT_EQ(second.start, 3723.25);
+  EXPECT_EQ(second.lines, std::vector<std::u16string>{u"Whole cue"});
+  EXPECT_TRUE(second.italic);
+  EXPECT_FALSE(second.bold);
+  EXPECT_TRUE(subtitles.warnings.empty());
+}
+
+TEST(SubtitleReader, ReadsWebVttCuesAndSkipsNotes) {
+  const Subtitles subtitles =
+      Parse(CueSyntax::kWebVtt,
+            "WEBVTT - a header\nKind: captions\n\nNOTE a comment\nover two lines\n\n"
+            "intro\n00:01.000 --> 00:02.000 align:start line:10%\n<v Ann>Fish &amp; chips</v>\n\n"
+            "01:00:00.000 --> 01:00:01.000\n<b>Loud</b>\n");
+  ASSERT_EQ(subtitles.cues.size(), 2u);
+  EXPECT_EQ(subtitles.cues[0].label, "cue 1 (\"intro\")");
+  EXPECT_EQ(subtitles.cues[0].line, 7);
+  EXPECT_EQ(subtitles.cues[0].start, 1.0);
+  EXPECT_EQ(subtitles.cues[0].lines, std::vector<std::u16string>{u"Fish & chips"});
+  EXPECT_EQ(subtitles.cues[1].label, "cue 2");
+  EXPECT_EQ(subtitles.cues[1].start, 3600.0);
+  EXPECT_TRUE(subtitles.cues[1].bold);
+  // The cue settings and the voice, each named once with the first cue that has it.
+  ASSERT_EQ(subtitles.warnings.size(), 2u);
+  EXPECT_NE(subtitles.warnings[0].find("subs/a.vtt: cue settings are not used"), std::string::npos);
+  EXPECT_NE(subtitles.warnings[0].find("1 cue, the first cue 1 (\"intro\") at line 7"), std::string::npos);
+  EXPECT_NE(subtitles.warnings[1].find("<v> cannot be shown and was left out"), std::string::npos);
+}
+
+struct MarkupCase {
+  const char* name;
+  CueSyntax syntax;
+  std::vector<std::string> lines;
+  std::vector<std::string> shown;
+  bool italic, bold;
+  std::vector<std::string> leftOut;
+};
+
+class CueMarkup : public ::testing::TestWithParam<MarkupCase> {};
+
+TEST_P(CueMarkup, MapsWholeCueStylesAndLeavesOutTheRest) {
+  const MarkupCase& c = GetParam();
+  const vesparo::render::CueText cue = vesparo::render::ReadCueMarkup(c.lines, c.syntax);
+  EXPECT_EQ(cue.lines, c.shown);
+  EXPECT_EQ(cue.italic, c.italic);
+  EXPECT_EQ(cue.bold, c.bold);
+  EXPECT_EQ(cue.leftOut, c.leftOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cues, CueMarkup,
+    ::testing::Values(
+        MarkupCase{"ItalicOverTwoLines", CueSyntax::kSrt, {"<i>One", "two</i>"}, {"One", "two"}, true, false, {}},
+        MarkupCase{"ItalicAndBoldEachWhole", CueSyntax::kSrt, {"<b><i>Both</i></b>  "}, {"Both  "}, true, true, {}},
+        MarkupCase{"UpperCaseTags", CueSyntax::kSrt, {"<I>Shout</I>"}, {"Shout"}, true, false, {}},
+        MarkupCase{"BoldOverPart",
+                   CueSyntax::kSrt,
+                   {"a <b>bold</b> word"},
+                   {"a bold word"},
+                   false,
+                   false,
+                   {"<b> over part of the cue"}},
+        MarkupCase{"ItalicOverOneOfTwoLines",
+                   CueSyntax::kWebVtt,
+                   {"<i>Aside</i>", "Said"},
+                   {"Aside", "Said"},
+                   false,
+                   false,
+                   {"<i> over part of the cue"}},
+        MarkupCase{"FontAndUnderline",
+                   CueSyntax::kSrt,
+                   {"<font color=\"#ff0000\">Red</font> <u>under</u>"},
+                   {"Red under"},
+                   false,
+                   false,
+                   {"<font>", "<u>"}},
+        MarkupCase{"AssOverride", CueSyntax::kSrt, {"{\\an8}Top"}, {"Top"}, false, false, {"{\\...}"}},
+        MarkupCase{"PlainAngles",
+                   CueSyntax::kSrt,
+                   {"a < b > c", "<3 and 1<2", "x <"},
+                   {"a < b > c", "<3 and 1<2", "x <"},
+                   false,
+                   false,
+                   {}},
+        MarkupCase{"VttClassesTimestampsReferences",
+                   CueSyntax::kWebVtt,
+                   {"<c.yellow>Hi</c> <00:00:01.500>&lt;there&gt; &amp;&nbsp;&bogus;"},
+                   {"Hi <there> &\xC2\xA0&bogus;"},
+                   false,
+                   false,
+                   {"<c>", "<timestamp>"}},
+        MarkupCase{"SrtKeepsAmpersands", CueSyntax::kSrt, {"&amp;"}, {"&amp;"}, false, false, {}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct BrokenCase {
+  const char* name;
+  CueSyntax syntax;
+  std::string text;
+  const char* message;  // the whole start of the error: file, line, cue
+};
+
+class BrokenSubtitles : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenSubtitles, AreRefusedWithTheCueAndLineNamed) {
+  const BrokenCase& c = GetParam();
+  try {
+    const Subtitles subtitles = Parse(c.syntax, c.text);
+    FAIL() << "accepted " << subtitles.cues.size() << " cues";
+  } catch (const TitleFileError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();
+  }
+}
+
+const std::string kGoodSrtCue = "1\n00:00:01,000 --> 00:00:02,000\nHello\n\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenSubtitles,
+    ::testing::Values(
+        BrokenCase{"SrtNumberMissing", CueSyntax::kSrt, kGoodSrtCue + "00:00:03,000 --> 00:00:04,000\nHi\n",
+                   "subs/a.srt:5: the cue after cue 1: expected the cue's number, found \"00:00:03,000"},
+        BrokenCase{"SrtFirstNumberMissing", CueSyntax::kSrt, "Hello\n",
+                   "subs/a.srt:1: the first cue: expected the cue's number"},
+        BrokenCase{"SrtTimingMalformed", CueSyntax::kSrt, kGoodSrtCue + "2\n00:00:03 --> 00:00:04,000\nHi\n",
+                   "subs/a.srt:6: cue 2: expected a timing line \"00:00:01,000 --> 00:00:02,500\", found"},
+        BrokenCase{"SrtMinutesPast59", CueSyntax::kSrt, "3\n00:60:00,000 --> 00:61:00,000\nHi\n",
+                   "subs/a.srt:2: cue 3: expected a timing"},
+        BrokenCase{"SrtNoTimingAfterNumber", CueSyntax::kSrt, "4\n\nHi\n",
+                   "subs/a.srt:1: cue 4: expected a timing line"},
+        BrokenCase{"SrtEndsBeforeItStarts", CueSyntax::kSrt, "5\n00:00:02,000 --> 00:00:01,000\nHi\n",
+                   "subs/a.srt:2: cue 5: expected an end time after the start time"},
+        BrokenCase{"SrtNoLength", CueSyntax::kSrt, "5\n00:00:02,000 --> 00:00:02,000\nHi\n",
+                   "subs/a.srt:2: cue 5: expected an end time after the start time"},
+        BrokenCase{"SrtNoText", CueSyntax::kSrt, kGoodSrtCue + "2\n00:00:03,000 --> 00:00:04,000\n\n3\n",
+                   "subs/a.srt:6: cue 2: expected the cue's text"},
+        BrokenCase{"SrtOnlyMarkup", CueSyntax::kSrt, "6\n00:00:03,000 --> 00:00:04,000\n<i></i>\n",
+                   "subs/a.srt:3: cue 6: expected some text besides markup"},
+        BrokenCase{"SrtNoBlankLineBetweenCues", CueSyntax::kSrt,
+                   "1\n00:00:01,000 --> 00:00:02,000\nHi\n2\n00:00:03,000 --> 00:00:04,000\nThere\n",
+                   "subs/a.srt:5: cue 1: expected a blank line before the next cue's timing"},
+        BrokenCase{"SrtBadUtf8", CueSyntax::kSrt, "8\n00:00:01,000 --> 00:00:02,000\nbad \xC3(\n",
+                   "subs/a.srt:3: cue 8: expected text in UTF-8"},
+        BrokenCase{"SrtLineTooLong", CueSyntax::kSrt,
+                   "9\n00:00:01,000 --> 00:00:02,000\n" + std::string(256, 'x') + "\n",
+                   "subs/a.srt:3: cue 9: expected a line of at most 255"},
+        BrokenCase{"SrtTooLong", CueSyntax::kSrt, "1\n00:00:00,000 --> 01:00:00,001\nHi\n",
+                   "subs/a.srt:2: cue 1: expected a cue of at most an hour"},
+        BrokenCase{"VttNoHeader", CueSyntax::kWebVtt, "00:01.000 --> 00:02.000\nHi\n",
+                   "subs/a.vtt:1: expected \"WEBVTT\" at the start"},
+        BrokenCase{"VttHeaderWord", CueSyntax::kWebVtt, "WEBVTTX\n", "subs/a.vtt:1: expected \"WEBVTT\""},
+        BrokenCase{"VttNoBlankAfterHeader", CueSyntax::kWebVtt, "WEBVTT\n00:01.000 --> 00:02.000\nHi\n",
+                   "subs/a.vtt:2: expected a blank line between the WEBVTT header"},
+        BrokenCase{"VttIdentifierWithoutTiming", CueSyntax::kWebVtt, "WEBVTT\n\nfirst\nHello\n",
+                   "subs/a.vtt:4: cue 1 (\"first\"): expected a timing line \"00:01.000 --> 00:02.500\""},
+        BrokenCase{"VttCommaInTime", CueSyntax::kWebVtt, "WEBVTT\n\n00:01,000 --> 00:02.000\nHi\n",
+                   "subs/a.vtt:3: cue 1: expected a timing line"},
+        BrokenCase{"VttSecondCueNoText", CueSyntax::kWebVtt,
+                   "WEBVTT\n\n00:01.000 --> 00:02.000\nHi\n\n00:03.000 --> 00:04.000\n",
+                   "subs/a.vtt:6: cue 2: expected the cue's text"},
+        BrokenCase{"VttArrowInNote", CueSyntax::kWebVtt, "WEBVTT\n\nNOTE\n00:01.000 --> 00:02.000\n",
+                   "subs/a.vtt:4: expected a blank line after the NOTE block"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+}  // namespace

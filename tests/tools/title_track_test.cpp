@@ -1,0 +1,368 @@
+// Title tracks: the track file's checks; titles on screen drawn one over the other in layer order;
+// a track's frame equal to its title's frame alone where nothing overlaps; the spans of
+// back-to-back cues; only the titles on screen held however long the track is; and the command
+// with a track or subtitles, over a clip.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "tests/support/ffmpeg_runs.h"
+#include "tests/support/module_folder.h"
+#include "tests/support/render_tool_runs.h"
+#include "tools/title/component_host.h"
+#include "tools/title/files/png_io.h"
+#include "tools/title/files/track_file.h"
+#include "tools/title/title_session.h"
+#include "tools/title/track_session.h"
+#include "tools/vesparo-render/render_tool.h"
+
+namespace {
+
+using vesparo::render::ComponentHost;
+using vesparo::render::TitleFileError;
+using vesparo::render::TitleTrack;
+using vesparo::render::TrackSession;
+using vesparo::test_support::DecodeFrames;
+using vesparo::test_support::HaveFfmpeg;
+using vesparo::test_support::RunTool;
+
+TitleTrack Track(const std::string& json) { return vesparo::render::ParseTrackDocument(json, "tracks/t.json"); }
+
+struct BadTrack {
+  const char* name;
+  std::string json;
+  const char* message;
+};
+
+class TrackFileChecks : public ::testing::TestWithParam<BadTrack> {};
+
+TEST_P(TrackFileChecks, NameTheFileTheFieldAndWhatWasExpected) {
+  const BadTrack& c = GetParam();
+  try {
+    Track(c.json);
+    FAIL() << "accepted";
+  } catch (const TitleFileError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind(std::string("tracks/t.json: ") + c.message, 0), 0u) << error.what();
+  }
+}
+
+const std::string kTitle = R"("text": {"lines": ["a"]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, TrackFileChecks,
+    ::testing::Values(BadTrack{"NotJson", "{\"titles\": [", "not valid JSON"},
+                      BadTrack{"NoTitles", R"({"frame": {"rate": 25}})", "/: expected a field \"titles\""},
+                      BadTrack{"EmptyTitles", R"({"titles": []})", "/titles: expected an array of 1 to 100000 titles"},
+                      BadTrack{"TitleNotAnObject", R"({"titles": [1]})", "/titles/0: expected a title"},
+                      BadTrack{"NoAt", "{\"titles\": [{" + kTitle + "}]}", "/titles/0: expected a field \"at\""},
+                      BadTrack{"NegativeAt", "{\"titles\": [{\"at\": -1, " + kTitle + "}]}",
+                               "/titles/0/at: expected a number from 0"},
+                      BadTrack{"FractionalLayer", "{\"titles\": [{\"at\": 0, \"layer\": 0.5, " + kTitle + "}]}",
+                               "/titles/0/layer: expected a whole number from -1000 to 1000"},
+                      BadTrack{"FrameInATitle",
+                               "{\"titles\": [{\"at\": 0, " + kTitle + "}, {\"at\": 1, \"frame\": {\"rate\": 5}, " +
+                                   kTitle + "}]}",
+                               "/titles/1/frame: expected no such field in a title of a track"},
+                      BadTrack{"BadFieldOfATitle", R"({"titles": [{"at": 0, "text": {"lines": ["a"], "size": 0}}]})",
+                               "/titles/0/text/size: expected a whole number from 1 to 2000"},
+                      BadTrack{"NoTextInATitle", R"({"titles": [{"at": 0}]})", "/titles/0: expected a field \"text\""},
+                      BadTrack{"UnknownTrackField", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"length\": 3}",
+                               "/length: expected no such field"},
+                      BadTrack{"BadTrackFrame", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"frame\": {\"rate\": 0}}",
+                               "/frame/rate: expected a number from 1 to 240"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(TrackFile, GivesEveryTitleTheTracksFrame) {
+  const TitleTrack track = Track(R"({"frame": {"size": [640, 360], "rate": 25}, "background": "#102030",
+      "blend": "linear", "titles": [{"at": 1.5, "layer": 2, "text": {"lines": ["One"]}, "effect": {"name": "spin-in"}},
+                                    {"at": 0, "text": {"lines": ["Two"]}}]})");
+  EXPECT_EQ(track.frameWidth, 640);
+  EXPECT_TRUE(track.frameSizeGiven && track.frameRateGiven);
+  EXPECT_EQ(track.background.colour.b, 0x30);
+  ASSERT_EQ(track.titles.size(), 2u);
+  EXPECT_EQ(track.titles[0].at, 1.5);
+  EXPECT_EQ(track.titles[0].layer, 2);
+  EXPECT_EQ(track.titles[0].name, "title 1");
+  EXPECT_EQ(track.titles[0].document.effects[0].type, 6);
+  EXPECT_EQ(track.titles[1].layer, 0);
+  for (const auto& title : track.titles) {
+    EXPECT_EQ(title.document.frameHeight, 360);
+    EXPECT_EQ(title.document.frameRate, 25.0);
+    EXPECT_EQ(title.document.blend, vesparo::refhost::BlendSpace::kLinear);
+  }
+}
+
+TEST(TrackFile, TheExamplesRead) {
+  const std::filesystem::path examples = VESPARO_EXAMPLES_DIR;
+  EXPECT_TRUE(vesparo::render::IsTrackFile(examples / "track.json"));
+  EXPECT_FALSE(vesparo::render::IsTrackFile(examples / "lower-third.json"));
+  EXPECT_GT(vesparo::render::ReadTrackFile(examples / "track.json").titles.size(), 1u);
+  const TitleTrack subtitles =
+      vesparo::render::TrackFromSubtitles(vesparo::render::ReadSubtitleFile(examples / "subtitles.srt"),
+                                          vesparo::render::ReadSubtitleStyle(examples / "subtitle-style.json"));
+  ASSERT_EQ(subtitles.titles.size(), 4u);
+  EXPECT_EQ(subtitles.titles[1].name, "cue 2 (line 6)");
+  EXPECT_TRUE(subtitles.titles[1].document.text.italic);  // <i> over the whole cue
+  EXPECT_EQ(subtitles.titles[1].at, 1.4);
+  EXPECT_EQ(subtitles.titles[1].until, 2.8);
+}
+
+TEST(SubtitleStyle, TakesOneEffectAndNeedsNoLines) {
+  const auto style =
+      vesparo::render::ParseSubtitleStyle(R"({"text": {"size": 20}, "effect": {"name": "wipe-in"}})", "s.json");
+  EXPECT_EQ(style.text.size, 20);
+  EXPECT_EQ(style.effects.size(), 1u);
+  try {
+    vesparo::render::ParseSubtitleStyle(R"({"text": {}, "effect": [{"name": "fade"}, {"name": "fade"}]})", "s.json");
+    FAIL() << "accepted";
+  } catch (const TitleFileError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("s.json: /effect: expected one effect", 0), 0u) << error.what();
+  }
+}
+
+vesparo::render::ComponentMaker MakerFor(const ComponentHost& host) {
+  return [&host](ComPtr<IVesparo>* object, std::string* error) { return host.CreateObject(object, error); };
+}
+
+std::array<std::uint8_t, 3> Pixel(const std::vector<std::uint8_t>& frame, int width, int x, int y) {
+  const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
+  return {frame[at], frame[at + 1], frame[at + 2]};
+}
+
+// Two titles on opaque plates over the same rectangle: A (red) from 0 s, B (blue) from 0.2 s.
+std::string PlatesTrack(int layerA, int layerB) {
+  auto title = [](double at, int layer, const char* colour) {
+    return "{\"at\": " + std::to_string(at) + ", \"layer\": " + std::to_string(layer) +
+           R"(, "text": {"lines": ["x"], "size": 10, "title_size": [120, 50]}, "effect": {"name": "fade", "duration": 1},
+              "start": [20, 20, 140, 70], "plate": {"envelope": "constant", "color": ")" +
+           colour + "\", \"alpha\": 255}}";
+  };
+  return R"({"frame": {"size": [160, 90], "rate": 10}, "background": "#000000", "titles": [)" +
+         title(0.0, layerA, "#FF0000") + ", " + title(0.2, layerB, "#0000FF") + "]}";
+}
+
+struct LayerCase {
+  const char* name;
+  int layerA, layerB;
+  std::array<std::uint8_t, 3> onTop;
+};
+
+class TrackLayers : public ::testing::TestWithParam<LayerCase> {};
+
+TEST_P(TrackLayers, DrawOverlappingTitlesInLayerOrder) {
+  const LayerCase& c = GetParam();
+  ComponentHost host;
+  std::string error;
+  ASSERT_TRUE(host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
+  TrackSession frames(Track(PlatesTrack(c.layerA, c.layerB)), MakerFor(host));
+  EXPECT_EQ(frames.FrameCount(), 12);  // B ends at 0.2 s + 1 s
+  const std::vector<std::uint8_t>* frame = frames.RenderFrame(1, &error);
+  ASSERT_NE(frame, nullptr) << error;
+  EXPECT_EQ(Pixel(*frame, 160, 24, 24), (std::array<std::uint8_t, 3>{255, 0, 0}));  // A alone
+  EXPECT_EQ(Pixel(*frame, 160, 5, 5), (std::array<std::uint8_t, 3>{0, 0, 0}));
+  frame = frames.RenderFrame(5, &error);
+  ASSERT_NE(frame, nullptr) << error;
+  EXPECT_EQ(frames.LiveTitles(), 2);
+  EXPECT_EQ(Pixel(*frame, 160, 24, 24), c.onTop);
+  frame = frames.RenderFrame(11, &error);  // A has ended
+  ASSERT_NE(frame, nullptr) << error;
+  EXPECT_EQ(frames.LiveTitles(), 1);
+  EXPECT_EQ(Pixel(*frame, 160, 24, 24), (std::array<std::uint8_t, 3>{0, 0, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, TrackLayers,
+                         ::testing::Values(LayerCase{"HigherLayerOverLower", 0, 1, {0, 0, 255}},
+                                           LayerCase{"LowerLayerUnderHigher", 1, 0, {255, 0, 0}},
+                                           LayerCase{"SameLayerInTrackOrder", 0, 0, {0, 0, 255}}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct AloneCase {
+  const char* name;
+  const char* blend;
+  const char* background;
+};
+
+// One lower third alone, and the same at 0.5 s in a track with another title that starts when it
+// has ended: every frame of its span is the same, bit for bit, in either blend and over nothing.
+class TrackAlone : public ::testing::TestWithParam<AloneCase> {};
+
+TEST_P(TrackAlone, AFrameWhereNothingOverlapsEqualsTheTitleAlone) {
+  const std::string blend = GetParam().blend;
+  const std::string title = R"("text": {"lines": ["Alone", "in its span"], "size": 16, "outline": {"color": "#000000"},
+                                         "shadow": true, "margin": [4, 2]},
+                               "effect": {"name": "reveal", "duration": 1.0, "grow": true}, "start": "lower-third",
+                               "plate": {"envelope": "fade", "gradient": "fade-right", "color": "#1C3A6B", "alpha": 200})";
+  const std::string shared = R"("frame": {"size": [320, 180], "rate": 20}, "blend": ")" + blend +
+                             R"(", "background": )" + GetParam().background;
+  const auto alone = vesparo::render::ParseTitleDocument("{" + title + ", " + shared + "}", "alone.json");
+  const TitleTrack track = Track("{" + shared + R"(, "titles": [{"at": 0.5, )" + title +
+                                 R"(}, {"at": 1.5, "text": {"lines": ["Next"]}, "effect": {"name": "spin-in"}}]})");
+  ComponentHost host;
+  std::string error;
+  ASSERT_TRUE(host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
+  vesparo::render::TitleSession session(alone, host.Vesparo());
+  ASSERT_TRUE(session.Prepare(&error)) << error;
+  TrackSession frames(track, MakerFor(host));
+  std::vector<std::uint8_t> clip(320 * 180 * 4);
+  for (std::size_t i = 0; i < clip.size(); ++i) clip[i] = static_cast<std::uint8_t>(i * 7 % 251);
+  for (int k : {0, 7, 13, 19}) {
+    const std::vector<std::uint8_t>* inTrack = frames.RenderFrame(10 + k, &error);
+    ASSERT_NE(inTrack, nullptr) << error;
+    const std::vector<std::uint8_t> trackFrame = *inTrack;
+    const std::vector<std::uint8_t>* byItself = session.RenderFrame(k, &error);
+    ASSERT_NE(byItself, nullptr) << error;
+    EXPECT_TRUE(trackFrame == *byItself) << "frame " << k << " of the title";
+  }
+  // Over a clip (after which the session keeps the clip's frame as its background).
+  for (int k : {0, 7, 13, 19}) {
+    const std::vector<std::uint8_t>* inTrack = frames.RenderFrameOver(10 + k, clip, &error);
+    ASSERT_NE(inTrack, nullptr) << error;
+    const std::vector<std::uint8_t> trackOver = *inTrack;
+    const std::vector<std::uint8_t>* byItself = session.RenderFrameOver(k, clip, &error);
+    ASSERT_NE(byItself, nullptr) << error;
+    EXPECT_TRUE(trackOver == *byItself) << "frame " << k << " of the title over a clip";
+  }
+  // Before the first title: the clip's frame untouched, nothing held.
+  const std::vector<std::uint8_t>* empty = frames.RenderFrameOver(5, clip, &error);
+  EXPECT_EQ(empty, &clip);
+  EXPECT_EQ(frames.LiveTitles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backgrounds, TrackAlone,
+    ::testing::Values(AloneCase{"Srgb", "srgb", R"({"checkerboard": ["#303030", "#C8C8C8"], "cell": 10})"},
+                      AloneCase{"Linear", "linear", R"({"checkerboard": ["#303030", "#C8C8C8"], "cell": 10})"},
+                      AloneCase{"Transparent", "srgb", R"("transparent")"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The stand-in component (a white left half, alpha rising over each title's span) loaded from a
+// folder of its own.
+struct StandIn {
+  vesparo::test_support::TempFolder folder;
+  ComponentHost host;
+  StandIn() {
+    const auto component = folder.Path() / "Vesparo.DLL";
+    std::filesystem::copy_file(vesparo::test_support::BinDirectory() / "StandInComponent.DLL", component);
+    std::string error;
+    EXPECT_TRUE(host.Load(component, &error)) << error;
+  }
+};
+
+// A thousand lower thirds over an hour at one frame a second, each shown for 4 s from every
+// 3.6 s: at each frame the track holds exactly the titles on screen, each prepared once.
+TEST(TrackMemory, HoldsOnlyTheTitlesOnScreen) {
+  constexpr int kTitles = 1000;
+  std::string titles;
+  for (int k = 0; k < kTitles; ++k)
+    titles += std::string(k == 0 ? "" : ", ") + "{\"at\": " + std::to_string(3.6 * k) +
+              R"(, "text": {"lines": ["Speaker"], "title_size": [8, 4]}, "effect": {"name": "fade", "duration": 4},
+                  "start": "lower-third"})";
+  StandIn standIn;
+  TrackSession frames(Track(R"({"frame": {"size": [32, 18], "rate": 1}, "titles": [)" + titles + "]}"),
+                     MakerFor(standIn.host));
+  ASSERT_EQ(frames.FrameCount(), 3600);
+  std::string error;
+  int mostOnScreen = 0, mismatches = 0;
+  for (int i = 0; i < frames.FrameCount(); ++i) {
+    ASSERT_NE(frames.RenderFrame(i, &error), nullptr) << error;
+    int onScreen = 0;
+    for (int k = 0; k < kTitles; ++k) {
+      const long first = std::lround(3.6 * k);
+      onScreen += first <= i && i < first + 4 ? 1 : 0;
+    }
+    mostOnScreen = std::max(mostOnScreen, onScreen);
+    if (frames.LiveTitles() != onScreen && ++mismatches < 5)
+      ADD_FAILURE() << "frame " << i << ": " << frames.LiveTitles() << " titles held, " << onScreen << " on screen";
+  }
+  EXPECT_EQ(mostOnScreen, 2);
+  EXPECT_EQ(frames.MostLiveTitles(), mostOnScreen);
+  EXPECT_EQ(frames.TitlesPrepared(), kTitles);
+}
+
+// Cues from 0 to 1 s, 1 to 2 s and 2 to 2.05 s at 10 frames a second: the first is drawn from the
+// first frame, each ends on the frame before the next begins, and one shorter than a frame still
+// gets one (frame 20).
+TEST(TrackSubtitles, BackToBackCuesFollowFrameByFrame) {
+  const auto subtitles = vesparo::render::ParseSrt(
+      "1\n00:00:00,000 --> 00:00:01,000\nOne\n\n"
+      "2\n00:00:01,000 --> 00:00:02,000\nTwo\n\n"
+      "3\n00:00:02,000 --> 00:00:02,050\nThree\n",
+      "b.srt");
+  const auto style = vesparo::render::ParseSubtitleStyle(
+      R"({"text": {}, "frame": {"size": [160, 90], "rate": 10}, "start": "center", "background": "#000000"})",
+      "s.json");
+  StandIn standIn;
+  TrackSession frames(vesparo::render::TrackFromSubtitles(subtitles, style), MakerFor(standIn.host));
+  ASSERT_EQ(frames.FrameCount(), 21);
+  std::string error;
+  std::vector<int> white;  // frames where the cue's title shows fully (its last frame)
+  for (int i = 0; i < frames.FrameCount(); ++i) {
+    const std::vector<std::uint8_t>* frame = frames.RenderFrame(i, &error);
+    ASSERT_NE(frame, nullptr) << error;
+    EXPECT_EQ(frames.LiveTitles(), 1) << "frame " << i;
+    if (Pixel(*frame, 160, 40, 45)[0] == 255) white.push_back(i);
+  }
+  // The stand-in's alpha reaches 255 on a title's last frame; the one-frame cue shows at alpha 0.
+  EXPECT_EQ(white, (std::vector<int>{9, 19}));
+  EXPECT_EQ(frames.MostLiveTitles(), 1);
+  EXPECT_EQ(frames.TitlesPrepared(), 3);
+  // A clip of 1.5 s cuts the second cue short and never reaches the third.
+  const auto unshown = frames.TitlesNotShownWhole(15);
+  ASSERT_EQ(unshown.size(), 2u);
+  EXPECT_EQ(unshown[0], "cue 2 (line 5) at 1.000 s was cut short at the end (1.500 s)");
+  EXPECT_EQ(unshown[1], "cue 3 (line 9) at 2.000 s starts after the end (1.500 s) and was not drawn");
+}
+
+TEST(TrackCommand, RefusesABrokenSubtitleFileNamingTheCue) {
+  vesparo::test_support::TempFolder folder;
+  const auto srt = folder.Path() / "broken.srt";
+  std::ofstream(srt) << "1\n00:00:00,000 --> 00:00:01,000\nFine\n\n2\n00:00:01,000 -> 00:00:02,000\nBroken\n";
+  const auto style = folder.Path() / "style.json";
+  std::ofstream(style) << R"({"text": {}})";
+  const auto out = folder.Path() / "out.png";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunTool({"--subtitles", srt.string(), "--style", style.string(), "-o", out.string(), "-q"}),
+            vesparo::render::kExitBadInput);
+  const std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find("broken.srt:6: cue 2: expected a timing line"), std::string::npos) << message;
+  EXPECT_EQ(RunTool({"--subtitles", srt.string(), "-o", out.string(), "-q"}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunTool({"-o", out.string(), "-q"}), vesparo::render::kExitBadInput);
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// Subtitles over a two-second clip: a cue at time 0 is drawn on the first frame, and one that starts
+// after the clip's end is named in a warning.
+TEST(TrackCommand, DrawsSubtitlesOverAClipAndNamesCuesPastItsEnd) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  vesparo::test_support::TempFolder folder;
+  const auto clip = folder.Path() / "clip.mkv";
+  ASSERT_EQ(vesparo::test_support::RunFfmpeg({"-f", "lavfi", "-i", "color=c=black:size=160x90:rate=10:duration=2",
+                                              "-c:v", "ffv1", "file:" + clip.string()}),
+            "");
+  const auto srt = folder.Path() / "cues.srt";
+  std::ofstream(srt) << "1\n00:00:00,000 --> 00:00:01,000\n<i>From the start</i>\n\n"
+                        "2\n00:00:05,000 --> 00:00:06,000\nToo late\n";
+  const auto style = folder.Path() / "style.json";
+  std::ofstream(style) << R"({"text": {"size": 12}, "effect": {"name": "fade"}, "start": [0, 0, 160, 90],
+                              "plate": {"envelope": "constant", "color": "#FF00FF", "alpha": 255}})";
+  const auto out = folder.Path() / "out.mkv";
+  testing::internal::CaptureStderr();
+  const int status = RunTool(
+      {"--subtitles", srt.string(), "--style", style.string(), "--over", clip.string(), "-o", out.string(), "-q"});
+  const std::string warnings = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(status, 0) << warnings;
+  EXPECT_NE(warnings.find("cue 2 (line 5) at 5.000 s starts after the end (2.000 s) and was not drawn"),
+            std::string::npos)
+      << warnings;
+  // The first frame carries the first cue's magenta plate.
+  const auto decoded = DecodeFrames(out, 160, 90);
+  ASSERT_EQ(decoded.size(), 20u);
+  const std::vector<std::uint8_t>& first = decoded.front();
+  const auto corner = Pixel(first, 160, 2, 2);
+  EXPECT_GT(corner[0], 200);
+  EXPECT_LT(corner[1], 60);
+  EXPECT_GT(corner[2], 200);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// What ffprobe says about a clip: the size and rate of its first video stream, its length and its
+// audio and its colour tags, so that its frames can be decoded, drawn over and encoded again at their own size and
+// rate.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/media/video_encoding.h"
+
+namespace vesparo::render {
+
+struct ClipInfo {
+  int width = 0;
+  int height = 0;
+  int rateNumerator = 0;  // frames per second as ffprobe gives it, e.g. 30000/1001
+  int rateDenominator = 1;
+  double seconds = 0.0;                   // 0 when unknown
+  std::optional<std::string> audioCodec;  // the first audio stream's codec, if there is one
+  ColourTags colours{"", "", "", ""};     // the video's tags, empty where it has none
+  std::string pixelFormat;                // the video's, as ffmpeg names it (e.g. yuv420p)
+
+  double Rate() const { return static_cast<double>(rateNumerator) / rateDenominator; }
+  std::string RateText() const { return std::to_string(rateNumerator) + "/" + std::to_string(rateDenominator); }
+  // The number of frames expected at the clip's own rate or at another, for the progress bar (0
+  // when unknown or beyond 100 million).
+  int ExpectedFrames() const { return ExpectedFramesAt(Rate()); }
+  int ExpectedFramesAt(double rate) const;
+};
+
+// The argument list for ffprobe reporting on clip as JSON.
+std::vector<std::string> FfprobeArguments(const std::string& ffprobe, const std::filesystem::path& clip);
+
+// Reads ffprobe's JSON report; false with what was missing in *error.
+bool ParseProbeReport(const std::string& report, ClipInfo* info, std::string* error);
+
+// Runs ffprobe on clip; false with ffprobe's own message (or why it could not run) in *error.
+bool ProbeClip(const std::string& ffprobe, const std::filesystem::path& clip, ClipInfo* info, std::string* error);
+
+}  // namespace vesparo::render

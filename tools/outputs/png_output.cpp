@@ -1,0 +1,178 @@
+#include "tools/outputs/png_output.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "tools/outputs/output_file.h"
+#include "tools/title/files/png_io.h"
+
+namespace vesparo::render {
+
+namespace {
+
+// A folder beside the frames that holds them until the series is complete; removed with whatever
+// it holds unless the frames were moved out of it.
+class StagingFolder {
+ public:
+  explicit StagingFolder(std::filesystem::path path) : m_path(std::move(path)) {}
+  ~StagingFolder() {
+    std::error_code ignored;
+    if (m_made) std::filesystem::remove_all(m_path, ignored);
+  }
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
+
+  bool Make(std::string* error) {
+    std::error_code made;
+    if (!std::filesystem::create_directory(m_path, made) || made) {
+      *error = "cannot create the folder " + m_path.string() + ": " +
+               (made ? made.message() : std::string("it exists already"));
+      return false;
+    }
+    m_made = true;
+    return true;
+  }
+  const std::filesystem::path& Path() const { return m_path; }
+
+ private:
+  std::filesystem::path m_path;
+  bool m_made = false;
+};
+
+// PNG frames encoded and written on worker threads, taken in frame order from a short queue; the
+// first failure (in frame order) is kept.
+class PngWorkers {
+ public:
+  PngWorkers(const std::filesystem::path& folder, const FileNamePattern& pattern, int width, int height)
+      : m_folder(folder), m_pattern(pattern), m_width(width), m_height(height) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < std::min(cores, 8u); ++i) m_threads.emplace_back([this] { Work(); });
+  }
+  ~PngWorkers() { Stop(); }
+
+  // Queues a copy of frame index; waits while the queue is full.
+  void Add(int index, const std::vector<std::uint8_t>& rgba) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_roomLeft.wait(lock, [&] { return m_queue.size() < m_threads.size() + 1; });
+    m_queue.push_back(Job{index, rgba});
+    m_workWaiting.notify_one();
+  }
+  int Done() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_done;
+  }
+  bool Failed(std::string* error) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_failedAt < 0) return false;
+    *error = m_error;
+    return true;
+  }
+  // Finishes the queued frames and ends the threads.
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_closing = true;
+    }
+    m_workWaiting.notify_all();
+    for (std::thread& thread : m_threads) thread.join();
+    m_threads.clear();
+  }
+
+ private:
+  struct Job {
+    int index;
+    std::vector<std::uint8_t> rgba;
+  };
+
+  void Work() {
+    std::vector<std::uint8_t> bytes;
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_workWaiting.wait(lock, [&] { return m_closing || !m_queue.empty(); });
+        if (m_queue.empty()) return;
+        job = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_roomLeft.notify_one();
+      }
+      std::string error;
+      const std::filesystem::path file = m_folder / std::filesystem::path(m_pattern.Name(job.index)).filename();
+      const bool ok = EncodePng(m_width, m_height, job.rgba.data(), &bytes, &error) &&
+                      WriteWholeFile(file, bytes.data(), bytes.size(), &error);
+      std::lock_guard<std::mutex> lock(m_mutex);
+      ++m_done;
+      if (!ok && (m_failedAt < 0 || job.index < m_failedAt)) {
+        m_failedAt = job.index;
+        m_error = error;
+      }
+    }
+  }
+
+  const std::filesystem::path m_folder;
+  const FileNamePattern& m_pattern;
+  const int m_width, m_height;
+  std::mutex m_mutex;
+  std::condition_variable m_workWaiting, m_roomLeft;
+  std::deque<Job> m_queue;
+  bool m_closing = false;
+  int m_done = 0;
+  int m_failedAt = -1;
+  std::string m_error;
+  std::vector<std::thread> m_threads;
+};
+
+std::string UniqueStagingName() {
+  static std::atomic<unsigned> counter{0};
+  return ".vesparo-frames-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007) +
+         "-" + std::to_string(counter++);
+}
+
+}  // namespace
+
+bool WritePngFrame(const std::filesystem::path& target, int width, int height, const std::vector<std::uint8_t>& rgba,
+                   std::string* error) {
+  std::vector<std::uint8_t> bytes;
+  if (!EncodePng(width, height, rgba.data(), &bytes, error)) return false;
+  return WriteWholeFile(target, bytes.data(), bytes.size(), error);
+}
+
+bool WriteFrameSeries(const FileNamePattern& pattern, int frameCount, int width, int height, const FrameSource& frames,
+                      const ProgressReport& progress, std::string* error) {
+  std::filesystem::path folder = std::filesystem::path(pattern.Name(0)).parent_path();
+  if (folder.empty()) folder = ".";
+  StagingFolder staging(folder / UniqueStagingName());
+  if (!staging.Make(error)) return false;
+  {
+    PngWorkers workers(staging.Path(), pattern, width, height);
+    for (int i = 0; i < frameCount; ++i) {
+      const std::vector<std::uint8_t>* rgba = frames(i, error);
+      if (rgba == nullptr) return false;  // the workers end and the staging folder goes
+      workers.Add(i, *rgba);
+      if (workers.Failed(error)) return false;
+      progress(workers.Done(), frameCount);
+    }
+    workers.Stop();
+    if (workers.Failed(error)) return false;
+  }
+  // Every frame is written: moved into place in order.
+  for (int i = 0; i < frameCount; ++i) {
+    const std::filesystem::path target = pattern.Name(i);
+    std::error_code moved;
+    std::filesystem::rename(staging.Path() / target.filename(), target, moved);
+    if (moved) {
+      *error = "cannot move a frame onto " + target.string() + ": " + moved.message();
+      return false;
+    }
+  }
+  progress(frameCount, frameCount);
+  return true;
+}
+
+}  // namespace vesparo::render

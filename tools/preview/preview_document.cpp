@@ -1,0 +1,159 @@
+#include "tools/preview/preview_document.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "tools/common/utf8.h"
+#include "tools/outputs/output_file.h"
+#include "tools/title/effect_names.h"
+#include "tools/title/files/png_io.h"
+#include "tools/title/files/title_file.h"
+
+namespace vesparo::render {
+
+// A text that parsed, with its own component object: a fresh one for every text, as a single run
+// of the command has, so that no effect object made for an earlier text (at another frame size)
+// draws this one. Members in this order so that the session goes before the component and the
+// component before the document.
+struct PreviewDocument::Title {
+  TitleDocument document;
+  ComponentHost host;
+  std::unique_ptr<TitleSession> session;
+  bool prepared = false;
+};
+
+PreviewDocument::PreviewDocument(std::filesystem::path titleFile, std::filesystem::path component)
+    : m_titleFile(std::move(titleFile)), m_component(std::move(component)) {}
+
+PreviewDocument::~PreviewDocument() = default;
+
+namespace {
+
+bool ReadWholeText(const std::filesystem::path& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return false;
+  *text = bytes.str();
+  return true;
+}
+
+// The name the title file gives the effect, or its type number.
+std::string EffectLabel(const Effect& effect) {
+  for (const EffectName& name : EffectNames())
+    if (name.type == effect.type && name.wipeMode == effect.wipeMode) return name.name;
+  return "type " + std::to_string(effect.type);
+}
+
+}  // namespace
+
+void PreviewDocument::Refresh() {
+  std::string text;
+  if (!ReadWholeText(m_titleFile, &text)) {
+    // The command line's own message for a file it cannot read; the last text stays drawn.
+    std::string fault;
+    try {
+      ReadTitleFile(m_titleFile);
+      return;  // readable again by now: the next refresh takes it
+    } catch (const TitleFileError& error) {
+      fault = error.what();
+    }
+    if (fault != m_readFault) {
+      m_readFault = fault;
+      ++m_version;
+    }
+    return;
+  }
+  if (m_read && text == m_text) {
+    if (!m_readFault.empty()) {
+      m_readFault.clear();
+      ++m_version;
+    }
+    return;
+  }
+  Take(std::move(text));
+}
+
+void PreviewDocument::Take(std::string text) {
+  m_text = std::move(text);
+  m_read = true;
+  m_readFault.clear();
+  ++m_version;
+  auto title = std::make_unique<Title>();
+  try {
+    title->document = ParseTitleDocument(m_text, m_titleFile);
+  } catch (const TitleFileError& error) {
+    m_fault = error.what();
+    return;
+  }
+  std::string error;
+  if (!title->host.Load(m_component, &error)) {
+    m_fault = error;
+    return;
+  }
+  title->session = std::make_unique<TitleSession>(title->document, title->host.Vesparo());
+  m_fault.clear();
+  m_title = std::move(title);
+}
+
+bool PreviewDocument::Save(const std::string& text, std::string* error) {
+  // Through links to the file itself, so that a linked title file stays linked.
+  std::error_code ignored;
+  std::filesystem::path target = std::filesystem::weakly_canonical(m_titleFile, ignored);
+  if (target.empty()) target = m_titleFile;
+  if (!WriteWholeFile(target, text.data(), text.size(), error)) return false;
+  Take(text);
+  return true;
+}
+
+const std::string& PreviewDocument::Fault() const { return m_readFault.empty() ? m_fault : m_readFault; }
+
+nlohmann::json PreviewDocument::State() const {
+  // Text that is not UTF-8 goes out with replacement characters (the fault says why it does not
+  // parse); the page shows it without letting it be edited, since saving it back would lose bytes.
+  std::u16string units;
+  nlohmann::json state = {
+      {"version", m_version}, {"text", m_text}, {"editable", Utf8ToUtf16(m_text, &units)}, {"fault", Fault()}};
+  if (!m_title) {
+    state["title"] = nullptr;
+    return state;
+  }
+  const TitleSession& session = *m_title->session;
+  nlohmann::json effects = nlohmann::json::array();
+  for (int i = 0; i < session.EffectCount(); ++i)
+    effects.push_back({{"name", EffectLabel(m_title->document.effects[static_cast<std::size_t>(i)])},
+                       {"firstFrame", session.EffectFirstFrame(i)},
+                       {"frameCount", session.EffectFrameCount(i)}});
+  state["title"] = {{"width", session.Width()},
+                    {"height", session.Height()},
+                    {"frameRate", session.FrameRate()},
+                    {"frameCount", session.FrameCount()},
+                    {"effects", std::move(effects)}};
+  return state;
+}
+
+std::string PreviewDocument::JsonForPage(const nlohmann::json& state) {
+  return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+int PreviewDocument::FrameAt(double seconds) const { return m_title ? m_title->session->FrameNearest(seconds) : 0; }
+
+int PreviewDocument::FrameCount() const { return m_title ? m_title->session->FrameCount() : 0; }
+
+bool PreviewDocument::FramePng(int index, std::vector<std::uint8_t>* png, std::string* error) {
+  if (!m_title) {
+    *error = Fault().empty() ? "no title yet" : Fault();
+    return false;
+  }
+  TitleSession& session = *m_title->session;
+  if (!m_title->prepared) {
+    if (!session.Prepare(error)) return false;
+    m_title->prepared = true;
+  }
+  const std::vector<std::uint8_t>* rgba = session.RenderFrame(index, error);
+  return rgba != nullptr && EncodePng(session.Width(), session.Height(), rgba->data(), png, error);
+}
+
+}  // namespace vesparo::render

@@ -1,0 +1,136 @@
+#include "tools/preview/preview_requests.h"
+
+#include <charconv>
+#include <initializer_list>
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace vesparo::render {
+
+namespace {
+
+void Answer(httplib::Response& response, int status, const std::string& body, const char* type) {
+  response.status = status;
+  response.set_content(body, type);
+}
+
+void Refuse(httplib::Response& response, int status, const std::string& why) {
+  Answer(response, status, why + "\n", "text/plain; charset=utf-8");
+}
+
+// Whether every query field is one of the named ones, each at most once.
+bool OnlyFields(const httplib::Request& request, std::initializer_list<const char*> known) {
+  for (const auto& [name, value] : request.params) {
+    bool found = false;
+    for (const char* k : known) found = found || name == k;
+    if (!found || request.params.count(name) != 1) return false;
+  }
+  return true;
+}
+
+std::optional<long long> WholeNumber(const std::string& text) {
+  long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> Seconds(const std::string& text) {
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+// The names this server answers to: its own address and port, as the page's own links reach it.
+bool OwnHost(const std::string& host, int port) {
+  const std::string suffix = ":" + std::to_string(port);
+  return host == "127.0.0.1" + suffix || host == "localhost" + suffix;
+}
+
+void AnswerState(PreviewDocument& document, httplib::Response& response) {
+  Answer(response, 200, PreviewDocument::JsonForPage(document.State()), "application/json");
+}
+
+void AnswerFrame(PreviewDocument& document, const httplib::Request& request, httplib::Response& response) {
+  const bool byIndex = request.has_param("index"), byTime = request.has_param("t");
+  if (!OnlyFields(request, {"index", "t"}) || byIndex == byTime)
+    return Refuse(response, 400, "expected /frame?index=N or /frame?t=SECONDS");
+  if (!document.HasTitle()) return Refuse(response, 503, "no frame to draw yet: " + document.Fault());
+  int index = 0;
+  if (byIndex) {
+    const std::optional<long long> n = WholeNumber(request.get_param_value("index"));
+    if (!n || *n < 0 || *n >= document.FrameCount())
+      return Refuse(response, 400, "index: expected a frame from 0 to " + std::to_string(document.FrameCount() - 1));
+    index = static_cast<int>(*n);
+  } else {
+    const std::optional<double> seconds = Seconds(request.get_param_value("t"));
+    if (!seconds) return Refuse(response, 400, "t: expected a time in seconds");
+    index = document.FrameAt(*seconds);
+  }
+  std::vector<std::uint8_t> png;
+  std::string error;
+  if (!document.FramePng(index, &png, &error)) return Refuse(response, 500, error);
+  response.status = 200;
+  response.set_header("X-Vesparo-Version", std::to_string(document.Version()));
+  response.set_header("X-Vesparo-Frame", std::to_string(index));
+  response.set_content(std::string(png.begin(), png.end()), "image/png");
+}
+
+void AnswerEdit(PreviewDocument& document, int port, const httplib::Request& request, httplib::Response& response) {
+  // A browser names the page that sends a POST; only the preview page itself may change the file.
+  const std::string origin = request.get_header_value("Origin");
+  if (!origin.empty() && !OwnHost(origin.rfind("http://", 0) == 0 ? origin.substr(7) : std::string(), port))
+    return Refuse(response, 403, "edits are taken only from the preview page itself");
+  if (!OnlyFields(request, {"base"}) || !request.has_param("base"))
+    return Refuse(response, 400, "expected /edit?base=VERSION");
+  const std::optional<long long> base = WholeNumber(request.get_param_value("base"));
+  if (!base) return Refuse(response, 400, "base: expected the version the edit was made from");
+  if (request.body.size() > kMostEditBytes)
+    return Refuse(response, 413, "a title file of at most " + std::to_string(kMostEditBytes) + " bytes");
+  if (static_cast<unsigned long long>(*base) != document.Version()) {
+    // Someone else changed the file meanwhile: nothing is overwritten, the page decides.
+    Answer(response, 409, PreviewDocument::JsonForPage(document.State()), "application/json");
+    return;
+  }
+  std::string error;
+  if (!document.Save(request.body, &error)) return Refuse(response, 500, "could not save the title file: " + error);
+  AnswerState(document, response);
+}
+
+}  // namespace
+
+void AnswerPreviewRequest(PreviewDocument& document, int port, const httplib::Request& request,
+                          httplib::Response& response) {
+  response.set_header("Cache-Control", "no-store");
+  response.set_header("X-Content-Type-Options", "nosniff");
+  if (!OwnHost(request.get_header_value("Host"), port))
+    return Refuse(response, 403, "this server answers only to 127.0.0.1:" + std::to_string(port));
+  const bool get = request.method == "GET", post = request.method == "POST";
+  if (get && request.path == "/") {
+    if (!request.params.empty()) return Refuse(response, 404, "not found");
+    // The page reaches nothing but this server.
+    response.set_header("Content-Security-Policy",
+                        "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
+                        "img-src blob:; connect-src 'self'; base-uri 'none'; form-action 'none'");
+    return Answer(response, 200, kPreviewPage, "text/html; charset=utf-8");
+  }
+  if (get && request.path == "/state") {
+    if (!request.params.empty()) return Refuse(response, 400, "expected /state");
+    document.Refresh();
+    return AnswerState(document, response);
+  }
+  if (get && request.path == "/frame") {
+    document.Refresh();
+    return AnswerFrame(document, request, response);
+  }
+  if (post && request.path == "/edit") {
+    document.Refresh();
+    return AnswerEdit(document, port, request, response);
+  }
+  Refuse(response, 404, "not found");
+}
+
+}  // namespace vesparo::render

@@ -1,0 +1,110 @@
+#include "tools/preview/preview_server.h"
+
+#include <httplib.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "tools/common/exit_status.h"
+#include "tools/preview/preview_requests.h"
+
+namespace vesparo::render {
+
+namespace {
+
+constexpr const char* kLoopback = "127.0.0.1";
+
+// SIGINT and SIGTERM blocked in this thread and every thread it starts from now on, so that they
+// wait for sigtimedwait here instead of interrupting a request.
+class BlockedStopSignals {
+ public:
+  BlockedStopSignals() {
+    sigemptyset(&m_signals);
+    sigaddset(&m_signals, SIGINT);
+    sigaddset(&m_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &m_signals, &m_previous);
+  }
+  ~BlockedStopSignals() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+  BlockedStopSignals(const BlockedStopSignals&) = delete;
+  BlockedStopSignals& operator=(const BlockedStopSignals&) = delete;
+
+  // Waits up to a tenth of a second for one of them; true when one came.
+  bool Arrived() const {
+    const timespec tenth{0, 100000000};
+    return sigtimedwait(&m_signals, nullptr, &tenth) > 0;
+  }
+
+ private:
+  sigset_t m_signals{};
+  sigset_t m_previous{};
+};
+
+}  // namespace
+
+int ServePreview(const std::filesystem::path& titleFile, const std::filesystem::path& component, int port) {
+  if (!std::ifstream(titleFile, std::ios::binary)) {
+    std::cerr << "vesparo-render: " << titleFile.string() << ": cannot be read\n";
+    return kExitBadInput;
+  }
+  BlockedStopSignals stopSignals;
+  PreviewDocument document(titleFile, component);
+  std::mutex documentLock;  // one request at a time touches the document and draws
+  httplib::Server server;
+  server.set_keep_alive_timeout(1);  // so that a stop does not wait long for idle connections
+  server.set_payload_max_length(kMostEditBytes + 1);
+  int boundPort = port;
+  const httplib::Server::Handler answer = [&](const httplib::Request& request, httplib::Response& response) {
+    const std::lock_guard<std::mutex> hold(documentLock);
+    AnswerPreviewRequest(document, boundPort, request, response);
+  };
+  server.Get(".*", answer);
+  server.Post(".*", answer);
+  server.Put(".*", answer);
+  server.Patch(".*", answer);
+  server.Delete(".*", answer);
+  server.Options(".*", answer);
+
+  if (port == 0) {
+    boundPort = server.bind_to_any_port(kLoopback);
+  } else if (!server.bind_to_port(kLoopback, port)) {
+    boundPort = -1;
+  }
+  if (boundPort <= 0) {
+    std::cerr << "vesparo-render: cannot listen on " << kLoopback << ":" << port
+              << " (is it in use? choose another with --port)\n";
+    return kExitFailure;
+  }
+  {
+    const std::lock_guard<std::mutex> hold(documentLock);
+    document.Refresh();
+  }
+  std::atomic<bool> ended{false};  // the server stopped by itself
+  std::thread listener([&] {
+    server.listen_after_bind();
+    ended = true;
+  });
+  // A stop before the server runs would be lost: the address is printed once it runs.
+  while (!server.is_running() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::cout << "vesparo-render: previewing " << titleFile.string() << " at http://" << kLoopback << ":" << boundPort
+            << "/ (Ctrl+C stops)" << std::endl;
+
+  bool stopped = false;
+  while (!stopped && !ended) stopped = stopSignals.Arrived();
+  server.stop();
+  listener.join();
+  if (!stopped) {
+    std::cerr << "vesparo-render: the server on " << kLoopback << ":" << boundPort << " stopped by itself\n";
+    return kExitFailure;
+  }
+  std::cout << "vesparo-render: stopped" << std::endl;
+  return 0;
+}
+
+}  // namespace vesparo::render

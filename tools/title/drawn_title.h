@@ -1,0 +1,33 @@
+// What the outputs draw from: the frames of one title file or of a whole track, each frame drawn
+// over the frame's background or over a frame of a clip.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vesparo::render {
+
+class DrawnTitle {
+ public:
+  virtual ~DrawnTitle() = default;
+
+  virtual int FrameCount() const = 0;
+  virtual double FrameRate() const = 0;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // The frame nearest to a time in seconds (a tie goes to the later one); nothing when that is not
+  // one of the frames there are.
+  virtual std::optional<int> FrameAt(double seconds) const = 0;
+  // The times FrameAt accepts, in words.
+  virtual std::string TimeRange() const = 0;
+
+  // Draws frame index (0 .. FrameCount() - 1) over the background; null with the failure in *error.
+  virtual const std::vector<std::uint8_t>* RenderFrame(int index, std::string* error) = 0;
+  // The same drawn over a frame of Width() × Height() RGBA pixels instead of the background.
+  virtual const std::vector<std::uint8_t>* RenderFrameOver(int index, const std::vector<std::uint8_t>& under,
+                                                           std::string* error) = 0;
+};
+
+}  // namespace vesparo::render

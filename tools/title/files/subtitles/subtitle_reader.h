@@ -1,0 +1,37 @@
+// Subtitle files, SRT and WebVTT, read into cues: each cue's times, its lines without markup and
+// whether it is italic or bold as a whole. UTF-8 with or without a byte-order mark. A malformed
+// cue stops the reading with a TitleFileError "FILE:LINE: cue N: expected ..."; nothing is skipped.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/title/files/title_file.h"
+
+namespace vesparo::render {
+
+// The latest a cue may start and the longest it may last, in seconds.
+constexpr double kLatestCueStart = 86400.0;
+constexpr double kLongestCue = 3600.0;
+
+struct SubtitleCue {
+  std::string label;                  // "cue 12": the SRT cue's number, or the WebVTT cue's place and identifier
+  int line = 0;                       // the line of the file where the cue begins
+  double start = 0.0, end = 0.0;      // seconds; start < end
+  std::vector<std::u16string> lines;  // 1 to 1000 lines, each at most 255 code units without NUL
+  bool italic = false, bold = false;
+};
+
+struct Subtitles {
+  std::vector<SubtitleCue> cues;
+  // What was read but cannot be shown (markup, cue settings, style blocks), one line per kind.
+  std::vector<std::string> warnings;
+};
+
+Subtitles ParseSrt(const std::string& bytes, const std::filesystem::path& path);
+Subtitles ParseWebVtt(const std::string& bytes, const std::filesystem::path& path);
+// Reads a .srt or .vtt file (by its extension). Throws TitleFileError.
+Subtitles ReadSubtitleFile(const std::filesystem::path& path);
+
+}  // namespace vesparo::render

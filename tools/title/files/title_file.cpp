@@ -1,0 +1,220 @@
+#include "tools/title/files/title_file.h"
+
+#include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "host/title_text_spec.h"
+#include "tools/common/utf8.h"
+#include "tools/title/effect_names.h"
+#include "tools/title/files/json_field.h"
+#include "tools/title/files/png_io.h"
+
+namespace vesparo::render {
+
+namespace {
+
+void ReadText(const JsonField& field, TitleText* text) {
+  field.RequireObject(
+      {"lines", "font", "size", "bold", "italic", "color", "outline", "shadow", "align", "margin", "title_size"});
+  if (!field.Has("lines")) field.Fail("a field \"lines\" with the lines of text");
+  for (const JsonField& line : field.Member("lines").Array(1, 1000, "an array of 1 to 1000 strings")) {
+    std::u16string units;
+    if (!Utf8ToUtf16(line.String(), &units)) line.Fail("text in UTF-8");
+    if (units.size() > static_cast<std::size_t>(kTitleLineUnits) - 1 || units.find(u'\0') != std::u16string::npos)
+      line.Fail("a line of at most 255 UTF-16 code units without NUL");
+    text->lines.push_back(units);
+  }
+  if (field.Has("font")) {
+    text->font = field.Member("font").String();
+    // LOGFONTW keeps 31 code units of the face name and a NUL.
+    std::u16string face;
+    if (text->font.empty() || !Utf8ToUtf16(text->font, &face) || face.size() > 31)
+      field.Member("font").Fail("a font family name of 1 to 31 characters");
+    text->fontFace = face;
+  }
+  if (field.Has("size")) text->size = field.Member("size").Integer(1, 2000);
+  if (field.Has("bold")) text->bold = field.Member("bold").Bool();
+  if (field.Has("italic")) text->italic = field.Member("italic").Bool();
+  if (field.Has("color")) text->color = field.Member("color").Colour();
+  for (const char* name : {"outline", "shadow"}) {
+    if (!field.Has(name)) continue;
+    const JsonField decoration = field.Member(name);
+    std::optional<Rgb>& slot = std::string(name) == "outline" ? text->outline : text->shadow;
+    if (decoration.Value().is_boolean()) {
+      if (decoration.Bool()) slot = Rgb{0, 0, 0};
+    } else {
+      decoration.RequireObject({"color"});
+      slot = decoration.Has("color") ? decoration.Member("color").Colour() : Rgb{0, 0, 0};
+    }
+  }
+  if (field.Has("align"))
+    text->align = field.Member("align").Choice<Alignment>(
+        {{"left", Alignment::kLeft}, {"center", Alignment::kCenter}, {"right", Alignment::kRight}});
+  if (field.Has("margin")) {
+    const auto margin = field.Member("margin").Integers<2>(0, 4000, "[x, y] in output pixels");
+    text->marginX = margin[0];
+    text->marginY = margin[1];
+  }
+  if (field.Has("title_size")) {
+    const JsonField size = field.Member("title_size");
+    if (size.Value().is_string()) {
+      if (size.String() != "auto") size.Fail("\"auto\" or [width, height] in output pixels");
+    } else {
+      text->titleSize = size.Integers<2>(1, 8192, "\"auto\" or [width, height] in output pixels");
+    }
+  }
+}
+
+void ReadEffect(const JsonField& field, Effect* effect) {
+  field.RequireObject({"name", "type", "duration", "grow", "turn", "spin", "zoom_start"});
+  if (field.Has("name") && field.Has("type")) field.Member("type").Fail("either \"name\" or \"type\", not both");
+  if (field.Has("name")) {
+    const JsonField name = field.Member("name");
+    std::string names;
+    bool found = false;
+    for (const EffectName& e : EffectNames()) {
+      names += (names.empty() ? "" : ", ") + std::string(e.name);
+      if (name.Value().is_string() && name.Value().get<std::string>() == e.name) {
+        effect->type = e.type;
+        effect->wipeMode = e.wipeMode;
+        found = true;
+      }
+    }
+    if (!found) name.Fail("an effect name: " + names);
+  }
+  if (field.Has("type")) effect->type = field.Member("type").Integer(-1000, 1000);
+  if (field.Has("duration")) effect->duration = field.Member("duration").Number(0.001, 3600.0);
+  if (field.Has("grow")) effect->grow = field.Member("grow").Bool();
+  if (field.Has("spin")) effect->spin = field.Member("spin").Bool();
+  if (field.Has("turn"))
+    effect->turnAxis = field.Member("turn").Choice<int>({{"none", 0}, {"x", 1}, {"y", 2}, {"z", 3}});
+  if (field.Has("zoom_start"))
+    effect->zoomStart = static_cast<int>(std::lround(field.Member("zoom_start").Number(0.0, 10.0) * 100000.0));
+}
+
+void ReadPlate(const JsonField& field, Plate* plate) {
+  if (field.Value().is_boolean() && !field.Bool()) return;
+  field.RequireObject({"envelope", "gradient", "shadow", "color", "alpha"});
+  plate->envelope = 2;
+  if (field.Has("envelope"))
+    plate->envelope =
+        field.Member("envelope").Choice<int>({{"fade", 2}, {"wipe-in", 4}, {"wipe-out", 5}, {"constant", 1}});
+  if (field.Has("gradient"))
+    plate->gradient =
+        field.Member("gradient")
+            .Choice<int>({{"uniform", 0}, {"fade-right", 2}, {"fade-left", 3}, {"fade-down", 4}, {"fade-up", 5}});
+  if (field.Has("shadow"))
+    plate->shadow = field.Member("shadow").Choice<int>({{"none", 0}, {"black", 1}, {"white", 2}});
+  if (field.Has("color")) plate->color = field.Member("color").Colour();
+  if (field.Has("alpha")) plate->alpha = field.Member("alpha").Integer(0, 255);
+}
+
+vesparo::refhost::Rgba8 Opaque(Rgb c) { return vesparo::refhost::Rgba8{c.r, c.g, c.b, 255}; }
+
+vesparo::refhost::Background ReadBackground(const JsonField& field, const std::filesystem::path& file) {
+  if (field.Value().is_string()) return vesparo::refhost::Background::Colour(Opaque(field.Colour()));
+  field.RequireObject({"checkerboard", "cell", "image"});
+  if (field.Has("image")) {
+    const JsonField image = field.Member("image");
+    std::filesystem::path imagePath = image.String();
+    if (imagePath.is_relative()) imagePath = file.parent_path() / imagePath;
+    RgbaImage pixels;
+    std::string error;
+    if (!ReadPng(imagePath, &pixels, &error)) image.Fail("a readable PNG image (" + error + ")");
+    return vesparo::refhost::Background::Image(pixels.width, pixels.height, std::move(pixels.pixels));
+  }
+  if (!field.Has("checkerboard"))
+    field.Fail("a colour, \"transparent\", {\"checkerboard\": [...]} or {\"image\": \"file.png\"}");
+  const std::vector<JsonField> colours = field.Member("checkerboard").Array(2, 2, "two colours");
+  const int cell = field.Has("cell") ? field.Member("cell").Integer(1, 4096) : 16;
+  return vesparo::refhost::Background::Checkerboard(Opaque(colours[0].Colour()), Opaque(colours[1].Colour()), cell);
+}
+
+}  // namespace
+
+TitleDocument ParseTitleDocument(const std::string& text, const std::filesystem::path& path) {
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const json::exception& error) {  // a syntax error, or a number too large for a double (1e999)
+    throw TitleFileError(path.string() + ": not valid JSON (" + error.what() + ")");
+  }
+  return ReadTitleValue(JsonField(root, "", path));
+}
+
+TitleDocument ReadTitleValue(const JsonField& top) {
+  TitleDocument document;
+  document.path = top.File();
+  const std::filesystem::path& path = top.File();
+  top.RequireObject({"text", "effect", "frame", "start", "target", "plate", "background", "blend"});
+  if (!top.Has("text")) top.Fail("a field \"text\"");
+  ReadText(top.Member("text"), &document.text);
+  if (top.Has("effect")) {
+    const JsonField effect = top.Member("effect");
+    if (effect.Value().is_array()) {
+      document.effects.clear();
+      for (const JsonField& element : effect.Array(1, 64, "an effect or an array of 1 to 64 effects")) {
+        document.effects.emplace_back();
+        ReadEffect(element, &document.effects.back());
+      }
+    } else {
+      ReadEffect(effect, &document.effects.front());
+    }
+  }
+  if (top.Has("frame")) {
+    const JsonField frame = top.Member("frame");
+    frame.RequireObject({"size", "rate"});
+    if (frame.Has("size")) {
+      const auto size = frame.Member("size").Integers<2>(16, 8192, "[width, height] from 16 to 8192 pixels");
+      document.frameWidth = size[0];
+      document.frameHeight = size[1];
+      document.frameSizeGiven = true;
+    }
+    if (frame.Has("rate")) {
+      document.frameRate = frame.Member("rate").Number(1.0, 240.0);
+      document.frameRateGiven = true;
+    }
+  }
+  if (top.Has("start")) {
+    const JsonField start = top.Member("start");
+    if (start.Value().is_string()) {
+      document.start.named = start.Choice<std::string>(
+          {{"center", "center"}, {"top", "top"}, {"bottom", "bottom"}, {"lower-third", "lower-third"}});
+    } else {
+      document.start.rect =
+          start.Integers<4>(-100000, 100000, "a named position or [left, top, right, bottom] in output pixels");
+    }
+  }
+  if (top.Has("target"))
+    document.target = top.Member("target").Integers<4>(-1000, 1000, "[left, top, right, bottom] in percent");
+  if (top.Has("plate")) ReadPlate(top.Member("plate"), &document.plate);
+  if (top.Has("background")) {
+    const JsonField background = top.Member("background");
+    if (background.Value() == "transparent")
+      MakeTransparent(&document);
+    else
+      document.background = ReadBackground(background, path);
+  }
+  if (top.Has("blend"))
+    document.blend = top.Member("blend").Choice<vesparo::refhost::BlendSpace>(
+        {{"srgb", vesparo::refhost::BlendSpace::kSrgb}, {"linear", vesparo::refhost::BlendSpace::kLinear}});
+  return document;
+}
+
+TitleDocument ReadTitleFile(const std::filesystem::path& path) {
+  // Read with the C library, whose errno gives the reason ("No such file or directory").
+  std::FILE* file = std::fopen(path.string().c_str(), "rb");
+  if (file == nullptr) throw TitleFileError(path.string() + ": cannot be read: " + std::strerror(errno));
+  std::string text;
+  char block[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+  const int readError = std::ferror(file) != 0 ? errno : 0;
+  std::fclose(file);
+  if (readError != 0) throw TitleFileError(path.string() + ": cannot be read: " + std::strerror(readError));
+  return ParseTitleDocument(text, path);
+}
+
+}  // namespace vesparo::render
