@@ -334,7 +334,7 @@ TEST(TrackCommand, RefusesABrokenSubtitleFileNamingTheCue) {
 // Subtitles over a two-second clip: a cue at time 0 is drawn on the first frame, and one that starts
 // after the clip's end is named in a warning.
 TEST(TrackCommand, DrawsSubtitlesOverAClipAndNamesCuesPastItsEnd) {
-  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!HaveFfmpeg()) return vesparo::test_support::SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
   vesparo::test_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mkv";
   ASSERT_EQ(vesparo::test_support::RunFfmpeg({"-f", "lavfi", "-i", "color=c=black:size=160x90:rate=10:duration=2",
