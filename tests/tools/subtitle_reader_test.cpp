@@ -229,6 +229,7 @@ TEST(SubtitleFile, RefusesOtherFilesAsBadInput) {
     std::string message;
   } kCases[] = {
       {folder.Path() / "cues.txt", ": expected a subtitle file ending in .srt or .vtt"},
+      {folder.Path() / "cues", ": expected a subtitle file ending in .srt or .vtt"},
       {folder.Path() / "missing.srt", ": cannot be read: No such file or directory"},
   };
   for (const auto& c : kCases) {

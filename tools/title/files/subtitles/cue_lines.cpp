@@ -103,8 +103,11 @@ CueLines::CueLines(const std::string& bytes, std::filesystem::path path, const C
 bool CueLines::Blank(std::size_t index) const { return index >= m_lines.size() || IsBlank(m_lines[index]); }
 
 Failure CueLines::Fail(std::size_t index, const std::string& label, const std::string& expected) const {
-  return Failure::BadInput(m_path.string() + ":" + std::to_string(index + 1) + ": " +
-                           (label.empty() ? "" : label + ": ") + "expected " + expected);
+  std::string message = m_path.string() + ":" + std::to_string(index + 1) + ": " + (label.empty() ? "" : label + ": ") +
+                        "expected " + expected;
+  // A quoted line or a WebVTT identifier may hold a NUL byte: the message stops before it.
+  message.resize(std::min(message.find('\0'), message.size()));
+  return Failure::BadInput(std::move(message));
 }
 
 Status CueLines::CheckUtf8(std::size_t index, const std::string& label) const {
@@ -152,7 +155,9 @@ Result<std::size_t> CueLines::ReadCue(std::size_t index, SubtitleCue* cue) {
   return index;
 }
 
-void CueLines::Warn(const std::string& what, const SubtitleCue& cue) { AddWarning(what, Tally{0, cue.label, cue.line}); }
+void CueLines::Warn(const std::string& what, const SubtitleCue& cue) {
+  AddWarning(what, Tally{0, cue.label, cue.line});
+}
 
 void CueLines::WarnFile(const std::string& what) { AddWarning(what, Tally{0, "", 0}); }
 

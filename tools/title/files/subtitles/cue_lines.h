@@ -18,10 +18,10 @@ namespace vesparo::render {
 // What a cue's timing and text look like in one syntax.
 struct CueForm {
   CueSyntax syntax;
-  bool hoursOptional;              // "MM:SS.mmm" as well as "H:MM:SS.mmm"
-  const char* millisecondMarks;    // what may stand before the milliseconds
-  const char* timingExample;       // a timing line as messages show it, quoted
-  const char* settingsWarning;     // the warning for text after the end time
+  bool hoursOptional;            // "MM:SS.mmm" as well as "H:MM:SS.mmm"
+  const char* millisecondMarks;  // what may stand before the milliseconds
+  const char* timingExample;     // a timing line as messages show it, quoted
+  const char* settingsWarning;   // the warning for text after the end time
 };
 
 // The file's lines, after a byte-order mark, split at line feeds with a carriage return before one
@@ -35,7 +35,8 @@ class CueLines {
   // True past the last line too.
   bool Blank(std::size_t index) const;
 
-  // "FILE:LINE: LABEL: expected EXPECTED" for the line at index; no label outside cues.
+  // "FILE:LINE: LABEL: expected EXPECTED" for the line at index, up to a NUL byte if it holds one;
+  // no label outside cues.
   Failure Fail(std::size_t index, const std::string& label, const std::string& expected) const;
   Status CheckUtf8(std::size_t index, const std::string& label) const;
 
