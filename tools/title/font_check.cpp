@@ -87,7 +87,8 @@ void FontCheck::Check(const TitleText& text, Warnings* warnings) {
     if (++missing <= 12) {
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-      list += (list.empty() ? "" : " ") + std::string(code);
+      if (!list.empty()) list += ' ';
+      list += code;
     }
   }
   if (missing > 12) list += " …";
