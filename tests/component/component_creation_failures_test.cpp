@@ -10,6 +10,7 @@
 #include "component/factory.h"
 #include "component/vesparo_object.h"
 #include "framework/device_cell.h"
+#include "host/effect_codes.h"
 #include "tests/doubles/recording_renderer.h"
 #include "tests/support/component_with_doubles.h"
 #include "tests/support/failing_allocation.h"
@@ -47,7 +48,7 @@ TEST(ComponentCreationFailures, DeviceCellThatCannotBeAllocatedMakesEveryEffectF
   auto* renderer = new RecordingRenderer();
   EffectParams params{};
   params.startRect = {10, 10, 100, 50};
-  params.plateStyle = 0x00020301;
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueRight, plate_shadow::kBlack);
   params.plateAlpha = 255;
   for (INT32 type = -1; type <= 18; ++type) {
     params.effectType = type;

@@ -18,6 +18,7 @@
 #include "effects/text_rotation.h"
 #include "effects/zoom_translate.h"
 #include "framework/scene_coordinates.h"
+#include "host/effect_codes.h"
 #include "tests/doubles/recording_renderer.h"
 #include "tests/support/component_with_doubles.h"
 #include "tests/support/failing_allocation.h"
@@ -64,7 +65,7 @@ class EffectDispatch : public ::testing::Test {
 };
 
 TEST_F(EffectDispatch, DefaultDrawServesEveryTypeWithoutAClassOfItsOwn) {
-  params.plateStyle = 0x00020000;
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   for (INT32 type : {-1, 0, 1, 18, 100, 1000, std::numeric_limits<INT32>::min(), std::numeric_limits<INT32>::max()}) {
     EXPECT_EQ(Frame(type), S_OK) << type;
@@ -117,7 +118,7 @@ TEST_F(EffectDispatch, SetFrameSizeReachesOnlyANewEffectObject) {
 }
 
 TEST_F(EffectDispatch, GlyphEffectsDrawOnlyThePlateWithoutGlyphBoxes) {
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   for (INT32 type : {3, 12, 13}) {
     EXPECT_EQ(Frame(type), S_OK) << type;
@@ -129,7 +130,7 @@ TEST_F(EffectDispatch, GlyphEffectsDrawOnlyThePlateWithoutGlyphBoxes) {
 
 TEST_F(EffectDispatch, RollDownBetweenRollUpFramesMakesFreshObjects) {
   // Without glyph boxes the roll draws its plate, whose right edge tells the object's frame width.
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   const auto plateRight = [this] {
     const auto quads = renderer->Quads();
@@ -177,7 +178,7 @@ TEST_F(EffectDispatch, MissingArgumentsFailAndLeaveTypeAndObjectAlone) {
 }
 
 TEST_F(EffectDispatch, DeviceFailuresStillGiveSuccessAndLeakNothing) {
-  params.plateStyle = 0x00000101;
+  params.plateStyle = PlateStyle(0, 1, plate_shadow::kBlack);  // kinds 0 and 1 without a name: constant, uniform
   component.device->faults.failVertexBuffers = true;
   EXPECT_EQ(Frame(0), S_OK);
   component.device->faults.failVertexBuffers = false;
@@ -197,7 +198,7 @@ bool SameBytes(const std::vector<Vertex>& a, const std::vector<Vertex>& b) {
 // the duration minus one and the type's bounds.
 TEST_F(EffectDispatch, EachTypeReachesItsOperationWithItsBounds) {
   params.startRect = {100, 50, 400, 150};
-  params.plateStyle = 0x00020301;
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueRight, plate_shadow::kBlack);
   params.plateAlpha = 200;
   params.properties[0] = {5, 1};
   params.properties[1] = {9, 50000};
@@ -262,7 +263,7 @@ TEST(EffectDispatchWithoutDevice, QuadsArriveEmptyAndTheFrameSucceeds) {
   ASSERT_TRUE(vesparo);
   auto* renderer = new RecordingRenderer();
   EffectParams params{};
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   EXPECT_EQ(vesparo->DrawEffect(10, 100, &params, renderer), S_OK);
   const auto quads = renderer->Quads();
   ASSERT_EQ(quads.size(), 2u);

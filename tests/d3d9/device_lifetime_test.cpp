@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "host/effect_codes.h"
 #include "tests/d3d9/device_host.h"
 #include "tests/support/title_spec.h"
 
@@ -18,7 +19,7 @@ EffectParams SweepParams(int effectType) {
   EffectParams params{};
   params.effectType = effectType;
   params.startRect = {100, 50, 420, 140};
-  params.plateStyle = 0x00020301;
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueRight, plate_shadow::kBlack);
   params.plateColor = 0x00804020;
   params.plateAlpha = 200;
   params.properties[0] = {4, 80};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/scene_coordinates.h"
+#include "host/effect_codes.h"
 #include "tests/support/finite_calls.h"
 #include "tests/support/framework_fixture.h"
 
@@ -95,7 +96,7 @@ class CreditRoll : public FrameworkTest {
 };
 
 TEST_F(CreditRoll, CallsTheRendererInItsOrder) {
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   ASSERT_EQ(RollUp(50), S_OK);
   const std::vector<std::string> names = {"BeginTitleFrame",   "BeginTitleQuads", "GetTitleSize",      "GetTitleRegion",
@@ -211,7 +212,7 @@ TEST_F(CreditRoll, LinesAreShiftedByThePlacedRectanglesLeftEdge) {
 }
 
 TEST_F(CreditRoll, PlateScrollsWithTheText) {
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   params.startRect = {100, 20, 540, 120};
   ASSERT_EQ(RollUp(50), S_OK);  // scrollY 80, plate 100 high
@@ -376,7 +377,7 @@ TEST_F(CreditRoll, ExtremeNumbersGiveFiniteCallsAndNoUndefinedArithmetic) {
     CCreditTitle roll(c.frameWidth, c.frameHeight, c.scale);
     EffectParams request{};
     request.startRect = c.start;
-    request.plateStyle = 0x00020301;
+    request.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueRight, plate_shadow::kBlack);
     request.plateAlpha = 255;
     request.properties[0] = {4, 100};
     renderer->Clear();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/scene_coordinates.h"
+#include "host/effect_codes.h"
 #include "tests/support/framework_fixture.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST_F(FadeInFadeOut, FirstPairWithKeyFiveCounts) {
 }
 
 TEST_F(FadeInFadeOut, PlateThenTitleUnderTheIdentity) {
-  params.plateStyle = 0x00020001;
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kUniform, plate_shadow::kBlack);
   params.plateAlpha = 255;
   params.properties[0] = {5, 2};
   ASSERT_EQ(Frame(90), S_OK);
@@ -139,7 +140,7 @@ TEST_F(FadeInFadeOut, MissingArguments) {
   EXPECT_EQ(effect.Draw(&cell, 10, 100, 0.2f, 0.7f, renderer, nullptr, 0.2f, 0.7f), E_FAIL);
   EXPECT_TRUE(renderer->calls.empty());
   // Without a device cell the frame has begun and the title reports the failure.
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   for (INT32 mode : {0, 1}) {
     params.properties[0] = {5, mode};
     renderer->Clear();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/scene_coordinates.h"
+#include "host/effect_codes.h"
 #include "tests/support/framework_fixture.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST_F(HorizonalWide, StretchedRectanglesInAndOut) {
 }
 
 TEST_F(HorizonalWide, IdentityFirstThenThePlateStretchedWithTheTitle) {
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   ASSERT_EQ(WideIn(0), S_OK);
   const std::vector<std::string> names = {"BeginTitleFrame",   "BeginTitleQuads", "SetWorldTransform",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/scene_coordinates.h"
+#include "host/effect_codes.h"
 #include "tests/support/framework_fixture.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST_F(DefaultDraw, WithoutPlateDrawsTheOpaqueTitleOverTheStartRectangle) {
 }
 
 TEST_F(DefaultDraw, PlateFollowsItsEnvelopeWhileTheTitleStaysOpaque) {
-  params.plateStyle = 0x00020000;
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateColor = 0x00FF0000;  // blue
   params.plateAlpha = 255;
   struct Case {
@@ -100,7 +101,7 @@ TEST_F(DefaultDraw, MissingArgumentsFailBeforeAnyCall) {
 }
 
 TEST_F(DefaultDraw, FailedBuildsStillReportSuccess) {
-  params.plateStyle = 0x00000101;
+  params.plateStyle = PlateStyle(0, 1, plate_shadow::kBlack);  // kinds 0 and 1 without a name: constant, uniform
   device->faults.failBufferLocks = true;
   renderer->drawResult = E_FAIL;
   EXPECT_EQ(Frame(50, 99), S_OK);
@@ -110,7 +111,7 @@ TEST_F(DefaultDraw, FailedBuildsStillReportSuccess) {
 }
 
 TEST_F(DefaultDraw, SameArgumentsGiveTheSameCalls) {
-  params.plateStyle = 0x00050302;
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInWipeOut, plate_gradient::kOpaqueRight, plate_shadow::kWhite);
   params.plateAlpha = 200;
   params.properties[0] = {4, 80};
   EXPECT_EQ(Frame(77, 99), S_OK);

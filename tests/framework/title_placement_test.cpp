@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "framework/base_title.h"
+#include "host/effect_codes.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST(PlaceTitleRect, OnlyEightPairsExist) {
   // Key 4 right after the eighth pair (where the plate style lies) is never read.
   const CBaseTitle effect(640, 360, 2.0f);
   EffectParams params = WithProperties({{1, 10}, {2, 20}, {3, 90}});
-  params.plateStyle = 4;
+  params.plateStyle = property_key::kTargetBottom;
   params.plateColor = 80;
   const RECT r = PlaceTitleRect(&effect, 1.0f, params.startRect, &params);
   EXPECT_EQ(r.left, 100);
