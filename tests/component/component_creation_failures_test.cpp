@@ -50,11 +50,12 @@ TEST(ComponentCreationFailures, DeviceCellThatCannotBeAllocatedMakesEveryEffectF
   params.startRect = {10, 10, 100, 50};
   params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueRight, plate_shadow::kBlack);
   params.plateAlpha = 255;
-  for (INT32 type = -1; type <= 18; ++type) {
+  for (INT32 type = effect_type::kNone; type <= effect_type::kSlideOutRight + 1; ++type) {
     params.effectType = type;
     EXPECT_EQ(vesparo->DrawEffect(50, 100, &params, renderer), E_FAIL) << type;
-    const std::vector<std::string> expected =
-        type == 2 ? std::vector<std::string>{"BeginTitleFrame", "BeginTitleQuads"} : std::vector<std::string>{};
+    const std::vector<std::string> expected = type == effect_type::kFadeInFadeOut
+                                                  ? std::vector<std::string>{"BeginTitleFrame", "BeginTitleQuads"}
+                                                  : std::vector<std::string>{};
     EXPECT_EQ(renderer->Names(), expected) << type;
     renderer->Clear();
   }

@@ -78,7 +78,7 @@ TEST(D3d9LongRun, TenThousandFramesKeepMemoryFlat) {
     params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueLeft, plate_shadow::kNone);
     params.plateColor = 0x006B3A1C;
     params.plateAlpha = 200;
-    if (effect.wipeMode != 0) params.properties[0] = {5, effect.wipeMode};
+    if (effect.wipeMode != wipe_mode::kFade) params.properties[0] = {property_key::kWipeMode, effect.wipeMode};
     ASSERT_NE(host.DrawFrame(frame % kFramesPerEffect, kFramesPerEffect, params, &error), nullptr)
         << "frame " << frame << ": " << error;
   }

@@ -97,10 +97,10 @@ TEST_F(HorizonalWide, NarrowStartRectangleNeverStretches) {
 }
 
 TEST_F(HorizonalWide, StretchComesFromTheStartRectangleEvenWhenTheTitleMoves) {
-  params.properties[0] = {1, 0};
-  params.properties[1] = {2, 0};
-  params.properties[2] = {3, 100};
-  params.properties[3] = {4, 100};
+  params.properties[0] = {property_key::kTargetLeft, 0};
+  params.properties[1] = {property_key::kTargetTop, 0};
+  params.properties[2] = {property_key::kTargetRight, 100};
+  params.properties[3] = {property_key::kTargetBottom, 100};
   ASSERT_EQ(WideOut(100), S_OK);  // placed at (0, 0, 640, 360), stretched by 0.6 × 60
   ExpectTitle({-36, 0, 676, 360}, 0, "out at the target");
 }

@@ -307,10 +307,10 @@ TEST_F(CharacterReveal, ExtremeNumbersGiveFiniteCallsAndNoUndefinedArithmetic) {
     CInvidualText reveal(c.frameWidth, c.frameHeight, c.scale);
     EffectParams request{};
     request.startRect = {kMin32, kMin32, kMax32, kMax32};
-    request.properties[0] = {4, 100};
-    request.properties[1] = {6, 1};
-    request.properties[2] = {7, 3};
-    request.properties[3] = {8, 1};
+    request.properties[0] = {property_key::kTargetBottom, 100};
+    request.properties[1] = {property_key::kGrow, 1};
+    request.properties[2] = {property_key::kTurnAxis, turn_axis::kZ};
+    request.properties[3] = {property_key::kSpin, 1};
     renderer->Clear();
     renderer->titleWidth = c.surfaceWidth;
     renderer->titleHeight = c.surfaceHeight;
