@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/com_ptr.h"
+#include "host/effect_codes.h"
 #include "host/vesparo.h"
 #include "platform/win32_gdi.h"
 #include "tests/doubles/recording_layer.h"
@@ -189,7 +190,7 @@ TEST_F(GlyphEffectsOnPreparedTitle, TheRollCutsOneLinePerLineWithBoxes) {
   // The second drawn line starts two font heights lower: the empty line took one, the spaces none.
   EXPECT_EQ(lineBoxes[1].top - lineBoxes[0].top, 2 * (lineBoxes[0].bottom - lineBoxes[0].top));
 
-  for (const INT32 type : {12, 13}) {
+  for (const INT32 type : {effect_type::kRollUp, effect_type::kRollDown}) {
     // Halfway through, both lines are inside the frame and clear of the fade bands.
     const std::vector<PixelBox> drawn = DrawnBoxes(type, 50);
     EXPECT_EQ(drawn, lineBoxes) << "type " << type;
@@ -203,7 +204,7 @@ TEST_F(GlyphEffectsOnPreparedTitle, TheRevealCutsOneQuadPerCharacterBox) {
     characterBoxes.insert(characterBoxes.end(), line.begin(), line.end());
   ASSERT_EQ(characterBoxes.size(), 16u);  // "Opening" and "Riverside"
   // Halfway through, every character has been revealed and none has begun to fade.
-  const std::vector<PixelBox> drawn = DrawnBoxes(3, 50);
+  const std::vector<PixelBox> drawn = DrawnBoxes(effect_type::kInvidualText, 50);
   EXPECT_EQ(drawn, characterBoxes);
   ExpectInkInside(drawn);
   // The boxes of a line share their top and follow one another without gaps.

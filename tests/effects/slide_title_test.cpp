@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/scene_coordinates.h"
+#include "host/effect_codes.h"
 #include "tests/support/framework_fixture.h"
 
 namespace {
@@ -22,7 +23,8 @@ class SlideTitle : public FrameworkTest {
   void SetUp() override {
     FrameworkTest::SetUp();
     params.startRect = {100, 50, 400, 150};
-    params.plateStyle = 0x00010000;  // a constant plate shows the rectangle passed on
+    // A constant plate shows the rectangle passed on.
+    params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
     params.plateAlpha = 255;
     renderer->titleWidth = 1280;  // 640 output pixels at scale 2
     renderer->titleHeight = 200;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/scene_coordinates.h"
+#include "host/effect_codes.h"
 #include "tests/support/framework_fixture.h"
 
 namespace {
@@ -154,7 +155,7 @@ TEST_F(TextRotation, HoldFramesOfAllThreeOperationsAreEqual) {
 }
 
 TEST_F(TextRotation, PlateIsDrawnFirstAndNeverTurns) {
-  params.plateStyle = 0x00020000;
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   ASSERT_EQ(SpinIn(1000), S_OK);
   const std::vector<std::string> names = {"BeginTitleFrame", "BeginTitleQuads",   "SetWorldTransform",

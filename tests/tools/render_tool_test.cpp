@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "host/effect_codes.h"
+#include "host/title_text_codes.h"
 #include "tests/support/module_folder.h"
 #include "tests/support/render_tool_runs.h"
 #include "tools/outputs/contact_sheet.h"
@@ -108,8 +110,8 @@ TEST(TitleFile, ReadsEveryField) {
   EXPECT_EQ(document.text.fontFace, u"DejaVu Serif");
   EXPECT_TRUE(document.text.outline && document.text.shadow);
   ASSERT_EQ(document.effects.size(), 1u);
-  EXPECT_EQ(document.effects[0].type, 2);
-  EXPECT_EQ(document.effects[0].wipeMode, 2);
+  EXPECT_EQ(document.effects[0].type, effect_type::kFadeInFadeOut);
+  EXPECT_EQ(document.effects[0].wipeMode, wipe_mode::kWipeOut);
   EXPECT_EQ(document.background.kind, vesparo::refhost::Background::Kind::kCheckerboard);
   EXPECT_EQ(document.blend, vesparo::refhost::BlendSpace::kLinear);
 
@@ -119,7 +121,7 @@ TEST(TitleFile, ReadsEveryField) {
   EXPECT_EQ(spec->marginX, 20);
   EXPECT_EQ(spec->textColor, 0x000080FFu);
   EXPECT_EQ(spec->outlineColor, 0x00100000u);
-  EXPECT_EQ(spec->alignment, 6);
+  EXPECT_EQ(spec->alignment, text_alignment::kRightAligned);
   EXPECT_EQ(spec->lineCount, 2u);
   EXPECT_EQ(TitleLineLength(TitleLine(spec, 0)), 5);
 
@@ -127,13 +129,16 @@ TEST(TitleFile, ReadsEveryField) {
   EXPECT_EQ(start.left, 660);
   EXPECT_EQ(start.right - start.left, 600);
   const EffectParams params = vesparo::render::BuildEffectParams(document, document.effects[0], start);
-  EXPECT_EQ(params.plateStyle, 0x00040502u);
+  EXPECT_EQ(params.plateStyle,
+            PlateStyle(plate_envelope::kWipeInFadeOut, plate_gradient::kOpaqueBottom, plate_shadow::kWhite));
   EXPECT_EQ(params.plateColor, 0x00302010u);
   // The target keys in the order the component looks them up, then the wipe mode.
   const INT32 keys[5] = {params.properties[0].key, params.properties[1].key, params.properties[2].key,
                          params.properties[3].key, params.properties[4].key};
-  EXPECT_EQ((std::vector<INT32>(keys, keys + 5)), (std::vector<INT32>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(params.properties[4].value, 2);
+  EXPECT_EQ((std::vector<INT32>(keys, keys + 5)),
+            (std::vector<INT32>{property_key::kTargetLeft, property_key::kTargetTop, property_key::kTargetRight,
+                                property_key::kTargetBottom, property_key::kWipeMode}));
+  EXPECT_EQ(params.properties[4].value, wipe_mode::kWipeOut);
 }
 
 // Effects in turn: each is a stretch of frames of its own, and a sheet by effect takes the middle
@@ -144,7 +149,7 @@ TEST(TitleFile, PlaysAListOfEffectsInTurn) {
           "effect": [{"name": "fade", "duration": 0.5}, {"name": "spin-in", "duration": 1.0}]})",
       "t.json");
   ASSERT_EQ(document.effects.size(), 2u);
-  EXPECT_EQ(document.effects[1].type, 6);
+  EXPECT_EQ(document.effects[1].type, effect_type::kSpinIn);
   const vesparo::render::TitleSession session(document, nullptr);
   EXPECT_EQ(session.FrameCount(), 15);
   EXPECT_EQ(session.EffectCount(), 2);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "host/effect_codes.h"
 #include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
 #include "tests/support/render_tool_runs.h"
@@ -86,7 +87,7 @@ TEST(TrackFile, GivesEveryTitleTheTracksFrame) {
   EXPECT_EQ(track.titles[0].at, 1.5);
   EXPECT_EQ(track.titles[0].layer, 2);
   EXPECT_EQ(track.titles[0].name, "title 1");
-  EXPECT_EQ(track.titles[0].document.effects[0].type, 6);
+  EXPECT_EQ(track.titles[0].document.effects[0].type, effect_type::kSpinIn);
   EXPECT_EQ(track.titles[1].layer, 0);
   for (const auto& title : track.titles) {
     EXPECT_EQ(title.document.frameHeight, 360);
