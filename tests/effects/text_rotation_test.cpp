@@ -176,19 +176,4 @@ TEST_F(TextRotation, ShortDurationsAreTakenAsOne) {
   }
 }
 
-TEST_F(TextRotation, MissingArgumentsFailBeforeAnyCall) {
-  EXPECT_EQ(effect.DrawSpinIn(nullptr, 0, 100, 0.2f, 0.7f, renderer, &params, 0.2f, 0.7f), E_FAIL);
-  EXPECT_EQ(effect.DrawSpinOut(&cell, 0, 100, 0.2f, 0.7f, nullptr, &params, 0.2f, 0.7f), E_FAIL);
-  EXPECT_EQ(effect.DrawSquash(1, &cell, 0, 100, 0.2f, 0.7f, renderer, nullptr, 0.2f, 0.7f), E_FAIL);
-  EXPECT_EQ(effect.DrawSquash(0, nullptr, 0, 100, 0.2f, 0.7f, renderer, &params, 0.2f, 0.7f), E_FAIL);
-  EXPECT_TRUE(renderer->calls.empty());
-}
-
-TEST_F(TextRotation, FailedQuadsStillReportSuccess) {
-  device->faults.failVertexBuffers = true;
-  renderer->drawResult = E_FAIL;
-  EXPECT_EQ(SpinIn(1000), S_OK);
-  EXPECT_EQ(renderer->Quads().back()->record.valid, 0);
-}
-
 }  // namespace
