@@ -1,9 +1,10 @@
 // What every effect type must do, checked once per row of the dispatch table through the row's own
-// maker and operation: refuse missing arguments before drawing, and report success when its quads
-// cannot be built or drawn.
+// maker and operation: draw its plate first, unturned and with the plate's own envelope; refuse
+// missing arguments before drawing; and report success when its quads cannot be built or drawn.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -18,11 +19,12 @@ namespace {
 
 using vesparo::test_support::FrameworkTest;
 
-// Every effect type with a row of its own, and what its operation does before it fails for want of
-// a device cell.
+// Every effect type with a row of its own, whether it plays backwards, and what its operation does
+// before it fails for want of a device cell.
 struct EffectRow {
   INT32 type;
   const char* name;
+  bool backwards;                             // progress runs from 1 down to 0
   std::vector<std::string> callsWithoutCell;  // the fade begins its frame; the others fail first
   bool needsGlyphBoxes;                       // the roll fails without them
 };
@@ -30,22 +32,22 @@ struct EffectRow {
 const std::vector<std::string> kFrameBegun = {"BeginTitleFrame", "BeginTitleQuads"};
 
 const EffectRow kEffectRows[] = {
-    {effect_type::kFadeInFadeOut, "FadeInFadeOut", kFrameBegun, false},
-    {effect_type::kInvidualText, "InvidualText", {}, false},
-    {effect_type::kWideIn, "WideIn", {}, false},
-    {effect_type::kWideOut, "WideOut", {}, false},
-    {effect_type::kSpinIn, "SpinIn", {}, false},
-    {effect_type::kSpinOut, "SpinOut", {}, false},
-    {effect_type::kSquashAbove, "SquashAbove", {}, false},
-    {effect_type::kSquashBelow, "SquashBelow", {}, false},
-    {effect_type::kZoomIn, "ZoomIn", {}, false},
-    {effect_type::kZoomOut, "ZoomOut", {}, false},
-    {effect_type::kRollUp, "RollUp", {}, true},
-    {effect_type::kRollDown, "RollDown", {}, true},
-    {effect_type::kSlideInLeft, "SlideInLeft", {}, false},
-    {effect_type::kSlideInRight, "SlideInRight", {}, false},
-    {effect_type::kSlideOutLeft, "SlideOutLeft", {}, false},
-    {effect_type::kSlideOutRight, "SlideOutRight", {}, false},
+    {effect_type::kFadeInFadeOut, "FadeInFadeOut", false, kFrameBegun, false},
+    {effect_type::kInvidualText, "InvidualText", false, {}, false},
+    {effect_type::kWideIn, "WideIn", false, {}, false},
+    {effect_type::kWideOut, "WideOut", false, {}, false},
+    {effect_type::kSpinIn, "SpinIn", false, {}, false},
+    {effect_type::kSpinOut, "SpinOut", false, {}, false},
+    {effect_type::kSquashAbove, "SquashAbove", false, {}, false},
+    {effect_type::kSquashBelow, "SquashBelow", false, {}, false},
+    {effect_type::kZoomIn, "ZoomIn", false, {}, false},
+    {effect_type::kZoomOut, "ZoomOut", true, {}, false},
+    {effect_type::kRollUp, "RollUp", false, {}, true},
+    {effect_type::kRollDown, "RollDown", true, {}, true},
+    {effect_type::kSlideInLeft, "SlideInLeft", false, {}, false},
+    {effect_type::kSlideInRight, "SlideInRight", false, {}, false},
+    {effect_type::kSlideOutLeft, "SlideOutLeft", false, {}, false},
+    {effect_type::kSlideOutRight, "SlideOutRight", false, {}, false},
 };
 
 void PrintTo(const EffectRow& row, std::ostream* out) { *out << row.name << " (type " << row.type << ")"; }
@@ -93,19 +95,52 @@ class DispatchRowTest : public FrameworkTest, public ::testing::WithParamInterfa
     FrameworkTest::TearDown();
   }
   HRESULT Frame(INT64 time, DeviceCell* deviceCell, IEffectRenderer* to, const EffectParams* with,
-                const GlyphBoxList* glyphBoxes) {
+                const GlyphBoxList* glyphBoxes, INT64 duration = 100) {
     renderer->Clear();
-    const DrawArguments arguments = {deviceCell, time, 100,        kPlateFadeInEnd,         kPlateFadeOutStart,
-                                     to,         with, glyphBoxes, dispatch->textFadeInEnd, dispatch->textFadeOutStart};
+    const DrawArguments arguments = {.deviceCell = deviceCell,
+                                     .currentTime = time,
+                                     .duration = duration,
+                                     .plateFadeInEnd = kPlateFadeInEnd,
+                                     .plateFadeOutStart = kPlateFadeOutStart,
+                                     .renderer = to,
+                                     .params = with,
+                                     .glyphBoxes = glyphBoxes,
+                                     .textFadeInEnd = dispatch->textFadeInEnd,
+                                     .textFadeOutStart = dispatch->textFadeOutStart};
     return dispatch->draw(*effect, arguments);
   }
-  HRESULT Frame(INT64 time) { return Frame(time, &cell, renderer, &params, &boxes); }
+  HRESULT Frame(INT64 time, INT64 duration = 100) { return Frame(time, &cell, renderer, &params, &boxes, duration); }
 
   const DispatchRow* dispatch = nullptr;
   std::unique_ptr<CBaseTitle> effect;
   EffectParams params{};
   GlyphBoxList boxes;
 };
+
+// The plate is the first quad drawn, under the identity, its alpha from the plate's envelope (0.2
+// and 0.7 for every type): at progress 0.1 the rise gives 0.1 x 255 / 0.2 truncated, 127; at 0.9
+// the fall (1 - 0.9) x 255 / 0.3 truncated, 85.
+TEST_P(DispatchRowTest, PlateComesFirstUnturnedWithItsOwnEnvelope) {
+  const EffectRow& row = GetParam();
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kUniform, plate_shadow::kNone);
+  params.plateAlpha = 255;
+  D3DXMATRIX identity;
+  D3DXMatrixTranslation(&identity, 0, 0, 0);
+  struct Case {
+    INT64 time;  // of 10000
+    std::uint32_t alpha;
+  };
+  for (const Case c : {Case{1000, row.backwards ? 85u : 127u}, Case{9000, row.backwards ? 127u : 85u}}) {
+    ASSERT_EQ(Frame(c.time, 10000), S_OK) << c.time;
+    const auto quads = renderer->Quads();
+    ASSERT_FALSE(quads.empty()) << c.time;
+    EXPECT_EQ(quads[0]->record.fvf, kColorVertexFvf) << c.time;
+    for (std::size_t i = 1; i < quads.size(); ++i) EXPECT_EQ(quads[i]->record.fvf, kTitleVertexFvf) << c.time;
+    EXPECT_EQ(std::memcmp(&renderer->QuadWorlds()[0], &identity, sizeof identity), 0) << c.time << ": it turns";
+    ASSERT_EQ(quads[0]->colorVertices.size(), 4u) << c.time;
+    for (const ColorVertex& v : quads[0]->colorVertices) EXPECT_EQ(v.diffuse >> 24, c.alpha) << c.time;
+  }
+}
 
 TEST_P(DispatchRowTest, MissingArgumentsFailBeforeAnyCall) {
   const EffectRow& row = GetParam();

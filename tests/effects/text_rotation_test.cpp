@@ -153,18 +153,16 @@ TEST_F(TextRotation, HoldFramesOfAllThreeOperationsAreEqual) {
   }
 }
 
-TEST_F(TextRotation, PlateIsDrawnFirstAndNeverTurns) {
+// That the plate never turns and keeps its own envelope holds for every dispatch row
+// (tests/component/dispatch_rows_test.cpp).
+TEST_F(TextRotation, CallsTheRendererInItsOrder) {
   params.plateStyle = 0x00020000;
   params.plateAlpha = 255;
   ASSERT_EQ(SpinIn(1000), S_OK);
   const std::vector<std::string> names = {"BeginTitleFrame", "BeginTitleQuads",   "SetWorldTransform",
                                           "DrawQuadBuffer",  "SetWorldTransform", "GetTitleTexCoords",
                                           "DrawQuadBuffer"};
-  ASSERT_EQ(renderer->Names(), names);
-  D3DXMATRIX identity;
-  D3DXMatrixTranslation(&identity, 0, 0, 0);
-  EXPECT_TRUE(Same(renderer->QuadWorlds()[0], identity));
-  EXPECT_EQ(renderer->Quads()[0]->colorVertices[0].diffuse >> 24, 127u) << "the plate's own envelope";
+  EXPECT_EQ(renderer->Names(), names);
 }
 
 TEST_F(TextRotation, ShortDurationsAreTakenAsOne) {
