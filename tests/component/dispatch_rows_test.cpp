@@ -169,35 +169,35 @@ TEST_P(DispatchRowTest, MissingArgumentsFailBeforeAnyCall) {
 // A quad whose buffer cannot be made or locked, and a renderer refusing every draw, never fail the
 // frame: it draws the quads of a clean frame, each arriving as an all-zero record.
 TEST_P(DispatchRowTest, FailedQuadsStillReportSuccess) {
-  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   struct Fault {
     const char* name;
     bool vertexBuffers, bufferLocks;
   };
   for (const Fault fault : {Fault{"buffers refused", true, false}, Fault{"locks refused", false, true}}) {
-    for (const INT32 mode : {wipe_mode::kFade, wipe_mode::kSqueezeOut}) {
-      params.properties[0] = {property_key::kWipeMode, mode};
-      for (const INT64 time : {10, 50}) {
-        const std::string what =
-            std::string(fault.name) + ", wipe mode " + std::to_string(mode) + ", at " + std::to_string(time);
-        device->faults = {};
-        renderer->drawResult = S_OK;
-        ASSERT_EQ(Frame(time), S_OK) << what << ", clean";
-        std::size_t cleanQuads = 0;
-        bool title = false;
-        for (const auto* quad : renderer->Quads()) {
-          ++cleanQuads;
-          title = title || quad->record.fvf == kTitleVertexFvf;
+    for (const UINT32 plateStyle :
+         {0u, PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone)}) {
+      params.plateStyle = plateStyle;
+      for (const INT32 mode : {wipe_mode::kFade, wipe_mode::kSqueezeOut}) {
+        params.properties[0] = {property_key::kWipeMode, mode};
+        for (const INT64 time : {10, 50}) {
+          const std::string what = std::string(fault.name) + ", plate " + std::to_string(plateStyle) +
+                                   ", wipe mode " + std::to_string(mode) + ", at " + std::to_string(time);
+          device->faults = {};
+          renderer->drawResult = S_OK;
+          ASSERT_EQ(Frame(time), S_OK) << what << ", clean";
+          const std::size_t cleanQuads = renderer->Quads().size();
+          bool title = false;
+          for (const auto* quad : renderer->Quads()) title = title || quad->record.fvf == kTitleVertexFvf;
+          ASSERT_TRUE(title) << what << ": the clean frame draws no title quad";
+          device->faults.failVertexBuffers = fault.vertexBuffers;
+          device->faults.failBufferLocks = fault.bufferLocks;
+          renderer->drawResult = E_FAIL;
+          EXPECT_EQ(Frame(time), S_OK) << what;
+          const auto quads = renderer->Quads();
+          EXPECT_EQ(quads.size(), cleanQuads) << what;
+          for (const auto* quad : quads) EXPECT_EQ(quad->record.valid, 0) << what;
         }
-        ASSERT_TRUE(title) << what << ": the clean frame draws no title quad";
-        device->faults.failVertexBuffers = fault.vertexBuffers;
-        device->faults.failBufferLocks = fault.bufferLocks;
-        renderer->drawResult = E_FAIL;
-        EXPECT_EQ(Frame(time), S_OK) << what;
-        const auto quads = renderer->Quads();
-        EXPECT_EQ(quads.size(), cleanQuads) << what;
-        for (const auto* quad : quads) EXPECT_EQ(quad->record.valid, 0) << what;
       }
     }
   }
