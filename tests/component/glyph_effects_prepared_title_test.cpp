@@ -27,9 +27,6 @@ namespace {
 using vesparo::test_doubles::RecordedQuad;
 using vesparo::test_doubles::RecordingLayer;
 using vesparo::test_doubles::RecordingRenderer;
-using vesparo::test_support::LoadedLibrary;
-using vesparo::test_support::PlaceComponent;
-using vesparo::test_support::TempFolder;
 using vesparo::test_support::TitleSpec;
 
 // A rectangle of surface pixels: left, top, right, bottom.
@@ -99,11 +96,9 @@ PixelBox TextureBox(const RecordedQuad& quad, UINT width, UINT height) {
 class GlyphEffectsOnPreparedTitle : public ::testing::Test {
  protected:
   void SetUp() override {
-    component = std::make_unique<LoadedLibrary>(PlaceComponent(folder.Path(), "NorvaneManager.DLL"));
-    ASSERT_TRUE(component->Loaded());
-    auto create = component->Proc<DllCreateInstanceFn>("DllCreateInstance");
-    ASSERT_NE(create, nullptr);
-    ASSERT_EQ(create(CLSID_Vesparo, IID_IVesparo, reinterpret_cast<void**>(vesparo.Put())), S_OK);
+    ASSERT_TRUE(component.Loaded());
+    vesparo = component.Create();
+    ASSERT_TRUE(vesparo);
     ASSERT_EQ(vesparo->SetFrameSize(640, 360), S_OK);
 
     spec.Header().width = 320;
@@ -125,7 +120,6 @@ class GlyphEffectsOnPreparedTitle : public ::testing::Test {
   void TearDown() override {
     layer->ReleaseSurfaces();
     vesparo.Reset();
-    component.reset();
   }
 
   // The texture boxes of the quads of one frame of an effect type, in drawing order.
@@ -167,8 +161,7 @@ class GlyphEffectsOnPreparedTitle : public ::testing::Test {
 
   const std::vector<std::u16string> lines{u"Opening", u"", u"   ", u"Riverside"};
   TitleSpec spec{lines};
-  TempFolder folder;
-  std::unique_ptr<LoadedLibrary> component;
+  vesparo::test_support::PlacedComponent component{"NorvaneManager.DLL"};
   ComPtr<IVesparo> vesparo;
   ComPtr<RecordingLayer> layer = ComPtr<RecordingLayer>::Adopt(new RecordingLayer());
   ComPtr<RecordingRenderer> renderer = ComPtr<RecordingRenderer>::Adopt(new RecordingRenderer());

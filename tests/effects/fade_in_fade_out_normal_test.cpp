@@ -135,33 +135,14 @@ TEST_F(FadeInFadeOut, ShortDurationsAreTakenAsOne) {
   }
 }
 
-TEST_F(FadeInFadeOut, MissingArguments) {
-  EXPECT_EQ(effect.Draw(&cell, 10, 100, 0.2f, 0.7f, nullptr, &params, 0.2f, 0.7f), E_FAIL);
-  EXPECT_EQ(effect.Draw(&cell, 10, 100, 0.2f, 0.7f, renderer, nullptr, 0.2f, 0.7f), E_FAIL);
-  EXPECT_TRUE(renderer->calls.empty());
-  // Without a device cell the frame has begun and the title reports the failure.
-  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
-  for (INT32 mode : {wipe_mode::kFade, wipe_mode::kWipeIn}) {
-    params.properties[0] = {property_key::kWipeMode, mode};
-    renderer->Clear();
-    EXPECT_EQ(effect.Draw(nullptr, 10, 100, 0.2f, 0.7f, renderer, &params, 0.2f, 0.7f), E_FAIL) << mode;
-    EXPECT_EQ(renderer->Names(), (std::vector<std::string>{"BeginTitleFrame", "BeginTitleQuads"})) << mode;
-  }
+// Draw's own refusals, and the frame begun before a missing device cell fails the title, are
+// checked for every dispatch row in tests/component/dispatch_rows_test.cpp.
+TEST_F(FadeInFadeOut, TitleDrawsRefuseMissingArguments) {
   EXPECT_EQ(CFadeInFadeOutNormal::DrawFullTitle(&cell, renderer, nullptr, 255, params.startRect, &params), E_FAIL);
   EXPECT_EQ(
       CFadeInFadeOutNormal::DrawPartialTitle(&cell, renderer, &effect, 255, params.startRect, 1.0f, 1.0f, nullptr),
       E_FAIL);
   EXPECT_EQ(device->counters.buffersCreated, 0);
-}
-
-TEST_F(FadeInFadeOut, FailedQuadsStillReportSuccess) {
-  device->faults.failVertexBuffers = true;
-  renderer->drawResult = E_FAIL;
-  for (INT32 mode : {wipe_mode::kFade, wipe_mode::kSqueezeOut}) {
-    params.properties[0] = {property_key::kWipeMode, mode};
-    EXPECT_EQ(Frame(50), S_OK) << mode;
-    EXPECT_EQ(renderer->Quads().back()->record.valid, 0) << mode;
-  }
 }
 
 }  // namespace

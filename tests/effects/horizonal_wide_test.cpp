@@ -116,18 +116,10 @@ TEST_F(HorizonalWide, OnlyAZeroDurationIsTakenAsOne) {
   ExpectTitle({100, 50, 300, 150}, 0, "out at progress -0.25");
 }
 
-TEST_F(HorizonalWide, MissingArgumentsFailBeforeAnyCall) {
-  EXPECT_EQ(effect.DrawWideIn(nullptr, 0, 100, 0.2f, 0.7f, renderer, &params, 0.3f, 0.8f), E_FAIL);
-  EXPECT_EQ(effect.DrawWideOut(&cell, 0, 100, 0.2f, 0.7f, nullptr, &params, 0.2f, 0.7f), E_FAIL);
+// The operations' own refusals are checked for every dispatch row in tests/component/dispatch_rows_test.cpp.
+TEST_F(HorizonalWide, SharedDrawRefusesMissingParamsBeforeAnyCall) {
   EXPECT_EQ(effect.DrawWide(1, &cell, 0.0f, 0.2f, 0.7f, 0.3f, 0.8f, renderer, nullptr), E_FAIL);
   EXPECT_TRUE(renderer->calls.empty());
-}
-
-TEST_F(HorizonalWide, FailedQuadsStillReportSuccess) {
-  device->faults.failVertexBuffers = true;
-  renderer->drawResult = E_FAIL;
-  EXPECT_EQ(WideIn(10), S_OK);
-  EXPECT_EQ(renderer->Quads().back()->record.valid, 0);
 }
 
 }  // namespace

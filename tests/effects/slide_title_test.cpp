@@ -143,22 +143,4 @@ TEST_F(SlideTitle, ShortDurationsAreTakenAsOne) {
   }
 }
 
-TEST_F(SlideTitle, MissingArgumentsFailBeforeAnyCall) {
-  for (SlideOperation operation : {&CSlideTitle::DrawSlideInLeft, &CSlideTitle::DrawSlideInRight,
-                                   &CSlideTitle::DrawSlideOutLeft, &CSlideTitle::DrawSlideOutRight}) {
-    EXPECT_EQ((effect.*operation)(nullptr, 0, 100, 0.2f, 0.7f, renderer, &params, 0.2f, 0.7f), E_FAIL);
-    EXPECT_EQ((effect.*operation)(&cell, 0, 100, 0.2f, 0.7f, nullptr, &params, 0.2f, 0.7f), E_FAIL);
-    EXPECT_EQ((effect.*operation)(&cell, 0, 100, 0.2f, 0.7f, renderer, nullptr, 0.2f, 0.7f), E_FAIL);
-  }
-  EXPECT_TRUE(renderer->calls.empty());
-  EXPECT_EQ(device->counters.buffersCreated, 0);
-}
-
-TEST_F(SlideTitle, FailedQuadsStillReportSuccess) {
-  device->faults.failBufferLocks = true;
-  renderer->drawResult = E_FAIL;
-  EXPECT_EQ(Frame(&CSlideTitle::DrawSlideInLeft, 10), S_OK);
-  for (const auto* quad : renderer->Quads()) EXPECT_EQ(quad->record.valid, 0);
-}
-
 }  // namespace

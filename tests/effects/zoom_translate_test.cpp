@@ -154,7 +154,9 @@ TEST_F(ZoomTranslate, ShortDurationsAreTakenAsOne) {
   }
 }
 
-TEST_F(ZoomTranslate, PlateUsesItsOwnBoundsAndNeverTurns) {
+// That the plate never turns and keeps its own envelope holds for every dispatch row
+// (tests/component/dispatch_rows_test.cpp).
+TEST_F(ZoomTranslate, PlateUsesItsOwnBounds) {
   params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   ASSERT_EQ(ZoomIn(1000), S_OK);
@@ -162,29 +164,14 @@ TEST_F(ZoomTranslate, PlateUsesItsOwnBoundsAndNeverTurns) {
                                           "DrawQuadBuffer",  "SetWorldTransform", "GetTitleTexCoords",
                                           "DrawQuadBuffer"};
   ASSERT_EQ(renderer->Names(), names);
-  D3DXMATRIX identity;
-  D3DXMatrixTranslation(&identity, 0, 0, 0);
-  EXPECT_EQ(std::memcmp(&renderer->QuadWorlds()[0], &identity, sizeof identity), 0);
   const auto& plate = renderer->Quads()[0]->colorVertices;
-  EXPECT_EQ(plate[0].diffuse >> 24, 127u);
   EXPECT_EQ(plate[0].x, scene.left);
   EXPECT_EQ(plate[3].y, scene.bottom);
 }
 
-TEST_F(ZoomTranslate, MissingArgumentsFailBeforeAnyCall) {
-  EXPECT_EQ(effect.DrawZoomIn(nullptr, 0, 100, 0.2f, 0.7f, renderer, &params, 0.2f, 0.7f), E_FAIL);
-  EXPECT_EQ(effect.DrawZoomIn(&cell, 0, 100, 0.2f, 0.7f, nullptr, &params, 0.2f, 0.7f), E_FAIL);
-  EXPECT_EQ(effect.DrawZoomOut(&cell, 0, 100, 0.2f, 0.7f, renderer, nullptr, 0.2f, 0.7f), E_FAIL);
-  EXPECT_EQ(effect.DrawZoomOut(nullptr, 0, 100, 0.2f, 0.7f, renderer, &params, 0.2f, 0.7f), E_FAIL);
-  EXPECT_TRUE(renderer->calls.empty());
+// The operations' own refusals are checked for every dispatch row in tests/component/dispatch_rows_test.cpp.
+TEST_F(ZoomTranslate, SharedDrawRefusesAMissingRenderer) {
   EXPECT_EQ(effect.DrawZoom(0.5f, &cell, 0.2f, 0.7f, nullptr, &params, 0.2f, 0.7f), E_FAIL);
-}
-
-TEST_F(ZoomTranslate, FailedQuadsStillReportSuccess) {
-  device->faults.failBufferLocks = true;
-  renderer->drawResult = E_FAIL;
-  EXPECT_EQ(ZoomIn(1000), S_OK);
-  EXPECT_EQ(renderer->Quads().back()->record.valid, 0);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "tests/support/render_tool_run.h"
-#include "tests/support/render_tool_runs.h"
 #include "tools/media/yuv420_frame.h"
 #include "tools/outputs/over_clip.h"
 

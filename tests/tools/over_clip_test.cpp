@@ -8,7 +8,7 @@
 
 #include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
-#include "tests/support/render_tool_runs.h"
+#include "tests/support/render_tool_run.h"
 #include "tools/media/child_process.h"
 #include "tools/media/clip_probe.h"
 #include "tools/outputs/over_clip.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using vesparo::test_support::RunTool;
+using vesparo::test_support::RunRenderTool;
 
 constexpr int kWidth = 8, kHeight = 4;
 constexpr std::size_t kFrameBytes = kWidth * kHeight * 4;
@@ -209,13 +209,15 @@ TEST(RenderToolOver, ChecksItsArgumentsAndItsPrograms) {
   std::ofstream(title) << R"({"text": {"lines": ["Hi"]}})";
   const auto clip = RawClip(folder.Path(), 2);
   const std::string out = (folder.Path() / "out.mp4").string();
-  EXPECT_EQ(RunTool({title.string(), "--over", clip.string(), "-o", (folder.Path() / "out.png").string(), "-q"}),
+  EXPECT_EQ(
+      RunRenderTool({title.string(), "--over", clip.string(), "-o", (folder.Path() / "out.png").string(), "-q"}).status,
+      vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({title.string(), "--start", "2", "-o", out, "-q"}).status, vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({title.string(), "--over", clip.string(), "--start", "-1", "-o", out, "-q"}).status,
             vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({title.string(), "--start", "2", "-o", out, "-q"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({title.string(), "--over", clip.string(), "--start", "-1", "-o", out, "-q"}),
-            vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({title.string(), "--over", clip.string(), "-o", out, "-q", "--ffprobe",
-                     (folder.Path() / "no-such-ffprobe").string()}),
+  EXPECT_EQ(RunRenderTool({title.string(), "--over", clip.string(), "-o", out, "-q", "--ffprobe",
+                           (folder.Path() / "no-such-ffprobe").string()})
+                .status,
             vesparo::render::kExitFailure);
   EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"clip.raw", "title.json"}));
 }
@@ -242,7 +244,8 @@ TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
                               "start": [0, 0, 160, 90],
                               "plate": {"envelope": "constant", "color": "#FF00FF", "alpha": 255}})";
   const auto out = folder.Path() / "out.mkv";
-  ASSERT_EQ(RunTool({title.string(), "--over", clip.string(), "--start", "1", "-o", out.string(), "-q"}), 0);
+  ASSERT_EQ(RunRenderTool({title.string(), "--over", clip.string(), "--start", "1", "-o", out.string(), "-q"}).status,
+            0);
 
   vesparo::render::ClipInfo info;
   std::string error;
@@ -262,7 +265,7 @@ TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
   const auto notVideo = folder.Path() / "not-video.mp4";
   std::ofstream(notVideo) << "not a video";
   const auto none = folder.Path() / "none.mp4";
-  EXPECT_EQ(RunTool({title.string(), "--over", notVideo.string(), "-o", none.string(), "-q"}),
+  EXPECT_EQ(RunRenderTool({title.string(), "--over", notVideo.string(), "-o", none.string(), "-q"}).status,
             vesparo::render::kExitFailure);
   EXPECT_FALSE(std::filesystem::exists(none));
 }

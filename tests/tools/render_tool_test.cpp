@@ -8,7 +8,7 @@
 #include "host/effect_codes.h"
 #include "host/title_text_codes.h"
 #include "tests/support/module_folder.h"
-#include "tests/support/render_tool_runs.h"
+#include "tests/support/render_tool_run.h"
 #include "tools/outputs/contact_sheet.h"
 #include "tools/outputs/output_file.h"
 #include "tools/outputs/png_output.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-using vesparo::test_support::RunTool;
+using vesparo::test_support::RunRenderTool;
 
 using vesparo::render::ParseTitleDocument;
 using vesparo::render::TitleFileError;
@@ -318,20 +318,24 @@ TEST(RenderTool, ExitStatuses) {
   const auto broken = folder.Path() / "broken.json";
   std::ofstream(broken) << R"({"text": {"lines": ["Hi"]}, "effect": {"duration": "long"}})";
   const auto out = (folder.Path() / "out.png").string();
-  EXPECT_EQ(RunTool({broken.string(), "-o", out, "-q"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({(folder.Path() / "none.json").string(), "-o", out, "-q"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "out.gif").string(), "-q"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "f%04d.mp4").string(), "-q"}),
+  EXPECT_EQ(RunRenderTool({broken.string(), "-o", out, "-q"}).status, vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({(folder.Path() / "none.json").string(), "-o", out, "-q"}).status,
             vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "f%s.png").string(), "-q"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", out, "--sheet", "0x3", "-q"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", out, "--no-such-option"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", out, "-q", "--component", (folder.Path() / "Vesparo.DLL").string()}),
-            vesparo::render::kExitFailure);
+  EXPECT_EQ(RunRenderTool({good.string(), "-o", (folder.Path() / "out.gif").string(), "-q"}).status,
+            vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({good.string(), "-o", (folder.Path() / "f%04d.mp4").string(), "-q"}).status,
+            vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({good.string(), "-o", (folder.Path() / "f%s.png").string(), "-q"}).status,
+            vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({good.string(), "-o", out, "--sheet", "0x3", "-q"}).status, vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({good.string(), "-o", out, "--no-such-option"}).status, vesparo::render::kExitBadInput);
+  EXPECT_EQ(
+      RunRenderTool({good.string(), "-o", out, "-q", "--component", (folder.Path() / "Vesparo.DLL").string()}).status,
+      vesparo::render::kExitFailure);
   // An output that cannot be written fails before anything is rendered.
-  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "missing" / "out.png").string(), "-q"}),
+  EXPECT_EQ(RunRenderTool({good.string(), "-o", (folder.Path() / "missing" / "out.png").string(), "-q"}).status,
             vesparo::render::kExitFailure);
-  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "missing" / "f%03d.png").string(), "-q"}),
+  EXPECT_EQ(RunRenderTool({good.string(), "-o", (folder.Path() / "missing" / "f%03d.png").string(), "-q"}).status,
             vesparo::render::kExitFailure);
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"broken.json", "good.json"}));
 }
@@ -355,7 +359,7 @@ TEST(RenderTool, DrawsTheComponentsFramesIntoEachOutput) {
   auto run = [&](std::vector<std::string> more) {
     std::vector<std::string> args = {title.string(), "-q", "--component", component.string()};
     args.insert(args.end(), more.begin(), more.end());
-    return RunTool(args);
+    return RunRenderTool(args).status;
   };
   const auto png = folder.Path() / "last.png";
   ASSERT_EQ(run({"-o", png.string(), "--at", "0.9"}), 0);

@@ -10,7 +10,7 @@
 #include "host/effect_codes.h"
 #include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
-#include "tests/support/render_tool_runs.h"
+#include "tests/support/render_tool_run.h"
 #include "tools/title/component_host.h"
 #include "tools/title/files/png_io.h"
 #include "tools/title/files/subtitles/srt_reader.h"
@@ -28,7 +28,7 @@ using vesparo::render::TitleTrack;
 using vesparo::render::TrackSession;
 using vesparo::test_support::DecodeFrames;
 using vesparo::test_support::HaveFfmpeg;
-using vesparo::test_support::RunTool;
+using vesparo::test_support::RunRenderTool;
 
 TitleTrack Track(const std::string& json) { return vesparo::render::ParseTrackDocument(json, "tracks/t.json"); }
 
@@ -326,13 +326,13 @@ TEST(TrackCommand, RefusesABrokenSubtitleFileNamingTheCue) {
   const auto style = folder.Path() / "style.json";
   std::ofstream(style) << R"({"text": {}})";
   const auto out = folder.Path() / "out.png";
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(RunTool({"--subtitles", srt.string(), "--style", style.string(), "-o", out.string(), "-q"}),
-            vesparo::render::kExitBadInput);
-  const std::string message = testing::internal::GetCapturedStderr();
+  const auto run = RunRenderTool({"--subtitles", srt.string(), "--style", style.string(), "-o", out.string(), "-q"});
+  EXPECT_EQ(run.status, vesparo::render::kExitBadInput);
+  const std::string& message = run.errors;
   EXPECT_NE(message.find("broken.srt:6: cue 2: expected a timing line"), std::string::npos) << message;
-  EXPECT_EQ(RunTool({"--subtitles", srt.string(), "-o", out.string(), "-q"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({"-o", out.string(), "-q"}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({"--subtitles", srt.string(), "-o", out.string(), "-q"}).status,
+            vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({"-o", out.string(), "-q"}).status, vesparo::render::kExitBadInput);
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
@@ -352,11 +352,10 @@ TEST(TrackCommand, DrawsSubtitlesOverAClipAndNamesCuesPastItsEnd) {
   std::ofstream(style) << R"({"text": {"size": 12}, "effect": {"name": "fade"}, "start": [0, 0, 160, 90],
                               "plate": {"envelope": "constant", "color": "#FF00FF", "alpha": 255}})";
   const auto out = folder.Path() / "out.mkv";
-  testing::internal::CaptureStderr();
-  const int status = RunTool(
+  const auto run = RunRenderTool(
       {"--subtitles", srt.string(), "--style", style.string(), "--over", clip.string(), "-o", out.string(), "-q"});
-  const std::string warnings = testing::internal::GetCapturedStderr();
-  ASSERT_EQ(status, 0) << warnings;
+  const std::string& warnings = run.errors;
+  ASSERT_EQ(run.status, 0) << warnings;
   EXPECT_NE(warnings.find("cue 2 (line 5) at 5.000 s starts after the end (2.000 s) and was not drawn"),
             std::string::npos)
       << warnings;
