@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed inputs of the fuzz targets into fuzz/corpus/. Run it again after changing the
-input layout that a target reads (see the target's source for the order of fields)."""
+input layout that a target reads (see the target's source for the order of fields). The seeds made
+from examples/ are not stored: scripts/test makes them at every run."""
 import json
 import os
 import re
@@ -89,11 +90,8 @@ def main():
         'negative-height': title_record(['Wg'], height=-40),
     }.items():
         write('fuzz_title_text', name, struct.pack('<ii', 640, 360) + record)
-    examples = os.path.join(HERE, '..', 'examples')
-    for name in sorted(os.listdir(examples)):
-        if name.endswith('.json'):
-            with open(os.path.join(examples, name), 'rb') as f:
-                write('fuzz_title_file', name, f.read())
+    # The title files of examples/ are seeds of fuzz_title_file too, and its track and subtitles of
+    # fuzz_title_track: scripts/test takes them from examples/ at every run (example_seeds).
     for name, text in {
         'every-field.json': json.dumps({
             'text': {'lines': ['A', 'b\u00e9\U0001F600'[:3]], 'font': 'DejaVu Sans', 'size': 48, 'bold': False,
@@ -111,9 +109,6 @@ def main():
         write('fuzz_title_file', name, text.encode('utf-8'))
 
     # The track file and subtitle target: the first byte chooses the reader (0 track, 1 SRT, 2 WebVTT).
-    for reader, name in ((0, 'track.json'), (1, 'subtitles.srt')):
-        with open(os.path.join(examples, name), 'rb') as f:
-            write('fuzz_title_track', name, bytes([reader]) + f.read())
     for name, data in {
         'bom-crlf.srt': b'\x01\xef\xbb\xbf1\r\n00:00:00,000 --> 00:00:01,000\r\n<b>Bold</b> and <font color="red">red</font>\r\n',
         'cues.vtt': b'\x02WEBVTT header\n\nNOTE a note\n\nSTYLE\n::cue { color: red }\n\nid\n00:01.000 --> 00:02.500 '

@@ -1,13 +1,6 @@
 #include "tests/support/module_folder.h"
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
-#include <atomic>
-#include <chrono>
+#include "tools/common/unique_name.h"
 
 namespace vesparo::test_support {
 
@@ -31,18 +24,10 @@ std::filesystem::path BinDirectory() {
 }
 
 TempFolder::TempFolder() {
-  // ctest runs many test programs at once: the process id keeps their folders apart, and a folder
-  // that is there already (a name left by an earlier process of the same id) is never shared.
-#ifdef _WIN32
-  const long long process = _getpid();
-#else
-  const long long process = getpid();
-#endif
-  static std::atomic<int> serial{0};
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  // ctest runs many test programs at once: a unique name keeps their folders apart, and a folder
+  // that is there already (a name left by an earlier process) is never shared.
   do {
-    m_path = std::filesystem::temp_directory_path() / ("vesparo-test-" + std::to_string(process) + "-" +
-                                                       std::to_string(stamp) + "-" + std::to_string(serial++));
+    m_path = std::filesystem::temp_directory_path() / ("vesparo-test-" + vesparo::render::UniqueName());
   } while (!std::filesystem::create_directories(m_path));
 }
 

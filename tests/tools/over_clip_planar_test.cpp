@@ -196,7 +196,7 @@ bool WriteLossless(const std::filesystem::path& clip, const std::filesystem::pat
 }
 
 TEST(OverClipYuv420, KeepsTheClipsBytesOutsideTheTitleAndMatchesTheRgbaPathUnderIt) {
-  if (!vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!vesparo::test_support::HaveFfmpeg()) return vesparo::test_support::SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
   vesparo::test_support::TempFolder folder;
   const auto clip = MakeClip(folder.Path());
   std::string error;
@@ -240,7 +240,7 @@ TEST(OverClipYuv420, KeepsTheClipsBytesOutsideTheTitleAndMatchesTheRgbaPathUnder
 // The whole command over a 4:2:0 clip, encoded losslessly: every frame before the title is the
 // clip's own, byte for byte.
 TEST(RenderToolOverYuv420, FramesBeforeTheTitleKeepTheClipsBytes) {
-  if (!vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!vesparo::test_support::HaveFfmpeg()) return vesparo::test_support::SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
   vesparo::test_support::TempFolder folder;
   const auto clip = MakeClip(folder.Path());
   const auto title = vesparo::test_support::WriteTextFile(

@@ -229,7 +229,7 @@ double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std:
 // Two seconds at 10 frames per second with a tone; a half-second title on an opaque magenta plate
 // from second 1: frames 10 to 14 carry it, 9 and 15 do not.
 TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
-  if (!vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!vesparo::test_support::HaveFfmpeg()) return vesparo::test_support::SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
   vesparo::test_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mkv";
   ASSERT_EQ(

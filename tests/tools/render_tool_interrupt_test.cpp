@@ -99,7 +99,8 @@ TEST_P(RenderToolInterrupts, ReportAndLeaveNothing) {
   const InterruptCase& c = GetParam();
   const bool video = std::string(c.output).find(".webp") == std::string::npos &&
                      std::string(c.output).find(".png") == std::string::npos;
-  if (video && !vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (video && !vesparo::test_support::HaveFfmpeg())
+    return vesparo::test_support::SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
   vesparo::test_support::TempFolder folder;
   std::filesystem::create_directory(folder.Path() / "frames");
   // 500 frames: far more than are done before the signal.

@@ -12,6 +12,8 @@
 #include "tests/support/render_tool_runs.h"
 #include "tools/title/component_host.h"
 #include "tools/title/files/png_io.h"
+#include "tools/title/files/subtitles/srt_reader.h"
+#include "tools/title/files/subtitles/subtitle_file.h"
 #include "tools/title/files/track_file.h"
 #include "tools/title/title_session.h"
 #include "tools/title/track_session.h"
@@ -98,9 +100,10 @@ TEST(TrackFile, TheExamplesRead) {
   EXPECT_TRUE(vesparo::render::IsTrackFile(examples / "track.json"));
   EXPECT_FALSE(vesparo::render::IsTrackFile(examples / "lower-third.json"));
   EXPECT_GT(vesparo::render::ReadTrackFile(examples / "track.json").titles.size(), 1u);
+  const auto cues = vesparo::render::ReadSubtitleFile(examples / "subtitles.srt");
+  ASSERT_TRUE(cues) << cues.Error().message;
   const TitleTrack subtitles =
-      vesparo::render::TrackFromSubtitles(vesparo::render::ReadSubtitleFile(examples / "subtitles.srt"),
-                                          vesparo::render::ReadSubtitleStyle(examples / "subtitle-style.json"));
+      vesparo::render::TrackFromSubtitles(*cues, vesparo::render::ReadSubtitleStyle(examples / "subtitle-style.json"));
   ASSERT_EQ(subtitles.titles.size(), 4u);
   EXPECT_EQ(subtitles.titles[1].name, "cue 2 (line 6)");
   EXPECT_TRUE(subtitles.titles[1].document.text.italic);  // <i> over the whole cue
@@ -289,11 +292,12 @@ TEST(TrackSubtitles, BackToBackCuesFollowFrameByFrame) {
       "2\n00:00:01,000 --> 00:00:02,000\nTwo\n\n"
       "3\n00:00:02,000 --> 00:00:02,050\nThree\n",
       "b.srt");
+  ASSERT_TRUE(subtitles) << subtitles.Error().message;
   const auto style = vesparo::render::ParseSubtitleStyle(
       R"({"text": {}, "frame": {"size": [160, 90], "rate": 10}, "start": "center", "background": "#000000"})",
       "s.json");
   StandIn standIn;
-  TrackSession frames(vesparo::render::TrackFromSubtitles(subtitles, style), MakerFor(standIn.host));
+  TrackSession frames(vesparo::render::TrackFromSubtitles(*subtitles, style), MakerFor(standIn.host));
   ASSERT_EQ(frames.FrameCount(), 21);
   std::string error;
   std::vector<int> white;  // frames where the cue's title shows fully (its last frame)
@@ -334,7 +338,7 @@ TEST(TrackCommand, RefusesABrokenSubtitleFileNamingTheCue) {
 // Subtitles over a two-second clip: a cue at time 0 is drawn on the first frame, and one that starts
 // after the clip's end is named in a warning.
 TEST(TrackCommand, DrawsSubtitlesOverAClipAndNamesCuesPastItsEnd) {
-  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!HaveFfmpeg()) return vesparo::test_support::SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
   vesparo::test_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mkv";
   ASSERT_EQ(vesparo::test_support::RunFfmpeg({"-f", "lavfi", "-i", "color=c=black:size=160x90:rate=10:duration=2",

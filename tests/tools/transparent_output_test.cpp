@@ -79,7 +79,8 @@ class TransparentOutput : public ::testing::TestWithParam<AlphaCase> {};
 
 TEST_P(TransparentOutput, KeepsAlphaAndStraightColourAtTheEdges) {
   const AlphaCase& c = GetParam();
-  if (c.needsFfmpeg && !vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (c.needsFfmpeg && !vesparo::test_support::HaveFfmpeg())
+    return vesparo::test_support::SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
   vesparo::test_support::TempFolder folder;
   const auto title = folder.Path() / "title.json";
   std::ofstream(title) << kTitle;

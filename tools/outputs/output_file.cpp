@@ -1,21 +1,12 @@
 #include "tools/outputs/output_file.h"
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <system_error>
 
-namespace vesparo::render {
+#include "tools/common/unique_name.h"
 
-namespace {
-// A name no other run or output of this run uses at the same time.
-std::string UniqueSuffix() {
-  static std::atomic<unsigned> counter{0};
-  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-  return ".tmp-" + std::to_string(ticks % 1000000007) + "-" + std::to_string(counter++);
-}
-}  // namespace
+namespace vesparo::render {
 
 OutputFile::OutputFile(std::filesystem::path target) : m_target(std::move(target)) {}
 
@@ -38,7 +29,7 @@ void OutputFile::Discard() {
 bool OutputFile::Open() {
   Discard();
   m_temporary = m_target;
-  m_temporary += UniqueSuffix();
+  m_temporary += ".tmp-" + UniqueName();
   // "x": never opens a file that already exists.
   m_file = std::fopen(m_temporary.string().c_str(), "wbx");
   if (m_file == nullptr) {

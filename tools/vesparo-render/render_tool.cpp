@@ -17,7 +17,7 @@
 #include "tools/outputs/webp_animation.h"
 #include "tools/preview/preview_server.h"
 #include "tools/title/component_host.h"
-#include "tools/title/files/subtitles/subtitle_reader.h"
+#include "tools/title/files/subtitles/subtitle_file.h"
 #include "tools/title/files/track_file.h"
 #include "tools/title/font_check.h"
 #include "tools/title/title_session.h"
@@ -140,8 +140,9 @@ void CheckTrackFonts(const TitleTrack& track, Warnings* warnings) {
 std::optional<int> ReadTitles(const ToolArguments& args, RenderPlan* plan, Warnings* warnings) {
   try {
     if (!args.subtitles.empty()) {
-      const Subtitles subtitles = ReadSubtitleFile(args.subtitles);
-      plan->track = TrackFromSubtitles(subtitles, ReadSubtitleStyle(args.style));
+      const Result<Subtitles> subtitles = ReadSubtitleFile(args.subtitles);
+      if (!subtitles) return Fail(ExitStatusOf(subtitles.Error().kind), subtitles.Error().message);
+      plan->track = TrackFromSubtitles(*subtitles, ReadSubtitleStyle(args.style));
     } else if (IsTrackFile(args.titleFile)) {
       plan->track = ReadTrackFile(args.titleFile);
     } else {
