@@ -8,8 +8,9 @@
 #include "tests/support/module_folder.h"
 #include "tests/support/render_tool_runs.h"
 #include "tools/outputs/contact_sheet.h"
+#include "tools/outputs/output.h"
 #include "tools/outputs/output_file.h"
-#include "tools/outputs/png_output.h"
+#include "tools/outputs/png_sequence.h"
 #include "tools/outputs/video_output.h"
 #include "tools/outputs/webp_animation.h"
 #include "tools/title/files/png_io.h"
@@ -207,28 +208,34 @@ TEST(OutputFile, ReportsTheSystemErrorForAFolderThatIsMissing) {
 
 // Frames from a source that fails at one index.
 vesparo::render::FrameSource FailingSource(int failAt, std::vector<std::uint8_t>* pixels) {
-  return [failAt, pixels](int index, std::string* error) -> const std::vector<std::uint8_t>* {
-    if (index == failAt) {
-      *error = "frame failed";
-      return nullptr;
-    }
+  return [failAt, pixels](int index) -> vesparo::render::DrawnFrame {
+    if (index == failAt) return vesparo::render::Failure::Failed("frame failed");
     std::fill(pixels->begin(), pixels->end(), static_cast<std::uint8_t>(index * 10));
     return pixels;
   };
 }
 
+// frameCount frames of width × height at 10 fps, all of them fed to output.
+vesparo::render::Status FeedEveryFrame(vesparo::render::Output& output, int frameCount, int width, int height,
+                                       const vesparo::render::FrameSource& frames) {
+  return vesparo::render::FeedOutput(output, {width, height, 10.0, frameCount, false},
+                                     vesparo::render::EveryFrame(frameCount), frames, [](int, int) {});
+}
+
 TEST(FrameOutputs, LeaveNoFileWhenAFrameFails) {
   OutputFolder folder;
   std::vector<std::uint8_t> pixels(16 * 8 * 4);
-  std::string error;
-  const auto ignore = [](int, int) {};
-  EXPECT_FALSE(vesparo::render::WriteAnimatedWebp(folder.Path() / "a.webp", 5, 10.0, 16, 8, FailingSource(3, &pixels),
-                                                  ignore, &error));
-  EXPECT_FALSE(vesparo::render::WriteContactSheet(folder.Path() / "s.png", 2, 2, 320, 5, 16, 8,
-                                                  FailingSource(4, &pixels), ignore, &error));
+  vesparo::render::WebpAnimation webp(folder.Path() / "a.webp");
+  EXPECT_TRUE(FeedEveryFrame(webp, 5, 16, 8, FailingSource(3, &pixels)));
+  vesparo::render::ContactSheet sheet(folder.Path() / "s.png", 2, 2, 320);
+  const vesparo::render::Status failed = vesparo::render::FeedOutput(
+      sheet, {16, 8, 10.0, 4, false}, vesparo::render::EvenlySpacedFrames(5, 4), FailingSource(4, &pixels),
+      [](int, int) {});
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->message, "frame failed");
   // A series too leaves nothing: its frames wait in a staging folder until the last is written.
-  const auto pattern = vesparo::render::FileNamePattern::Parse((folder.Path() / "f%02d.png").string());
-  EXPECT_FALSE(vesparo::render::WriteFrameSeries(*pattern, 5, 16, 8, FailingSource(2, &pixels), ignore, &error));
+  vesparo::render::PngSequence series(*vesparo::render::FileNamePattern::Parse((folder.Path() / "f%02d.png").string()));
+  EXPECT_TRUE(FeedEveryFrame(series, 5, 16, 8, FailingSource(2, &pixels)));
   EXPECT_TRUE(folder.Names().empty());
 }
 
@@ -236,10 +243,11 @@ TEST(FrameOutputs, WriteWhatTheSourceRenders) {
   OutputFolder folder;
   std::vector<std::uint8_t> pixels(40 * 20 * 4);
   std::string error;
-  const auto ignore = [](int, int) {};
-  ASSERT_TRUE(vesparo::render::WriteContactSheet(folder.Path() / "s.png", 3, 2, 20, 11, 40, 20,
-                                                 FailingSource(-1, &pixels), ignore, &error))
-      << error;
+  vesparo::render::ContactSheet contactSheet(folder.Path() / "s.png", 3, 2, 20);
+  const vesparo::render::Status sheetFailed =
+      vesparo::render::FeedOutput(contactSheet, {40, 20, 10.0, 6, false}, vesparo::render::EvenlySpacedFrames(11, 6),
+                                  FailingSource(-1, &pixels), [](int, int) {});
+  ASSERT_FALSE(sheetFailed) << sheetFailed->message;
   vesparo::render::RgbaImage sheet;
   ASSERT_TRUE(vesparo::render::ReadPng(folder.Path() / "s.png", &sheet, &error)) << error;
   EXPECT_EQ(sheet.width, 3 * 20 + 4 * 4);  // cells halved to 20 × 10 with 4-pixel gaps
@@ -247,15 +255,15 @@ TEST(FrameOutputs, WriteWhatTheSourceRenders) {
   // The last cell shows the last frame (index 10).
   const std::uint8_t* last = sheet.pixels.data() + ((4 + 10 + 4 + 5) * sheet.width + (4 + 2 * 24 + 5)) * 4;
   EXPECT_EQ(last[0], 100);
-  ASSERT_TRUE(vesparo::render::WriteAnimatedWebp(folder.Path() / "a.webp", 4, 10.0, 40, 20, FailingSource(-1, &pixels),
-                                                 ignore, &error))
-      << error;
+  vesparo::render::WebpAnimation webp(folder.Path() / "a.webp");
+  const vesparo::render::Status webpFailed = FeedEveryFrame(webp, 4, 40, 20, FailingSource(-1, &pixels));
+  ASSERT_FALSE(webpFailed) << webpFailed->message;
   EXPECT_GT(std::filesystem::file_size(folder.Path() / "a.webp"), 0u);
 }
 
 TEST(VideoOutput, HandsFfmpegAnArgumentListWithTheFileProtocol) {
-  const auto arguments =
-      vesparo::render::FfmpegArguments("ffmpeg", 320, 180, 29.97, "matroska", "/out/a b;rm x.mkv.tmp", false);
+  const auto arguments = vesparo::render::FfmpegArguments({"/out/a b;rm x.mkv", "matroska", {}, "ffmpeg"},
+                                                         {320, 180, 29.97, 90, false}, "/out/a b;rm x.mkv.tmp");
   EXPECT_EQ(arguments.front(), "ffmpeg");
   EXPECT_EQ(arguments.back(), "file:/out/a b;rm x.mkv.tmp");
   EXPECT_EQ(arguments[arguments.size() - 2], "matroska");
@@ -283,11 +291,10 @@ TEST_P(VideoOutput, WritesTheTargetOnlyWhenFfmpegSucceeds) {
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
   }
   std::vector<std::uint8_t> pixels(16 * 8 * 4);
-  std::string error;
-  const bool ok = vesparo::render::WriteVideo(
-      folder.Path() / "out.mp4", "mp4", program, 6, 25.0, 16, 8, false, FailingSource(-1, &pixels), [](int, int) {},
-      &error);
-  EXPECT_EQ(ok, c.succeeds) << error;
+  vesparo::render::VideoOutput video({folder.Path() / "out.mp4", "mp4", {}, program});
+  const vesparo::render::Status failed = FeedEveryFrame(video, 6, 16, 8, FailingSource(-1, &pixels));
+  const std::string error = failed ? failed->message : "";
+  EXPECT_EQ(!failed, c.succeeds) << error;
   EXPECT_NE(error.find(c.message), std::string::npos) << error;
   std::filesystem::remove(program);
   if (c.succeeds) {
