@@ -192,8 +192,8 @@ bool WriteLossless(const std::filesystem::path& clip, const std::filesystem::pat
   const vesparo::render::TitleOverlay overlay = [&](int, const std::vector<std::uint8_t>& under) {
     return vesparo::render::DrawnFrame(HalfWhiteBox(under, &drawn));
   };
-  const vesparo::render::Status failed =
-      vesparo::render::WriteOverClip(job, overlay, [] { return false; }, [](int, int) {});
+  const vesparo::render::Status failed = vesparo::render::WriteOverClip(
+      job, overlay, [] { return false; }, [](int, int) {});
   if (failed) *error = failed->message;
   return !failed;
 }

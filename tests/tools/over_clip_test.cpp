@@ -173,8 +173,8 @@ TEST(OverClip, StopsWhenAskedAndLeavesNoOutput) {
   const auto clip = RawClip(folder.Path(), 6);
   int frames = 0;
   const vesparo::render::StopCheck stopAtThree = [&] { return frames++ == 3; };
-  const vesparo::render::Status failed = vesparo::render::WriteOverClip(Job(folder.Path() / "out.mkv", ffmpeg, clip, 0, 0),
-                                                                        nullptr, stopAtThree, [](int, int) {});
+  const vesparo::render::Status failed = vesparo::render::WriteOverClip(
+      Job(folder.Path() / "out.mkv", ffmpeg, clip, 0, 0), nullptr, stopAtThree, [](int, int) {});
   ASSERT_TRUE(failed);
   EXPECT_EQ(failed->kind, vesparo::render::FailureKind::kInterrupted);
   EXPECT_EQ(failed->message, "interrupted");

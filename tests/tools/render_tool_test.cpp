@@ -10,6 +10,7 @@
 #include "tools/outputs/contact_sheet.h"
 #include "tools/outputs/output.h"
 #include "tools/outputs/output_file.h"
+#include "tools/outputs/png_frame.h"
 #include "tools/outputs/png_sequence.h"
 #include "tools/outputs/video_output.h"
 #include "tools/outputs/webp_animation.h"
@@ -18,6 +19,7 @@
 #include "tools/title/files/track_file.h"
 #include "tools/title/title_records.h"
 #include "tools/title/title_session.h"
+#include "tools/vesparo-render/output_choice.h"
 #include "tools/vesparo-render/render_tool.h"
 
 namespace {
@@ -228,9 +230,9 @@ TEST(FrameOutputs, LeaveNoFileWhenAFrameFails) {
   vesparo::render::WebpAnimation webp(folder.Path() / "a.webp");
   EXPECT_TRUE(FeedEveryFrame(webp, 5, 16, 8, FailingSource(3, &pixels)));
   vesparo::render::ContactSheet sheet(folder.Path() / "s.png", 2, 2, 320);
-  const vesparo::render::Status failed = vesparo::render::FeedOutput(
-      sheet, {16, 8, 10.0, 4, false}, vesparo::render::EvenlySpacedFrames(5, 4), FailingSource(4, &pixels),
-      [](int, int) {});
+  const vesparo::render::Status failed =
+      vesparo::render::FeedOutput(sheet, {16, 8, 10.0, 4, false}, vesparo::render::EvenlySpacedFrames(5, 4),
+                                  FailingSource(4, &pixels), [](int, int) {});
   ASSERT_TRUE(failed);
   EXPECT_EQ(failed->message, "frame failed");
   // A series too leaves nothing: its frames wait in a staging folder until the last is written.
@@ -263,7 +265,7 @@ TEST(FrameOutputs, WriteWhatTheSourceRenders) {
 
 TEST(VideoOutput, HandsFfmpegAnArgumentListWithTheFileProtocol) {
   const auto arguments = vesparo::render::FfmpegArguments({"/out/a b;rm x.mkv", "matroska", {}, "ffmpeg"},
-                                                         {320, 180, 29.97, 90, false}, "/out/a b;rm x.mkv.tmp");
+                                                          {320, 180, 29.97, 90, false}, "/out/a b;rm x.mkv.tmp");
   EXPECT_EQ(arguments.front(), "ffmpeg");
   EXPECT_EQ(arguments.back(), "file:/out/a b;rm x.mkv.tmp");
   EXPECT_EQ(arguments[arguments.size() - 2], "matroska");
@@ -312,6 +314,132 @@ INSTANTIATE_TEST_SUITE_P(
                       VideoCase{"FailsAfterReading", "cat > /dev/null; exit 3", false, "ffmpeg failed (exit status 3)"},
                       VideoCase{"StopsReading", "exec 0<&-; sleep 0.2; exit 1", false, "ffmpeg"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+using vesparo::render::OutputKind;
+
+// The output chosen for a title file and options, the first of them the output's name.
+vesparo::render::Status Choose(const std::vector<std::string>& options, vesparo::render::OutputChoice* choice) {
+  std::vector<std::string> args = {"vesparo-render", "title.json", "-o"};
+  args.insert(args.end(), options.begin(), options.end());
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  vesparo::render::ToolArguments arguments;
+  if (vesparo::render::ParseToolArguments(static_cast<int>(argv.size()), argv.data(), &arguments))
+    return vesparo::render::Failure::Failed("the command line does not parse");
+  return vesparo::render::ChooseOutput(arguments, choice);
+}
+
+struct ChoiceCase {
+  const char* name;
+  std::vector<std::string> options;
+  OutputKind kind;
+  const char* container;  // ffmpeg's, for a video
+};
+
+class OutputChoiceKinds : public ::testing::TestWithParam<ChoiceCase> {};
+
+// The first row that recognises the name and the options is the kind: a pattern before its .png, a
+// clip before a plain video, a sheet before a single frame.
+TEST_P(OutputChoiceKinds, RecognisesTheKindFromTheNameAndTheOptions) {
+  const ChoiceCase& c = GetParam();
+  vesparo::render::OutputChoice choice;
+  const vesparo::render::Status refused = Choose(c.options, &choice);
+  ASSERT_FALSE(refused) << refused->message;
+  EXPECT_EQ(choice.kind, c.kind);
+  EXPECT_EQ(choice.container, c.container);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OutputChoiceKinds,
+    ::testing::Values(
+        ChoiceCase{"Frame", {"a.png"}, OutputKind::kFrame, ""},
+        ChoiceCase{"FrameAt", {"a.PNG", "--at", "1"}, OutputKind::kFrame, ""},
+        ChoiceCase{"Sheet", {"a.png", "--sheet", "3x2"}, OutputKind::kContactSheet, ""},
+        ChoiceCase{"SheetByEffect", {"a.png", "--sheet-by-effect", "4"}, OutputKind::kSheetByEffect, ""},
+        ChoiceCase{"Series", {"f/%04d.png"}, OutputKind::kFrameSeries, ""},
+        ChoiceCase{"Webp", {"a.webp"}, OutputKind::kAnimatedWebp, ""},
+        ChoiceCase{"Mp4", {"a.mp4"}, OutputKind::kVideo, "mp4"},
+        ChoiceCase{"Mkv", {"a.MKV", "--crf", "20"}, OutputKind::kVideo, "matroska"},
+        ChoiceCase{"MovOverClip", {"a.mov", "--over", "clip.mp4"}, OutputKind::kOverClip, "mov"},
+        ChoiceCase{"WebmOverClip", {"a.webm", "--over", "clip.mp4", "--start", "1"}, OutputKind::kOverClip, "webm"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> options;
+  const char* message;
+};
+
+class OutputChoiceRefusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(OutputChoiceRefusals, RefuseWhatTheKindDoesNotTake) {
+  const RefusalCase& c = GetParam();
+  vesparo::render::OutputChoice choice;
+  const vesparo::render::Status refused = Choose(c.options, &choice);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->kind, vesparo::render::FailureKind::kBadInput);
+  EXPECT_EQ(refused->message, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OutputChoiceRefusals,
+    ::testing::Values(
+        RefusalCase{"UnknownName",
+                    {"a.gif"},
+                    "--output: expected .png, .webp, .mp4, .mkv, .mov, .webm or a PNG pattern such as frames/%04d.png"},
+        RefusalCase{"PatternOfTwoFields", {"f%d%d.png"}, "--output: a pattern takes one %d or %0Nd field: f%d%d.png"},
+        RefusalCase{"PatternOfVideo",
+                    {"f%04d.mp4"},
+                    "--output: a pattern names PNG frames, such as frames/%04d.png: f%04d.mp4"},
+        RefusalCase{"AtOnVideo", {"a.mp4", "--at", "1"}, "--at and --sheet apply to a single .png output"},
+        RefusalCase{"SheetOnSeries", {"f%02d.png", "--sheet", "2x2"}, "--at and --sheet apply to a single .png output"},
+        RefusalCase{
+            "OverOnPng", {"a.png", "--over", "clip.mp4"}, "--over needs a video output (.mp4, .mkv, .mov or .webm)"},
+        RefusalCase{
+            "OverOnWebp", {"a.webp", "--over", "clip.mp4"}, "--over needs a video output (.mp4, .mkv, .mov or .webm)"},
+        RefusalCase{"StartWithoutClip", {"a.mp4", "--start", "1"}, "--start applies to --over"},
+        RefusalCase{
+            "CrfOnWebp", {"a.webp", "--crf", "20"}, "--codec, --crf, --quality and --preset apply to a video output"},
+        RefusalCase{"PresetOnSheet",
+                    {"a.png", "--sheet", "2x2", "--preset", "fast"},
+                    "--codec, --crf, --quality and --preset apply to a video output"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// An output refuses (bad input, so exit status 2) a number of frames it is not made for.
+TEST(FrameOutputs, RefuseAnotherNumberOfFrames) {
+  OutputFolder folder;
+  std::vector<std::uint8_t> pixels(16 * 8 * 4);
+  vesparo::render::ContactSheet sheet(folder.Path() / "s.png", 2, 2, 320);
+  const vesparo::render::Status failed = FeedEveryFrame(sheet, 3, 16, 8, FailingSource(-1, &pixels));
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->kind, vesparo::render::FailureKind::kBadInput);
+  EXPECT_EQ(failed->message, "a contact sheet of 4 cells got 3 frames");
+  vesparo::render::PngFrame frame(folder.Path() / "f.png");
+  const vesparo::render::Status twoFrames = FeedEveryFrame(frame, 2, 16, 8, FailingSource(-1, &pixels));
+  ASSERT_TRUE(twoFrames);
+  EXPECT_EQ(twoFrames->kind, vesparo::render::FailureKind::kBadInput);
+  EXPECT_TRUE(folder.Names().empty());
+}
+
+// A series writes in the background: its progress ends with every frame, once they are in place.
+TEST(FrameOutputs, SeriesProgressEndsWithEveryFrameInPlace) {
+  OutputFolder folder;
+  std::vector<std::uint8_t> pixels(16 * 8 * 4);
+  vesparo::render::PngSequence series(*vesparo::render::FileNamePattern::Parse((folder.Path() / "f%d.png").string()));
+  std::vector<std::pair<int, int>> reports;
+  std::vector<std::size_t> inPlace;
+  const vesparo::render::Status failed =
+      vesparo::render::FeedOutput(series, {16, 8, 10.0, 5, false}, vesparo::render::EveryFrame(5),
+                                  FailingSource(-1, &pixels), [&](int done, int total) {
+                                    reports.emplace_back(done, total);
+                                    inPlace.push_back(folder.Names().size());
+                                  });
+  ASSERT_FALSE(failed) << failed->message;
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back(), std::make_pair(5, 5));
+  EXPECT_EQ(inPlace.back(), 5u);
+  for (const auto& [done, total] : reports) EXPECT_LE(done, total);
+}
 
 TEST(RenderTool, ExitStatuses) {
   OutputFolder folder;

@@ -1,7 +1,8 @@
 // The one shape every output has: begun with the frames' format, given frames one at a time,
 // then finished (the file appears under its name, whole) or abandoned (nothing is left behind).
 // One file a kind implements it (png_frame, png_sequence, contact_sheet, webp_animation,
-// video_output); FeedOutput drives one from a frame source.
+// video_output); FeedOutput drives one from a frame source. A video over a clip (over_clip.h) is
+// paced by the clip's frames instead, and writes through the same encoder pipe as video_output.
 #pragma once
 
 #include <cstdint>

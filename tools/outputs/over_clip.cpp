@@ -29,8 +29,8 @@ bool PassesYuv420(const std::string& clipPixelFormat, int width, int height, boo
 }
 
 std::vector<std::string> ClipDecoderArguments(const OverClipJob& job) {
-  std::vector<std::string> arguments = {job.video.ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin",
-                                        "-i",       FileUrl(job.clip), "-map",      "0:v:0"};
+  std::vector<std::string> arguments = {job.video.ffmpeg,  "-hide_banner", "-loglevel", "error", "-nostdin", "-i",
+                                        FileUrl(job.clip), "-map",         "0:v:0"};
   // A constant rate, so that frame i stands at i ÷ rate seconds.
   if (job.yuv420) {
     arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", "yuv420p", "pipe:1"});
@@ -48,22 +48,32 @@ std::vector<std::string> ClipDecoderArguments(const OverClipJob& job) {
 }
 
 std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std::filesystem::path& output) {
-  std::vector<std::string> arguments = {job.video.ffmpeg, "-hide_banner",
-                                        "-loglevel", "error",
-                                        "-nostdin",  "-y",
-                                        "-f",        "rawvideo",
-                                        "-pix_fmt",  job.yuv420 ? "yuv420p" : "rgba",
-                                        "-s",        std::to_string(job.width) + "x" + std::to_string(job.height),
-                                        "-r",        job.rate,
-                                        "-i",        "pipe:0",
-                                        "-i",        FileUrl(job.clip),
-                                        "-map",      "0:v:0",
-                                        "-map",      "1:a?"};
+  std::vector<std::string> arguments = {job.video.ffmpeg,
+                                        "-hide_banner",
+                                        "-loglevel",
+                                        "error",
+                                        "-nostdin",
+                                        "-y",
+                                        "-f",
+                                        "rawvideo",
+                                        "-pix_fmt",
+                                        job.yuv420 ? "yuv420p" : "rgba",
+                                        "-s",
+                                        std::to_string(job.width) + "x" + std::to_string(job.height),
+                                        "-r",
+                                        job.rate,
+                                        "-i",
+                                        "pipe:0",
+                                        "-i",
+                                        FileUrl(job.clip),
+                                        "-map",
+                                        "0:v:0",
+                                        "-map",
+                                        "1:a?"};
   const std::vector<std::string> audio = AudioArguments(job);
   arguments.insert(arguments.end(), audio.begin(), audio.end());
-  const std::vector<std::string> video =
-      job.yuv420 ? Yuv420EncoderArguments(job.video.encoding, job.colours)
-                 : EncoderArguments(job.video.encoding, job.colours);
+  const std::vector<std::string> video = job.yuv420 ? Yuv420EncoderArguments(job.video.encoding, job.colours)
+                                                    : EncoderArguments(job.video.encoding, job.colours);
   arguments.insert(arguments.end(), video.begin(), video.end());
   arguments.insert(arguments.end(), {"-f", job.video.container, FileUrl(output)});
   return arguments;
@@ -116,7 +126,8 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
     progress(index + 1, job.expectedFrames > index ? job.expectedFrames : index + 1);
   }
   const int decoded = decoder.Finish();
-  if (decoded != 0) return Failure::Failed(ExitFailureText("ffmpeg cannot decode " + job.clip.string(), decoded, decoder));
+  if (decoded != 0)
+    return Failure::Failed(ExitFailureText("ffmpeg cannot decode " + job.clip.string(), decoded, decoder));
   if (index == 0) return Failure::Failed(job.clip.string() + " has no video frames");
   return encoder.Finish();
 }

@@ -139,7 +139,7 @@ class PngSequence::Workers {
 
 PngSequence::PngSequence(FileNamePattern pattern) : m_pattern(std::move(pattern)) {}
 
-PngSequence::~PngSequence() { Abandon(); }
+PngSequence::~PngSequence() = default;
 
 Status PngSequence::Begin(const OutputFormat& format) {
   Abandon();

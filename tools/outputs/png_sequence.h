@@ -27,6 +27,7 @@ class PngSequence final : public Output {
 
   FileNamePattern m_pattern;
   std::vector<int> m_given;
+  // In this order, so that the workers end before their folder goes.
   std::unique_ptr<StagingFolder> m_staging;
   std::unique_ptr<Workers> m_workers;
 };

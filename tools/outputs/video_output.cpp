@@ -19,8 +19,9 @@ std::vector<std::string> FfmpegArguments(const VideoFile& video, const OutputFor
   char rate[32];
   std::snprintf(rate, sizeof rate, "%.6g", format.frameRate);
   std::vector<std::string> arguments = {
-      video.ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-      "-f",         "rawvideo",     "-pix_fmt",  "rgba",  "-s", std::to_string(format.width) + "x" + std::to_string(format.height),
+      video.ffmpeg, "-hide_banner", "-loglevel", "error",
+      "-nostdin",   "-y",           "-f",        "rawvideo",
+      "-pix_fmt",   "rgba",         "-s",        std::to_string(format.width) + "x" + std::to_string(format.height),
       "-r",         rate,           "-i",        "pipe:0"};
   const std::vector<std::string> encoder = EncoderArguments(video.encoding, ColourTags{}, format.transparent);
   arguments.insert(arguments.end(), encoder.begin(), encoder.end());

@@ -31,7 +31,7 @@ void WebpAnimation::PictureDeleter::operator()(WebPPicture* picture) const {
 
 WebpAnimation::WebpAnimation(std::filesystem::path target) : m_target(std::move(target)) {}
 
-WebpAnimation::~WebpAnimation() { Abandon(); }
+WebpAnimation::~WebpAnimation() = default;
 
 Status WebpAnimation::Begin(const OutputFormat& format) {
   Abandon();

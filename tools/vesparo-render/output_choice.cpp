@@ -98,7 +98,8 @@ Status WriteVideoOverClip(const OutputJob& job) {
   over.expectedFrames = clip.ExpectedFramesAt(job.title->FrameRate());
   over.colours = clip.colours;
   over.yuv420 = PassesYuv420(clip.pixelFormat, over.width, over.height, over.scale, job.encoding);
-  return WriteOverClip(over, job.overlay, [] { return Interrupted(); }, job.progress);
+  return WriteOverClip(
+      over, job.overlay, [] { return Interrupted(); }, job.progress);
 }
 WrittenOutput OverClipWritten(const OutputJob& job) {
   return TheTarget(job, job.clip->ExpectedFramesAt(job.title->FrameRate()));
@@ -180,7 +181,8 @@ constexpr OutputRow kOutputs[] = {
 };
 
 const OutputRow& RowOf(OutputKind kind) {
-  return *std::find_if(std::begin(kOutputs), std::end(kOutputs), [&](const OutputRow& row) { return row.kind == kind; });
+  return *std::find_if(std::begin(kOutputs), std::end(kOutputs),
+                       [&](const OutputRow& row) { return row.kind == kind; });
 }
 
 }  // namespace
@@ -206,7 +208,8 @@ Status ChooseOutput(const ToolArguments& args, OutputChoice* choice) {
   if (args.sheetByEffect != 0) choice->columns = args.sheetByEffect;
   if ((args.at || sheet) && !row.singlePng) return Failure::BadInput("--at and --sheet apply to a single .png output");
   if (args.at && sheet) return Failure::BadInput("--at and --sheet exclude each other");
-  if (!args.over.empty() && !row.clip) return Failure::BadInput("--over needs a video output (.mp4, .mkv, .mov or .webm)");
+  if (!args.over.empty() && !row.clip)
+    return Failure::BadInput("--over needs a video output (.mp4, .mkv, .mov or .webm)");
   if (args.over.empty() && args.startGiven) return Failure::BadInput("--start applies to --over");
   if (!row.encoded && (!args.codec.empty() || args.crf || !args.quality.empty() || !args.preset.empty()))
     return Failure::BadInput("--codec, --crf, --quality and --preset apply to a video output");

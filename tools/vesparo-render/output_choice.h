@@ -53,13 +53,13 @@ struct OutputJob {
   const DrawnTitle* title = nullptr;      // the frames' size, number, rate and times
   const TitleSession* session = nullptr;  // a title file's, for the sheet by effect; null for a track
   bool transparent = false;
-  VideoEncoding encoding;                 // a video's
-  const ClipInfo* clip = nullptr;         // over a clip: the clip,
-  int firstTitleFrame = 0;                // the clip frame where the title starts,
-  std::string clipRate;                   // and the rate its frames are taken at, as a fraction
-  FrameSource frames;                     // the frames over their background
-  FrameSource lossyFrames;                // the same for WebP and video (see colour_bleed.h)
-  TitleOverlay overlay;                   // over a clip: the title drawn over its frames
+  VideoEncoding encoding;          // a video's
+  const ClipInfo* clip = nullptr;  // over a clip: the clip,
+  int firstTitleFrame = 0;         // the clip frame where the title starts,
+  std::string clipRate;            // and the rate its frames are taken at, as a fraction
+  FrameSource frames;              // the frames over their background
+  FrameSource lossyFrames;         // the same for WebP and video (see colour_bleed.h)
+  TitleOverlay overlay;            // over a clip: the title drawn over its frames
   ProgressReport progress;
 };
 

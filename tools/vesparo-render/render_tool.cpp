@@ -359,8 +359,8 @@ int RunRenderTool(int argc, const char* const* argv) {
     return rgba;
   };
   if (Interrupted()) return Fail(kExitInterrupted, "interrupted");
-  const Status failed = RenderOutput(plan, drawn, session.get(), frames, plan.Transparent() ? bledFrames : frames,
-                                     overlay, progress);
+  const Status failed =
+      RenderOutput(plan, drawn, session.get(), frames, plan.Transparent() ? bledFrames : frames, overlay, progress);
   bar.Finish();
   if (failed) {
     if (Interrupted()) return Fail(kExitInterrupted, "interrupted");
