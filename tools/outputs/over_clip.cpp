@@ -48,28 +48,18 @@ std::vector<std::string> ClipDecoderArguments(const OverClipJob& job) {
 }
 
 std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std::filesystem::path& output) {
-  std::vector<std::string> arguments = {job.video.ffmpeg,
-                                        "-hide_banner",
-                                        "-loglevel",
-                                        "error",
-                                        "-nostdin",
-                                        "-y",
-                                        "-f",
-                                        "rawvideo",
-                                        "-pix_fmt",
-                                        job.yuv420 ? "yuv420p" : "rgba",
-                                        "-s",
-                                        std::to_string(job.width) + "x" + std::to_string(job.height),
-                                        "-r",
-                                        job.rate,
-                                        "-i",
-                                        "pipe:0",
-                                        "-i",
-                                        FileUrl(job.clip),
-                                        "-map",
-                                        "0:v:0",
-                                        "-map",
-                                        "1:a?"};
+  const std::string& ffmpeg = job.video.ffmpeg;
+  std::vector<std::string> arguments = {ffmpeg,      "-hide_banner",
+                                        "-loglevel", "error",
+                                        "-nostdin",  "-y",
+                                        "-f",        "rawvideo",
+                                        "-pix_fmt",  job.yuv420 ? "yuv420p" : "rgba",
+                                        "-s",        std::to_string(job.width) + "x" + std::to_string(job.height),
+                                        "-r",        job.rate,
+                                        "-i",        "pipe:0",
+                                        "-i",        FileUrl(job.clip),
+                                        "-map",      "0:v:0",
+                                        "-map",      "1:a?"};
   const std::vector<std::string> audio = AudioArguments(job);
   arguments.insert(arguments.end(), audio.begin(), audio.end());
   const std::vector<std::string> video = job.yuv420 ? Yuv420EncoderArguments(job.video.encoding, job.colours)
