@@ -175,23 +175,26 @@ const std::vector<std::uint8_t>* HalfWhiteBox(const std::vector<std::uint8_t>& u
 bool WriteLossless(const std::filesystem::path& clip, const std::filesystem::path& out, bool yuv420,
                    std::string* error) {
   vesparo::render::OverClipJob job;
+  job.video.target = out;
   job.clip = clip;
   job.width = kWidth;
   job.height = kHeight;
   job.rate = "10/1";
-  job.container = "matroska";
+  job.video.container = "matroska";
   job.firstTitleFrame = 3;
   job.titleFrames = 4;
-  job.encoding.crf = 0;  // lossless
-  job.encoding.preset = "ultrafast";
+  job.video.encoding.crf = 0;  // lossless
+  job.video.encoding.preset = "ultrafast";
   job.colours = ColourTags{"bt709", "tv", "bt709", "bt709"};
   job.yuv420 = yuv420;
   std::vector<std::uint8_t> drawn;
-  const vesparo::render::TitleOverlay overlay = [&](int, const std::vector<std::uint8_t>& under, std::string*) {
-    return HalfWhiteBox(under, &drawn);
+  const vesparo::render::TitleOverlay overlay = [&](int, const std::vector<std::uint8_t>& under) {
+    return vesparo::render::DrawnFrame(HalfWhiteBox(under, &drawn));
   };
-  return vesparo::render::WriteOverClip(
-      out, job, overlay, [] { return std::string(); }, [](int, int) {}, error);
+  const vesparo::render::Status failed = vesparo::render::WriteOverClip(
+      job, overlay, [] { return false; }, [](int, int) {});
+  if (failed) *error = failed->message;
+  return !failed;
 }
 
 TEST(OverClipYuv420, KeepsTheClipsBytesOutsideTheTitleAndMatchesTheRgbaPathUnderIt) {

@@ -56,21 +56,22 @@ std::filesystem::path RawClip(const std::filesystem::path& folder, int frames) {
   return clip;
 }
 
-vesparo::render::OverClipJob Job(const std::filesystem::path& ffmpeg, const std::filesystem::path& clip, int first,
-                                 int count) {
+vesparo::render::OverClipJob Job(const std::filesystem::path& target, const std::filesystem::path& ffmpeg,
+                                 const std::filesystem::path& clip, int first, int count) {
   vesparo::render::OverClipJob job;
-  job.ffmpeg = ffmpeg.string();
+  job.video.target = target;
+  job.video.ffmpeg = ffmpeg.string();
   job.clip = clip;
   job.width = kWidth;
   job.height = kHeight;
   job.rate = "10/1";
-  job.container = "matroska";
+  job.video.container = "matroska";
   job.firstTitleFrame = first;
   job.titleFrames = count;
   return job;
 }
 
-const vesparo::render::StopCheck kNeverStop = [] { return std::string(); };
+const vesparo::render::StopCheck kNeverStop = [] { return false; };
 
 struct SpanCase {
   const char* name;
@@ -87,17 +88,16 @@ TEST_P(OverClipSpan, DrawsOverItsSpanAndPassesTheRestThrough) {
   const auto clip = RawClip(folder.Path(), 10);
   std::vector<int> titleIndices;
   std::vector<std::uint8_t> drawn;
-  const vesparo::render::TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under, std::string*) {
+  const vesparo::render::TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under) {
     titleIndices.push_back(index);
     drawn.assign(under.size(), static_cast<std::uint8_t>(0xA0 + index));
-    return &drawn;
+    return vesparo::render::DrawnFrame(&drawn);
   };
   std::vector<int> progress;
-  std::string error;
-  ASSERT_TRUE(vesparo::render::WriteOverClip(
-      folder.Path() / "out.mkv", Job(ffmpeg, clip, c.first, c.count), overlay, kNeverStop,
-      [&](int done, int) { progress.push_back(done); }, &error))
-      << error;
+  const vesparo::render::Status failed =
+      vesparo::render::WriteOverClip(Job(folder.Path() / "out.mkv", ffmpeg, clip, c.first, c.count), overlay,
+                                     kNeverStop, [&](int done, int) { progress.push_back(done); });
+  ASSERT_FALSE(failed) << failed->message;
   std::ifstream in(folder.Path() / "out.mkv", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(bytes.size(), 10 * kFrameBytes);
@@ -146,14 +146,15 @@ TEST_P(OverClipFailure, ReportsFfmpegsMessageAndLeavesNoOutput) {
       c.missing ? folder.Path() / "no-such-ffmpeg" : FakeFfmpeg(folder.Path(), c.decoderFails, c.encoderFails);
   const auto clip = RawClip(folder.Path(), 4);
   std::vector<std::uint8_t> drawn;
-  const vesparo::render::TitleOverlay overlay = [&](int, const std::vector<std::uint8_t>& under, std::string*) {
+  const vesparo::render::TitleOverlay overlay = [&](int, const std::vector<std::uint8_t>& under) {
     drawn = under;
-    return &drawn;
+    return vesparo::render::DrawnFrame(&drawn);
   };
-  std::string error;
-  EXPECT_FALSE(vesparo::render::WriteOverClip(
-      out / "out.mp4", Job(ffmpeg, clip, 1, 2), overlay, kNeverStop, [](int, int) {}, &error));
-  EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  const vesparo::render::Status failed =
+      vesparo::render::WriteOverClip(Job(out / "out.mp4", ffmpeg, clip, 1, 2), overlay, kNeverStop, [](int, int) {});
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->kind, vesparo::render::FailureKind::kFailed);
+  EXPECT_NE(failed->message.find(c.message), std::string::npos) << failed->message;
   EXPECT_TRUE(Names(out).empty());
 }
 
@@ -171,11 +172,12 @@ TEST(OverClip, StopsWhenAskedAndLeavesNoOutput) {
   const auto ffmpeg = FakeFfmpeg(folder.Path());
   const auto clip = RawClip(folder.Path(), 6);
   int frames = 0;
-  const vesparo::render::StopCheck stopAtThree = [&] { return std::string(frames++ == 3 ? "interrupted" : ""); };
-  std::string error;
-  EXPECT_FALSE(vesparo::render::WriteOverClip(
-      folder.Path() / "out.mkv", Job(ffmpeg, clip, 0, 0), nullptr, stopAtThree, [](int, int) {}, &error));
-  EXPECT_EQ(error, "interrupted");
+  const vesparo::render::StopCheck stopAtThree = [&] { return frames++ == 3; };
+  const vesparo::render::Status failed = vesparo::render::WriteOverClip(
+      Job(folder.Path() / "out.mkv", ffmpeg, clip, 0, 0), nullptr, stopAtThree, [](int, int) {});
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->kind, vesparo::render::FailureKind::kInterrupted);
+  EXPECT_EQ(failed->message, "interrupted");
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "out.mkv"));
 }
 

@@ -10,8 +10,10 @@
 #include "tests/support/module_folder.h"
 #include "tests/support/render_tool_run.h"
 #include "tools/outputs/contact_sheet.h"
+#include "tools/outputs/output.h"
 #include "tools/outputs/output_file.h"
-#include "tools/outputs/png_output.h"
+#include "tools/outputs/png_frame.h"
+#include "tools/outputs/png_sequence.h"
 #include "tools/outputs/video_output.h"
 #include "tools/outputs/webp_animation.h"
 #include "tools/title/files/png_io.h"
@@ -19,6 +21,7 @@
 #include "tools/title/files/track_file.h"
 #include "tools/title/title_records.h"
 #include "tools/title/title_session.h"
+#include "tools/vesparo-render/output_choice.h"
 #include "tools/vesparo-render/render_tool.h"
 
 namespace {
@@ -212,28 +215,34 @@ TEST(OutputFile, ReportsTheSystemErrorForAFolderThatIsMissing) {
 
 // Frames from a source that fails at one index.
 vesparo::render::FrameSource FailingSource(int failAt, std::vector<std::uint8_t>* pixels) {
-  return [failAt, pixels](int index, std::string* error) -> const std::vector<std::uint8_t>* {
-    if (index == failAt) {
-      *error = "frame failed";
-      return nullptr;
-    }
+  return [failAt, pixels](int index) -> vesparo::render::DrawnFrame {
+    if (index == failAt) return vesparo::render::Failure::Failed("frame failed");
     std::fill(pixels->begin(), pixels->end(), static_cast<std::uint8_t>(index * 10));
     return pixels;
   };
 }
 
+// frameCount frames of width × height at 10 fps, all of them fed to output.
+vesparo::render::Status FeedEveryFrame(vesparo::render::Output& output, int frameCount, int width, int height,
+                                       const vesparo::render::FrameSource& frames) {
+  return vesparo::render::FeedOutput(output, {width, height, 10.0, frameCount, false},
+                                     vesparo::render::EveryFrame(frameCount), frames, [](int, int) {});
+}
+
 TEST(FrameOutputs, LeaveNoFileWhenAFrameFails) {
   OutputFolder folder;
   std::vector<std::uint8_t> pixels(16 * 8 * 4);
-  std::string error;
-  const auto ignore = [](int, int) {};
-  EXPECT_FALSE(vesparo::render::WriteAnimatedWebp(folder.Path() / "a.webp", 5, 10.0, 16, 8, FailingSource(3, &pixels),
-                                                  ignore, &error));
-  EXPECT_FALSE(vesparo::render::WriteContactSheet(folder.Path() / "s.png", 2, 2, 320, 5, 16, 8,
-                                                  FailingSource(4, &pixels), ignore, &error));
+  vesparo::render::WebpAnimation webp(folder.Path() / "a.webp");
+  EXPECT_TRUE(FeedEveryFrame(webp, 5, 16, 8, FailingSource(3, &pixels)));
+  vesparo::render::ContactSheet sheet(folder.Path() / "s.png", 2, 2, 320);
+  const vesparo::render::Status failed =
+      vesparo::render::FeedOutput(sheet, {16, 8, 10.0, 4, false}, vesparo::render::EvenlySpacedFrames(5, 4),
+                                  FailingSource(4, &pixels), [](int, int) {});
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->message, "frame failed");
   // A series too leaves nothing: its frames wait in a staging folder until the last is written.
-  const auto pattern = vesparo::render::FileNamePattern::Parse((folder.Path() / "f%02d.png").string());
-  EXPECT_FALSE(vesparo::render::WriteFrameSeries(*pattern, 5, 16, 8, FailingSource(2, &pixels), ignore, &error));
+  vesparo::render::PngSequence series(*vesparo::render::FileNamePattern::Parse((folder.Path() / "f%02d.png").string()));
+  EXPECT_TRUE(FeedEveryFrame(series, 5, 16, 8, FailingSource(2, &pixels)));
   EXPECT_TRUE(folder.Names().empty());
 }
 
@@ -241,10 +250,11 @@ TEST(FrameOutputs, WriteWhatTheSourceRenders) {
   OutputFolder folder;
   std::vector<std::uint8_t> pixels(40 * 20 * 4);
   std::string error;
-  const auto ignore = [](int, int) {};
-  ASSERT_TRUE(vesparo::render::WriteContactSheet(folder.Path() / "s.png", 3, 2, 20, 11, 40, 20,
-                                                 FailingSource(-1, &pixels), ignore, &error))
-      << error;
+  vesparo::render::ContactSheet contactSheet(folder.Path() / "s.png", 3, 2, 20);
+  const vesparo::render::Status sheetFailed =
+      vesparo::render::FeedOutput(contactSheet, {40, 20, 10.0, 6, false}, vesparo::render::EvenlySpacedFrames(11, 6),
+                                  FailingSource(-1, &pixels), [](int, int) {});
+  ASSERT_FALSE(sheetFailed) << sheetFailed->message;
   vesparo::render::RgbaImage sheet;
   ASSERT_TRUE(vesparo::render::ReadPng(folder.Path() / "s.png", &sheet, &error)) << error;
   EXPECT_EQ(sheet.width, 3 * 20 + 4 * 4);  // cells halved to 20 × 10 with 4-pixel gaps
@@ -252,15 +262,15 @@ TEST(FrameOutputs, WriteWhatTheSourceRenders) {
   // The last cell shows the last frame (index 10).
   const std::uint8_t* last = sheet.pixels.data() + ((4 + 10 + 4 + 5) * sheet.width + (4 + 2 * 24 + 5)) * 4;
   EXPECT_EQ(last[0], 100);
-  ASSERT_TRUE(vesparo::render::WriteAnimatedWebp(folder.Path() / "a.webp", 4, 10.0, 40, 20, FailingSource(-1, &pixels),
-                                                 ignore, &error))
-      << error;
+  vesparo::render::WebpAnimation webp(folder.Path() / "a.webp");
+  const vesparo::render::Status webpFailed = FeedEveryFrame(webp, 4, 40, 20, FailingSource(-1, &pixels));
+  ASSERT_FALSE(webpFailed) << webpFailed->message;
   EXPECT_GT(std::filesystem::file_size(folder.Path() / "a.webp"), 0u);
 }
 
 TEST(VideoOutput, HandsFfmpegAnArgumentListWithTheFileProtocol) {
-  const auto arguments =
-      vesparo::render::FfmpegArguments("ffmpeg", 320, 180, 29.97, "matroska", "/out/a b;rm x.mkv.tmp", false);
+  const auto arguments = vesparo::render::FfmpegArguments({"/out/a b;rm x.mkv", "matroska", {}, "ffmpeg"},
+                                                          {320, 180, 29.97, 90, false}, "/out/a b;rm x.mkv.tmp");
   EXPECT_EQ(arguments.front(), "ffmpeg");
   EXPECT_EQ(arguments.back(), "file:/out/a b;rm x.mkv.tmp");
   EXPECT_EQ(arguments[arguments.size() - 2], "matroska");
@@ -288,11 +298,10 @@ TEST_P(VideoOutput, WritesTheTargetOnlyWhenFfmpegSucceeds) {
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
   }
   std::vector<std::uint8_t> pixels(16 * 8 * 4);
-  std::string error;
-  const bool ok = vesparo::render::WriteVideo(
-      folder.Path() / "out.mp4", "mp4", program, 6, 25.0, 16, 8, false, FailingSource(-1, &pixels), [](int, int) {},
-      &error);
-  EXPECT_EQ(ok, c.succeeds) << error;
+  vesparo::render::VideoOutput video({folder.Path() / "out.mp4", "mp4", {}, program});
+  const vesparo::render::Status failed = FeedEveryFrame(video, 6, 16, 8, FailingSource(-1, &pixels));
+  const std::string error = failed ? failed->message : "";
+  EXPECT_EQ(!failed, c.succeeds) << error;
   EXPECT_NE(error.find(c.message), std::string::npos) << error;
   std::filesystem::remove(program);
   if (c.succeeds) {
@@ -310,6 +319,132 @@ INSTANTIATE_TEST_SUITE_P(
                       VideoCase{"FailsAfterReading", "cat > /dev/null; exit 3", false, "ffmpeg failed (exit status 3)"},
                       VideoCase{"StopsReading", "exec 0<&-; sleep 0.2; exit 1", false, "ffmpeg"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+using vesparo::render::OutputKind;
+
+// The output chosen for a title file and options, the first of them the output's name.
+vesparo::render::Status Choose(const std::vector<std::string>& options, vesparo::render::OutputChoice* choice) {
+  std::vector<std::string> args = {"vesparo-render", "title.json", "-o"};
+  args.insert(args.end(), options.begin(), options.end());
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  vesparo::render::ToolArguments arguments;
+  if (vesparo::render::ParseToolArguments(static_cast<int>(argv.size()), argv.data(), &arguments))
+    return vesparo::render::Failure::Failed("the command line does not parse");
+  return vesparo::render::ChooseOutput(arguments, choice);
+}
+
+struct ChoiceCase {
+  const char* name;
+  std::vector<std::string> options;
+  OutputKind kind;
+  const char* container;  // ffmpeg's, for a video
+};
+
+class OutputChoiceKinds : public ::testing::TestWithParam<ChoiceCase> {};
+
+// The first row that recognises the name and the options is the kind: a pattern before its .png, a
+// clip before a plain video, a sheet before a single frame.
+TEST_P(OutputChoiceKinds, RecognisesTheKindFromTheNameAndTheOptions) {
+  const ChoiceCase& c = GetParam();
+  vesparo::render::OutputChoice choice;
+  const vesparo::render::Status refused = Choose(c.options, &choice);
+  ASSERT_FALSE(refused) << refused->message;
+  EXPECT_EQ(choice.kind, c.kind);
+  EXPECT_EQ(choice.container, c.container);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OutputChoiceKinds,
+    ::testing::Values(
+        ChoiceCase{"Frame", {"a.png"}, OutputKind::kFrame, ""},
+        ChoiceCase{"FrameAt", {"a.PNG", "--at", "1"}, OutputKind::kFrame, ""},
+        ChoiceCase{"Sheet", {"a.png", "--sheet", "3x2"}, OutputKind::kContactSheet, ""},
+        ChoiceCase{"SheetByEffect", {"a.png", "--sheet-by-effect", "4"}, OutputKind::kSheetByEffect, ""},
+        ChoiceCase{"Series", {"f/%04d.png"}, OutputKind::kFrameSeries, ""},
+        ChoiceCase{"Webp", {"a.webp"}, OutputKind::kAnimatedWebp, ""},
+        ChoiceCase{"Mp4", {"a.mp4"}, OutputKind::kVideo, "mp4"},
+        ChoiceCase{"Mkv", {"a.MKV", "--crf", "20"}, OutputKind::kVideo, "matroska"},
+        ChoiceCase{"MovOverClip", {"a.mov", "--over", "clip.mp4"}, OutputKind::kOverClip, "mov"},
+        ChoiceCase{"WebmOverClip", {"a.webm", "--over", "clip.mp4", "--start", "1"}, OutputKind::kOverClip, "webm"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> options;
+  const char* message;
+};
+
+class OutputChoiceRefusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(OutputChoiceRefusals, RefuseWhatTheKindDoesNotTake) {
+  const RefusalCase& c = GetParam();
+  vesparo::render::OutputChoice choice;
+  const vesparo::render::Status refused = Choose(c.options, &choice);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->kind, vesparo::render::FailureKind::kBadInput);
+  EXPECT_EQ(refused->message, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OutputChoiceRefusals,
+    ::testing::Values(
+        RefusalCase{"UnknownName",
+                    {"a.gif"},
+                    "--output: expected .png, .webp, .mp4, .mkv, .mov, .webm or a PNG pattern such as frames/%04d.png"},
+        RefusalCase{"PatternOfTwoFields", {"f%d%d.png"}, "--output: a pattern takes one %d or %0Nd field: f%d%d.png"},
+        RefusalCase{"PatternOfVideo",
+                    {"f%04d.mp4"},
+                    "--output: a pattern names PNG frames, such as frames/%04d.png: f%04d.mp4"},
+        RefusalCase{"AtOnVideo", {"a.mp4", "--at", "1"}, "--at and --sheet apply to a single .png output"},
+        RefusalCase{"SheetOnSeries", {"f%02d.png", "--sheet", "2x2"}, "--at and --sheet apply to a single .png output"},
+        RefusalCase{
+            "OverOnPng", {"a.png", "--over", "clip.mp4"}, "--over needs a video output (.mp4, .mkv, .mov or .webm)"},
+        RefusalCase{
+            "OverOnWebp", {"a.webp", "--over", "clip.mp4"}, "--over needs a video output (.mp4, .mkv, .mov or .webm)"},
+        RefusalCase{"StartWithoutClip", {"a.mp4", "--start", "1"}, "--start applies to --over"},
+        RefusalCase{
+            "CrfOnWebp", {"a.webp", "--crf", "20"}, "--codec, --crf, --quality and --preset apply to a video output"},
+        RefusalCase{"PresetOnSheet",
+                    {"a.png", "--sheet", "2x2", "--preset", "fast"},
+                    "--codec, --crf, --quality and --preset apply to a video output"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// An output refuses (bad input, so exit status 2) a number of frames it is not made for.
+TEST(FrameOutputs, RefuseAnotherNumberOfFrames) {
+  OutputFolder folder;
+  std::vector<std::uint8_t> pixels(16 * 8 * 4);
+  vesparo::render::ContactSheet sheet(folder.Path() / "s.png", 2, 2, 320);
+  const vesparo::render::Status failed = FeedEveryFrame(sheet, 3, 16, 8, FailingSource(-1, &pixels));
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->kind, vesparo::render::FailureKind::kBadInput);
+  EXPECT_EQ(failed->message, "a contact sheet of 4 cells got 3 frames");
+  vesparo::render::PngFrame frame(folder.Path() / "f.png");
+  const vesparo::render::Status twoFrames = FeedEveryFrame(frame, 2, 16, 8, FailingSource(-1, &pixels));
+  ASSERT_TRUE(twoFrames);
+  EXPECT_EQ(twoFrames->kind, vesparo::render::FailureKind::kBadInput);
+  EXPECT_TRUE(folder.Names().empty());
+}
+
+// A series writes in the background: its progress ends with every frame, once they are in place.
+TEST(FrameOutputs, SeriesProgressEndsWithEveryFrameInPlace) {
+  OutputFolder folder;
+  std::vector<std::uint8_t> pixels(16 * 8 * 4);
+  vesparo::render::PngSequence series(*vesparo::render::FileNamePattern::Parse((folder.Path() / "f%d.png").string()));
+  std::vector<std::pair<int, int>> reports;
+  std::vector<std::size_t> inPlace;
+  const vesparo::render::Status failed =
+      vesparo::render::FeedOutput(series, {16, 8, 10.0, 5, false}, vesparo::render::EveryFrame(5),
+                                  FailingSource(-1, &pixels), [&](int done, int total) {
+                                    reports.emplace_back(done, total);
+                                    inPlace.push_back(folder.Names().size());
+                                  });
+  ASSERT_FALSE(failed) << failed->message;
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back(), std::make_pair(5, 5));
+  EXPECT_EQ(inPlace.back(), 5u);
+  for (const auto& [done, total] : reports) EXPECT_LE(done, total);
+}
 
 TEST(RenderTool, ExitStatuses) {
   OutputFolder folder;
