@@ -21,9 +21,8 @@ namespace {
 
 void BM_CreditRoll1080p(benchmark::State& state) {
   vesparo::render::ComponentHost host;
-  std::string error;
-  if (!host.Load(VESPARO_COMPONENT_PATH, &error)) {
-    state.SkipWithError(error.c_str());
+  if (const vesparo::render::Status failure = host.Load(VESPARO_COMPONENT_PATH)) {
+    state.SkipWithError(failure->message.c_str());
     return;
   }
   const vesparo::render::Result<vesparo::render::TitleTrack> title =

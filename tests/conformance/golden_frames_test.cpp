@@ -37,7 +37,8 @@ TEST_P(GoldenFrames, MatchTheCommittedFrame) {
   ASSERT_TRUE(title) << title.Error().message;
   vesparo::render::ComponentHost host;
   std::string error;
-  ASSERT_TRUE(host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
   vesparo::render::TitleSession session(title->titles.front().document, title->frame, host.Vesparo());
   const vesparo::render::Status prepared = session.Prepare();
   ASSERT_FALSE(prepared) << prepared->message;

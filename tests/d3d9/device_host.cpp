@@ -52,7 +52,10 @@ bool DeviceHost::Start(std::string* error) {
   }
   m_renderer->SetLayer(m_layer.Get());
   m_component = std::make_unique<vesparo::render::ComponentHost>();
-  if (!m_component->Load(component, error)) return false;
+  if (const vesparo::render::Status failure = m_component->Load(component)) {
+    *error = failure->message;
+    return false;
+  }
   result = Vesparo()->SetFrameSize(m_width, m_height);
   if (FAILED(result)) {
     *error = "SetFrameSize: " + vesparo::render::DescribeHresult(result);

@@ -38,7 +38,10 @@ struct SceneFrames {
 std::vector<std::vector<std::uint8_t>> DrawWithSoftware(std::string* error) {
   std::vector<std::vector<std::uint8_t>> frames;
   vesparo::render::ComponentHost host;
-  if (!host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", error)) return {};
+  if (const vesparo::render::Status failure = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL")) {
+    *error = failure->message;
+    return {};
+  }
   for (const GoldenScene& scene : vesparo::test_support::GoldenScenes()) {
     const vesparo::render::TitleTrack title = vesparo::test_support::GoldenTitle(scene);
     vesparo::render::TitleSession session(title.titles.front().document, title.frame, host.Vesparo());

@@ -83,8 +83,8 @@ class SessionFrames {
     m_title.frame.width = kWidth;
     m_title.frame.height = kHeight;
     m_title.frame.background = vesparo::refhost::Background::Colour(vesparo::refhost::Rgba8{0, 0, 0, 0});
-    std::string error;
-    EXPECT_TRUE(m_host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
+    const vesparo::render::Status loaded = m_host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+    EXPECT_FALSE(loaded) << loaded->message;
     if (m_title.titles.empty()) m_title.titles.emplace_back();
     m_session = std::make_unique<vesparo::render::TitleSession>(m_title.titles.front().document, m_title.frame,
                                                                 m_host.Vesparo());

@@ -141,12 +141,7 @@ TEST(SubtitleStyle, TakesOneEffectAndNeedsNoLines) {
 }
 
 vesparo::render::ComponentMaker MakerFor(const ComponentHost& host) {
-  return [&host]() -> Result<ComPtr<IVesparo>> {
-    ComPtr<IVesparo> object;
-    std::string error;
-    if (!host.CreateObject(&object, &error)) return vesparo::render::Failure::Failed(error);
-    return object;
-  };
+  return [&host] { return host.CreateObject(); };
 }
 
 std::array<std::uint8_t, 3> Pixel(const std::vector<std::uint8_t>& frame, int width, int x, int y) {
@@ -177,8 +172,8 @@ class TrackLayers : public ::testing::TestWithParam<LayerCase> {};
 TEST_P(TrackLayers, DrawOverlappingTitlesInLayerOrder) {
   const LayerCase& c = GetParam();
   ComponentHost host;
-  std::string error;
-  ASSERT_TRUE(host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
   TrackSession frames(Track(PlatesTrack(c.layerA, c.layerB)), MakerFor(host));
   EXPECT_EQ(frames.FrameCount(), 12);  // B ends at 0.2 s + 1 s
   const std::vector<std::uint8_t>* frame = Drawn(frames.RenderFrame(1));
@@ -223,8 +218,8 @@ TEST_P(TrackAlone, AFrameWhereNothingOverlapsEqualsTheTitleAlone) {
   const TitleTrack track = Track("{" + shared + R"(, "titles": [{"at": 0.5, )" + title +
                                  R"(}, {"at": 1.5, "text": {"lines": ["Next"]}, "effect": {"name": "spin-in"}}]})");
   ComponentHost host;
-  std::string error;
-  ASSERT_TRUE(host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
   vesparo::render::TitleSession session(alone.titles.front().document, alone.frame, host.Vesparo());
   const vesparo::render::Status prepared = session.Prepare();
   ASSERT_FALSE(prepared) << prepared->message;
@@ -269,8 +264,8 @@ struct StandIn {
   StandIn() {
     const auto component = folder.Path() / "Vesparo.DLL";
     std::filesystem::copy_file(vesparo::test_support::BinDirectory() / "StandInComponent.DLL", component);
-    std::string error;
-    EXPECT_TRUE(host.Load(component, &error)) << error;
+    const vesparo::render::Status loaded = host.Load(component);
+    EXPECT_FALSE(loaded) << loaded->message;
   }
 };
 

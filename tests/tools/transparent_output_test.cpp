@@ -39,8 +39,8 @@ Frame DrawnFrame(const std::filesystem::path& title) {
     return Frame();
   }
   vesparo::render::ComponentHost host;
-  std::string error;
-  EXPECT_TRUE(host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  EXPECT_FALSE(loaded) << loaded->message;
   vesparo::render::TitleSession session(file->titles.front().document, file->frame, host.Vesparo());
   const vesparo::render::Status prepared = session.Prepare();
   EXPECT_FALSE(prepared) << prepared->message;

@@ -96,9 +96,8 @@ void TitleInstance::PrepareIfChanged() {
   frame.width = static_cast<int>(m_width);
   frame.height = static_cast<int>(m_height);
   frame.background = vesparo::refhost::Background::Colour(vesparo::refhost::Rgba8{0, 0, 0, 0});
-  std::string error;
-  if (!prepared->host.Load(m_component, &error)) {
-    Report(error);
+  if (const vesparo::render::Status failure = prepared->host.Load(m_component)) {
+    Report(failure->message);
     return;
   }
   prepared->session = std::make_unique<vesparo::render::TitleSession>(prepared->title.titles.front().document, frame,

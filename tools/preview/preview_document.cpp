@@ -72,9 +72,8 @@ void PreviewDocument::Take(std::string text) {
     return;
   }
   title->file = std::move(parsed).Value();
-  std::string error;
-  if (!title->host.Load(m_component, &error)) {
-    m_fault = error;
+  if (const Status failure = title->host.Load(m_component)) {
+    m_fault = failure->message;
     return;
   }
   title->session = std::make_unique<TitleSession>(title->Document(), title->file.frame, title->host.Vesparo());

@@ -336,21 +336,15 @@ Status Run(const ToolArguments& args) {
   RenderPlan plan;
   if (Status failure = PlanRender(args, &plan, &warnings)) return failure;
 
-  std::string error;
   ComponentHost host;
-  if (!host.Load(ComponentPath(args), &error)) return Failure::Failed(error);
+  if (Status failure = host.Load(ComponentPath(args))) return failure;
   // The frames come from one title file or from a track, whose titles are prepared as they come on
   // screen (their warnings then, and a title too large is bad input then).
   std::unique_ptr<TitleSession> session;
   std::unique_ptr<TrackSession> trackSession;
   DrawnTitle* source = nullptr;
   if (!plan.titleFile) {
-    trackSession = std::make_unique<TrackSession>(plan.titles, [&]() -> Result<ComPtr<IVesparo>> {
-      ComPtr<IVesparo> object;
-      std::string why;
-      if (!host.CreateObject(&object, &why)) return Failure::Failed(why);
-      return object;
-    });
+    trackSession = std::make_unique<TrackSession>(plan.titles, [&] { return host.CreateObject(); });
     trackSession->ReportTo(&warnings);
     source = trackSession.get();
   } else {
@@ -385,6 +379,7 @@ Status Run(const ToolArguments& args) {
   };
   if (Interrupted()) return Failure::Interrupted();
   int framesAsked = 0;  // over a clip: how far it reached into the frames
+  std::string error;
   const bool rendered = RenderOutput(plan, drawn, session.get(), frames, plan.Transparent() ? bledFrames : frames,
                                      progress, &framesAsked, &error);
   bar.Finish();
