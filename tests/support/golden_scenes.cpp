@@ -116,8 +116,7 @@ vesparo::render::TitleTrack GoldenTitle(const GoldenScene& scene) {
   frame.sizeGiven = frame.rateGiven = true;
   document.start.named = "center";
   document.plate = vesparo::render::Plate{2, 2, 0, {0x1C, 0x3A, 0x6B}, 200};
-  frame.background =
-      vesparo::refhost::Background::Checkerboard({0x30, 0x30, 0x30, 255}, {0x48, 0x48, 0x48, 255}, 10);
+  frame.background = vesparo::refhost::Background::Checkerboard({0x30, 0x30, 0x30, 255}, {0x48, 0x48, 0x48, 255}, 10);
   return title;
 }
 

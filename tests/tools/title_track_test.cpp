@@ -129,8 +129,8 @@ TEST(TrackFile, TheExamplesRead) {
 }
 
 TEST(SubtitleStyle, TakesOneEffectAndNeedsNoLines) {
-  const TitleTrack style = Good(
-      vesparo::render::ParseSubtitleStyle(R"({"text": {"size": 20}, "effect": {"name": "wipe-in"}})", "s.json"));
+  const TitleTrack style =
+      Good(vesparo::render::ParseSubtitleStyle(R"({"text": {"size": 20}, "effect": {"name": "wipe-in"}})", "s.json"));
   ASSERT_EQ(style.titles.size(), 1u);
   EXPECT_EQ(style.titles[0].document.text.size, 20);
   EXPECT_EQ(style.titles[0].document.effects.size(), 1u);
@@ -280,7 +280,7 @@ TEST(TrackMemory, HoldsOnlyTheTitlesOnScreen) {
                   "start": "lower-third"})";
   StandIn standIn;
   TrackSession frames(Track(R"({"frame": {"size": [32, 18], "rate": 1}, "titles": [)" + titles + "]}"),
-                     MakerFor(standIn.host));
+                      MakerFor(standIn.host));
   ASSERT_EQ(frames.FrameCount(), 3600);
   int mostOnScreen = 0, mismatches = 0;
   for (int i = 0; i < frames.FrameCount(); ++i) {

@@ -122,7 +122,9 @@ std::string PreviewDocument::JsonForPage(const nlohmann::json& state) {
   return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-int PreviewDocument::FrameAt(double seconds) const { return m_title ? m_title->session->Timing().FrameNearest(seconds) : 0; }
+int PreviewDocument::FrameAt(double seconds) const {
+  return m_title ? m_title->session->Timing().FrameNearest(seconds) : 0;
+}
 
 int PreviewDocument::FrameCount() const { return m_title ? m_title->session->FrameCount() : 0; }
 

@@ -23,9 +23,7 @@ std::vector<FrameSpan> EffectSpans(const std::vector<Effect>& effects, double ra
     const double frames = std::round(effects[i].duration * rate);
     FrameSpan span;
     span.first = first;
-    span.count = frames < 1.0                   ? 1
-                 : frames > kMostFrames - first ? kMostFrames - first
-                                                : static_cast<int>(frames);
+    span.count = frames < 1.0 ? 1 : frames > kMostFrames - first ? kMostFrames - first : static_cast<int>(frames);
     first += span.count;
     spans.push_back(span);
   }

@@ -77,14 +77,15 @@ Result<TitleLayout> ChooseTitleLayout(IVesparo* component, const TitleDocument& 
   if (autoHeight > kLargestTitleSide || autoWidth > kLargestTitleSide) {
     const int lines = static_cast<int>(text.lines.size());
     const int lineHeight = std::max(1, (measuredHeight - text.marginY) / std::max(1, lines));
-    return Failure::BadInput("the title needs " + Size(autoWidth, autoHeight) + " pixels for its " + std::to_string(lines) +
-             " lines at size " + std::to_string(text.size) + ", beyond the largest title of " +
-             Size(kLargestTitleSide, kLargestTitleSide) + " pixels" +
-             (autoHeight > kLargestTitleSide
-                  ? " (at most " +
-                        std::to_string((kLargestTitleSide - autoHeight + measuredHeight - text.marginY) / lineHeight) +
-                        " lines of this size; split it into several title files)"
-                  : ""));
+    return Failure::BadInput(
+        "the title needs " + Size(autoWidth, autoHeight) + " pixels for its " + std::to_string(lines) +
+        " lines at size " + std::to_string(text.size) + ", beyond the largest title of " +
+        Size(kLargestTitleSide, kLargestTitleSide) + " pixels" +
+        (autoHeight > kLargestTitleSide
+             ? " (at most " +
+                   std::to_string((kLargestTitleSide - autoHeight + measuredHeight - text.marginY) / lineHeight) +
+                   " lines of this size; split it into several title files)"
+             : ""));
   }
   if (text.titleSize) {
     layout->width = (*text.titleSize)[0];

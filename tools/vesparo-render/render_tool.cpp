@@ -48,21 +48,15 @@ struct RenderPlan {
   // The titles and the one frame they are drawn onto: a track file's, subtitles with their style,
   // or a title file's one title.
   TitleTrack titles;
-  bool titleFile = false;  // titles holds a title file's title, drawn by itself and prepared first
-  ClipInfo clip;           // with --over
-  VideoEncoding encoding;  // video outputs
+  bool titleFile = false;   // titles holds a title file's title, drawn by itself and prepared first
+  ClipInfo clip;            // with --over
+  VideoEncoding encoding;   // video outputs
   int firstTitleFrame = 0;  // with --over: the clip frame where the title starts
 
   bool Transparent() const { return titles.frame.transparent; }
   bool FrameRateGiven() const { return titles.frame.rateGiven; }
   double FrameRate() const { return titles.frame.rate; }
 };
-
-// The frames of the plan's title or track, timed without a component.
-Timeline TimelineOf(const RenderPlan& plan) {
-  return plan.titleFile ? Timeline::OfTitle(plan.titles.titles.front().document, plan.FrameRate())
-                        : Timeline::OfTrack(plan.titles);
-}
 
 std::string StrictRefusal(const Warnings& warnings) {
   return "--strict: " + std::to_string(warnings.Count()) + (warnings.Count() == 1 ? " warning" : " warnings") +
@@ -84,10 +78,10 @@ Status CheckTitleSpan(RenderPlan* plan, Warnings* warnings) {
   const int clipFrames = plan->clip.ExpectedFramesAt(rate);
   if (clipFrames <= 0) return {};  // a clip of unknown length
   if (plan->firstTitleFrame >= clipFrames)
-    return Failure::BadInput("--start: expected a time within the clip, from 0 to " +
-                             Seconds((clipFrames - 1) / rate) + " seconds, got " + Seconds(plan->args.start));
+    return Failure::BadInput("--start: expected a time within the clip, from 0 to " + Seconds((clipFrames - 1) / rate) +
+                             " seconds, got " + Seconds(plan->args.start));
   if (!plan->titleFile) return {};
-  const int titleFrames = TimelineOf(*plan).FrameCount();
+  const int titleFrames = Timeline::OfTrack(plan->titles).FrameCount();
   const int shown = clipFrames - plan->firstTitleFrame;
   if (titleFrames > shown)
     warnings->Add("the title runs past the end of the clip (" + Seconds(plan->clip.seconds) +
@@ -185,7 +179,7 @@ Status PlanRender(const ToolArguments& args, RenderPlan* plan, Warnings* warning
     if (Status failure = CheckTitleSpan(plan, warnings)) return failure;
   }
   if (args.at) {
-    const Timeline timeline = TimelineOf(*plan);
+    const Timeline timeline = Timeline::OfTrack(plan->titles);
     if (!timeline.FrameAt(*args.at))
       return Failure::BadInput("--at: expected " + timeline.TimeRange() + ", got " + Seconds(*args.at));
   }

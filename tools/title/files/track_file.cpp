@@ -60,7 +60,8 @@ Result<TitlesFile> ParseTitleOrTrackFile(const std::string& text, const std::fil
     const json root = ParseJsonText(text, path);
     TitlesFile file;
     file.trackFile = IsTrack(root);
-    file.track = file.trackFile ? ReadTrackValue(root, path) : ReadTitleFileValue(JsonField(root, "", path), TitleReading{});
+    file.track =
+        file.trackFile ? ReadTrackValue(root, path) : ReadTitleFileValue(JsonField(root, "", path), TitleReading{});
     return file;
   });
 }
@@ -75,9 +76,7 @@ Result<TitleTrack> ParseSubtitleStyle(const std::string& text, const std::filesy
   return ParseTitleFile(text, path, kSubtitleStyle);
 }
 
-Result<TitleTrack> ReadSubtitleStyle(const std::filesystem::path& path) {
-  return ReadTitleFile(path, kSubtitleStyle);
-}
+Result<TitleTrack> ReadSubtitleStyle(const std::filesystem::path& path) { return ReadTitleFile(path, kSubtitleStyle); }
 
 TitleTrack TrackFromSubtitles(const Subtitles& subtitles, const TitleTrack& style) {
   const TitleDocument& cueStyle = style.titles.front().document;
