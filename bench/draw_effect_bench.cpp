@@ -7,6 +7,7 @@
 #include "bench/allocation_counter.h"
 #include "bench/releasing_renderer.h"
 #include "bench/scoped_device.h"
+#include "host/effect_codes.h"
 #include "tests/support/component_with_doubles.h"
 
 namespace {
@@ -31,8 +32,8 @@ void DefaultDrawFrame(benchmark::State& state) {
       params.plateColor = 0x00FF8000;
       params.plateAlpha = 200;
       params.startRect = {200, 700, 1720, 980};
-      params.properties[0] = {4, 90};
-      params.properties[1] = {1, 10};
+      params.properties[0] = {property_key::kTargetBottom, 90};
+      params.properties[1] = {property_key::kTargetLeft, 10};
 
       ResetAllocations();
       vesparo->DrawEffect(0, 100, &params, renderer);
@@ -63,8 +64,11 @@ void DefaultDrawFrame(benchmark::State& state) {
   software->Release();
 }
 
-// Plate style 0: the title quad alone; 0x00020301: a fading gradient plate with a shadow, 3 quads.
-BENCHMARK(DefaultDrawFrame)->ArgName("plateStyle")->Arg(0)->Arg(0x00020301);
+// Plate style 0: the title quad alone; then a fading gradient plate with a shadow, 3 quads.
+BENCHMARK(DefaultDrawFrame)
+    ->ArgName("plateStyle")
+    ->Arg(0)
+    ->Arg(PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueRight, plate_shadow::kBlack));
 
 }  // namespace
 

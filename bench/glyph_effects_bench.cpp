@@ -15,6 +15,7 @@
 #include "bench/releasing_renderer.h"
 #include "bench/scoped_device.h"
 #include "component/effect_dispatch.h"
+#include "host/effect_codes.h"
 
 namespace {
 
@@ -47,12 +48,13 @@ void GlyphEffectFrame(benchmark::State& state, INT32 effectType, const GlyphScen
   {
     EffectParams params{};
     params.effectType = effectType;
-    params.plateStyle = 0x00020301;
+    params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueRight, plate_shadow::kBlack);
     params.plateColor = 0x00FF8000;
     params.plateAlpha = 200;
     params.startRect = {0, 0, 1920, 1080};
-    params.properties[0] = {7, 3};  // the reveal turns about z during its first fifth
-    params.properties[1] = {6, 1};  // and grows
+    // The reveal turns about z during its first fifth, and grows.
+    params.properties[0] = {property_key::kTurnAxis, turn_axis::kZ};
+    params.properties[1] = {property_key::kGrow, 1};
 
     const DispatchRow& row = SelectDispatchRow(effectType);
     ResetAllocations();
@@ -100,12 +102,12 @@ void GlyphEffectFrame(benchmark::State& state, INT32 effectType, const GlyphScen
 
 void CreditRollFrame(benchmark::State& state) {
   static const GlyphScene scene = Grid(500, 40, 48, 40);  // 500 lines of 40 characters
-  GlyphEffectFrame(state, 12, scene);
+  GlyphEffectFrame(state, effect_type::kRollUp, scene);
 }
 
 void RevealFrame(benchmark::State& state) {
   static const GlyphScene scene = Grid(25, 80, 24, 48);  // 2,000 characters
-  GlyphEffectFrame(state, 3, scene);
+  GlyphEffectFrame(state, effect_type::kInvidualText, scene);
 }
 
 // The device's share of a quad: one 4-vertex buffer made, locked, filled, unlocked and released

@@ -11,6 +11,7 @@
 
 #include "host/com_ptr.h"
 #include "host/ref_counted.h"
+#include "host/title_text_codes.h"
 #include "platform/win32_gdi.h"
 #include "refhost/effect_manager.h"
 #include "text/title_measure.h"
@@ -46,7 +47,7 @@ std::vector<unsigned char> FullScreenTitle(std::uint32_t variant = 0) {
   header.marginX = vesparo::bench::kTitleMarginX;
   header.marginY = vesparo::bench::kTitleMarginY;
   header.font.lfHeight = vesparo::bench::kTitleFontHeight;
-  header.font.lfWeight = 400;
+  header.font.lfWeight = font_weight::kNormal;
   const char* face = vesparo::bench::kTitleFace;
   for (int i = 0; face[i] != '\0'; ++i) header.font.lfFaceName[i] = static_cast<WCHAR>(face[i]);
   header.textColor = 0x00FFFFFF;

@@ -1,13 +1,14 @@
 // The render tool's track file and subtitle readers with arbitrary bytes; the first byte chooses
 // the reader (track file, SRT, WebVTT). Each input is either accepted whole, with every title or
-// cue inside the range the reader promises, or refused with a bad-input failure (a track) or a
-// TitleFileError (subtitles) that names the file and the field (a track) or the line and the cue
-// (subtitles). Any other exception escapes and ends the run with a finding.
+// cue inside the range the reader promises, or refused with a bad-input failure that names the
+// file and the field (a track) or the file, the line and the cue (subtitles). Anything thrown
+// escapes and ends the run with a finding.
 #include <string>
 
 #include "fuzz/fuzz_host.h"
 #include "fuzz/title_checks.h"
-#include "tools/title/files/subtitles/subtitle_reader.h"
+#include "tools/title/files/subtitles/srt_reader.h"
+#include "tools/title/files/subtitles/webvtt_reader.h"
 #include "tools/title/files/track_file.h"
 
 namespace {
@@ -58,9 +59,10 @@ void CheckTrack(const std::string& text) {
 void CheckSubtitles(const std::string& text, bool webVtt) {
   const std::string path = kFolder + (webVtt ? "cues.vtt" : "cues.srt");
   const std::vector<std::string> lines = Lines(text);
-  try {
-    const vesparo::render::Subtitles subtitles =
-        webVtt ? vesparo::render::ParseWebVtt(text, path) : vesparo::render::ParseSrt(text, path);
+  const vesparo::render::Result<vesparo::render::Subtitles> read =
+      webVtt ? vesparo::render::ParseWebVtt(text, path) : vesparo::render::ParseSrt(text, path);
+  if (read) {
+    const vesparo::render::Subtitles& subtitles = *read;
     // Whole: every timing line of the file is one cue's.
     std::size_t timings = 0;
     for (const std::string& line : lines) timings += line.find("-->") != std::string::npos ? 1 : 0;
@@ -82,9 +84,10 @@ void CheckSubtitles(const std::string& text, bool webVtt) {
       }
       if (!anyText) Finding("accepted cue with nothing to show");
     }
-  } catch (const vesparo::render::TitleFileError& error) {
+  } else {
     // "FILE:LINE: cue N: expected ..."; only WebVTT has lines outside cues (its header and blocks).
-    const std::string message = error.what();
+    if (read.Error().kind != vesparo::render::FailureKind::kBadInput) Finding("subtitle error not bad input");
+    const std::string& message = read.Error().message;
     if (message.rfind(path + ":", 0) != 0) Finding("subtitle error without the file");
     std::size_t end = path.size() + 1;
     int line = 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed inputs of the fuzz targets into fuzz/corpus/. Run it again after changing the
-input layout that a target reads (see the target's source for the order of fields)."""
+input layout that a target reads (see the target's source for the order of fields). The seeds made
+from examples/ are not stored: scripts/test makes them at every run."""
 import json
 import os
 import re
@@ -10,11 +11,17 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def contract_codes():
-    """The named numbers of host/effect_codes.h, as codes['property_key']['kWipeMode'] (names outside
-    a namespace under codes[''])."""
+    """The named numbers of host/effect_codes.h and host/title_text_codes.h, as
+    codes['property_key']['kWipeMode'] (names outside a namespace under codes[''])."""
     codes = {'': {}}
+    for header in ('effect_codes.h', 'title_text_codes.h'):
+        read_codes(os.path.join(HERE, '..', 'host', header), codes)
+    return codes
+
+
+def read_codes(path, codes):
     namespace = ''
-    with open(os.path.join(HERE, '..', 'host', 'effect_codes.h'), encoding='utf-8') as f:
+    with open(path, encoding='utf-8') as f:
         for line in f:
             opened = re.match(r'namespace (\w+) \{', line)
             if opened:
@@ -25,11 +32,12 @@ def contract_codes():
             constant = re.match(r'inline constexpr \w+ (k\w+) = (-?\d+);', line)
             if constant:
                 codes[namespace][constant.group(1)] = int(constant.group(2))
-    return codes
 
 
 CODES = contract_codes()
 KEY = CODES['property_key']
+EFFECT = CODES['effect_type']
+ALIGN = CODES['text_alignment']
 
 
 def plate_style(envelope, gradient, shadow):
@@ -48,9 +56,10 @@ def effect_params(effect_type, properties=(), plate_style=0, plate_color=0, plat
     return data
 
 
-def title_record(lines, height=40, outline=0, shadow=0, alignment=0, margins=(20, 10), size=(320, 90)):
+def title_record(lines, height=40, outline=0, shadow=0, alignment=ALIGN['kLeftAligned'], margins=(20, 10),
+                 size=(320, 90)):
     face = 'DejaVu Sans'.encode('utf-16-le').ljust(64, b'\0')
-    logfont = struct.pack('<iiiiiBBBBBBBB', height, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0) + face
+    logfont = struct.pack('<iiiiiBBBBBBBB', height, 0, 0, 0, CODES['font_weight']['kNormal'], 0, 0, 0, 0, 0, 0, 0, 0) + face
     assert len(logfont) == 92
     header = struct.pack('<iiii', size[0], size[1], margins[0], margins[1]) + logfont
     header += struct.pack('<IB3xiIiI8xI', 0x00FFFFFF, alignment, shadow, 0, outline, 0x000000FF, len(lines))
@@ -69,7 +78,8 @@ def write(target, name, data):
 def main():
     renderer = struct.pack('<HHhh', 1280, 180, 0, 0) + struct.pack('<6h', 0, 0, 256, 256, 1820, 256)
     title = title_record(['Vesparo', 'credits roll'], outline=1, shadow=1)
-    for effect_type in range(-1, 19):
+    # Every effect type, from the one remembered before the first request to one past the last.
+    for effect_type in range(EFFECT['kNone'], EFFECT['kSlideOutRight'] + 2):
         frames = b''
         for time in (0, 10, 50, 99, 130):
             frames += struct.pack('<qq', time, 100)
@@ -84,22 +94,19 @@ def main():
         write('fuzz_draw_effect', 'effect-%d' % effect_type, seed)
     for name, record in {
         'plain': title_record(['Hello']),
-        'outline-shadow-centred': title_record(['Centred', '', '   '], outline=1, shadow=1, alignment=5),
-        'right-italic': title_record(['Right aligned'], alignment=6, height=33),
+        'outline-shadow-centred': title_record(['Centred', '', '   '], outline=1, shadow=1, alignment=ALIGN['kCentred']),
+        'right-italic': title_record(['Right aligned'], alignment=ALIGN['kRightAligned'], height=33),
         'negative-height': title_record(['Wg'], height=-40),
     }.items():
         write('fuzz_title_text', name, struct.pack('<ii', 640, 360) + record)
-    examples = os.path.join(HERE, '..', 'examples')
-    for name in sorted(os.listdir(examples)):
-        if name.endswith('.json'):
-            with open(os.path.join(examples, name), 'rb') as f:
-                write('fuzz_title_file', name, f.read())
+    # The title files of examples/ are seeds of fuzz_title_file too, and its track and subtitles of
+    # fuzz_title_track: scripts/test takes them from examples/ at every run (example_seeds).
     for name, text in {
         'every-field.json': json.dumps({
             'text': {'lines': ['A', 'b\u00e9\U0001F600'[:3]], 'font': 'DejaVu Sans', 'size': 48, 'bold': False,
                      'italic': True, 'color': '#ffcc00', 'outline': True, 'shadow': {'color': '#000000'},
                      'align': 'right', 'margin': [4, 2], 'title_size': [400, 120]},
-            'effect': {'type': 10, 'duration': 1.5, 'grow': True, 'turn': 'y', 'spin': True, 'zoom_start': 0.25},
+            'effect': {'type': EFFECT['kZoomIn'], 'duration': 1.5, 'grow': True, 'turn': 'y', 'spin': True, 'zoom_start': 0.25},
             'frame': {'size': [640, 360], 'rate': 25}, 'start': [10, 20, 300, 100], 'target': [0, 0, 50, 50],
             'plate': {'envelope': 'wipe-in', 'gradient': 'uniform', 'shadow': 'white', 'color': '#123456',
                       'alpha': 255},
@@ -111,9 +118,6 @@ def main():
         write('fuzz_title_file', name, text.encode('utf-8'))
 
     # The track file and subtitle target: the first byte chooses the reader (0 track, 1 SRT, 2 WebVTT).
-    for reader, name in ((0, 'track.json'), (1, 'subtitles.srt')):
-        with open(os.path.join(examples, name), 'rb') as f:
-            write('fuzz_title_track', name, bytes([reader]) + f.read())
     for name, data in {
         'bom-crlf.srt': b'\x01\xef\xbb\xbf1\r\n00:00:00,000 --> 00:00:01,000\r\n<b>Bold</b> and <font color="red">red</font>\r\n',
         'cues.vtt': b'\x02WEBVTT header\n\nNOTE a note\n\nSTYLE\n::cue { color: red }\n\nid\n00:01.000 --> 00:02.500 '

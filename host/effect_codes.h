@@ -55,6 +55,7 @@ inline constexpr INT32 kWidenLate = 5;  // and every value above: zero width unt
 
 // Values of property_key::kTurnAxis; any other value: no turn.
 namespace turn_axis {
+inline constexpr INT32 kNone = 0;  // and every value without a name
 inline constexpr INT32 kX = 1;
 inline constexpr INT32 kY = 2;
 inline constexpr INT32 kZ = 3;

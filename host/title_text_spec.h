@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "host/title_text_codes.h"
 #include "host/win32_types.h"
 
 constexpr int kTitleLineUnits = 256;
@@ -17,7 +18,7 @@ struct TitleTextSpec {
   INT32 marginY;  // double-resolution pixels
   LOGFONTW font;  // lfHeight in double-resolution pixels
   COLORREF textColor;
-  BYTE alignment;  // 5 centred, 6 right-aligned, anything else left-aligned
+  BYTE alignment;  // a text_alignment value; any other value is left-aligned
   BYTE reserved0[3];
   INT32 shadow;
   COLORREF shadowColor;

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/utf16.h"
+
 namespace vesparo::platform {
 namespace {
 
@@ -35,6 +37,12 @@ MatchedFace Describe(FcPattern* font) {
   face.file = reinterpret_cast<const char*>(file);
   int index = 0;
   if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) face.index = index;
+  FcChar8* family = nullptr;
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+    face.families.emplace_back(reinterpret_cast<const char*>(family));
+  FcCharSet* characters = nullptr;
+  if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) == FcResultMatch && characters != nullptr)
+    face.characters.reset(FcCharSetCopy(characters), FcCharSetDestroy);
   return face;
 }
 
@@ -44,6 +52,16 @@ FontConfiguration::FontConfiguration() : m_config(FcInitLoadConfigAndFonts()) {}
 
 FontConfiguration::~FontConfiguration() {
   if (m_config != nullptr) FcConfigDestroy(m_config);
+}
+
+FaceRequest FaceRequestOf(const LOGFONTW& font) {
+  FaceRequest request;
+  WCHAR face[33] = {};
+  for (int i = 0; i < 32 && font.lfFaceName[i] != 0; ++i) face[i] = font.lfFaceName[i];
+  request.family = Utf16ToUtf8(face);
+  request.weight = font.lfWeight;
+  request.italic = font.lfItalic != 0;
+  return request;
 }
 
 MatchedFace MatchFace(const FontConfiguration& config, const std::string& family, long weight, bool italic) {
@@ -76,6 +94,10 @@ MatchedFace MatchFallbackFace(const FontConfiguration& config, const std::string
     return face;
   }
   return {};
+}
+
+bool HasCharacter(const MatchedFace& face, unsigned character) {
+  return face.characters != nullptr && FcCharSetHasChar(face.characters.get(), character) == FcTrue;
 }
 
 }  // namespace vesparo::platform

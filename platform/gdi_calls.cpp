@@ -7,7 +7,6 @@
 #include <unordered_set>
 
 #include "platform/font_library.h"
-#include "platform/utf16.h"
 #include "platform/win32_gdi.h"
 
 namespace {
@@ -53,11 +52,10 @@ GdiState& State() {
 
 FontRequest RequestOf(const LOGFONTW& font) {
   FontRequest request;
-  WCHAR face[33] = {};
-  for (int i = 0; i < 32 && font.lfFaceName[i] != 0; ++i) face[i] = font.lfFaceName[i];
-  request.family = vesparo::platform::Utf16ToUtf8(face);
-  request.weight = font.lfWeight;
-  request.italic = font.lfItalic != 0;
+  const vesparo::platform::FaceRequest face = vesparo::platform::FaceRequestOf(font);
+  request.family = face.family;
+  request.weight = face.weight;
+  request.italic = face.italic;
   request.height = font.lfHeight;
   request.width = font.lfWidth;
   return request;

@@ -6,6 +6,7 @@
 
 #include "host/colorref.h"
 #include "host/safe_arithmetic.h"
+#include "host/title_text_codes.h"
 #include "text/glyph_passes.h"
 #include "text/glyph_stamps.h"
 #include "text/row_clear.h"
@@ -21,9 +22,6 @@ using vesparo::text::RowClear;
 using vesparo::text::ScreenFont;
 
 namespace {
-
-constexpr UINT kCenter = 5;
-constexpr UINT kRight = 6;
 
 // What the rasteriser derives from the record and the scale once per call.
 struct TitleLayout {
@@ -70,10 +68,10 @@ INT32 AdvanceOf(const ScreenFont& font, WCHAR character) {
 }
 
 INT32 LineStart(const ScreenFont& font, const WCHAR* line, int n, BYTE alignment, INT32 mx, INT32 surfaceWidth) {
-  if (alignment != kCenter && alignment != kRight) return mx;
+  if (alignment != text_alignment::kCentred && alignment != text_alignment::kRightAligned) return mx;
   INT32 sum = 0;  // at most 256 advances of 16 bits: no overflow
   for (int j = 0; j < n; ++j) sum += AdvanceOf(font, line[j]);
-  if (alignment == kRight) return WrapSubInt32(WrapSubInt32(surfaceWidth, sum), mx);
+  if (alignment == text_alignment::kRightAligned) return WrapSubInt32(WrapSubInt32(surfaceWidth, sum), mx);
   return std::max(WrapSubInt32(surfaceWidth, sum) / 2, mx);
 }
 

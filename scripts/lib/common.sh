@@ -1,6 +1,13 @@
-# Shared by the project's scripts: installing Debian packages that are missing, and counting jobs.
+# Shared by the project's scripts: installing Debian packages that are missing, checking the
+# programs the tests need, and counting jobs. Under CI=true what cannot be installed or found is an
+# error; elsewhere a warning says what to install and the run goes on without it.
 
 VESPARO_JOBS=${VESPARO_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# True when the environment says CI=true: there every lane and every test must run.
+under_ci() {
+  [ "${CI:-}" = "true" ]
+}
 
 # Runs a command as root: directly when we are root, through sudo when it works without a prompt.
 as_root() {
@@ -25,7 +32,17 @@ missing_packages() {
   done
 }
 
-# Installs the named packages that are not installed yet.
+# cannot_install PACKAGES...: reports packages that could not be installed. Under CI=true an error
+# (status 1); elsewhere a warning (status 0), and what needs them is skipped or left out.
+cannot_install() {
+  if under_ci; then
+    echo "error: could not install $*: under CI=true every lane needs them" >&2
+    return 1
+  fi
+  echo "warning: could not install $*; run as root or install them by hand (what needs them is skipped)" >&2
+}
+
+# Installs the named packages that are not installed yet; a failure as cannot_install says.
 ensure_packages() {
   local missing
   mapfile -t missing < <(missing_packages "$@")
@@ -34,10 +51,28 @@ ensure_packages() {
   if ! as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >/dev/null 2>&1; then
     as_root apt-get update -q >/dev/null 2>&1 || true
     if ! as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >&2; then
-      echo "warning: could not install ${missing[*]}; run as root or install them by hand" >&2
-      return 1
+      cannot_install "${missing[@]}"
+      return
     fi
   fi
+}
+
+# check_programs PROGRAM=PACKAGE...: the programs must be on PATH. Under CI=true a missing one is an
+# error (status 1) that names it and its Debian package; elsewhere a note names what to install.
+check_programs() {
+  local entry missing=()
+  for entry in "$@"; do
+    command -v "${entry%%=*}" >/dev/null 2>&1 || missing+=("${entry%%=*} (Debian package ${entry#*=})")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local list
+  list=$(printf ', %s' "${missing[@]}")
+  list=${list:2}
+  if under_ci; then
+    echo "error: not on PATH: $list; under CI=true every program the tests use must be there" >&2
+    return 1
+  fi
+  echo "note: not on PATH: $list; the tests that need them are skipped" >&2
 }
 
 # What every build of the project needs on Linux: frei0r.h for the frei0r plug-ins, and a CJK font
@@ -51,8 +86,14 @@ VESPARO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev
 VESPARO_VIDEO_PACKAGES=(ffmpeg melt)
 
 # What the tests of vesparo-render --serve's page need: a headless browser, driven over its
-# DevTools pipe (without it they are skipped).
+# DevTools pipe.
 VESPARO_BROWSER_PACKAGES=(chromium)
+
+# The programs of those packages that the tests run, each with its package, for check_programs.
+VESPARO_TEST_PROGRAMS=(ffmpeg=ffmpeg ffprobe=ffmpeg melt=melt chromium=chromium)
+
+# What the fuzz lane needs: clang and its libFuzzer and sanitizer runtimes.
+VESPARO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # What scripts/bench needs beyond the build: the peers it compares with, Python for its table and
 # /usr/bin/time for the CPU time of the end-to-end comparison.
@@ -65,7 +106,11 @@ VESPARO_BENCH_PACKAGES=(libass-dev ffmpeg python3 time)
 VESPARO_WINDOWS_PACKAGES=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine fonts-liberation
                           xvfb libgl1:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386)
 
-# Installs the Windows lane's packages that are missing; wine32 needs the i386 architecture.
+# The Windows lane's programs that scripts/test starts itself, each with its package.
+VESPARO_WINDOWS_PROGRAMS=(wine=wine Xvfb=xvfb)
+
+# Installs the Windows lane's packages that are missing (wine32 needs the i386 architecture); a
+# failure as cannot_install says.
 ensure_windows_packages() {
   local missing
   mapfile -t missing < <(missing_packages "${VESPARO_WINDOWS_PACKAGES[@]}")
@@ -73,8 +118,9 @@ ensure_windows_packages() {
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     echo "Adding the i386 architecture for wine32" >&2
     if ! as_root dpkg --add-architecture i386 || ! as_root apt-get update -q >/dev/null 2>&1; then
-      echo "warning: could not add the i386 architecture; run as root or install ${missing[*]} by hand" >&2
-      return 1
+      echo "could not add the i386 architecture" >&2
+      cannot_install "${missing[@]}"
+      return
     fi
   fi
   ensure_packages "${missing[@]}"

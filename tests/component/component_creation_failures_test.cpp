@@ -10,6 +10,7 @@
 #include "component/factory.h"
 #include "component/vesparo_object.h"
 #include "framework/device_cell.h"
+#include "host/effect_codes.h"
 #include "tests/doubles/recording_renderer.h"
 #include "tests/support/component_with_doubles.h"
 #include "tests/support/failing_allocation.h"
@@ -47,13 +48,14 @@ TEST(ComponentCreationFailures, DeviceCellThatCannotBeAllocatedMakesEveryEffectF
   auto* renderer = new RecordingRenderer();
   EffectParams params{};
   params.startRect = {10, 10, 100, 50};
-  params.plateStyle = 0x00020301;
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueRight, plate_shadow::kBlack);
   params.plateAlpha = 255;
-  for (INT32 type = -1; type <= 18; ++type) {
+  for (INT32 type = effect_type::kNone; type <= effect_type::kSlideOutRight + 1; ++type) {
     params.effectType = type;
     EXPECT_EQ(vesparo->DrawEffect(50, 100, &params, renderer), E_FAIL) << type;
-    const std::vector<std::string> expected =
-        type == 2 ? std::vector<std::string>{"BeginTitleFrame", "BeginTitleQuads"} : std::vector<std::string>{};
+    const std::vector<std::string> expected = type == effect_type::kFadeInFadeOut
+                                                  ? std::vector<std::string>{"BeginTitleFrame", "BeginTitleQuads"}
+                                                  : std::vector<std::string>{};
     EXPECT_EQ(renderer->Names(), expected) << type;
     renderer->Clear();
   }

@@ -16,9 +16,6 @@
 namespace {
 
 using vesparo::test_doubles::RecordingLayer;
-using vesparo::test_support::LoadedLibrary;
-using vesparo::test_support::PlaceComponent;
-using vesparo::test_support::TempFolder;
 using vesparo::test_support::TitleSpec;
 
 // What GDI answers for one character of a font, asked directly.
@@ -53,18 +50,14 @@ GdiGlyph AskGdi(const LOGFONTW& font, WCHAR character) {
 class ComponentTitle : public ::testing::Test {
  protected:
   void SetUp() override {
-    component = std::make_unique<LoadedLibrary>(PlaceComponent(folder.Path(), "NorvaneManager.DLL"));
-    ASSERT_TRUE(component->Loaded());
-    auto create = component->Proc<DllCreateInstanceFn>("DllCreateInstance");
-    ASSERT_NE(create, nullptr);
-    ASSERT_EQ(create(CLSID_Vesparo, IID_IVesparo, reinterpret_cast<void**>(vesparo.Put())), S_OK);
+    ASSERT_TRUE(component.Loaded());
+    vesparo = component.Create();
+    ASSERT_TRUE(vesparo);
   }
   void TearDown() override {
     vesparo.Reset();
-    component.reset();
   }
-  TempFolder folder;
-  std::unique_ptr<LoadedLibrary> component;
+  vesparo::test_support::PlacedComponent component{"NorvaneManager.DLL"};
   ComPtr<IVesparo> vesparo;
 };
 

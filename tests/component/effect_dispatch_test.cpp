@@ -18,6 +18,7 @@
 #include "effects/text_rotation.h"
 #include "effects/zoom_translate.h"
 #include "framework/scene_coordinates.h"
+#include "host/effect_codes.h"
 #include "tests/doubles/recording_renderer.h"
 #include "tests/support/component_with_doubles.h"
 #include "tests/support/failing_allocation.h"
@@ -64,7 +65,7 @@ class EffectDispatch : public ::testing::Test {
 };
 
 TEST_F(EffectDispatch, DefaultDrawServesEveryTypeWithoutAClassOfItsOwn) {
-  params.plateStyle = 0x00020000;
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   for (INT32 type : {-1, 0, 1, 18, 100, 1000, std::numeric_limits<INT32>::min(), std::numeric_limits<INT32>::max()}) {
     EXPECT_EQ(Frame(type), S_OK) << type;
@@ -82,8 +83,8 @@ TEST_F(EffectDispatch, DefaultDrawServesEveryTypeWithoutAClassOfItsOwn) {
 
 TEST_F(EffectDispatch, EffectReceivesTheDurationMinusOne) {
   // With a target the title's left edge shows the progress.
-  params.properties[0] = {4, 100};
-  params.properties[1] = {1, 50};
+  params.properties[0] = {property_key::kTargetBottom, 100};
+  params.properties[1] = {property_key::kTargetLeft, 50};
   struct Case {
     INT64 time, duration;
     LONG left;  // start 0, target 320: left = 320 × progress
@@ -117,9 +118,9 @@ TEST_F(EffectDispatch, SetFrameSizeReachesOnlyANewEffectObject) {
 }
 
 TEST_F(EffectDispatch, GlyphEffectsDrawOnlyThePlateWithoutGlyphBoxes) {
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
-  for (INT32 type : {3, 12, 13}) {
+  for (INT32 type : {effect_type::kInvidualText, effect_type::kRollUp, effect_type::kRollDown}) {
     EXPECT_EQ(Frame(type), S_OK) << type;
     const auto quads = renderer->Quads();
     ASSERT_EQ(quads.size(), 1u) << type;
@@ -129,55 +130,55 @@ TEST_F(EffectDispatch, GlyphEffectsDrawOnlyThePlateWithoutGlyphBoxes) {
 
 TEST_F(EffectDispatch, RollDownBetweenRollUpFramesMakesFreshObjects) {
   // Without glyph boxes the roll draws its plate, whose right edge tells the object's frame width.
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   const auto plateRight = [this] {
     const auto quads = renderer->Quads();
     return quads.empty() ? std::numeric_limits<float>::quiet_NaN() : quads[0]->colorVertices[1].x;
   };
-  ASSERT_EQ(Frame(12), S_OK);
+  ASSERT_EQ(Frame(effect_type::kRollUp), S_OK);
   EXPECT_EQ(plateRight(), right640);
   ASSERT_EQ(vesparo->SetFrameSize(1280, 360), S_OK);
-  ASSERT_EQ(Frame(12, 60), S_OK);
+  ASSERT_EQ(Frame(effect_type::kRollUp, 60), S_OK);
   EXPECT_EQ(plateRight(), right640) << "consecutive type 12 frames share one object";
-  ASSERT_EQ(Frame(13), S_OK);
+  ASSERT_EQ(Frame(effect_type::kRollDown), S_OK);
   EXPECT_EQ(plateRight(), right1280) << "type 13 gets its own";
   ASSERT_EQ(vesparo->SetFrameSize(640, 360), S_OK);
-  ASSERT_EQ(Frame(12), S_OK);
+  ASSERT_EQ(Frame(effect_type::kRollUp), S_OK);
   EXPECT_EQ(plateRight(), right640) << "and the next type 12 frame a new one";
 }
 
 TEST_F(EffectDispatch, TypesServedByOneClassStillGetAFreshObject) {
   // Both horizontal wide types; at half time neither stretches the title.
-  ASSERT_EQ(Frame(4), S_OK);
+  ASSERT_EQ(Frame(effect_type::kWideIn), S_OK);
   ASSERT_EQ(vesparo->SetFrameSize(1280, 360), S_OK);
-  ASSERT_EQ(Frame(5), S_OK);
+  ASSERT_EQ(Frame(effect_type::kWideOut), S_OK);
   EXPECT_EQ(TitleRight(), right1280);
 }
 
 TEST_F(EffectDispatch, FirstRequestOfTypeMinusOneMakesAnObject) {
-  ASSERT_EQ(Frame(-1), S_OK);
+  ASSERT_EQ(Frame(effect_type::kNone), S_OK);
   EXPECT_EQ(TitleRight(), right640);
   ASSERT_EQ(vesparo->SetFrameSize(1280, 360), S_OK);
-  ASSERT_EQ(Frame(-1), S_OK);
+  ASSERT_EQ(Frame(effect_type::kNone), S_OK);
   EXPECT_EQ(TitleRight(), right640) << "-1 is the remembered type, not a change";
 }
 
 TEST_F(EffectDispatch, MissingArgumentsFailAndLeaveTypeAndObjectAlone) {
-  ASSERT_EQ(Frame(5), S_OK);
+  ASSERT_EQ(Frame(effect_type::kWideOut), S_OK);
   ASSERT_EQ(vesparo->SetFrameSize(1280, 360), S_OK);
-  params.effectType = 6;
+  params.effectType = effect_type::kSpinIn;
   renderer->Clear();
   EXPECT_EQ(vesparo->DrawEffect(50, 100, &params, nullptr), E_FAIL);
   EXPECT_EQ(vesparo->DrawEffect(50, 100, nullptr, renderer), E_FAIL);
   EXPECT_EQ(vesparo->DrawEffect(50, 100, nullptr, nullptr), E_FAIL);
   EXPECT_TRUE(renderer->calls.empty());
-  ASSERT_EQ(Frame(5), S_OK);
+  ASSERT_EQ(Frame(effect_type::kWideOut), S_OK);
   EXPECT_EQ(TitleRight(), right640) << "the type-5 object survived";
 }
 
 TEST_F(EffectDispatch, DeviceFailuresStillGiveSuccessAndLeakNothing) {
-  params.plateStyle = 0x00000101;
+  params.plateStyle = PlateStyle(0, 1, plate_shadow::kBlack);  // kinds 0 and 1 without a name: constant, uniform
   component.device->faults.failVertexBuffers = true;
   EXPECT_EQ(Frame(0), S_OK);
   component.device->faults.failVertexBuffers = false;
@@ -197,10 +198,10 @@ bool SameBytes(const std::vector<Vertex>& a, const std::vector<Vertex>& b) {
 // the duration minus one and the type's bounds.
 TEST_F(EffectDispatch, EachTypeReachesItsOperationWithItsBounds) {
   params.startRect = {100, 50, 400, 150};
-  params.plateStyle = 0x00020301;
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueRight, plate_shadow::kBlack);
   params.plateAlpha = 200;
-  params.properties[0] = {5, 1};
-  params.properties[1] = {9, 50000};
+  params.properties[0] = {property_key::kWipeMode, wipe_mode::kWipeIn};
+  params.properties[1] = {property_key::kZoomStartSize, 50000};
   DeviceCell cell = component.device;
   using Direct = std::function<HRESULT(IEffectRenderer*, INT64)>;
   const auto frame = [&](auto& effect, auto operation, float fi, float fo) -> Direct {
@@ -218,21 +219,25 @@ TEST_F(EffectDispatch, EachTypeReachesItsOperationWithItsBounds) {
     Direct direct;
   };
   const Case cases[] = {
-      {2, frame(fade, &CFadeInFadeOutNormal::Draw, 0.2f, 0.7f)},
-      {4, frame(wide, &CHorizonalWide::DrawWideIn, 0.3f, 0.8f)},
-      {5, frame(wide, &CHorizonalWide::DrawWideOut, 0.2f, 0.7f)},
-      {6, frame(rotation, &CTextRotation::DrawSpinIn, 0.2f, 0.7f)},
-      {7, frame(rotation, &CTextRotation::DrawSpinOut, 0.2f, 0.7f)},
-      {8, [&](IEffectRenderer* r,
-              INT64 t) { return rotation.DrawSquash(1, &cell, t, 99, 0.2f, 0.7f, r, &params, 0.2f, 0.7f); }},
-      {9, [&](IEffectRenderer* r,
-              INT64 t) { return rotation.DrawSquash(0, &cell, t, 99, 0.2f, 0.7f, r, &params, 0.2f, 0.7f); }},
-      {10, frame(zoom, &CZoomTranslate::DrawZoomIn, 0.2f, 0.7f)},
-      {11, frame(zoom, &CZoomTranslate::DrawZoomOut, 0.2f, 0.7f)},
-      {14, frame(slide, &CSlideTitle::DrawSlideInLeft, 0.2f, 0.7f)},
-      {15, frame(slide, &CSlideTitle::DrawSlideInRight, 0.2f, 0.7f)},
-      {16, frame(slide, &CSlideTitle::DrawSlideOutLeft, 0.2f, 0.7f)},
-      {17, frame(slide, &CSlideTitle::DrawSlideOutRight, 0.2f, 0.7f)},
+      {effect_type::kFadeInFadeOut, frame(fade, &CFadeInFadeOutNormal::Draw, 0.2f, 0.7f)},
+      {effect_type::kWideIn, frame(wide, &CHorizonalWide::DrawWideIn, 0.3f, 0.8f)},
+      {effect_type::kWideOut, frame(wide, &CHorizonalWide::DrawWideOut, 0.2f, 0.7f)},
+      {effect_type::kSpinIn, frame(rotation, &CTextRotation::DrawSpinIn, 0.2f, 0.7f)},
+      {effect_type::kSpinOut, frame(rotation, &CTextRotation::DrawSpinOut, 0.2f, 0.7f)},
+      {effect_type::kSquashAbove,
+       [&](IEffectRenderer* r, INT64 t) {
+         return rotation.DrawSquash(1, &cell, t, 99, 0.2f, 0.7f, r, &params, 0.2f, 0.7f);
+       }},
+      {effect_type::kSquashBelow,
+       [&](IEffectRenderer* r, INT64 t) {
+         return rotation.DrawSquash(0, &cell, t, 99, 0.2f, 0.7f, r, &params, 0.2f, 0.7f);
+       }},
+      {effect_type::kZoomIn, frame(zoom, &CZoomTranslate::DrawZoomIn, 0.2f, 0.7f)},
+      {effect_type::kZoomOut, frame(zoom, &CZoomTranslate::DrawZoomOut, 0.2f, 0.7f)},
+      {effect_type::kSlideInLeft, frame(slide, &CSlideTitle::DrawSlideInLeft, 0.2f, 0.7f)},
+      {effect_type::kSlideInRight, frame(slide, &CSlideTitle::DrawSlideInRight, 0.2f, 0.7f)},
+      {effect_type::kSlideOutLeft, frame(slide, &CSlideTitle::DrawSlideOutLeft, 0.2f, 0.7f)},
+      {effect_type::kSlideOutRight, frame(slide, &CSlideTitle::DrawSlideOutRight, 0.2f, 0.7f)},
   };
   auto* direct = new RecordingRenderer();
   for (const Case& c : cases) {
@@ -262,7 +267,7 @@ TEST(EffectDispatchWithoutDevice, QuadsArriveEmptyAndTheFrameSucceeds) {
   ASSERT_TRUE(vesparo);
   auto* renderer = new RecordingRenderer();
   EffectParams params{};
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   EXPECT_EQ(vesparo->DrawEffect(10, 100, &params, renderer), S_OK);
   const auto quads = renderer->Quads();
   ASSERT_EQ(quads.size(), 2u);
@@ -276,9 +281,22 @@ TEST(DispatchTable, RowsCarryTheTitleBoundsOfTheirTypes) {
     INT32 type;
     float textFadeInEnd, textFadeOutStart;
   };
-  const Case cases[] = {{2, 0.2f, 0.7f},  {3, 0.2f, 0.7f},  {4, 0.3f, 0.8f},  {5, 0.2f, 0.7f},  {8, 0.2f, 0.7f},
-                        {11, 0.2f, 0.7f}, {12, 0.2f, 0.8f}, {13, 0.2f, 0.8f}, {14, 0.2f, 0.7f}, {17, 0.2f, 0.7f},
-                        {0, 0.2f, 0.7f},  {1, 0.2f, 0.7f},  {-1, 0.2f, 0.7f}, {18, 0.2f, 0.7f}, {1000, 0.2f, 0.7f}};
+  const Case cases[] = {{effect_type::kFadeInFadeOut, 0.2f, 0.7f},
+                        {effect_type::kInvidualText, 0.2f, 0.7f},
+                        {effect_type::kWideIn, 0.3f, 0.8f},
+                        {effect_type::kWideOut, 0.2f, 0.7f},
+                        {effect_type::kSquashAbove, 0.2f, 0.7f},
+                        {effect_type::kZoomOut, 0.2f, 0.7f},
+                        {effect_type::kRollUp, 0.2f, 0.8f},
+                        {effect_type::kRollDown, 0.2f, 0.8f},
+                        {effect_type::kSlideInLeft, 0.2f, 0.7f},
+                        {effect_type::kSlideOutRight, 0.2f, 0.7f},
+                        // the default row
+                        {0, 0.2f, 0.7f},
+                        {1, 0.2f, 0.7f},
+                        {effect_type::kNone, 0.2f, 0.7f},
+                        {18, 0.2f, 0.7f},
+                        {1000, 0.2f, 0.7f}};
   for (const Case& c : cases) {
     const DispatchRow& row = SelectDispatchRow(c.type);
     EXPECT_EQ(row.textFadeInEnd, c.textFadeInEnd) << c.type;
@@ -286,7 +304,8 @@ TEST(DispatchTable, RowsCarryTheTitleBoundsOfTheirTypes) {
     EXPECT_NE(row.make, nullptr) << c.type;
     EXPECT_NE(row.draw, nullptr) << c.type;
   }
-  for (INT32 type = 2; type <= 17; ++type) EXPECT_EQ(SelectDispatchRow(type).effectType, type);
+  for (INT32 type = effect_type::kFadeInFadeOut; type <= effect_type::kSlideOutRight; ++type)
+    EXPECT_EQ(SelectDispatchRow(type).effectType, type);
   EXPECT_EQ(&SelectDispatchRow(0), &SelectDispatchRow(1000)) << "one default row";
 }
 
@@ -300,7 +319,7 @@ TEST(EffectDispatchOutOfMemory, NewEffectObjectThatCannotBeMadeGivesOutOfMemory)
   IVesparo* vesparo = static_cast<CVesparo*>(object);
   auto* renderer = new RecordingRenderer();
   EffectParams params{};
-  params.effectType = 2;
+  params.effectType = effect_type::kFadeInFadeOut;
   {
     vesparo::test_support::NothrowNewFails failing;
     EXPECT_EQ(vesparo->DrawEffect(10, 100, &params, renderer), E_OUTOFMEMORY);

@@ -172,7 +172,8 @@ TEST_P(EffectFaultInjection, FrameSucceedsWhateverSingleDeviceCallFails) {
   renderer->Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEffectType, EffectFaultInjection, ::testing::Range(-1, 19),
+INSTANTIATE_TEST_SUITE_P(EveryEffectType, EffectFaultInjection,
+                         ::testing::Range(effect_type::kNone, effect_type::kSlideOutRight + 2),
                          [](const ::testing::TestParamInfo<INT32>& type) {
                            return type.param < 0 ? std::string("Minus1") : "Type" + std::to_string(type.param);
                          });

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/com_ptr.h"
+#include "host/effect_codes.h"
 #include "host/vesparo.h"
 #include "platform/win32_gdi.h"
 #include "tests/doubles/recording_layer.h"
@@ -26,9 +27,6 @@ namespace {
 using vesparo::test_doubles::RecordedQuad;
 using vesparo::test_doubles::RecordingLayer;
 using vesparo::test_doubles::RecordingRenderer;
-using vesparo::test_support::LoadedLibrary;
-using vesparo::test_support::PlaceComponent;
-using vesparo::test_support::TempFolder;
 using vesparo::test_support::TitleSpec;
 
 // A rectangle of surface pixels: left, top, right, bottom.
@@ -98,11 +96,9 @@ PixelBox TextureBox(const RecordedQuad& quad, UINT width, UINT height) {
 class GlyphEffectsOnPreparedTitle : public ::testing::Test {
  protected:
   void SetUp() override {
-    component = std::make_unique<LoadedLibrary>(PlaceComponent(folder.Path(), "NorvaneManager.DLL"));
-    ASSERT_TRUE(component->Loaded());
-    auto create = component->Proc<DllCreateInstanceFn>("DllCreateInstance");
-    ASSERT_NE(create, nullptr);
-    ASSERT_EQ(create(CLSID_Vesparo, IID_IVesparo, reinterpret_cast<void**>(vesparo.Put())), S_OK);
+    ASSERT_TRUE(component.Loaded());
+    vesparo = component.Create();
+    ASSERT_TRUE(vesparo);
     ASSERT_EQ(vesparo->SetFrameSize(640, 360), S_OK);
 
     spec.Header().width = 320;
@@ -124,7 +120,6 @@ class GlyphEffectsOnPreparedTitle : public ::testing::Test {
   void TearDown() override {
     layer->ReleaseSurfaces();
     vesparo.Reset();
-    component.reset();
   }
 
   // The texture boxes of the quads of one frame of an effect type, in drawing order.
@@ -166,8 +161,7 @@ class GlyphEffectsOnPreparedTitle : public ::testing::Test {
 
   const std::vector<std::u16string> lines{u"Opening", u"", u"   ", u"Riverside"};
   TitleSpec spec{lines};
-  TempFolder folder;
-  std::unique_ptr<LoadedLibrary> component;
+  vesparo::test_support::PlacedComponent component{"NorvaneManager.DLL"};
   ComPtr<IVesparo> vesparo;
   ComPtr<RecordingLayer> layer = ComPtr<RecordingLayer>::Adopt(new RecordingLayer());
   ComPtr<RecordingRenderer> renderer = ComPtr<RecordingRenderer>::Adopt(new RecordingRenderer());
@@ -189,7 +183,7 @@ TEST_F(GlyphEffectsOnPreparedTitle, TheRollCutsOneLinePerLineWithBoxes) {
   // The second drawn line starts two font heights lower: the empty line took one, the spaces none.
   EXPECT_EQ(lineBoxes[1].top - lineBoxes[0].top, 2 * (lineBoxes[0].bottom - lineBoxes[0].top));
 
-  for (const INT32 type : {12, 13}) {
+  for (const INT32 type : {effect_type::kRollUp, effect_type::kRollDown}) {
     // Halfway through, both lines are inside the frame and clear of the fade bands.
     const std::vector<PixelBox> drawn = DrawnBoxes(type, 50);
     EXPECT_EQ(drawn, lineBoxes) << "type " << type;
@@ -203,7 +197,7 @@ TEST_F(GlyphEffectsOnPreparedTitle, TheRevealCutsOneQuadPerCharacterBox) {
     characterBoxes.insert(characterBoxes.end(), line.begin(), line.end());
   ASSERT_EQ(characterBoxes.size(), 16u);  // "Opening" and "Riverside"
   // Halfway through, every character has been revealed and none has begun to fade.
-  const std::vector<PixelBox> drawn = DrawnBoxes(3, 50);
+  const std::vector<PixelBox> drawn = DrawnBoxes(effect_type::kInvidualText, 50);
   EXPECT_EQ(drawn, characterBoxes);
   ExpectInkInside(drawn);
   // The boxes of a line share their top and follow one another without gaps.

@@ -14,7 +14,7 @@
 
 #include "tests/support/golden_scenes.h"
 #include "tests/support/module_folder.h"
-#include "tools/outputs/png_output.h"
+#include "tools/outputs/png_frame.h"
 #include "tools/title/component_host.h"
 #include "tools/title/files/png_io.h"
 #include "tools/title/files/title_file.h"
@@ -51,7 +51,8 @@ TEST_P(GoldenFrames, MatchTheCommittedFrame) {
       std::filesystem::path(VESPARO_GOLDEN_DIR) / (vesparo::test_support::GoldenName(scene) + ".png");
   const char* update = std::getenv("VESPARO_UPDATE_GOLDENS");
   if (update != nullptr && std::string(update) == "1") {
-    ASSERT_TRUE(vesparo::render::WritePngFrame(golden, 320, 180, *frame, &error)) << error;
+    const vesparo::render::Status failed = vesparo::render::WritePngFrame(golden, 320, 180, *frame);
+    ASSERT_FALSE(failed) << failed->message;
     GTEST_SKIP() << "wrote " << golden;
   }
   vesparo::render::RgbaImage expected;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "host/effect_codes.h"
 #include "tests/d3d9/device_host.h"
 #include "tests/support/title_spec.h"
 
@@ -18,14 +19,14 @@ EffectParams SweepParams(int effectType) {
   EffectParams params{};
   params.effectType = effectType;
   params.startRect = {100, 50, 420, 140};
-  params.plateStyle = 0x00020301;
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueRight, plate_shadow::kBlack);
   params.plateColor = 0x00804020;
   params.plateAlpha = 200;
-  params.properties[0] = {4, 80};
-  params.properties[1] = {1, 10};
-  params.properties[2] = {2, 20};
-  params.properties[3] = {3, 90};
-  params.properties[4] = {5, 3};
+  params.properties[0] = {property_key::kTargetBottom, 80};
+  params.properties[1] = {property_key::kTargetLeft, 10};
+  params.properties[2] = {property_key::kTargetTop, 20};
+  params.properties[3] = {property_key::kTargetRight, 90};
+  params.properties[4] = {property_key::kWipeMode, wipe_mode::kSqueezeIn};
   return params;
 }
 
@@ -45,7 +46,7 @@ TEST(D3d9DeviceLifetime, EveryEffectTypeAndPrepareTitleReturnEveryDeviceObject) 
   const vesparo::test_support::TitleSpec spec = SweepTitle();
   ASSERT_EQ(host.Vesparo()->PrepareTitle(spec.Get(), host.Layer()), S_OK);
   EXPECT_EQ(host.Layer()->Scale(), 2.0f);
-  for (int type = -1; type <= 18; ++type) {
+  for (int type = effect_type::kNone; type <= effect_type::kSlideOutRight + 1; ++type) {
     const EffectParams params = SweepParams(type);
     for (int time : {10, 50, 90}) {
       const std::vector<std::uint8_t>* frame = host.DrawFrame(time, 100, params, &error);
@@ -54,7 +55,7 @@ TEST(D3d9DeviceLifetime, EveryEffectTypeAndPrepareTitleReturnEveryDeviceObject) 
   }
   // Prepared again: the first surface and its texture go when the layer takes the second.
   ASSERT_EQ(host.Vesparo()->PrepareTitle(spec.Get(), host.Layer()), S_OK);
-  EXPECT_NE(host.DrawFrame(50, 100, SweepParams(3), &error), nullptr) << error;
+  EXPECT_NE(host.DrawFrame(50, 100, SweepParams(effect_type::kInvidualText), &error), nullptr) << error;
   EXPECT_GT(ReferenceCount(host.Device()), withComponent) << "the layer holds the surface and its texture";
   host.Layer()->ReleaseSurface();
   EXPECT_EQ(ReferenceCount(host.Device()), withComponent);
@@ -75,7 +76,7 @@ TEST(D3d9DeviceLifetime, TitleWiderThanAnyTextureLeavesNothingBehind) {
   ASSERT_EQ(host.Vesparo()->PrepareTitle(spec.Get(), host.Layer()), S_OK);
   EXPECT_EQ(host.Layer()->SurfaceWidth(), 24000);
   EXPECT_EQ(host.Layer()->Texture(), nullptr);
-  EXPECT_NE(host.DrawFrame(50, 100, SweepParams(2), &error), nullptr) << error;
+  EXPECT_NE(host.DrawFrame(50, 100, SweepParams(effect_type::kFadeInFadeOut), &error), nullptr) << error;
   host.Layer()->ReleaseSurface();
   EXPECT_EQ(ReferenceCount(host.Device()), withComponent);
   EXPECT_EQ(host.Stop(), 0u);

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "host/effect_codes.h"
 #include "tests/d3d9/device_host.h"
 #include "tests/support/title_spec.h"
 #include "tools/title/effect_names.h"
@@ -74,10 +75,10 @@ TEST(D3d9LongRun, TenThousandFramesKeepMemoryFlat) {
     EffectParams params{};
     params.effectType = effect.type;
     params.startRect = {20, 25, 140, 65};
-    params.plateStyle = 0x00020200;  // fade envelope, fading to the right
+    params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueLeft, plate_shadow::kNone);
     params.plateColor = 0x006B3A1C;
     params.plateAlpha = 200;
-    if (effect.wipeMode != 0) params.properties[0] = {5, effect.wipeMode};
+    if (effect.wipeMode != wipe_mode::kFade) params.properties[0] = {property_key::kWipeMode, effect.wipeMode};
     ASSERT_NE(host.DrawFrame(frame % kFramesPerEffect, kFramesPerEffect, params, &error), nullptr)
         << "frame " << frame << ": " << error;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/scene_coordinates.h"
+#include "host/effect_codes.h"
 #include "tests/support/finite_calls.h"
 #include "tests/support/framework_fixture.h"
 
@@ -95,7 +96,7 @@ class CreditRoll : public FrameworkTest {
 };
 
 TEST_F(CreditRoll, CallsTheRendererInItsOrder) {
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   ASSERT_EQ(RollUp(50), S_OK);
   const std::vector<std::string> names = {"BeginTitleFrame",   "BeginTitleQuads", "GetTitleSize",      "GetTitleRegion",
@@ -211,7 +212,7 @@ TEST_F(CreditRoll, LinesAreShiftedByThePlacedRectanglesLeftEdge) {
 }
 
 TEST_F(CreditRoll, PlateScrollsWithTheText) {
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   params.startRect = {100, 20, 540, 120};
   ASSERT_EQ(RollUp(50), S_OK);  // scrollY 80, plate 100 high
@@ -261,13 +262,14 @@ TEST_F(CreditRoll, HalfHeightComesFromTheFirstLineDrawnAndStays) {
 
 TEST_F(CreditRoll, ZoomFollowsThePlacedHeight) {
   params.startRect = {0, 0, 640, 100};
-  params.properties[0] = {1, 0};
-  params.properties[1] = {2, 0};
-  params.properties[2] = {3, 100};
-  params.properties[3] = {4, 100};  // target (0, 0, 640, 360): at 0.5 the placed height is 230
+  params.properties[0] = {property_key::kTargetLeft, 0};
+  params.properties[1] = {property_key::kTargetTop, 0};
+  params.properties[2] = {property_key::kTargetRight, 100};
+  // Target (0, 0, 640, 360): at 0.5 the placed height is 230.
+  params.properties[3] = {property_key::kTargetBottom, 100};
   ASSERT_EQ(RollUp(50), S_OK);
   const auto zoomed = LineWorlds();
-  params.properties[3] = {4, 0};  // no target: zoom 1
+  params.properties[3] = {property_key::kTargetBottom, 0};  // no target: zoom 1
   ASSERT_EQ(RollUp(50), S_OK);
   const auto plain = LineWorlds();
   ASSERT_EQ(zoomed.size(), plain.size());
@@ -287,7 +289,7 @@ TEST_F(CreditRoll, StartRectangleOfNoHeightDrawsWithoutZoom) {
   for (std::size_t i = 0; i < flat.size(); ++i) EXPECT_EQ(std::memcmp(&flat[i], &normal[i], sizeof flat[i]), 0);
   // With a target the placed rectangle grows out of nothing; the zoom stays 1 all the same.
   params.startRect = {0, 50, 640, 50};
-  params.properties[0] = {4, 100};
+  params.properties[0] = {property_key::kTargetBottom, 100};
   ASSERT_EQ(RollUp(50), S_OK);
   EXPECT_TRUE(AllRecordedValuesFinite(*renderer));
   ASSERT_FALSE(LineWorlds().empty());
@@ -376,9 +378,9 @@ TEST_F(CreditRoll, ExtremeNumbersGiveFiniteCallsAndNoUndefinedArithmetic) {
     CCreditTitle roll(c.frameWidth, c.frameHeight, c.scale);
     EffectParams request{};
     request.startRect = c.start;
-    request.plateStyle = 0x00020301;
+    request.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueRight, plate_shadow::kBlack);
     request.plateAlpha = 255;
-    request.properties[0] = {4, 100};
+    request.properties[0] = {property_key::kTargetBottom, 100};
     renderer->Clear();
     renderer->titleWidth = c.surfaceWidth;
     renderer->titleHeight = c.surfaceHeight;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/scene_coordinates.h"
+#include "host/effect_codes.h"
 #include "tests/support/framework_fixture.h"
 
 namespace {
@@ -38,37 +39,37 @@ TEST_F(FadeInFadeOut, WipeModesSetTheQuadWidthTextureExtentAndAlpha) {
   };
   const Case cases[] = {
       // Plain fade: the whole rectangle and texture.
-      {0, 0, 1.0f, 1.0f, 0},
-      {0, 10, 1.0f, 1.0f, 128},
-      {0, 50, 1.0f, 1.0f, 255},
+      {wipe_mode::kFade, 0, 1.0f, 1.0f, 0},
+      {wipe_mode::kFade, 10, 1.0f, 1.0f, 128},
+      {wipe_mode::kFade, 50, 1.0f, 1.0f, 255},
       {-3, 90, 1.0f, 1.0f, 85},
-      // 1, wipe in: the title uncovered from left to right over [0, 0.2].
-      {1, 0, 0.0f, 0.0f, 0},
-      {1, 10, 0.5f, 0.5f, 128},
-      {1, 20, 1.0f, 1.0f, 255},
-      {1, 90, 1.0f, 1.0f, 85},
-      // 2, wipe out: covered from the right over [0.8, 1].
-      {2, 50, 1.0f, 1.0f, 255},
-      {2, 80, 1.0f, 1.0f, 169},
-      {2, 90, 0.50000012f, 0.50000012f, 85},
-      {2, 100, 0.0f, 0.0f, 0},
-      // 3, squeeze in: the whole texture in the growing quad.
-      {3, 0, 0.0f, 1.0f, 0},
-      {3, 10, 0.5f, 1.0f, 128},
-      {3, 30, 1.0f, 1.0f, 255},
-      // 4, squeeze out: the whole texture in the shrinking quad.
-      {4, 70, 1.0f, 1.0f, 255},
-      {4, 90, 0.50000012f, 1.0f, 85},
-      {4, 100, 0.0f, 1.0f, 0},
-      // 5 and above: no width until 0.8, then growing to full width.
-      {5, 10, 0.0f, 1.0f, 128},
+      // Wipe in: the title uncovered from left to right over [0, 0.2].
+      {wipe_mode::kWipeIn, 0, 0.0f, 0.0f, 0},
+      {wipe_mode::kWipeIn, 10, 0.5f, 0.5f, 128},
+      {wipe_mode::kWipeIn, 20, 1.0f, 1.0f, 255},
+      {wipe_mode::kWipeIn, 90, 1.0f, 1.0f, 85},
+      // Wipe out: covered from the right over [0.8, 1].
+      {wipe_mode::kWipeOut, 50, 1.0f, 1.0f, 255},
+      {wipe_mode::kWipeOut, 80, 1.0f, 1.0f, 169},
+      {wipe_mode::kWipeOut, 90, 0.50000012f, 0.50000012f, 85},
+      {wipe_mode::kWipeOut, 100, 0.0f, 0.0f, 0},
+      // Squeeze in: the whole texture in the growing quad.
+      {wipe_mode::kSqueezeIn, 0, 0.0f, 1.0f, 0},
+      {wipe_mode::kSqueezeIn, 10, 0.5f, 1.0f, 128},
+      {wipe_mode::kSqueezeIn, 30, 1.0f, 1.0f, 255},
+      // Squeeze out: the whole texture in the shrinking quad.
+      {wipe_mode::kSqueezeOut, 70, 1.0f, 1.0f, 255},
+      {wipe_mode::kSqueezeOut, 90, 0.50000012f, 1.0f, 85},
+      {wipe_mode::kSqueezeOut, 100, 0.0f, 1.0f, 0},
+      // Widen late, and every mode above it: no width until 0.8, then growing to full width.
+      {wipe_mode::kWidenLate, 10, 0.0f, 1.0f, 128},
       {7, 50, 0.0f, 1.0f, 255},
       {7, 90, 0.49999985f, 1.0f, 85},
       {7, 100, 1.0f, 1.0f, 0},
   };
   const SceneRect whole = PixelRectToScene(params.startRect, size);
   for (const Case& c : cases) {
-    params.properties[0] = {5, c.mode};
+    params.properties[0] = {property_key::kWipeMode, c.mode};
     EXPECT_EQ(Frame(c.time), S_OK) << "mode " << c.mode << " at " << c.time;
     const auto& v = TitleVertices();
     ASSERT_EQ(v.size(), 4u);
@@ -86,27 +87,27 @@ TEST_F(FadeInFadeOut, WipeModesSetTheQuadWidthTextureExtentAndAlpha) {
 }
 
 TEST_F(FadeInFadeOut, HalfWayWipeEndsAtTheFrameCentre) {
-  params.properties[0] = {5, 1};
+  params.properties[0] = {property_key::kWipeMode, wipe_mode::kWipeIn};
   ASSERT_EQ(Frame(10), S_OK);
   EXPECT_EQ(TitleVertices()[1].x, 0.0f);
 }
 
 TEST_F(FadeInFadeOut, FirstPairWithKeyFiveCounts) {
-  params.properties[0] = {7, 1};
-  params.properties[1] = {5, 0};
-  params.properties[2] = {5, 1};
+  params.properties[0] = {property_key::kTurnAxis, turn_axis::kX};
+  params.properties[1] = {property_key::kWipeMode, wipe_mode::kFade};
+  params.properties[2] = {property_key::kWipeMode, wipe_mode::kWipeIn};
   ASSERT_EQ(Frame(10), S_OK);
   EXPECT_EQ(TitleVertices()[1].x, PixelColumnToSceneX(640, size)) << "the plain fade of the first key 5";
-  params.properties[1] = {5, 3};
+  params.properties[1] = {property_key::kWipeMode, wipe_mode::kSqueezeIn};
   ASSERT_EQ(Frame(10), S_OK);
   EXPECT_EQ(TitleVertices()[1].x, 0.0f);
   EXPECT_EQ(TitleVertices()[1].u, 1.0f) << "squeeze, not the wipe of the second key 5";
 }
 
 TEST_F(FadeInFadeOut, PlateThenTitleUnderTheIdentity) {
-  params.plateStyle = 0x00020001;
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kUniform, plate_shadow::kBlack);
   params.plateAlpha = 255;
-  params.properties[0] = {5, 2};
+  params.properties[0] = {property_key::kWipeMode, wipe_mode::kWipeOut};
   ASSERT_EQ(Frame(90), S_OK);
   const std::vector<std::string> names = {"BeginTitleFrame",   "BeginTitleQuads",   "SetWorldTransform",
                                           "DrawQuadBuffer",    "SetWorldTransform", "DrawQuadBuffer",
@@ -125,7 +126,7 @@ TEST_F(FadeInFadeOut, PlateThenTitleUnderTheIdentity) {
 }
 
 TEST_F(FadeInFadeOut, ShortDurationsAreTakenAsOne) {
-  params.properties[0] = {5, 1};
+  params.properties[0] = {property_key::kWipeMode, wipe_mode::kWipeIn};
   for (INT64 duration : {INT64{0}, INT64{-7}}) {
     ASSERT_EQ(Frame(0, duration), S_OK);
     EXPECT_EQ(TitleVertices()[1].x, PixelColumnToSceneX(0, size)) << duration;
@@ -134,33 +135,14 @@ TEST_F(FadeInFadeOut, ShortDurationsAreTakenAsOne) {
   }
 }
 
-TEST_F(FadeInFadeOut, MissingArguments) {
-  EXPECT_EQ(effect.Draw(&cell, 10, 100, 0.2f, 0.7f, nullptr, &params, 0.2f, 0.7f), E_FAIL);
-  EXPECT_EQ(effect.Draw(&cell, 10, 100, 0.2f, 0.7f, renderer, nullptr, 0.2f, 0.7f), E_FAIL);
-  EXPECT_TRUE(renderer->calls.empty());
-  // Without a device cell the frame has begun and the title reports the failure.
-  params.plateStyle = 0x00010000;
-  for (INT32 mode : {0, 1}) {
-    params.properties[0] = {5, mode};
-    renderer->Clear();
-    EXPECT_EQ(effect.Draw(nullptr, 10, 100, 0.2f, 0.7f, renderer, &params, 0.2f, 0.7f), E_FAIL) << mode;
-    EXPECT_EQ(renderer->Names(), (std::vector<std::string>{"BeginTitleFrame", "BeginTitleQuads"})) << mode;
-  }
+// Draw's own refusals, and the frame begun before a missing device cell fails the title, are
+// checked for every dispatch row in tests/component/dispatch_rows_test.cpp.
+TEST_F(FadeInFadeOut, TitleDrawsRefuseMissingArguments) {
   EXPECT_EQ(CFadeInFadeOutNormal::DrawFullTitle(&cell, renderer, nullptr, 255, params.startRect, &params), E_FAIL);
   EXPECT_EQ(
       CFadeInFadeOutNormal::DrawPartialTitle(&cell, renderer, &effect, 255, params.startRect, 1.0f, 1.0f, nullptr),
       E_FAIL);
   EXPECT_EQ(device->counters.buffersCreated, 0);
-}
-
-TEST_F(FadeInFadeOut, FailedQuadsStillReportSuccess) {
-  device->faults.failVertexBuffers = true;
-  renderer->drawResult = E_FAIL;
-  for (INT32 mode : {0, 4}) {
-    params.properties[0] = {5, mode};
-    EXPECT_EQ(Frame(50), S_OK) << mode;
-    EXPECT_EQ(renderer->Quads().back()->record.valid, 0) << mode;
-  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/scene_coordinates.h"
+#include "host/effect_codes.h"
 #include "tests/support/framework_fixture.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST_F(HorizonalWide, StretchedRectanglesInAndOut) {
 }
 
 TEST_F(HorizonalWide, IdentityFirstThenThePlateStretchedWithTheTitle) {
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   ASSERT_EQ(WideIn(0), S_OK);
   const std::vector<std::string> names = {"BeginTitleFrame",   "BeginTitleQuads", "SetWorldTransform",
@@ -96,10 +97,10 @@ TEST_F(HorizonalWide, NarrowStartRectangleNeverStretches) {
 }
 
 TEST_F(HorizonalWide, StretchComesFromTheStartRectangleEvenWhenTheTitleMoves) {
-  params.properties[0] = {1, 0};
-  params.properties[1] = {2, 0};
-  params.properties[2] = {3, 100};
-  params.properties[3] = {4, 100};
+  params.properties[0] = {property_key::kTargetLeft, 0};
+  params.properties[1] = {property_key::kTargetTop, 0};
+  params.properties[2] = {property_key::kTargetRight, 100};
+  params.properties[3] = {property_key::kTargetBottom, 100};
   ASSERT_EQ(WideOut(100), S_OK);  // placed at (0, 0, 640, 360), stretched by 0.6 × 60
   ExpectTitle({-36, 0, 676, 360}, 0, "out at the target");
 }
@@ -115,18 +116,10 @@ TEST_F(HorizonalWide, OnlyAZeroDurationIsTakenAsOne) {
   ExpectTitle({100, 50, 300, 150}, 0, "out at progress -0.25");
 }
 
-TEST_F(HorizonalWide, MissingArgumentsFailBeforeAnyCall) {
-  EXPECT_EQ(effect.DrawWideIn(nullptr, 0, 100, 0.2f, 0.7f, renderer, &params, 0.3f, 0.8f), E_FAIL);
-  EXPECT_EQ(effect.DrawWideOut(&cell, 0, 100, 0.2f, 0.7f, nullptr, &params, 0.2f, 0.7f), E_FAIL);
+// The operations' own refusals are checked for every dispatch row in tests/component/dispatch_rows_test.cpp.
+TEST_F(HorizonalWide, SharedDrawRefusesMissingParamsBeforeAnyCall) {
   EXPECT_EQ(effect.DrawWide(1, &cell, 0.0f, 0.2f, 0.7f, 0.3f, 0.8f, renderer, nullptr), E_FAIL);
   EXPECT_TRUE(renderer->calls.empty());
-}
-
-TEST_F(HorizonalWide, FailedQuadsStillReportSuccess) {
-  device->faults.failVertexBuffers = true;
-  renderer->drawResult = E_FAIL;
-  EXPECT_EQ(WideIn(10), S_OK);
-  EXPECT_EQ(renderer->Quads().back()->record.valid, 0);
 }
 
 }  // namespace

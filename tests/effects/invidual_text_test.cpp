@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/scene_coordinates.h"
+#include "host/effect_codes.h"
 #include "tests/support/finite_calls.h"
 #include "tests/support/framework_fixture.h"
 
@@ -47,7 +48,7 @@ class CharacterReveal : public FrameworkTest {
 };
 
 TEST_F(CharacterReveal, CallsTheRendererInItsOrder) {
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   ASSERT_EQ(Frame(9), S_OK);
   const std::vector<std::string> names = {"GetTitleSize",      "GetTitleRegion", "BeginTitleFrame",   "BeginTitleQuads",
@@ -174,7 +175,7 @@ TEST_F(CharacterReveal, CharactersTurnAboutTheChosenAxisDuringTheFirstFifth) {
 }
 
 TEST_F(CharacterReveal, SpinTurnsTheTitleAndItsPlateAboutTheFrameCentre) {
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   ASSERT_EQ(Frame(25), S_OK);
   const auto still = CharacterWorlds();
@@ -255,7 +256,7 @@ TEST_F(CharacterReveal, HalfHeightIsTakenAfreshFromEachCharacterAtTimeZero) {
 
 TEST_F(CharacterReveal, EmptyListAndMissingArguments) {
   boxes.clear();
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   ASSERT_EQ(Frame(50), S_OK);
   EXPECT_EQ(renderer->Quads().size(), 1u) << "the plate alone";
   renderer->Clear();
@@ -306,10 +307,10 @@ TEST_F(CharacterReveal, ExtremeNumbersGiveFiniteCallsAndNoUndefinedArithmetic) {
     CInvidualText reveal(c.frameWidth, c.frameHeight, c.scale);
     EffectParams request{};
     request.startRect = {kMin32, kMin32, kMax32, kMax32};
-    request.properties[0] = {4, 100};
-    request.properties[1] = {6, 1};
-    request.properties[2] = {7, 3};
-    request.properties[3] = {8, 1};
+    request.properties[0] = {property_key::kTargetBottom, 100};
+    request.properties[1] = {property_key::kGrow, 1};
+    request.properties[2] = {property_key::kTurnAxis, turn_axis::kZ};
+    request.properties[3] = {property_key::kSpin, 1};
     renderer->Clear();
     renderer->titleWidth = c.surfaceWidth;
     renderer->titleHeight = c.surfaceHeight;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/scene_coordinates.h"
+#include "host/effect_codes.h"
 #include "tests/support/framework_fixture.h"
 
 namespace {
@@ -22,7 +23,8 @@ class SlideTitle : public FrameworkTest {
   void SetUp() override {
     FrameworkTest::SetUp();
     params.startRect = {100, 50, 400, 150};
-    params.plateStyle = 0x00010000;  // a constant plate shows the rectangle passed on
+    // A constant plate shows the rectangle passed on.
+    params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
     params.plateAlpha = 255;
     renderer->titleWidth = 1280;  // 640 output pixels at scale 2
     renderer->titleHeight = 200;
@@ -139,24 +141,6 @@ TEST_F(SlideTitle, ShortDurationsAreTakenAsOne) {
     ASSERT_EQ(Frame(&CSlideTitle::DrawSlideOutLeft, 1, duration), S_OK);
     EXPECT_EQ(PlateLeft(), PixelColumnToSceneX(-640, size)) << duration;
   }
-}
-
-TEST_F(SlideTitle, MissingArgumentsFailBeforeAnyCall) {
-  for (SlideOperation operation : {&CSlideTitle::DrawSlideInLeft, &CSlideTitle::DrawSlideInRight,
-                                   &CSlideTitle::DrawSlideOutLeft, &CSlideTitle::DrawSlideOutRight}) {
-    EXPECT_EQ((effect.*operation)(nullptr, 0, 100, 0.2f, 0.7f, renderer, &params, 0.2f, 0.7f), E_FAIL);
-    EXPECT_EQ((effect.*operation)(&cell, 0, 100, 0.2f, 0.7f, nullptr, &params, 0.2f, 0.7f), E_FAIL);
-    EXPECT_EQ((effect.*operation)(&cell, 0, 100, 0.2f, 0.7f, renderer, nullptr, 0.2f, 0.7f), E_FAIL);
-  }
-  EXPECT_TRUE(renderer->calls.empty());
-  EXPECT_EQ(device->counters.buffersCreated, 0);
-}
-
-TEST_F(SlideTitle, FailedQuadsStillReportSuccess) {
-  device->faults.failBufferLocks = true;
-  renderer->drawResult = E_FAIL;
-  EXPECT_EQ(Frame(&CSlideTitle::DrawSlideInLeft, 10), S_OK);
-  for (const auto* quad : renderer->Quads()) EXPECT_EQ(quad->record.valid, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/scene_coordinates.h"
+#include "host/effect_codes.h"
 #include "tests/support/framework_fixture.h"
 
 namespace {
@@ -153,18 +154,16 @@ TEST_F(TextRotation, HoldFramesOfAllThreeOperationsAreEqual) {
   }
 }
 
-TEST_F(TextRotation, PlateIsDrawnFirstAndNeverTurns) {
-  params.plateStyle = 0x00020000;
+// That the plate never turns and keeps its own envelope holds for every dispatch row
+// (tests/component/dispatch_rows_test.cpp).
+TEST_F(TextRotation, CallsTheRendererInItsOrder) {
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   ASSERT_EQ(SpinIn(1000), S_OK);
   const std::vector<std::string> names = {"BeginTitleFrame", "BeginTitleQuads",   "SetWorldTransform",
                                           "DrawQuadBuffer",  "SetWorldTransform", "GetTitleTexCoords",
                                           "DrawQuadBuffer"};
-  ASSERT_EQ(renderer->Names(), names);
-  D3DXMATRIX identity;
-  D3DXMatrixTranslation(&identity, 0, 0, 0);
-  EXPECT_TRUE(Same(renderer->QuadWorlds()[0], identity));
-  EXPECT_EQ(renderer->Quads()[0]->colorVertices[0].diffuse >> 24, 127u) << "the plate's own envelope";
+  EXPECT_EQ(renderer->Names(), names);
 }
 
 TEST_F(TextRotation, ShortDurationsAreTakenAsOne) {
@@ -174,21 +173,6 @@ TEST_F(TextRotation, ShortDurationsAreTakenAsOne) {
     EXPECT_EQ(TitleAlpha(), 0u) << "progress 1: the end of the fall";
     EXPECT_TRUE(Same(TitleWorld(), Expected(h, h, 0.0, cy)));
   }
-}
-
-TEST_F(TextRotation, MissingArgumentsFailBeforeAnyCall) {
-  EXPECT_EQ(effect.DrawSpinIn(nullptr, 0, 100, 0.2f, 0.7f, renderer, &params, 0.2f, 0.7f), E_FAIL);
-  EXPECT_EQ(effect.DrawSpinOut(&cell, 0, 100, 0.2f, 0.7f, nullptr, &params, 0.2f, 0.7f), E_FAIL);
-  EXPECT_EQ(effect.DrawSquash(1, &cell, 0, 100, 0.2f, 0.7f, renderer, nullptr, 0.2f, 0.7f), E_FAIL);
-  EXPECT_EQ(effect.DrawSquash(0, nullptr, 0, 100, 0.2f, 0.7f, renderer, &params, 0.2f, 0.7f), E_FAIL);
-  EXPECT_TRUE(renderer->calls.empty());
-}
-
-TEST_F(TextRotation, FailedQuadsStillReportSuccess) {
-  device->faults.failVertexBuffers = true;
-  renderer->drawResult = E_FAIL;
-  EXPECT_EQ(SpinIn(1000), S_OK);
-  EXPECT_EQ(renderer->Quads().back()->record.valid, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/scene_coordinates.h"
+#include "host/effect_codes.h"
 #include "tests/support/framework_fixture.h"
 
 namespace {
@@ -59,14 +60,14 @@ TEST_F(ZoomTranslate, StartSizeOvershootAndSettle) {
       {"default, fall at full size", 0, 8500, 1.0, 127},
       {"key 9 = 0 reads as the default", 0, 1000, 0.35 + (128 / 255.0) * 0.85, 128},
       {"key 9 negative reads as the default", -5, 1000, 0.35 + (128 / 255.0) * 0.85, 128},
-      {"key 9 = 100000 starts at full size", 100000, 1000, 1.0 + (128 / 255.0) * 0.2, 128},
-      {"key 9 = 100000 overshoots", 100000, 1995, 1.2, 255},
-      {"key 9 = 200000 shrinks from twice its size", 200000, 10, 2.0 - (1 / 255.0) * 0.8, 1},
-      {"key 9 = 200000 at 1.2", 200000, 1995, 1.2, 255},
-      {"key 9 = 200000 settles", 200000, 3000, 1.0, 255},
+      {"key 9 = 100000 starts at full size", kZoomSizeUnit, 1000, 1.0 + (128 / 255.0) * 0.2, 128},
+      {"key 9 = 100000 overshoots", kZoomSizeUnit, 1995, 1.2, 255},
+      {"key 9 = 200000 shrinks from twice its size", 2 * kZoomSizeUnit, 10, 2.0 - (1 / 255.0) * 0.8, 1},
+      {"key 9 = 200000 at 1.2", 2 * kZoomSizeUnit, 1995, 1.2, 255},
+      {"key 9 = 200000 settles", 2 * kZoomSizeUnit, 3000, 1.0, 255},
   };
   for (const Case& c : cases) {
-    params.properties[0] = {c.key9 == 0 ? 0 : 9, c.key9};
+    params.properties[0] = {c.key9 == 0 ? 0 : property_key::kZoomStartSize, c.key9};
     ASSERT_EQ(ZoomIn(c.time), S_OK) << c.name;
     EXPECT_NEAR(Factor(), c.factor, 2e-6) << c.name;
     EXPECT_EQ(TitleWorld().m[1][1], TitleWorld().m[0][0]) << c.name;
@@ -105,10 +106,10 @@ TEST_F(ZoomTranslate, SettleRateIsTheSinglePrecisionConstantExactly) {
 }
 
 TEST_F(ZoomTranslate, TitleIsCentredOnThePlacedRectangle) {
-  params.properties[0] = {4, 80};
-  params.properties[1] = {1, 10};
-  params.properties[2] = {2, 20};
-  params.properties[3] = {3, 90};
+  params.properties[0] = {property_key::kTargetBottom, 80};
+  params.properties[1] = {property_key::kTargetLeft, 10};
+  params.properties[2] = {property_key::kTargetTop, 20};
+  params.properties[3] = {property_key::kTargetRight, 90};
   ASSERT_EQ(ZoomIn(10000), S_OK);  // at the target (64, 72, 576, 288)
   const SceneRect target = PixelRectToScene({64, 72, 576, 288}, size);
   const D3DXMATRIX world = TitleWorld();
@@ -153,37 +154,24 @@ TEST_F(ZoomTranslate, ShortDurationsAreTakenAsOne) {
   }
 }
 
-TEST_F(ZoomTranslate, PlateUsesItsOwnBoundsAndNeverTurns) {
-  params.plateStyle = 0x00020000;
+// That the plate never turns and keeps its own envelope holds for every dispatch row
+// (tests/component/dispatch_rows_test.cpp).
+TEST_F(ZoomTranslate, PlateUsesItsOwnBounds) {
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateAlpha = 255;
   ASSERT_EQ(ZoomIn(1000), S_OK);
   const std::vector<std::string> names = {"BeginTitleFrame", "BeginTitleQuads",   "SetWorldTransform",
                                           "DrawQuadBuffer",  "SetWorldTransform", "GetTitleTexCoords",
                                           "DrawQuadBuffer"};
   ASSERT_EQ(renderer->Names(), names);
-  D3DXMATRIX identity;
-  D3DXMatrixTranslation(&identity, 0, 0, 0);
-  EXPECT_EQ(std::memcmp(&renderer->QuadWorlds()[0], &identity, sizeof identity), 0);
   const auto& plate = renderer->Quads()[0]->colorVertices;
-  EXPECT_EQ(plate[0].diffuse >> 24, 127u);
   EXPECT_EQ(plate[0].x, scene.left);
   EXPECT_EQ(plate[3].y, scene.bottom);
 }
 
-TEST_F(ZoomTranslate, MissingArgumentsFailBeforeAnyCall) {
-  EXPECT_EQ(effect.DrawZoomIn(nullptr, 0, 100, 0.2f, 0.7f, renderer, &params, 0.2f, 0.7f), E_FAIL);
-  EXPECT_EQ(effect.DrawZoomIn(&cell, 0, 100, 0.2f, 0.7f, nullptr, &params, 0.2f, 0.7f), E_FAIL);
-  EXPECT_EQ(effect.DrawZoomOut(&cell, 0, 100, 0.2f, 0.7f, renderer, nullptr, 0.2f, 0.7f), E_FAIL);
-  EXPECT_EQ(effect.DrawZoomOut(nullptr, 0, 100, 0.2f, 0.7f, renderer, &params, 0.2f, 0.7f), E_FAIL);
-  EXPECT_TRUE(renderer->calls.empty());
+// The operations' own refusals are checked for every dispatch row in tests/component/dispatch_rows_test.cpp.
+TEST_F(ZoomTranslate, SharedDrawRefusesAMissingRenderer) {
   EXPECT_EQ(effect.DrawZoom(0.5f, &cell, 0.2f, 0.7f, nullptr, &params, 0.2f, 0.7f), E_FAIL);
-}
-
-TEST_F(ZoomTranslate, FailedQuadsStillReportSuccess) {
-  device->faults.failBufferLocks = true;
-  renderer->drawResult = E_FAIL;
-  EXPECT_EQ(ZoomIn(1000), S_OK);
-  EXPECT_EQ(renderer->Quads().back()->record.valid, 0);
 }
 
 }  // namespace

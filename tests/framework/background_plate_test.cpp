@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/scene_coordinates.h"
+#include "host/effect_codes.h"
 #include "tests/support/framework_fixture.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST(PlateCornerColors, OnlyTheLowEightBitsOfTheAlphaAndOfItsSixteenthReachTheCo
 class DrawPlateTest : public FrameworkTest {
  protected:
   DrawPlateTest() {
-    params.plateStyle = 0x00000301;
+    params.plateStyle = PlateStyle(0, plate_gradient::kOpaqueRight, plate_shadow::kBlack);  // envelope 0: constant
     params.plateColor = 0x000000FF;
     params.plateAlpha = 255;
   }
@@ -150,7 +151,7 @@ TEST_F(DrawPlateTest, GradientPlateWithBlackShadowTenPixelsRightAndDown) {
 }
 
 TEST_F(DrawPlateTest, WhiteShadowIgnoresAlphaAndGradient) {
-  params.plateStyle = 0x00020402;  // fade, gradient 4, white shadow
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueTop, plate_shadow::kWhite);
   EXPECT_EQ(Plate(0.0f), S_OK);
   const auto quads = renderer->Quads();
   ASSERT_EQ(quads.size(), 2u);
@@ -161,14 +162,14 @@ TEST_F(DrawPlateTest, WhiteShadowIgnoresAlphaAndGradient) {
 TEST_F(DrawPlateTest, OnlyShadowKindsOneAndTwoDrawAShadow) {
   for (UINT32 shadow : {0u, 3u, 0xFFu}) {
     renderer->Clear();
-    params.plateStyle = 0x00010000u | shadow;
+    params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, shadow);
     EXPECT_EQ(Plate(0.5f), S_OK);
     EXPECT_EQ(renderer->Quads().size(), 1u) << shadow;
   }
 }
 
 TEST_F(DrawPlateTest, WipeNarrowsShadowAndPlateFromTheRight) {
-  params.plateStyle = 0x00040001;  // wipe in, black shadow
+  params.plateStyle = PlateStyle(plate_envelope::kWipeInFadeOut, plate_gradient::kUniform, plate_shadow::kBlack);
   EXPECT_EQ(Plate(0.1f), S_OK);
   const auto quads = renderer->Quads();
   ASSERT_EQ(quads.size(), 2u);
@@ -184,7 +185,7 @@ TEST_F(DrawPlateTest, WipeNarrowsShadowAndPlateFromTheRight) {
 }
 
 TEST_F(DrawPlateTest, PastTheEndThePlateIsTransparentNotFlashingBack) {
-  params.plateStyle = 0x00020000;
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kUniform, plate_shadow::kNone);
   EXPECT_EQ(Plate(1.01f), S_OK);
   EXPECT_EQ(Plate(1.5f), S_OK);
   for (const auto* quad : renderer->Quads())
@@ -194,7 +195,7 @@ TEST_F(DrawPlateTest, PastTheEndThePlateIsTransparentNotFlashingBack) {
 // The host's alpha is not validated: out of range, its low 8 bits reach the corners at the hold, and
 // past the end the plate is still gone.
 TEST_F(DrawPlateTest, HostAlphaOutOfRangeReachesTheCornersAsItIs) {
-  params.plateStyle = 0x00020200;  // fade in and out, opaque left, faint right
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueLeft, plate_shadow::kNone);
   params.plateAlpha = 300;
   struct Case {
     float progress;
@@ -213,7 +214,7 @@ TEST_F(DrawPlateTest, HostAlphaOutOfRangeReachesTheCornersAsItIs) {
 
 // A turn far past the end still gives a rotation: every element within [-1, 1].
 TEST_F(DrawPlateTest, TurnOfAnyProgressIsARotation) {
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   for (const float progress : {1e6f, 1e18f, -9.2e18f}) {  // as far as 64-bit times reach
     renderer->Clear();
     EXPECT_EQ(Plate(progress, 1), S_OK);
@@ -229,7 +230,7 @@ TEST_F(DrawPlateTest, TurnOfAnyProgressIsARotation) {
 }
 
 TEST_F(DrawPlateTest, TurnRotatesThePlateAboutTheFrameCentreButNotTheShadow) {
-  params.plateStyle = 0x00000001;
+  params.plateStyle = PlateStyle(0, plate_gradient::kUniform, plate_shadow::kBlack);  // envelope 0: constant
   struct Case {
     float progress;
     float cosine, sine;
@@ -255,7 +256,7 @@ TEST_F(DrawPlateTest, TurnRotatesThePlateAboutTheFrameCentreButNotTheShadow) {
 }
 
 TEST_F(DrawPlateTest, TurnUsesTheRotationOfTwoPiTimesProgress) {
-  params.plateStyle = 0x00010000;
+  params.plateStyle = PlateStyle(plate_envelope::kConstant, plate_gradient::kUniform, plate_shadow::kNone);
   EXPECT_EQ(Plate(0.3f, 1), S_OK);
   D3DXMATRIX expected;
   D3DXMatrixRotationZ(&expected, static_cast<float>(2.0 * 3.14159265358979323846 * 0.3f));
@@ -267,7 +268,7 @@ TEST_F(DrawPlateTest, TurnUsesTheRotationOfTwoPiTimesProgress) {
 TEST_F(DrawPlateTest, StyleZeroAndMissingArgumentsDrawNothing) {
   params.plateStyle = 0;
   EXPECT_EQ(Plate(0.5f), E_FAIL);
-  params.plateStyle = 0x00020301;
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kOpaqueRight, plate_shadow::kBlack);
   DeviceCell empty = nullptr;
   EXPECT_EQ(DrawPlate(nullptr, &size, &cell, 0.2f, 0.7f, 0.5f, &params, rect, 0), E_POINTER);
   EXPECT_EQ(DrawPlate(renderer, nullptr, &cell, 0.2f, 0.7f, 0.5f, &params, rect, 0), E_POINTER);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/scene_coordinates.h"
+#include "host/effect_codes.h"
 #include "tests/support/framework_fixture.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST_F(DefaultDraw, WithoutPlateDrawsTheOpaqueTitleOverTheStartRectangle) {
 }
 
 TEST_F(DefaultDraw, PlateFollowsItsEnvelopeWhileTheTitleStaysOpaque) {
-  params.plateStyle = 0x00020000;
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInOut, plate_gradient::kUniform, plate_shadow::kNone);
   params.plateColor = 0x00FF0000;  // blue
   params.plateAlpha = 255;
   struct Case {
@@ -67,10 +68,10 @@ TEST_F(DefaultDraw, PlateFollowsItsEnvelopeWhileTheTitleStaysOpaque) {
 }
 
 TEST_F(DefaultDraw, TitleMovesToTheTargetOverTheEffect) {
-  params.properties[0] = {4, 80};
-  params.properties[1] = {1, 10};
-  params.properties[2] = {2, 20};
-  params.properties[3] = {3, 90};
+  params.properties[0] = {property_key::kTargetBottom, 80};
+  params.properties[1] = {property_key::kTargetLeft, 10};
+  params.properties[2] = {property_key::kTargetTop, 20};
+  params.properties[3] = {property_key::kTargetRight, 90};
   EXPECT_EQ(Frame(99, 99), S_OK);
   const auto& v = renderer->Quads()[0]->titleVertices;
   const SceneRect target = PixelRectToScene({64, 72, 576, 288}, size);
@@ -81,8 +82,8 @@ TEST_F(DefaultDraw, TitleMovesToTheTargetOverTheEffect) {
 }
 
 TEST_F(DefaultDraw, ShortDurationsAreTakenAsOne) {
-  params.properties[0] = {4, 80};
-  params.properties[1] = {1, 10};
+  params.properties[0] = {property_key::kTargetBottom, 80};
+  params.properties[1] = {property_key::kTargetLeft, 10};
   for (INT64 duration : {INT64{0}, INT64{-5}, INT64{1}}) {
     renderer->Clear();
     EXPECT_EQ(Frame(1, duration), S_OK);
@@ -100,7 +101,7 @@ TEST_F(DefaultDraw, MissingArgumentsFailBeforeAnyCall) {
 }
 
 TEST_F(DefaultDraw, FailedBuildsStillReportSuccess) {
-  params.plateStyle = 0x00000101;
+  params.plateStyle = PlateStyle(0, 1, plate_shadow::kBlack);  // kinds 0 and 1 without a name: constant, uniform
   device->faults.failBufferLocks = true;
   renderer->drawResult = E_FAIL;
   EXPECT_EQ(Frame(50, 99), S_OK);
@@ -110,9 +111,9 @@ TEST_F(DefaultDraw, FailedBuildsStillReportSuccess) {
 }
 
 TEST_F(DefaultDraw, SameArgumentsGiveTheSameCalls) {
-  params.plateStyle = 0x00050302;
+  params.plateStyle = PlateStyle(plate_envelope::kFadeInWipeOut, plate_gradient::kOpaqueRight, plate_shadow::kWhite);
   params.plateAlpha = 200;
-  params.properties[0] = {4, 80};
+  params.properties[0] = {property_key::kTargetBottom, 80};
   EXPECT_EQ(Frame(77, 99), S_OK);
   auto first = renderer->calls;
   renderer->Clear();

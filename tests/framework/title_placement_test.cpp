@@ -7,8 +7,15 @@
 #include <utility>
 
 #include "framework/base_title.h"
+#include "host/effect_codes.h"
 
 namespace {
+
+// The target keys, short for the tables below.
+constexpr INT32 kLeft = property_key::kTargetLeft;
+constexpr INT32 kTop = property_key::kTargetTop;
+constexpr INT32 kRight = property_key::kTargetRight;
+constexpr INT32 kBottom = property_key::kTargetBottom;
 
 EffectParams WithProperties(std::initializer_list<std::pair<INT32, INT32>> pairs) {
   EffectParams params{};
@@ -18,6 +25,7 @@ EffectParams WithProperties(std::initializer_list<std::pair<INT32, INT32>> pairs
   return params;
 }
 
+// FindProperty knows no key by its meaning: any numbers serve.
 TEST(FindProperty, ScansFromTheStartingPairAndReportsWhereItStopped) {
   const EffectParams params = WithProperties({{5, 1}, {9, 2}, {5, 3}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {7, 4}});
   struct Case {
@@ -45,25 +53,51 @@ TEST(PlaceTitleRect, FollowsTheStartRectangleToThePercentTarget) {
     RECT expected;
   };
   const Case cases[] = {
-      {"no target: key 4 absent", WithProperties({{1, 10}, {2, 20}, {3, 90}}), 0.5f, {100, 50, 300, 150}},
-      {"no target: key 4 is 0", WithProperties({{1, 10}, {2, 20}, {3, 90}, {4, 0}}), 0.5f, {100, 50, 300, 150}},
-      {"progress 0", WithProperties({{1, 10}, {2, 20}, {3, 90}, {4, 80}}), 0.0f, {100, 50, 300, 150}},
-      {"progress 0.3 truncates", WithProperties({{1, 10}, {2, 20}, {3, 90}, {4, 80}}), 0.3f, {89, 56, 382, 191}},
-      {"progress 0.5", WithProperties({{1, 10}, {2, 20}, {3, 90}, {4, 80}}), 0.5f, {82, 61, 438, 219}},
-      {"progress 1", WithProperties({{1, 10}, {2, 20}, {3, 90}, {4, 80}}), 1.0f, {64, 72, 576, 288}},
-      {"key 4 first", WithProperties({{4, 80}, {1, 10}, {2, 20}, {3, 90}}), 1.0f, {64, 72, 576, 288}},
+      {"no target: no bottom key", WithProperties({{kLeft, 10}, {kTop, 20}, {kRight, 90}}), 0.5f, {100, 50, 300, 150}},
+      {"no target: bottom key 0",
+       WithProperties({{kLeft, 10}, {kTop, 20}, {kRight, 90}, {kBottom, 0}}),
+       0.5f,
+       {100, 50, 300, 150}},
+      {"progress 0", WithProperties({{kLeft, 10}, {kTop, 20}, {kRight, 90}, {kBottom, 80}}), 0.0f, {100, 50, 300, 150}},
+      {"progress 0.3 truncates",
+       WithProperties({{kLeft, 10}, {kTop, 20}, {kRight, 90}, {kBottom, 80}}),
+       0.3f,
+       {89, 56, 382, 191}},
+      {"progress 0.5",
+       WithProperties({{kLeft, 10}, {kTop, 20}, {kRight, 90}, {kBottom, 80}}),
+       0.5f,
+       {82, 61, 438, 219}},
+      {"progress 1", WithProperties({{kLeft, 10}, {kTop, 20}, {kRight, 90}, {kBottom, 80}}), 1.0f, {64, 72, 576, 288}},
+      {"bottom key first",
+       WithProperties({{kBottom, 80}, {kLeft, 10}, {kTop, 20}, {kRight, 90}}),
+       1.0f,
+       {64, 72, 576, 288}},
       {"other keys between",
-       WithProperties({{1, 10}, {5, 3}, {2, 20}, {9, 1}, {3, 90}, {4, 80}}),
+       WithProperties({{kLeft, 10},
+                       {property_key::kWipeMode, 3},
+                       {kTop, 20},
+                       {property_key::kZoomStartSize, 1},
+                       {kRight, 90},
+                       {kBottom, 80}}),
        1.0f,
        {64, 72, 576, 288}},
-      {"keys 4, 3, 2, 1", WithProperties({{4, 80}, {3, 90}, {2, 20}, {1, 10}}), 1.0f, {64, 0, 0, 288}},
-      {"keys 4, 3, 2, 1 at 0.5", WithProperties({{4, 80}, {3, 90}, {2, 20}, {1, 10}}), 0.5f, {82, 25, 150, 219}},
-      {"key 1 absent", WithProperties({{2, 20}, {3, 90}, {4, 80}}), 1.0f, {0, 0, 0, 288}},
+      {"keys bottom, right, top, left",
+       WithProperties({{kBottom, 80}, {kRight, 90}, {kTop, 20}, {kLeft, 10}}),
+       1.0f,
+       {64, 0, 0, 288}},
+      {"keys bottom, right, top, left at 0.5",
+       WithProperties({{kBottom, 80}, {kRight, 90}, {kTop, 20}, {kLeft, 10}}),
+       0.5f,
+       {82, 25, 150, 219}},
+      {"no left key", WithProperties({{kTop, 20}, {kRight, 90}, {kBottom, 80}}), 1.0f, {0, 0, 0, 288}},
       {"key stored twice: first wins",
-       WithProperties({{1, 10}, {1, 50}, {2, 20}, {3, 90}, {4, 80}}),
+       WithProperties({{kLeft, 10}, {kLeft, 50}, {kTop, 20}, {kRight, 90}, {kBottom, 80}}),
        1.0f,
        {64, 72, 576, 288}},
-      {"progress past 1 extrapolates", WithProperties({{1, 10}, {2, 20}, {3, 90}, {4, 80}}), 2.0f, {28, 94, 852, 426}},
+      {"progress past 1 extrapolates",
+       WithProperties({{kLeft, 10}, {kTop, 20}, {kRight, 90}, {kBottom, 80}}),
+       2.0f,
+       {28, 94, 852, 426}},
   };
   for (const Case& c : cases) {
     const RECT r = PlaceTitleRect(&effect, c.progress, c.params.startRect, &c.params);
@@ -76,7 +110,7 @@ TEST(PlaceTitleRect, FollowsTheStartRectangleToThePercentTarget) {
 
 TEST(PlaceTitleRect, NegativeEdgesTruncateTowardZero) {
   const CBaseTitle effect(640, 360, 2.0f);
-  EffectParams params = WithProperties({{1, 0}, {2, 0}, {3, 0}, {4, 1}});
+  EffectParams params = WithProperties({{kLeft, 0}, {kTop, 0}, {kRight, 0}, {kBottom, 1}});
   params.startRect = {-10, -10, -10, -10};
   const RECT r = PlaceTitleRect(&effect, 0.45f, params.startRect, &params);
   EXPECT_EQ(r.left, -5);
@@ -84,10 +118,10 @@ TEST(PlaceTitleRect, NegativeEdgesTruncateTowardZero) {
 }
 
 TEST(PlaceTitleRect, OnlyEightPairsExist) {
-  // Key 4 right after the eighth pair (where the plate style lies) is never read.
+  // The bottom key right after the eighth pair (where the plate style lies) is never read.
   const CBaseTitle effect(640, 360, 2.0f);
-  EffectParams params = WithProperties({{1, 10}, {2, 20}, {3, 90}});
-  params.plateStyle = 4;
+  EffectParams params = WithProperties({{kLeft, 10}, {kTop, 20}, {kRight, 90}});
+  params.plateStyle = kBottom;
   params.plateColor = 80;
   const RECT r = PlaceTitleRect(&effect, 1.0f, params.startRect, &params);
   EXPECT_EQ(r.left, 100);
@@ -96,7 +130,8 @@ TEST(PlaceTitleRect, OnlyEightPairsExist) {
 
 TEST(PlaceTitleRect, ExtremeValuesStayDefined) {
   const CBaseTitle effect(640, 360, 2.0f);
-  EffectParams params = WithProperties({{1, 2147483647}, {2, -2147483647 - 1}, {3, 4000000}, {4, 2147483647}});
+  EffectParams params =
+      WithProperties({{kLeft, 2147483647}, {kTop, -2147483647 - 1}, {kRight, 4000000}, {kBottom, 2147483647}});
   params.startRect = {-2147483647 - 1, 2147483647, 0, 0};
   const RECT r = PlaceTitleRect(&effect, 1e30f, params.startRect, &params);
   EXPECT_EQ(r.left, 2147483647) << "saturates instead of overflowing";

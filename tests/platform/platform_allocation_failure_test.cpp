@@ -26,7 +26,7 @@ MAT2 Identity() {
 LOGFONTW Font(LONG height, const char16_t* face) {
   LOGFONTW font{};
   font.lfHeight = height;
-  font.lfWeight = 400;
+  font.lfWeight = FW_NORMAL;
   for (int i = 0; face[i] != 0 && i < 31; ++i) font.lfFaceName[i] = face[i];
   return font;
 }

@@ -19,7 +19,7 @@ struct Answer {
 // A font selected into a screen context for one test.
 class SelectedFont {
  public:
-  explicit SelectedFont(LONG height, const char16_t* face = u"DejaVu Sans", BYTE italic = 0, LONG weight = 400,
+  explicit SelectedFont(LONG height, const char16_t* face = u"DejaVu Sans", BYTE italic = 0, LONG weight = FW_NORMAL,
                         LONG width = 0) {
     LOGFONTW font{};
     font.lfHeight = height;
@@ -143,7 +143,7 @@ TEST(GdiStandIn, MissingFamiliesAreSubstitutedAndStylesHonoured) {
   EXPECT_GT(substituted.Metrics().tmHeight, 0);
   EXPECT_GT(substituted.Glyph('A').size, 0u);
   // Bold and italic faces differ from the regular one.
-  const SelectedFont regular(40), bold(40, u"DejaVu Sans", 0, 700), italic(40, u"DejaVu Sans", 1);
+  const SelectedFont regular(40), bold(40, u"DejaVu Sans", 0, FW_BOLD), italic(40, u"DejaVu Sans", 1);
   EXPECT_GT(bold.Glyph('l').metrics.gmBlackBoxX, regular.Glyph('l').metrics.gmBlackBoxX);
   EXPECT_NE(italic.Glyph('l').levels, regular.Glyph('l').levels);
 }
@@ -152,7 +152,8 @@ TEST(GdiStandIn, AnAverageWidthStretchesTheGlyphsOfTheSameEm) {
   const SelectedFont plain(40);
   const LONG average = plain.Metrics().tmAveCharWidth;
   ASSERT_GT(average, 0);
-  const SelectedFont same(40, u"DejaVu Sans", 0, 400, average), twice(40, u"DejaVu Sans", 0, 400, 2 * average);
+  const SelectedFont same(40, u"DejaVu Sans", 0, FW_NORMAL, average),
+      twice(40, u"DejaVu Sans", 0, FW_NORMAL, 2 * average);
   EXPECT_EQ(same.Glyph('W').levels, plain.Glyph('W').levels);
   EXPECT_EQ(twice.Metrics().tmHeight, plain.Metrics().tmHeight);
   const Answer wide = twice.Glyph('W'), narrow = plain.Glyph('W');
@@ -164,7 +165,7 @@ TEST(GdiStandIn, AnAverageWidthStretchesTheGlyphsOfTheSameEm) {
 TEST(GdiStandIn, StylesAFaceLacksAreSynthesisedWithoutCuttingInk) {
   // DejaVu Math TeX Gyre has a regular face only.
   const char16_t* face = u"DejaVu Math TeX Gyre";
-  const SelectedFont regular(-40, face), bold(-40, face, 0, 700), italic(-40, face, 1);
+  const SelectedFont regular(-40, face), bold(-40, face, 0, FW_BOLD), italic(-40, face, 1);
   ASSERT_TRUE(regular.Selected() && bold.Selected() && italic.Selected());
   const Answer plain = regular.Glyph('H'), heavy = bold.Glyph('H'), slanted = italic.Glyph('H');
   EXPECT_EQ(heavy.metrics.gmCellIncX, plain.metrics.gmCellIncX + 1);

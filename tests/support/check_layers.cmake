@@ -5,7 +5,9 @@
 # A layer may be a folder inside another (tools/media); a file belongs to the deepest layer that
 # holds it, and an include names the deepest layer that holds the file included.
 # The Win32 headers of platform/ stand for the system's own calls: the layers that make those calls
-# include them by name, and nothing else of platform/.
+# include them by name, and nothing else of platform/. The font matching of platform/ is the rule
+# the Linux GDI stand-in picks faces by: the tools' font check includes it by name, to warn of what
+# is drawn.
 set(VESPARO_TOOL_LAYERS tools/vesparo-render tools/preview tools/outputs tools/media tools/title/files tools/title
                         tools/common tools/frei0r tools/trace tools/gdi-metrics)
 set(VESPARO_LAYERS host platform text framework effects component refhost ${VESPARO_TOOL_LAYERS} tests bench fuzz)
@@ -19,7 +21,7 @@ set(allowed_refhost host)
 # Inside tools/ each room includes only the rooms below it: vesparo-render > preview > outputs > media
 # > title/files > title > common; the frei0r plug-ins use title/files, title and common.
 set(allowed_tools/common host)
-set(allowed_tools/title tools/common refhost host win32)
+set(allowed_tools/title tools/common refhost host win32 font_matching)
 set(allowed_tools/title/files tools/title tools/common refhost host)
 set(allowed_tools/media tools/common host)
 set(allowed_tools/outputs tools/media tools/title/files tools/title tools/common refhost host)
@@ -34,6 +36,7 @@ set(allowed_tests ${VESPARO_LAYERS})
 set(allowed_bench ${VESPARO_LAYERS})
 set(allowed_fuzz ${VESPARO_LAYERS})
 set(win32_headers platform/win32_gdi.h platform/win32_kernel.h)
+set(font_matching_headers platform/font_matching.h)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layers.cmake needs -DSOURCE_DIR=<repository root>")
@@ -93,8 +96,14 @@ foreach(top IN LISTS top_folders)
       if(win32 GREATER -1 AND win32_allowed GREATER -1)
         continue()
       endif()
+      list(FIND font_matching_headers "${included}" font_matching)
+      list(FIND allowed_${layer} font_matching font_matching_allowed)
+      if(font_matching GREATER -1 AND font_matching_allowed GREATER -1)
+        continue()
+      endif()
       set(may "${allowed_${layer}}")
       list(TRANSFORM may REPLACE "^win32$" "the Win32 headers of platform/")
+      list(TRANSFORM may REPLACE "^font_matching$" "platform/font_matching.h")
       list(TRANSFORM may REPLACE "^([a-z0-9/-]+)$" "\\1/")
       list(JOIN may ", " may)
       if(may STREQUAL "")

@@ -1,5 +1,6 @@
 // The real ffmpeg and ffprobe for the tests of video outputs: whether they are installed, the
-// frames of a video decoded to RGBA, and what ffprobe says of its picture stream.
+// frames of a video decoded to RGBA, and what ffprobe says of its picture stream. A test that needs
+// them begins with `if (!HaveFfmpeg()) return SkipOrFailForMissingTool("ffmpeg", "ffmpeg");`.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/missing_tool.h"
+
 namespace vesparo::test_support {
 
+// Whether ffmpeg and ffprobe both run from PATH.
 bool HaveFfmpeg();
 
 // The RGBA frames of a video, decoded by ffmpeg; decoderOptions go before the input (such as

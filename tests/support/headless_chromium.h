@@ -1,6 +1,7 @@
 // Debian's chromium, headless, driven over its DevTools protocol on a pipe (descriptors 3 and 4 of
 // the browser, NUL-separated JSON messages), for the tests of the preview page. A fresh profile
-// folder each time, removed afterwards; no network beyond what the page asks for.
+// folder each time, removed afterwards; no network beyond what the page asks for. A test whose
+// browser does not start ends with SkipOrFailForMissingTool("chromium", "chromium", error).
 #pragma once
 
 #include <sys/types.h>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/support/missing_tool.h"
 
 namespace vesparo::test_support {
 

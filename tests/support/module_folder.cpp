@@ -57,4 +57,16 @@ std::filesystem::path PlaceComponent(const std::filesystem::path& folder, const 
   return component;
 }
 
+PlacedComponent::PlacedComponent(const std::string& managerFile)
+    : m_library(std::make_unique<LoadedLibrary>(PlaceComponent(m_folder.Path(), managerFile))) {
+  m_create = m_library->Proc<DllCreateInstanceFn>("DllCreateInstance");
+}
+
+ComPtr<IVesparo> PlacedComponent::Create() const {
+  ComPtr<IVesparo> vesparo;
+  if (m_create == nullptr) return vesparo;
+  if (m_create(CLSID_Vesparo, IID_IVesparo, reinterpret_cast<void**>(vesparo.Put())) != S_OK) vesparo.Reset();
+  return vesparo;
+}
+
 }  // namespace vesparo::test_support

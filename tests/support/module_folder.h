@@ -3,8 +3,10 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "host/com_ptr.h"
 #include "host/vesparo.h"
 #include "platform/win32_kernel.h"
 
@@ -52,5 +54,22 @@ class LoadedLibrary {
 // Copies Vesparo.DLL into folder, and managerFile (a file name in BinDirectory(); empty for none)
 // beside it as NorvaneManager.DLL. Returns the component's path.
 std::filesystem::path PlaceComponent(const std::filesystem::path& folder, const std::string& managerFile);
+
+// The component placed in a fresh folder beside managerFile (as PlaceComponent) and loaded from there.
+class PlacedComponent {
+ public:
+  explicit PlacedComponent(const std::string& managerFile);
+  PlacedComponent(const PlacedComponent&) = delete;
+  PlacedComponent& operator=(const PlacedComponent&) = delete;
+
+  bool Loaded() const { return m_create != nullptr; }
+  // A new component object, or empty when its creation did not give S_OK.
+  ComPtr<IVesparo> Create() const;
+
+ private:
+  TempFolder m_folder;
+  std::unique_ptr<LoadedLibrary> m_library;
+  DllCreateInstanceFn m_create = nullptr;
+};
 
 }  // namespace vesparo::test_support

@@ -1,5 +1,6 @@
-// Running vesparo-render for the tool's tests: in-process with its standard error caught, or as a
-// program of its own (for signals), with the component of the build.
+// Running vesparo-render for the tool's tests, in-process with the component of the build and its
+// standard error caught; other programs (the tool on its own, for signals; ffmpeg, to make and
+// read test clips) run to their end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,11 +22,12 @@ struct ToolRun {
   std::string errors;  // what it wrote on standard error
 };
 
-// Runs the command in-process with the build's Vesparo.DLL (unless --component is among args).
+// Runs the command in-process (the program's name is added) with the build's Vesparo.DLL, unless
+// --component is among args.
 inline ToolRun RunRenderTool(std::vector<std::string> args) {
   args.insert(args.begin(), "vesparo-render");
   bool component = false;
-  for (const std::string& a : args) component = component || a == "--component";
+  for (const std::string& a : args) component = component || a == "--component" || a.starts_with("--component=");
   if (!component) args.insert(args.end(), {"--component", (BinDirectory() / "Vesparo.DLL").string()});
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
@@ -36,7 +38,8 @@ inline ToolRun RunRenderTool(std::vector<std::string> args) {
   return run;
 }
 
-// Runs a program to its end; its exit status, with its standard output in *output when asked.
+// Runs a program to its end: its exit status (-1 when it could not start or was killed), with its
+// standard output in *output and its standard error, or why it could not start, in *errors when asked.
 inline int RunProgram(const std::vector<std::string>& arguments, std::string* output = nullptr,
                       std::string* errors = nullptr) {
   vesparo::render::ChildProcess child;
@@ -55,6 +58,15 @@ inline int RunProgram(const std::vector<std::string>& arguments, std::string* ou
   if (output != nullptr) *output = text;
   if (errors != nullptr) *errors = child.ErrorText();
   return status;
+}
+
+// Runs ffmpeg with these arguments (after "ffmpeg -v error -nostdin -y"); empty on success, else
+// why it failed.
+inline std::string RunFfmpeg(const std::vector<std::string>& args) {
+  std::vector<std::string> command = {"ffmpeg", "-v", "error", "-nostdin", "-y"};
+  command.insert(command.end(), args.begin(), args.end());
+  std::string errors;
+  return RunProgram(command, nullptr, &errors) == 0 ? std::string() : "ffmpeg failed: " + errors;
 }
 
 // The frames of a video as RGB24, converted from YUV with the given matrix and range.

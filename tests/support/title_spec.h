@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/title_text_codes.h"
 #include "host/title_text_spec.h"
 
 namespace vesparo::test_support {
@@ -17,7 +18,7 @@ class TitleSpec {
     Header().width = 320;
     Header().height = 90;
     Header().font.lfHeight = 40;
-    Header().font.lfWeight = 400;
+    Header().font.lfWeight = font_weight::kNormal;
     for (int i = 0; face[i] != '\0' && i < 31; ++i) Header().font.lfFaceName[i] = static_cast<WCHAR>(face[i]);
   }
   void SetLines(const std::vector<std::u16string>& lines) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/com_ptr.h"
+#include "host/title_text_codes.h"
 #include "tests/doubles/scripted_gdi.h"
 #include "tests/doubles/test_device.h"
 #include "tests/support/title_spec.h"
@@ -214,7 +215,7 @@ TEST_F(RasterizeTitleTest, LastCodeUnitIsALineEndEvenWhenItIsAnUndrawnSpace) {
 
 TEST_F(RasterizeTitleTest, RightAlignedWithZeroMarginFailsTheFitTestAtTheEdge) {
   TitleSpec spec({u"HH"});
-  spec.Header().alignment = 6;
+  spec.Header().alignment = text_alignment::kRightAligned;
   ASSERT_EQ(Rasterize(spec, 100, 60), S_OK);
   // The first H ends at 92 and fits; the second would end exactly at 100.
   ASSERT_EQ(boxes.size(), 1u);
@@ -223,7 +224,7 @@ TEST_F(RasterizeTitleTest, RightAlignedWithZeroMarginFailsTheFitTestAtTheEdge) {
 
 TEST_F(RasterizeTitleTest, CentredLineWiderThanTheSurfaceStartsAtTheMarginAndIsCut) {
   TitleSpec spec({u"HHHHHHHH", u"H"});
-  spec.Header().alignment = 5;
+  spec.Header().alignment = text_alignment::kCentred;
   spec.Header().marginX = 6;
   ASSERT_EQ(Rasterize(spec, 40, 60), S_OK);
   // 64 wide: (40 - 64) / 2 < 6, so the line starts at 6 and stops before the H that would reach 46.
@@ -282,7 +283,7 @@ TEST_F(RasterizeTitleTest, APenLeftOfTheSurfaceEndsTheLineUnlessTheCharacterEnds
   for (const Row row : {Row{100, 0, 0, 0}, Row{120, 0, 0, 0}, Row{88, 2, -4, 3 * 10 + 6 * 10}}) {
     Reset();
     TitleSpec spec({u"HH"});
-    spec.Header().alignment = 6;
+    spec.Header().alignment = text_alignment::kRightAligned;
     spec.Header().marginX = row.marginX;
     ASSERT_EQ(Rasterize(spec), S_OK);
     ASSERT_EQ(boxes.size(), row.boxes) << row.marginX;
@@ -310,7 +311,7 @@ TEST_F(RasterizeTitleTest, NothingLandsInThePitchPaddingOrOutsideTheSurface) {
   TitleSpec spec({u"HHHHHHHHHHHHHHHH"});
   spec.Header().outline = 1;
   spec.Header().shadow = 1;
-  spec.Header().alignment = 6;
+  spec.Header().alignment = text_alignment::kRightAligned;
   spec.Header().marginX = -30;  // pushes the line past the right edge
   ASSERT_EQ(Rasterize(spec, 40, 24), S_OK);
   const auto& bytes = Surface()->Bytes();

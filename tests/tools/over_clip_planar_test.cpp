@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "tests/support/render_tool_run.h"
-#include "tests/support/render_tool_runs.h"
 #include "tools/media/yuv420_frame.h"
 #include "tools/outputs/over_clip.h"
 
@@ -176,27 +175,30 @@ const std::vector<std::uint8_t>* HalfWhiteBox(const std::vector<std::uint8_t>& u
 bool WriteLossless(const std::filesystem::path& clip, const std::filesystem::path& out, bool yuv420,
                    std::string* error) {
   vesparo::render::OverClipJob job;
+  job.video.target = out;
   job.clip = clip;
   job.width = kWidth;
   job.height = kHeight;
   job.rate = "10/1";
-  job.container = "matroska";
+  job.video.container = "matroska";
   job.firstTitleFrame = 3;
   job.titleFrames = 4;
-  job.encoding.crf = 0;  // lossless
-  job.encoding.preset = "ultrafast";
+  job.video.encoding.crf = 0;  // lossless
+  job.video.encoding.preset = "ultrafast";
   job.colours = ColourTags{"bt709", "tv", "bt709", "bt709"};
   job.yuv420 = yuv420;
   std::vector<std::uint8_t> drawn;
-  const vesparo::render::TitleOverlay overlay = [&](int, const std::vector<std::uint8_t>& under, std::string*) {
-    return HalfWhiteBox(under, &drawn);
+  const vesparo::render::TitleOverlay overlay = [&](int, const std::vector<std::uint8_t>& under) {
+    return vesparo::render::DrawnFrame(HalfWhiteBox(under, &drawn));
   };
-  return vesparo::render::WriteOverClip(
-      out, job, overlay, [] { return std::string(); }, [](int, int) {}, error);
+  const vesparo::render::Status failed = vesparo::render::WriteOverClip(
+      job, overlay, [] { return false; }, [](int, int) {});
+  if (failed) *error = failed->message;
+  return !failed;
 }
 
 TEST(OverClipYuv420, KeepsTheClipsBytesOutsideTheTitleAndMatchesTheRgbaPathUnderIt) {
-  if (!vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!vesparo::test_support::HaveFfmpeg()) return vesparo::test_support::SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
   vesparo::test_support::TempFolder folder;
   const auto clip = MakeClip(folder.Path());
   std::string error;
@@ -240,7 +242,7 @@ TEST(OverClipYuv420, KeepsTheClipsBytesOutsideTheTitleAndMatchesTheRgbaPathUnder
 // The whole command over a 4:2:0 clip, encoded losslessly: every frame before the title is the
 // clip's own, byte for byte.
 TEST(RenderToolOverYuv420, FramesBeforeTheTitleKeepTheClipsBytes) {
-  if (!vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!vesparo::test_support::HaveFfmpeg()) return vesparo::test_support::SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
   vesparo::test_support::TempFolder folder;
   const auto clip = MakeClip(folder.Path());
   const auto title = vesparo::test_support::WriteTextFile(

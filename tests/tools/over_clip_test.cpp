@@ -8,7 +8,7 @@
 
 #include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
-#include "tests/support/render_tool_runs.h"
+#include "tests/support/render_tool_run.h"
 #include "tools/media/child_process.h"
 #include "tools/media/clip_probe.h"
 #include "tools/outputs/over_clip.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using vesparo::test_support::RunTool;
+using vesparo::test_support::RunRenderTool;
 
 constexpr int kWidth = 8, kHeight = 4;
 constexpr std::size_t kFrameBytes = kWidth * kHeight * 4;
@@ -56,21 +56,22 @@ std::filesystem::path RawClip(const std::filesystem::path& folder, int frames) {
   return clip;
 }
 
-vesparo::render::OverClipJob Job(const std::filesystem::path& ffmpeg, const std::filesystem::path& clip, int first,
-                                 int count) {
+vesparo::render::OverClipJob Job(const std::filesystem::path& target, const std::filesystem::path& ffmpeg,
+                                 const std::filesystem::path& clip, int first, int count) {
   vesparo::render::OverClipJob job;
-  job.ffmpeg = ffmpeg.string();
+  job.video.target = target;
+  job.video.ffmpeg = ffmpeg.string();
   job.clip = clip;
   job.width = kWidth;
   job.height = kHeight;
   job.rate = "10/1";
-  job.container = "matroska";
+  job.video.container = "matroska";
   job.firstTitleFrame = first;
   job.titleFrames = count;
   return job;
 }
 
-const vesparo::render::StopCheck kNeverStop = [] { return std::string(); };
+const vesparo::render::StopCheck kNeverStop = [] { return false; };
 
 struct SpanCase {
   const char* name;
@@ -87,17 +88,16 @@ TEST_P(OverClipSpan, DrawsOverItsSpanAndPassesTheRestThrough) {
   const auto clip = RawClip(folder.Path(), 10);
   std::vector<int> titleIndices;
   std::vector<std::uint8_t> drawn;
-  const vesparo::render::TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under, std::string*) {
+  const vesparo::render::TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under) {
     titleIndices.push_back(index);
     drawn.assign(under.size(), static_cast<std::uint8_t>(0xA0 + index));
-    return &drawn;
+    return vesparo::render::DrawnFrame(&drawn);
   };
   std::vector<int> progress;
-  std::string error;
-  ASSERT_TRUE(vesparo::render::WriteOverClip(
-      folder.Path() / "out.mkv", Job(ffmpeg, clip, c.first, c.count), overlay, kNeverStop,
-      [&](int done, int) { progress.push_back(done); }, &error))
-      << error;
+  const vesparo::render::Status failed =
+      vesparo::render::WriteOverClip(Job(folder.Path() / "out.mkv", ffmpeg, clip, c.first, c.count), overlay,
+                                     kNeverStop, [&](int done, int) { progress.push_back(done); });
+  ASSERT_FALSE(failed) << failed->message;
   std::ifstream in(folder.Path() / "out.mkv", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(bytes.size(), 10 * kFrameBytes);
@@ -146,14 +146,15 @@ TEST_P(OverClipFailure, ReportsFfmpegsMessageAndLeavesNoOutput) {
       c.missing ? folder.Path() / "no-such-ffmpeg" : FakeFfmpeg(folder.Path(), c.decoderFails, c.encoderFails);
   const auto clip = RawClip(folder.Path(), 4);
   std::vector<std::uint8_t> drawn;
-  const vesparo::render::TitleOverlay overlay = [&](int, const std::vector<std::uint8_t>& under, std::string*) {
+  const vesparo::render::TitleOverlay overlay = [&](int, const std::vector<std::uint8_t>& under) {
     drawn = under;
-    return &drawn;
+    return vesparo::render::DrawnFrame(&drawn);
   };
-  std::string error;
-  EXPECT_FALSE(vesparo::render::WriteOverClip(
-      out / "out.mp4", Job(ffmpeg, clip, 1, 2), overlay, kNeverStop, [](int, int) {}, &error));
-  EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  const vesparo::render::Status failed =
+      vesparo::render::WriteOverClip(Job(out / "out.mp4", ffmpeg, clip, 1, 2), overlay, kNeverStop, [](int, int) {});
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->kind, vesparo::render::FailureKind::kFailed);
+  EXPECT_NE(failed->message.find(c.message), std::string::npos) << failed->message;
   EXPECT_TRUE(Names(out).empty());
 }
 
@@ -171,11 +172,12 @@ TEST(OverClip, StopsWhenAskedAndLeavesNoOutput) {
   const auto ffmpeg = FakeFfmpeg(folder.Path());
   const auto clip = RawClip(folder.Path(), 6);
   int frames = 0;
-  const vesparo::render::StopCheck stopAtThree = [&] { return std::string(frames++ == 3 ? "interrupted" : ""); };
-  std::string error;
-  EXPECT_FALSE(vesparo::render::WriteOverClip(
-      folder.Path() / "out.mkv", Job(ffmpeg, clip, 0, 0), nullptr, stopAtThree, [](int, int) {}, &error));
-  EXPECT_EQ(error, "interrupted");
+  const vesparo::render::StopCheck stopAtThree = [&] { return frames++ == 3; };
+  const vesparo::render::Status failed = vesparo::render::WriteOverClip(
+      Job(folder.Path() / "out.mkv", ffmpeg, clip, 0, 0), nullptr, stopAtThree, [](int, int) {});
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->kind, vesparo::render::FailureKind::kInterrupted);
+  EXPECT_EQ(failed->message, "interrupted");
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "out.mkv"));
 }
 
@@ -209,13 +211,15 @@ TEST(RenderToolOver, ChecksItsArgumentsAndItsPrograms) {
   std::ofstream(title) << R"({"text": {"lines": ["Hi"]}})";
   const auto clip = RawClip(folder.Path(), 2);
   const std::string out = (folder.Path() / "out.mp4").string();
-  EXPECT_EQ(RunTool({title.string(), "--over", clip.string(), "-o", (folder.Path() / "out.png").string(), "-q"}),
+  EXPECT_EQ(
+      RunRenderTool({title.string(), "--over", clip.string(), "-o", (folder.Path() / "out.png").string(), "-q"}).status,
+      vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({title.string(), "--start", "2", "-o", out, "-q"}).status, vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({title.string(), "--over", clip.string(), "--start", "-1", "-o", out, "-q"}).status,
             vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({title.string(), "--start", "2", "-o", out, "-q"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({title.string(), "--over", clip.string(), "--start", "-1", "-o", out, "-q"}),
-            vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({title.string(), "--over", clip.string(), "-o", out, "-q", "--ffprobe",
-                     (folder.Path() / "no-such-ffprobe").string()}),
+  EXPECT_EQ(RunRenderTool({title.string(), "--over", clip.string(), "-o", out, "-q", "--ffprobe",
+                           (folder.Path() / "no-such-ffprobe").string()})
+                .status,
             vesparo::render::kExitFailure);
   EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"clip.raw", "title.json"}));
 }
@@ -229,7 +233,7 @@ double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std:
 // Two seconds at 10 frames per second with a tone; a half-second title on an opaque magenta plate
 // from second 1: frames 10 to 14 carry it, 9 and 15 do not.
 TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
-  if (!vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!vesparo::test_support::HaveFfmpeg()) return vesparo::test_support::SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
   vesparo::test_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mkv";
   ASSERT_EQ(
@@ -242,7 +246,8 @@ TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
                               "start": [0, 0, 160, 90],
                               "plate": {"envelope": "constant", "color": "#FF00FF", "alpha": 255}})";
   const auto out = folder.Path() / "out.mkv";
-  ASSERT_EQ(RunTool({title.string(), "--over", clip.string(), "--start", "1", "-o", out.string(), "-q"}), 0);
+  ASSERT_EQ(RunRenderTool({title.string(), "--over", clip.string(), "--start", "1", "-o", out.string(), "-q"}).status,
+            0);
 
   vesparo::render::ClipInfo info;
   std::string error;
@@ -262,7 +267,7 @@ TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
   const auto notVideo = folder.Path() / "not-video.mp4";
   std::ofstream(notVideo) << "not a video";
   const auto none = folder.Path() / "none.mp4";
-  EXPECT_EQ(RunTool({title.string(), "--over", notVideo.string(), "-o", none.string(), "-q"}),
+  EXPECT_EQ(RunRenderTool({title.string(), "--over", notVideo.string(), "-o", none.string(), "-q"}).status,
             vesparo::render::kExitFailure);
   EXPECT_FALSE(std::filesystem::exists(none));
 }

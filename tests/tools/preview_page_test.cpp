@@ -46,12 +46,7 @@ class PreviewPage : public vesparo::test_support::PreviewFixture {
     PreviewFixture::SetUp();
     if (HasFatalFailure()) return;
     std::string error;
-    if (!m_browser.Start(&error)) {
-      // CI installs chromium: there a missing browser is a failure, not a reason to skip.
-      const char* ci = std::getenv("CI");
-      ASSERT_FALSE(ci != nullptr && std::string(ci) == "true") << error;
-      GTEST_SKIP() << error;
-    }
+    if (!m_browser.Start(&error)) return vesparo::test_support::SkipOrFailForMissingTool("chromium", "chromium", error);
     m_browser.Open(m_server.Url(), 1400, 900);
     ASSERT_TRUE(
         m_browser.WaitUntil("window.vesparoPreview !== undefined && vesparoPreview.shownFrame === 0", kWaitSeconds));

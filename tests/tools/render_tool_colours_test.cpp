@@ -43,7 +43,7 @@ struct ClipCase {
 class RenderToolOverColours : public ::testing::TestWithParam<ClipCase> {};
 
 TEST_P(RenderToolOverColours, KeepTheClipsColoursAndTags) {
-  if (!vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!vesparo::test_support::HaveFfmpeg()) return vesparo::test_support::SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
   const ClipCase& c = GetParam();
   vesparo::test_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mp4";
@@ -125,7 +125,7 @@ struct PlainCase {
 class RenderToolVideoEncoding : public ::testing::TestWithParam<PlainCase> {};
 
 TEST_P(RenderToolVideoEncoding, WritesTheCodecAndPixelFormatAsked) {
-  if (!vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!vesparo::test_support::HaveFfmpeg()) return vesparo::test_support::SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
   const PlainCase& c = GetParam();
   vesparo::test_support::TempFolder folder;
   const auto title = WriteTextFile(folder.Path() / "title.json", R"({"text": {"lines": ["Plain"], "size": 16},

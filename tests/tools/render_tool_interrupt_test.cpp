@@ -99,12 +99,16 @@ TEST_P(RenderToolInterrupts, ReportAndLeaveNothing) {
   const InterruptCase& c = GetParam();
   const bool video = std::string(c.output).find(".webp") == std::string::npos &&
                      std::string(c.output).find(".png") == std::string::npos;
-  if (video && !vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (video && !vesparo::test_support::HaveFfmpeg())
+    return vesparo::test_support::SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
   vesparo::test_support::TempFolder folder;
   std::filesystem::create_directory(folder.Path() / "frames");
-  // 500 frames: far more than are done before the signal.
+  // Far more frames than are done before the signal, even when a loaded machine lets the tool run
+  // on while this test waits to send it: 5,000 (500 were all written first on such a machine);
+  // over a clip, whose encoder sets the pace, its 750 frames with a title of 500.
+  const std::string titleSeconds = c.over ? "20" : "200";
   const auto title = WriteTextFile(folder.Path() / "title.json", R"({"text": {"lines": ["Long", "roll"], "size": 30},
-      "effect": {"name": "roll-up", "duration": 20}, "frame": {"size": [640, 360], "rate": 25}})");
+      "effect": {"name": "roll-up", "duration": )" + titleSeconds + R"(}, "frame": {"size": [640, 360], "rate": 25}})");
   std::vector<std::string> args = {(vesparo::test_support::BinDirectory() / "vesparo-render").string(), title.string(),
                                    "-o", (folder.Path() / c.output).string(), "-q"};
   if (c.over) {

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <fstream>
 
+#include "host/effect_codes.h"
+#include "host/title_text_codes.h"
 #include "tests/support/module_folder.h"
-#include "tests/support/render_tool_runs.h"
+#include "tests/support/render_tool_run.h"
 #include "tools/outputs/contact_sheet.h"
+#include "tools/outputs/output.h"
 #include "tools/outputs/output_file.h"
-#include "tools/outputs/png_output.h"
+#include "tools/outputs/png_frame.h"
+#include "tools/outputs/png_sequence.h"
 #include "tools/outputs/video_output.h"
 #include "tools/outputs/webp_animation.h"
 #include "tools/title/files/png_io.h"
@@ -17,11 +21,12 @@
 #include "tools/title/files/track_file.h"
 #include "tools/title/title_records.h"
 #include "tools/title/title_session.h"
+#include "tools/vesparo-render/output_choice.h"
 #include "tools/vesparo-render/render_tool.h"
 
 namespace {
 
-using vesparo::test_support::RunTool;
+using vesparo::test_support::RunRenderTool;
 
 using vesparo::render::ParseTitleFile;
 using vesparo::render::TitleDocument;
@@ -119,8 +124,8 @@ TEST(TitleFile, ReadsEveryField) {
   EXPECT_EQ(document.text.fontFace, u"DejaVu Serif");
   EXPECT_TRUE(document.text.outline && document.text.shadow);
   ASSERT_EQ(document.effects.size(), 1u);
-  EXPECT_EQ(document.effects[0].type, 2);
-  EXPECT_EQ(document.effects[0].wipeMode, 2);
+  EXPECT_EQ(document.effects[0].type, effect_type::kFadeInFadeOut);
+  EXPECT_EQ(document.effects[0].wipeMode, wipe_mode::kWipeOut);
   EXPECT_EQ(file.frame.width, 1920);
   EXPECT_EQ(file.frame.height, 1080);
   EXPECT_EQ(file.frame.rate, 25.0);
@@ -134,7 +139,7 @@ TEST(TitleFile, ReadsEveryField) {
   EXPECT_EQ(spec->marginX, 20);
   EXPECT_EQ(spec->textColor, 0x000080FFu);
   EXPECT_EQ(spec->outlineColor, 0x00100000u);
-  EXPECT_EQ(spec->alignment, 6);
+  EXPECT_EQ(spec->alignment, text_alignment::kRightAligned);
   EXPECT_EQ(spec->lineCount, 2u);
   EXPECT_EQ(TitleLineLength(TitleLine(spec, 0)), 5);
 
@@ -142,13 +147,16 @@ TEST(TitleFile, ReadsEveryField) {
   EXPECT_EQ(start.left, 660);
   EXPECT_EQ(start.right - start.left, 600);
   const EffectParams params = vesparo::render::BuildEffectParams(document, document.effects[0], start);
-  EXPECT_EQ(params.plateStyle, 0x00040502u);
+  EXPECT_EQ(params.plateStyle,
+            PlateStyle(plate_envelope::kWipeInFadeOut, plate_gradient::kOpaqueBottom, plate_shadow::kWhite));
   EXPECT_EQ(params.plateColor, 0x00302010u);
   // The target keys in the order the component looks them up, then the wipe mode.
   const INT32 keys[5] = {params.properties[0].key, params.properties[1].key, params.properties[2].key,
                          params.properties[3].key, params.properties[4].key};
-  EXPECT_EQ((std::vector<INT32>(keys, keys + 5)), (std::vector<INT32>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(params.properties[4].value, 2);
+  EXPECT_EQ((std::vector<INT32>(keys, keys + 5)),
+            (std::vector<INT32>{property_key::kTargetLeft, property_key::kTargetTop, property_key::kTargetRight,
+                                property_key::kTargetBottom, property_key::kWipeMode}));
+  EXPECT_EQ(params.properties[4].value, wipe_mode::kWipeOut);
 }
 
 // Effects in turn: each is a stretch of frames of its own, and a sheet by effect takes the middle
@@ -159,7 +167,7 @@ TEST(TitleFile, PlaysAListOfEffectsInTurn) {
           "effect": [{"name": "fade", "duration": 0.5}, {"name": "spin-in", "duration": 1.0}]})");
   const TitleDocument& document = file.titles.front().document;
   ASSERT_EQ(document.effects.size(), 2u);
-  EXPECT_EQ(document.effects[1].type, 6);
+  EXPECT_EQ(document.effects[1].type, effect_type::kSpinIn);
   const vesparo::render::TitleSession session(document, file.frame, nullptr);
   EXPECT_EQ(session.FrameCount(), 15);
   EXPECT_EQ(session.EffectCount(), 2);
@@ -225,28 +233,34 @@ TEST(OutputFile, ReportsTheSystemErrorForAFolderThatIsMissing) {
 
 // Frames from a source that fails at one index.
 vesparo::render::FrameSource FailingSource(int failAt, std::vector<std::uint8_t>* pixels) {
-  return [failAt, pixels](int index, std::string* error) -> const std::vector<std::uint8_t>* {
-    if (index == failAt) {
-      *error = "frame failed";
-      return nullptr;
-    }
+  return [failAt, pixels](int index) -> vesparo::render::DrawnFrame {
+    if (index == failAt) return vesparo::render::Failure::Failed("frame failed");
     std::fill(pixels->begin(), pixels->end(), static_cast<std::uint8_t>(index * 10));
     return pixels;
   };
 }
 
+// frameCount frames of width × height at 10 fps, all of them fed to output.
+vesparo::render::Status FeedEveryFrame(vesparo::render::Output& output, int frameCount, int width, int height,
+                                       const vesparo::render::FrameSource& frames) {
+  return vesparo::render::FeedOutput(output, {width, height, 10.0, frameCount, false},
+                                     vesparo::render::EveryFrame(frameCount), frames, [](int, int) {});
+}
+
 TEST(FrameOutputs, LeaveNoFileWhenAFrameFails) {
   OutputFolder folder;
   std::vector<std::uint8_t> pixels(16 * 8 * 4);
-  std::string error;
-  const auto ignore = [](int, int) {};
-  EXPECT_FALSE(vesparo::render::WriteAnimatedWebp(folder.Path() / "a.webp", 5, 10.0, 16, 8, FailingSource(3, &pixels),
-                                                  ignore, &error));
-  EXPECT_FALSE(vesparo::render::WriteContactSheet(folder.Path() / "s.png", 2, 2, 320, 5, 16, 8,
-                                                  FailingSource(4, &pixels), ignore, &error));
+  vesparo::render::WebpAnimation webp(folder.Path() / "a.webp");
+  EXPECT_TRUE(FeedEveryFrame(webp, 5, 16, 8, FailingSource(3, &pixels)));
+  vesparo::render::ContactSheet sheet(folder.Path() / "s.png", 2, 2, 320);
+  const vesparo::render::Status failed =
+      vesparo::render::FeedOutput(sheet, {16, 8, 10.0, 4, false}, vesparo::render::EvenlySpacedFrames(5, 4),
+                                  FailingSource(4, &pixels), [](int, int) {});
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->message, "frame failed");
   // A series too leaves nothing: its frames wait in a staging folder until the last is written.
-  const auto pattern = vesparo::render::FileNamePattern::Parse((folder.Path() / "f%02d.png").string());
-  EXPECT_FALSE(vesparo::render::WriteFrameSeries(*pattern, 5, 16, 8, FailingSource(2, &pixels), ignore, &error));
+  vesparo::render::PngSequence series(*vesparo::render::FileNamePattern::Parse((folder.Path() / "f%02d.png").string()));
+  EXPECT_TRUE(FeedEveryFrame(series, 5, 16, 8, FailingSource(2, &pixels)));
   EXPECT_TRUE(folder.Names().empty());
 }
 
@@ -254,10 +268,11 @@ TEST(FrameOutputs, WriteWhatTheSourceRenders) {
   OutputFolder folder;
   std::vector<std::uint8_t> pixels(40 * 20 * 4);
   std::string error;
-  const auto ignore = [](int, int) {};
-  ASSERT_TRUE(vesparo::render::WriteContactSheet(folder.Path() / "s.png", 3, 2, 20, 11, 40, 20,
-                                                 FailingSource(-1, &pixels), ignore, &error))
-      << error;
+  vesparo::render::ContactSheet contactSheet(folder.Path() / "s.png", 3, 2, 20);
+  const vesparo::render::Status sheetFailed =
+      vesparo::render::FeedOutput(contactSheet, {40, 20, 10.0, 6, false}, vesparo::render::EvenlySpacedFrames(11, 6),
+                                  FailingSource(-1, &pixels), [](int, int) {});
+  ASSERT_FALSE(sheetFailed) << sheetFailed->message;
   vesparo::render::RgbaImage sheet;
   ASSERT_TRUE(vesparo::render::ReadPng(folder.Path() / "s.png", &sheet, &error)) << error;
   EXPECT_EQ(sheet.width, 3 * 20 + 4 * 4);  // cells halved to 20 × 10 with 4-pixel gaps
@@ -265,15 +280,15 @@ TEST(FrameOutputs, WriteWhatTheSourceRenders) {
   // The last cell shows the last frame (index 10).
   const std::uint8_t* last = sheet.pixels.data() + ((4 + 10 + 4 + 5) * sheet.width + (4 + 2 * 24 + 5)) * 4;
   EXPECT_EQ(last[0], 100);
-  ASSERT_TRUE(vesparo::render::WriteAnimatedWebp(folder.Path() / "a.webp", 4, 10.0, 40, 20, FailingSource(-1, &pixels),
-                                                 ignore, &error))
-      << error;
+  vesparo::render::WebpAnimation webp(folder.Path() / "a.webp");
+  const vesparo::render::Status webpFailed = FeedEveryFrame(webp, 4, 40, 20, FailingSource(-1, &pixels));
+  ASSERT_FALSE(webpFailed) << webpFailed->message;
   EXPECT_GT(std::filesystem::file_size(folder.Path() / "a.webp"), 0u);
 }
 
 TEST(VideoOutput, HandsFfmpegAnArgumentListWithTheFileProtocol) {
-  const auto arguments =
-      vesparo::render::FfmpegArguments("ffmpeg", 320, 180, 29.97, "matroska", "/out/a b;rm x.mkv.tmp", false);
+  const auto arguments = vesparo::render::FfmpegArguments({"/out/a b;rm x.mkv", "matroska", {}, "ffmpeg"},
+                                                          {320, 180, 29.97, 90, false}, "/out/a b;rm x.mkv.tmp");
   EXPECT_EQ(arguments.front(), "ffmpeg");
   EXPECT_EQ(arguments.back(), "file:/out/a b;rm x.mkv.tmp");
   EXPECT_EQ(arguments[arguments.size() - 2], "matroska");
@@ -301,11 +316,10 @@ TEST_P(VideoOutput, WritesTheTargetOnlyWhenFfmpegSucceeds) {
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
   }
   std::vector<std::uint8_t> pixels(16 * 8 * 4);
-  std::string error;
-  const bool ok = vesparo::render::WriteVideo(
-      folder.Path() / "out.mp4", "mp4", program, 6, 25.0, 16, 8, false, FailingSource(-1, &pixels), [](int, int) {},
-      &error);
-  EXPECT_EQ(ok, c.succeeds) << error;
+  vesparo::render::VideoOutput video({folder.Path() / "out.mp4", "mp4", {}, program});
+  const vesparo::render::Status failed = FeedEveryFrame(video, 6, 16, 8, FailingSource(-1, &pixels));
+  const std::string error = failed ? failed->message : "";
+  EXPECT_EQ(!failed, c.succeeds) << error;
   EXPECT_NE(error.find(c.message), std::string::npos) << error;
   std::filesystem::remove(program);
   if (c.succeeds) {
@@ -324,6 +338,132 @@ INSTANTIATE_TEST_SUITE_P(
                       VideoCase{"StopsReading", "exec 0<&-; sleep 0.2; exit 1", false, "ffmpeg"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+using vesparo::render::OutputKind;
+
+// The output chosen for a title file and options, the first of them the output's name.
+vesparo::render::Status Choose(const std::vector<std::string>& options, vesparo::render::OutputChoice* choice) {
+  std::vector<std::string> args = {"vesparo-render", "title.json", "-o"};
+  args.insert(args.end(), options.begin(), options.end());
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  vesparo::render::ToolArguments arguments;
+  if (vesparo::render::ParseToolArguments(static_cast<int>(argv.size()), argv.data(), &arguments))
+    return vesparo::render::Failure::Failed("the command line does not parse");
+  return vesparo::render::ChooseOutput(arguments, choice);
+}
+
+struct ChoiceCase {
+  const char* name;
+  std::vector<std::string> options;
+  OutputKind kind;
+  const char* container;  // ffmpeg's, for a video
+};
+
+class OutputChoiceKinds : public ::testing::TestWithParam<ChoiceCase> {};
+
+// The first row that recognises the name and the options is the kind: a pattern before its .png, a
+// clip before a plain video, a sheet before a single frame.
+TEST_P(OutputChoiceKinds, RecognisesTheKindFromTheNameAndTheOptions) {
+  const ChoiceCase& c = GetParam();
+  vesparo::render::OutputChoice choice;
+  const vesparo::render::Status refused = Choose(c.options, &choice);
+  ASSERT_FALSE(refused) << refused->message;
+  EXPECT_EQ(choice.kind, c.kind);
+  EXPECT_EQ(choice.container, c.container);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OutputChoiceKinds,
+    ::testing::Values(
+        ChoiceCase{"Frame", {"a.png"}, OutputKind::kFrame, ""},
+        ChoiceCase{"FrameAt", {"a.PNG", "--at", "1"}, OutputKind::kFrame, ""},
+        ChoiceCase{"Sheet", {"a.png", "--sheet", "3x2"}, OutputKind::kContactSheet, ""},
+        ChoiceCase{"SheetByEffect", {"a.png", "--sheet-by-effect", "4"}, OutputKind::kSheetByEffect, ""},
+        ChoiceCase{"Series", {"f/%04d.png"}, OutputKind::kFrameSeries, ""},
+        ChoiceCase{"Webp", {"a.webp"}, OutputKind::kAnimatedWebp, ""},
+        ChoiceCase{"Mp4", {"a.mp4"}, OutputKind::kVideo, "mp4"},
+        ChoiceCase{"Mkv", {"a.MKV", "--crf", "20"}, OutputKind::kVideo, "matroska"},
+        ChoiceCase{"MovOverClip", {"a.mov", "--over", "clip.mp4"}, OutputKind::kOverClip, "mov"},
+        ChoiceCase{"WebmOverClip", {"a.webm", "--over", "clip.mp4", "--start", "1"}, OutputKind::kOverClip, "webm"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> options;
+  const char* message;
+};
+
+class OutputChoiceRefusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(OutputChoiceRefusals, RefuseWhatTheKindDoesNotTake) {
+  const RefusalCase& c = GetParam();
+  vesparo::render::OutputChoice choice;
+  const vesparo::render::Status refused = Choose(c.options, &choice);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->kind, vesparo::render::FailureKind::kBadInput);
+  EXPECT_EQ(refused->message, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OutputChoiceRefusals,
+    ::testing::Values(
+        RefusalCase{"UnknownName",
+                    {"a.gif"},
+                    "--output: expected .png, .webp, .mp4, .mkv, .mov, .webm or a PNG pattern such as frames/%04d.png"},
+        RefusalCase{"PatternOfTwoFields", {"f%d%d.png"}, "--output: a pattern takes one %d or %0Nd field: f%d%d.png"},
+        RefusalCase{"PatternOfVideo",
+                    {"f%04d.mp4"},
+                    "--output: a pattern names PNG frames, such as frames/%04d.png: f%04d.mp4"},
+        RefusalCase{"AtOnVideo", {"a.mp4", "--at", "1"}, "--at and --sheet apply to a single .png output"},
+        RefusalCase{"SheetOnSeries", {"f%02d.png", "--sheet", "2x2"}, "--at and --sheet apply to a single .png output"},
+        RefusalCase{
+            "OverOnPng", {"a.png", "--over", "clip.mp4"}, "--over needs a video output (.mp4, .mkv, .mov or .webm)"},
+        RefusalCase{
+            "OverOnWebp", {"a.webp", "--over", "clip.mp4"}, "--over needs a video output (.mp4, .mkv, .mov or .webm)"},
+        RefusalCase{"StartWithoutClip", {"a.mp4", "--start", "1"}, "--start applies to --over"},
+        RefusalCase{
+            "CrfOnWebp", {"a.webp", "--crf", "20"}, "--codec, --crf, --quality and --preset apply to a video output"},
+        RefusalCase{"PresetOnSheet",
+                    {"a.png", "--sheet", "2x2", "--preset", "fast"},
+                    "--codec, --crf, --quality and --preset apply to a video output"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// An output refuses (bad input, so exit status 2) a number of frames it is not made for.
+TEST(FrameOutputs, RefuseAnotherNumberOfFrames) {
+  OutputFolder folder;
+  std::vector<std::uint8_t> pixels(16 * 8 * 4);
+  vesparo::render::ContactSheet sheet(folder.Path() / "s.png", 2, 2, 320);
+  const vesparo::render::Status failed = FeedEveryFrame(sheet, 3, 16, 8, FailingSource(-1, &pixels));
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->kind, vesparo::render::FailureKind::kBadInput);
+  EXPECT_EQ(failed->message, "a contact sheet of 4 cells got 3 frames");
+  vesparo::render::PngFrame frame(folder.Path() / "f.png");
+  const vesparo::render::Status twoFrames = FeedEveryFrame(frame, 2, 16, 8, FailingSource(-1, &pixels));
+  ASSERT_TRUE(twoFrames);
+  EXPECT_EQ(twoFrames->kind, vesparo::render::FailureKind::kBadInput);
+  EXPECT_TRUE(folder.Names().empty());
+}
+
+// A series writes in the background: its progress ends with every frame, once they are in place.
+TEST(FrameOutputs, SeriesProgressEndsWithEveryFrameInPlace) {
+  OutputFolder folder;
+  std::vector<std::uint8_t> pixels(16 * 8 * 4);
+  vesparo::render::PngSequence series(*vesparo::render::FileNamePattern::Parse((folder.Path() / "f%d.png").string()));
+  std::vector<std::pair<int, int>> reports;
+  std::vector<std::size_t> inPlace;
+  const vesparo::render::Status failed =
+      vesparo::render::FeedOutput(series, {16, 8, 10.0, 5, false}, vesparo::render::EveryFrame(5),
+                                  FailingSource(-1, &pixels), [&](int done, int total) {
+                                    reports.emplace_back(done, total);
+                                    inPlace.push_back(folder.Names().size());
+                                  });
+  ASSERT_FALSE(failed) << failed->message;
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back(), std::make_pair(5, 5));
+  EXPECT_EQ(inPlace.back(), 5u);
+  for (const auto& [done, total] : reports) EXPECT_LE(done, total);
+}
+
 TEST(RenderTool, ExitStatuses) {
   OutputFolder folder;
   const auto good = folder.Path() / "good.json";
@@ -331,20 +471,24 @@ TEST(RenderTool, ExitStatuses) {
   const auto broken = folder.Path() / "broken.json";
   std::ofstream(broken) << R"({"text": {"lines": ["Hi"]}, "effect": {"duration": "long"}})";
   const auto out = (folder.Path() / "out.png").string();
-  EXPECT_EQ(RunTool({broken.string(), "-o", out, "-q"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({(folder.Path() / "none.json").string(), "-o", out, "-q"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "out.gif").string(), "-q"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "f%04d.mp4").string(), "-q"}),
+  EXPECT_EQ(RunRenderTool({broken.string(), "-o", out, "-q"}).status, vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({(folder.Path() / "none.json").string(), "-o", out, "-q"}).status,
             vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "f%s.png").string(), "-q"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", out, "--sheet", "0x3", "-q"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", out, "--no-such-option"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({good.string(), "-o", out, "-q", "--component", (folder.Path() / "Vesparo.DLL").string()}),
-            vesparo::render::kExitFailure);
+  EXPECT_EQ(RunRenderTool({good.string(), "-o", (folder.Path() / "out.gif").string(), "-q"}).status,
+            vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({good.string(), "-o", (folder.Path() / "f%04d.mp4").string(), "-q"}).status,
+            vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({good.string(), "-o", (folder.Path() / "f%s.png").string(), "-q"}).status,
+            vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({good.string(), "-o", out, "--sheet", "0x3", "-q"}).status, vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({good.string(), "-o", out, "--no-such-option"}).status, vesparo::render::kExitBadInput);
+  EXPECT_EQ(
+      RunRenderTool({good.string(), "-o", out, "-q", "--component", (folder.Path() / "Vesparo.DLL").string()}).status,
+      vesparo::render::kExitFailure);
   // An output that cannot be written fails before anything is rendered.
-  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "missing" / "out.png").string(), "-q"}),
+  EXPECT_EQ(RunRenderTool({good.string(), "-o", (folder.Path() / "missing" / "out.png").string(), "-q"}).status,
             vesparo::render::kExitFailure);
-  EXPECT_EQ(RunTool({good.string(), "-o", (folder.Path() / "missing" / "f%03d.png").string(), "-q"}),
+  EXPECT_EQ(RunRenderTool({good.string(), "-o", (folder.Path() / "missing" / "f%03d.png").string(), "-q"}).status,
             vesparo::render::kExitFailure);
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"broken.json", "good.json"}));
 }
@@ -368,7 +512,7 @@ TEST(RenderTool, DrawsTheComponentsFramesIntoEachOutput) {
   auto run = [&](std::vector<std::string> more) {
     std::vector<std::string> args = {title.string(), "-q", "--component", component.string()};
     args.insert(args.end(), more.begin(), more.end());
-    return RunTool(args);
+    return RunRenderTool(args).status;
   };
   const auto png = folder.Path() / "last.png";
   ASSERT_EQ(run({"-o", png.string(), "--at", "0.9"}), 0);

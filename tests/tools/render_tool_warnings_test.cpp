@@ -5,8 +5,13 @@
 // draws nothing and says so. The titles of a track warn alike.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
+#include "platform/font_matching.h"
 #include "tests/support/render_tool_run.h"
 #include "tools/title/files/png_io.h"
+#include "tools/title/font_check.h"
 #include "tools/vesparo-render/render_tool.h"
 
 namespace {
@@ -92,6 +97,81 @@ TEST(RenderToolTrackWarnings, AreCountedOnceAndBadInputUnderStrict) {
   EXPECT_NE(first, std::string::npos) << plainFonts.errors;
   EXPECT_EQ(plainFonts.errors.find(missing, first + 1), std::string::npos) << plainFonts.errors;
   EXPECT_NE(plainFonts.errors.find(", 1 warning\n"), std::string::npos) << plainFonts.errors;
+}
+
+// The font check answers as the GDI stand-in draws: a character the matched face lacks is drawn from
+// a scalable fallback face only, so one that only a bitmap font has is a missing glyph and a warning
+// (a check that merged every installed font's characters said nothing). The fixture's fonts are the
+// folder of DejaVu Sans and a bitmap font whose one glyph is the unassigned U+0378.
+class FontCheckWithABitmapFont : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const vesparo::platform::FontConfiguration system;
+    const vesparo::platform::MatchedFace dejaVu = vesparo::platform::MatchFace(system, "DejaVu Sans", 400, false);
+    ASSERT_FALSE(dejaVu.file.empty()) << "is fonts-dejavu-core installed?";
+    std::filesystem::create_directory(m_folder.Path() / "fonts");
+    WriteTextFile(m_folder.Path() / "fonts" / "ink.bdf", R"(STARTFONT 2.1
+FONT -test-Ink Bitmap-medium-r-normal--8-80-75-75-c-80-iso10646-1
+SIZE 8 75 75
+FONTBOUNDINGBOX 8 8 0 0
+STARTPROPERTIES 5
+FAMILY_NAME "Ink Bitmap"
+CHARSET_REGISTRY "ISO10646"
+CHARSET_ENCODING "1"
+FONT_ASCENT 8
+FONT_DESCENT 0
+ENDPROPERTIES
+CHARS 1
+STARTCHAR uni0378
+ENCODING 888
+SWIDTH 1000 0
+DWIDTH 8 0
+BBX 8 8 0 0
+BITMAP
+FF
+FF
+FF
+FF
+FF
+FF
+FF
+FF
+ENDCHAR
+ENDFONT
+)");
+    const auto configuration = WriteTextFile(
+        m_folder.Path() / "fonts.conf",
+        "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" + (m_folder.Path() / "fonts").string() + "</dir>\n  <dir>" +
+            std::filesystem::path(dejaVu.file).parent_path().string() + "</dir>\n  <cachedir>" +
+            (m_folder.Path() / "cache").string() + "</cachedir>\n</fontconfig>\n");
+    // Only the check is made under the fixture's configuration; the process's own stays as it was.
+    const char* previous = std::getenv("FONTCONFIG_FILE");
+    const std::optional<std::string> kept = previous ? std::optional<std::string>(previous) : std::nullopt;
+    setenv("FONTCONFIG_FILE", configuration.c_str(), 1);
+    m_check.emplace();
+    if (kept)
+      setenv("FONTCONFIG_FILE", kept->c_str(), 1);
+    else
+      unsetenv("FONTCONFIG_FILE");
+  }
+
+  std::vector<std::string> Check(const std::u16string& line) {
+    vesparo::render::TitleText text;
+    text.lines = {line};
+    vesparo::render::Warnings warnings;
+    warnings.Silence();
+    m_check->Check(text, &warnings);
+    return warnings.Texts();
+  }
+
+  vesparo::test_support::TempFolder m_folder;
+  std::optional<vesparo::render::FontCheck> m_check;
+};
+
+TEST_F(FontCheckWithABitmapFont, WarnsOfACharacterOnlyTheBitmapFontHas) {
+  EXPECT_EQ(Check(u"ab"), std::vector<std::string>{});
+  EXPECT_EQ(Check(u"a\u0378b"),
+            std::vector<std::string>{"1 character has no glyph in any installed font: U+0378"});
 }
 
 TEST(RenderToolLimits, RefusesATitleBeyondTheLargestWithTheLimitAndTheLineCount) {

@@ -1,30 +1,37 @@
 // The subtitle readers: SRT and WebVTT cues with their times, lines and whole-cue italic and bold;
-// markup that cannot be shown left out with a warning; a malformed cue refused with its file, line
-// and number, never skipped.
+// markup that cannot be shown left out with a warning; a malformed cue refused as bad input with
+// its file, line and number, never skipped; a subtitle file read by its extension.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "tests/support/module_folder.h"
 #include "tools/title/files/subtitles/cue_markup.h"
-#include "tools/title/files/subtitles/subtitle_reader.h"
-#include "tools/title/files/title_file.h"
+#include "tools/title/files/subtitles/srt_reader.h"
+#include "tools/title/files/subtitles/subtitle_file.h"
+#include "tools/title/files/subtitles/webvtt_reader.h"
 
 namespace {
 
 using vesparo::render::CueSyntax;
+using vesparo::render::FailureKind;
+using vesparo::render::Result;
 using vesparo::render::Subtitles;
-using vesparo::render::TitleFileError;
 
-Subtitles Parse(CueSyntax syntax, const std::string& text) {
+Result<Subtitles> Parse(CueSyntax syntax, const std::string& text) {
   return syntax == CueSyntax::kSrt ? vesparo::render::ParseSrt(text, "subs/a.srt")
                                    : vesparo::render::ParseWebVtt(text, "subs/a.vtt");
 }
 
 TEST(SubtitleReader, ReadsSrtCuesWithTheirTimesAndLines) {
   // A byte-order mark, CRLF line ends, extra blank lines, a comma or a full stop before the milliseconds.
-  const Subtitles subtitles = Parse(CueSyntax::kSrt,
-                                    "\xEF\xBB\xBF"
-                                    "1\r\n00:00:00,000 --> 00:00:01,500\r\nFirst line\r\nGr\xC3\xBC\xC3\x9F"
-                                    "e\r\n"
-                                    "\r\n\r\n7\n01:02:03.250 --> 01:02:04,000\n<i>Whole cue</i>\n");
+  const Result<Subtitles> read = Parse(CueSyntax::kSrt,
+                                       "\xEF\xBB\xBF"
+                                       "1\r\n00:00:00,000 --> 00:00:01,500\r\nFirst line\r\nGr\xC3\xBC\xC3\x9F"
+                                       "e\r\n"
+                                       "\r\n\r\n7\n01:02:03.250 --> 01:02:04,000\n<i>Whole cue</i>\n");
+  ASSERT_TRUE(read) << read.Error().message;
+  const Subtitles& subtitles = *read;
   ASSERT_EQ(subtitles.cues.size(), 2u);
   const auto& first = subtitles.cues[0];
   EXPECT_EQ(first.label, "cue 1");
@@ -43,11 +50,13 @@ TEST(SubtitleReader, ReadsSrtCuesWithTheirTimesAndLines) {
 }
 
 TEST(SubtitleReader, ReadsWebVttCuesAndSkipsNotes) {
-  const Subtitles subtitles =
+  const Result<Subtitles> read =
       Parse(CueSyntax::kWebVtt,
             "WEBVTT - a header\nKind: captions\n\nNOTE a comment\nover two lines\n\n"
             "intro\n00:01.000 --> 00:02.000 align:start line:10%\n<v Ann>Fish &amp; chips</v>\n\n"
             "01:00:00.000 --> 01:00:01.000\n<b>Loud</b>\n");
+  ASSERT_TRUE(read) << read.Error().message;
+  const Subtitles& subtitles = *read;
   ASSERT_EQ(subtitles.cues.size(), 2u);
   EXPECT_EQ(subtitles.cues[0].label, "cue 1 (\"intro\")");
   EXPECT_EQ(subtitles.cues[0].line, 7);
@@ -139,12 +148,10 @@ class BrokenSubtitles : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenSubtitles, AreRefusedWithTheCueAndLineNamed) {
   const BrokenCase& c = GetParam();
-  try {
-    const Subtitles subtitles = Parse(c.syntax, c.text);
-    FAIL() << "accepted " << subtitles.cues.size() << " cues";
-  } catch (const TitleFileError& error) {
-    EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();
-  }
+  const Result<Subtitles> read = Parse(c.syntax, c.text);
+  ASSERT_FALSE(read) << "accepted " << read->cues.size() << " cues";
+  EXPECT_EQ(read.Error().kind, FailureKind::kBadInput);
+  EXPECT_EQ(read.Error().message.rfind(c.message, 0), 0u) << read.Error().message;
 }
 
 const std::string kGoodSrtCue = "1\n00:00:01,000 --> 00:00:02,000\nHello\n\n";
@@ -195,5 +202,42 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"VttArrowInNote", CueSyntax::kWebVtt, "WEBVTT\n\nNOTE\n00:01.000 --> 00:02.000\n",
                    "subs/a.vtt:4: expected a blank line after the NOTE block"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The extension, in any case, chooses the reader: WebVTT's header read as SRT is no cue number.
+TEST(SubtitleFile, ReadsByTheExtension) {
+  const vesparo::test_support::TempFolder folder;
+  const std::string webVtt = "WEBVTT\n\n00:01.000 --> 00:02.000\nHi\n";
+  for (const char* name : {"a.vtt", "b.VTT", "c.srt"}) {
+    std::ofstream(folder.Path() / name, std::ios::binary) << webVtt;
+  }
+  for (const char* name : {"a.vtt", "b.VTT"}) {
+    const Result<Subtitles> read = vesparo::render::ReadSubtitleFile(folder.Path() / name);
+    ASSERT_TRUE(read) << read.Error().message;
+    EXPECT_EQ(read->cues.size(), 1u) << name;
+  }
+  const std::filesystem::path srt = folder.Path() / "c.srt";
+  const Result<Subtitles> asSrt = vesparo::render::ReadSubtitleFile(srt);
+  ASSERT_FALSE(asSrt);
+  EXPECT_EQ(asSrt.Error().message, srt.string() + ":1: the first cue: expected the cue's number, found \"WEBVTT\"");
+}
+
+TEST(SubtitleFile, RefusesOtherFilesAsBadInput) {
+  const vesparo::test_support::TempFolder folder;
+  std::ofstream(folder.Path() / "cues.txt") << "1\n00:00:01,000 --> 00:00:02,000\nHi\n";
+  const struct {
+    std::filesystem::path path;
+    std::string message;
+  } kCases[] = {
+      {folder.Path() / "cues.txt", ": expected a subtitle file ending in .srt or .vtt"},
+      {folder.Path() / "cues", ": expected a subtitle file ending in .srt or .vtt"},
+      {folder.Path() / "missing.srt", ": cannot be read: No such file or directory"},
+  };
+  for (const auto& c : kCases) {
+    const Result<Subtitles> read = vesparo::render::ReadSubtitleFile(c.path);
+    ASSERT_FALSE(read) << c.path;
+    EXPECT_EQ(read.Error().kind, FailureKind::kBadInput);
+    EXPECT_EQ(read.Error().message, c.path.string() + c.message);
+  }
+}
 
 }  // namespace

@@ -7,11 +7,14 @@
 #include <cmath>
 #include <fstream>
 
+#include "host/effect_codes.h"
 #include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
-#include "tests/support/render_tool_runs.h"
+#include "tests/support/render_tool_run.h"
 #include "tools/title/component_host.h"
 #include "tools/title/files/png_io.h"
+#include "tools/title/files/subtitles/srt_reader.h"
+#include "tools/title/files/subtitles/subtitle_file.h"
 #include "tools/title/files/track_file.h"
 #include "tools/title/title_session.h"
 #include "tools/title/track_session.h"
@@ -26,7 +29,7 @@ using vesparo::render::TitleTrack;
 using vesparo::render::TrackSession;
 using vesparo::test_support::DecodeFrames;
 using vesparo::test_support::HaveFfmpeg;
-using vesparo::test_support::RunTool;
+using vesparo::test_support::RunRenderTool;
 
 // What must read: the value, or a failure of the test and an empty track.
 template <class T>
@@ -105,7 +108,7 @@ TEST(TrackFile, GivesEveryTitleTheTracksFrame) {
   EXPECT_EQ(track.titles[0].at, 1.5);
   EXPECT_EQ(track.titles[0].layer, 2);
   EXPECT_EQ(track.titles[0].name, "title 1");
-  EXPECT_EQ(track.titles[0].document.effects[0].type, 6);
+  EXPECT_EQ(track.titles[0].document.effects[0].type, effect_type::kSpinIn);
   EXPECT_EQ(track.titles[1].layer, 0);
 }
 
@@ -118,9 +121,10 @@ TEST(TrackFile, TheExamplesRead) {
   EXPECT_FALSE(title.trackFile);
   EXPECT_EQ(title.track.titles.size(), 1u);
   EXPECT_GT(Good(vesparo::render::ReadTrackFile(examples / "track.json")).titles.size(), 1u);
-  const TitleTrack subtitles =
-      vesparo::render::TrackFromSubtitles(vesparo::render::ReadSubtitleFile(examples / "subtitles.srt"),
-                                          Good(vesparo::render::ReadSubtitleStyle(examples / "subtitle-style.json")));
+  const auto cues = vesparo::render::ReadSubtitleFile(examples / "subtitles.srt");
+  ASSERT_TRUE(cues) << cues.Error().message;
+  const TitleTrack subtitles = vesparo::render::TrackFromSubtitles(
+      *cues, Good(vesparo::render::ReadSubtitleStyle(examples / "subtitle-style.json")));
   ASSERT_EQ(subtitles.titles.size(), 4u);
   EXPECT_EQ(subtitles.titles[1].name, "cue 2 (line 6)");
   EXPECT_TRUE(subtitles.titles[1].document.text.italic);  // <i> over the whole cue
@@ -308,11 +312,12 @@ TEST(TrackSubtitles, BackToBackCuesFollowFrameByFrame) {
       "2\n00:00:01,000 --> 00:00:02,000\nTwo\n\n"
       "3\n00:00:02,000 --> 00:00:02,050\nThree\n",
       "b.srt");
+  ASSERT_TRUE(subtitles) << subtitles.Error().message;
   const TitleTrack style = Good(vesparo::render::ParseSubtitleStyle(
       R"({"text": {}, "frame": {"size": [160, 90], "rate": 10}, "start": "center", "background": "#000000"})",
       "s.json"));
   StandIn standIn;
-  TrackSession frames(vesparo::render::TrackFromSubtitles(subtitles, style), MakerFor(standIn.host));
+  TrackSession frames(vesparo::render::TrackFromSubtitles(*subtitles, style), MakerFor(standIn.host));
   ASSERT_EQ(frames.FrameCount(), 21);
   std::vector<int> white;  // frames where the cue's title shows fully (its last frame)
   for (int i = 0; i < frames.FrameCount(); ++i) {
@@ -339,20 +344,20 @@ TEST(TrackCommand, RefusesABrokenSubtitleFileNamingTheCue) {
   const auto style = folder.Path() / "style.json";
   std::ofstream(style) << R"({"text": {}})";
   const auto out = folder.Path() / "out.png";
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(RunTool({"--subtitles", srt.string(), "--style", style.string(), "-o", out.string(), "-q"}),
-            vesparo::render::kExitBadInput);
-  const std::string message = testing::internal::GetCapturedStderr();
+  const auto run = RunRenderTool({"--subtitles", srt.string(), "--style", style.string(), "-o", out.string(), "-q"});
+  EXPECT_EQ(run.status, vesparo::render::kExitBadInput);
+  const std::string& message = run.errors;
   EXPECT_NE(message.find("broken.srt:6: cue 2: expected a timing line"), std::string::npos) << message;
-  EXPECT_EQ(RunTool({"--subtitles", srt.string(), "-o", out.string(), "-q"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({"-o", out.string(), "-q"}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({"--subtitles", srt.string(), "-o", out.string(), "-q"}).status,
+            vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({"-o", out.string(), "-q"}).status, vesparo::render::kExitBadInput);
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 // Subtitles over a two-second clip: a cue at time 0 is drawn on the first frame, and one that starts
 // after the clip's end is named in a warning.
 TEST(TrackCommand, DrawsSubtitlesOverAClipAndNamesCuesPastItsEnd) {
-  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!HaveFfmpeg()) return vesparo::test_support::SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
   vesparo::test_support::TempFolder folder;
   const auto clip = folder.Path() / "clip.mkv";
   ASSERT_EQ(vesparo::test_support::RunFfmpeg({"-f", "lavfi", "-i", "color=c=black:size=160x90:rate=10:duration=2",
@@ -365,11 +370,10 @@ TEST(TrackCommand, DrawsSubtitlesOverAClipAndNamesCuesPastItsEnd) {
   std::ofstream(style) << R"({"text": {"size": 12}, "effect": {"name": "fade"}, "start": [0, 0, 160, 90],
                               "plate": {"envelope": "constant", "color": "#FF00FF", "alpha": 255}})";
   const auto out = folder.Path() / "out.mkv";
-  testing::internal::CaptureStderr();
-  const int status = RunTool(
+  const auto run = RunRenderTool(
       {"--subtitles", srt.string(), "--style", style.string(), "--over", clip.string(), "-o", out.string(), "-q"});
-  const std::string warnings = testing::internal::GetCapturedStderr();
-  ASSERT_EQ(status, 0) << warnings;
+  const std::string& warnings = run.errors;
+  ASSERT_EQ(run.status, 0) << warnings;
   EXPECT_NE(warnings.find("cue 2 (line 5) at 5.000 s starts after the end (2.000 s) and was not drawn"),
             std::string::npos)
       << warnings;

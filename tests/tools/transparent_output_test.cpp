@@ -14,7 +14,7 @@
 
 #include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
-#include "tests/support/render_tool_runs.h"
+#include "tests/support/render_tool_run.h"
 #include "tools/title/component_host.h"
 #include "tools/title/files/title_file.h"
 #include "tools/title/title_session.h"
@@ -29,7 +29,7 @@ const char* const kTitle = R"({"text": {"lines": ["Hello"], "size": 48, "bold": 
   "frame": {"size": [160, 90], "rate": 10}, "effect": {"name": "fade", "duration": 1.0}, "plate": false,
   "background": "transparent"})";
 
-using vesparo::test_support::RunTool;
+using vesparo::test_support::RunRenderTool;
 
 // The frame as the component draws it, before any encoding.
 Frame DrawnFrame(const std::filesystem::path& title) {
@@ -84,14 +84,15 @@ class TransparentOutput : public ::testing::TestWithParam<AlphaCase> {};
 
 TEST_P(TransparentOutput, KeepsAlphaAndStraightColourAtTheEdges) {
   const AlphaCase& c = GetParam();
-  if (c.needsFfmpeg && !vesparo::test_support::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (c.needsFfmpeg && !vesparo::test_support::HaveFfmpeg())
+    return vesparo::test_support::SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
   vesparo::test_support::TempFolder folder;
   const auto title = folder.Path() / "title.json";
   std::ofstream(title) << kTitle;
   const auto output = folder.Path() / c.output;
   std::vector<std::string> args = {title.string(), "-o", output.string(), "-q"};
   if (output.extension() == ".png") args.insert(args.end(), {"--at", "0.5"});
-  ASSERT_EQ(RunTool(args), 0);
+  ASSERT_EQ(RunRenderTool(args).status, 0);
 
   Frame decoded;
   if (output.extension() == ".webp") {
@@ -157,10 +158,10 @@ TEST(TransparentOutput, RefusesOutputsWithoutAlpha) {
   const auto opaque = folder.Path() / "opaque.json";
   std::ofstream(opaque) << R"({"text": {"lines": ["Hello"]}})";
   const std::string mp4 = (folder.Path() / "out.mp4").string(), mkv = (folder.Path() / "out.mkv").string();
-  EXPECT_EQ(RunTool({transparent.string(), "-o", mp4, "-q"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({transparent.string(), "-o", mkv, "-q"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({opaque.string(), "-o", mp4, "-q", "--transparent"}), vesparo::render::kExitBadInput);
-  EXPECT_EQ(RunTool({opaque.string(), "-o", mp4, "-q", "--transparent", "--over", mp4}),
+  EXPECT_EQ(RunRenderTool({transparent.string(), "-o", mp4, "-q"}).status, vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({transparent.string(), "-o", mkv, "-q"}).status, vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({opaque.string(), "-o", mp4, "-q", "--transparent"}).status, vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderTool({opaque.string(), "-o", mp4, "-q", "--transparent", "--over", mp4}).status,
             vesparo::render::kExitBadInput);
   EXPECT_FALSE(std::filesystem::exists(mp4));
   EXPECT_FALSE(std::filesystem::exists(mkv));

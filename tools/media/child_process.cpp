@@ -39,9 +39,13 @@ int UnnamedTemporaryFile() {
 ChildProcess::~ChildProcess() {
   // A child still running here was abandoned (a failure or an interruption): it is stopped at once
   // rather than left to finish its work for an output that is about to be removed.
+  Stop();
+  CloseIfOpen(&m_errors);
+}
+
+void ChildProcess::Stop() {
   if (m_pid >= 0) kill(m_pid, SIGKILL);
   Finish();
-  CloseIfOpen(&m_errors);
 }
 
 bool ChildProcess::Start(const std::vector<std::string>& arguments, const ChildStreams& streams, std::string* error,

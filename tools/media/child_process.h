@@ -43,6 +43,8 @@ class ChildProcess {
   // Ends the input and the output and waits: the child's exit status, or -1 when it was killed or
   // never started.
   int Finish();
+  // Kills a child still running and waits for it: for a child whose work is no longer wanted.
+  void Stop();
   // What the child wrote to its standard error (when captured), without trailing blank lines.
   std::string ErrorText() const;
   // The child's process id (its process group's too), or -1 when it is not running.

@@ -17,4 +17,9 @@ bool StartMediaTool(ChildProcess& child, const std::vector<std::string>& argumen
   return false;
 }
 
+std::string ExitFailureText(const std::string& what, int status, const ChildProcess& child) {
+  const std::string message = child.ErrorText();
+  return what + " (exit status " + std::to_string(status) + ")" + (message.empty() ? "" : ": " + message);
+}
+
 }  // namespace vesparo::render

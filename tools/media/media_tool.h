@@ -15,4 +15,8 @@ namespace vesparo::render {
 bool StartMediaTool(ChildProcess& child, const std::vector<std::string>& arguments, const ChildStreams& streams,
                     const std::string& neededBy, std::string* error);
 
+// A child that failed, in words: "ffmpeg failed (exit status 1): its message", the message being
+// what the child wrote to its standard error when that was captured.
+std::string ExitFailureText(const std::string& what, int status, const ChildProcess& child);
+
 }  // namespace vesparo::render

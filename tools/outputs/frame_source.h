@@ -3,13 +3,17 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
+
+#include "tools/common/failure.h"
 
 namespace vesparo::render {
 
-// Renders frame index into rgba (width × height × 4); false with the reason in *error.
-using FrameSource = std::function<const std::vector<std::uint8_t>*(int index, std::string* error)>;
+// A frame of straight RGBA8 pixels (width × height × 4 bytes), owned by whoever drew it and valid
+// until the next frame is asked for; or why it could not be drawn.
+using DrawnFrame = Result<const std::vector<std::uint8_t>*>;
+// Renders frame index over the title's background.
+using FrameSource = std::function<DrawnFrame(int index)>;
 // Told after every frame: frames done of frames total.
 using ProgressReport = std::function<void(int done, int total)>;
 

@@ -24,13 +24,14 @@ class OutputFile {
   bool Write(const void* data, std::size_t size);
   // Flushes, closes and renames onto the target; false with the reason in Error().
   bool Commit();
+  // Closes and removes the temporary file, if there is one; the target is left as it was.
+  void Discard();
   const std::string& Error() const { return m_error; }
   const std::filesystem::path& Target() const { return m_target; }
   const std::filesystem::path& TemporaryPath() const { return m_temporary; }
 
  private:
   void Fail(const std::string& what, int error);
-  void Discard();
 
   std::filesystem::path m_target;
   std::filesystem::path m_temporary;

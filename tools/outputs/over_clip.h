@@ -15,21 +15,21 @@
 
 #include "tools/media/video_encoding.h"
 #include "tools/outputs/frame_source.h"
+#include "tools/outputs/video_output.h"
 
 namespace vesparo::render {
 
+// What is drawn over which clip, and the video it is written to.
 struct OverClipJob {
-  std::string ffmpeg = "ffmpeg";
+  VideoFile video;  // the output: its target, container and encoding, and the ffmpeg to run
   std::filesystem::path clip;
   int width = 0, height = 0;  // the frames' size; the clip is scaled when it differs (scale set)
   bool scale = false;
   std::string rate;                       // frames per second as a fraction, e.g. "30000/1001"
-  std::string container;                  // ffmpeg's name for the output's container
   std::optional<std::string> audioCodec;  // the clip's audio, if it has any
   int firstTitleFrame = 0;                // the span of frames the title is drawn over
   int titleFrames = 0;
-  int expectedFrames = 0;  // for the progress bar; 0 when unknown
-  VideoEncoding encoding;
+  int expectedFrames = 0;              // for the progress bar; 0 when unknown
   ColourTags colours{"", "", "", ""};  // the clip's: its frames are converted and tagged with them
   bool yuv420 = false;                 // the frames go over the pipes as yuv420p (see PassesYuv420)
 };
@@ -38,17 +38,19 @@ struct OverClipJob {
 // an encoder that writes yuv420p.
 bool PassesYuv420(const std::string& clipPixelFormat, int width, int height, bool scale, const VideoEncoding& encoding);
 
-// Draws the title's frame titleIndex over a clip frame (width × height × 4 bytes, RGBA); returns the
-// frame drawn (the same size), or null with the failure in *error.
-using TitleOverlay = std::function<const std::vector<std::uint8_t>*(
-    int titleIndex, const std::vector<std::uint8_t>& under, std::string* error)>;
-// Asked before every frame; a non-empty answer stops the run with it as the failure.
-using StopCheck = std::function<std::string()>;
+// Draws the title's frame titleIndex over a clip frame (width × height × 4 bytes, RGBA): the frame
+// drawn, the same size.
+using TitleOverlay = std::function<DrawnFrame(int titleIndex, const std::vector<std::uint8_t>& under)>;
+// Asked before every frame: whether the run has been interrupted, which stops it.
+using StopCheck = std::function<bool()>;
 
 std::vector<std::string> ClipDecoderArguments(const OverClipJob& job);
 std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std::filesystem::path& output);
 
-bool WriteOverClip(const std::filesystem::path& target, const OverClipJob& job, const TitleOverlay& overlay,
-                   const StopCheck& stop, const ProgressReport& progress, std::string* error);
+// The clip sets the pace: its frames are read one at a time, and the title is drawn over those of
+// its span. Fails (kFailed) when ffmpeg cannot decode or encode, kInterrupted when stopped, and
+// kBadInput when the overlay's frame is not the clip's size; the target is then left as it was.
+Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const StopCheck& stop,
+                     const ProgressReport& progress);
 
 }  // namespace vesparo::render

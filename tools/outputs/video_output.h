@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "tools/media/video_encoding.h"
-#include "tools/outputs/frame_source.h"
+#include "tools/outputs/encoder_pipe.h"
+#include "tools/outputs/output.h"
 
 namespace vesparo::render {
 
@@ -18,16 +19,32 @@ std::optional<std::string> VideoContainer(const std::string& lowerExtension);
 // Whether ffmpeg's container can carry the frames' alpha: .mov as ProRes 4444, .webm as VP9.
 bool ContainerHoldsAlpha(const std::string& container);
 
-// The argument list for ffmpeg reading width × height RGBA frames at frameRate from its input.
-// The frames are converted and tagged as BT.709 (matrix, primaries, transfer) in limited range;
-// transparent frames keep their alpha where the encoding's codec has a plane for it.
-std::vector<std::string> FfmpegArguments(const std::string& ffmpeg, int width, int height, double frameRate,
-                                         const std::string& container, const std::filesystem::path& output,
-                                         bool transparent, const VideoEncoding& encoding = VideoEncoding{});
+// Where and how a video is encoded, a plain one or one over a clip.
+struct VideoFile {
+  std::filesystem::path target;
+  std::string container;  // ffmpeg's name for it (see VideoContainer)
+  VideoEncoding encoding;
+  std::string ffmpeg = "ffmpeg";  // the program, found on PATH when it has no directory
+};
 
-// ffmpeg is the program to run (found on PATH when it has no directory).
-bool WriteVideo(const std::filesystem::path& target, const std::string& container, const std::string& ffmpeg,
-                int frameCount, double frameRate, int width, int height, bool transparent, const FrameSource& frames,
-                const ProgressReport& progress, std::string* error, const VideoEncoding& encoding = VideoEncoding{});
+// The argument list for ffmpeg reading the format's RGBA frames from its input and writing video
+// into output. The frames are converted and tagged as BT.709 (matrix, primaries, transfer) in
+// limited range; transparent frames keep their alpha where the encoding's codec has a plane for it.
+std::vector<std::string> FfmpegArguments(const VideoFile& video, const OutputFormat& format,
+                                         const std::filesystem::path& output);
+
+class VideoOutput final : public Output {
+ public:
+  explicit VideoOutput(VideoFile video);
+
+  Status Begin(const OutputFormat& format) override;
+  Status Frame(int index, const std::vector<std::uint8_t>& rgba) override;
+  Status Finish() override { return m_encoder.Finish(); }
+  void Abandon() override { m_encoder.Abandon(); }
+
+ private:
+  VideoFile m_video;
+  EncoderPipe m_encoder;
+};
 
 }  // namespace vesparo::render

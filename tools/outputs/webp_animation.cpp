@@ -3,56 +3,82 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <string>
+
 #include "tools/outputs/output_file.h"
 
 namespace vesparo::render {
 
-bool WriteAnimatedWebp(const std::filesystem::path& target, int frameCount, double frameRate, int width, int height,
-                       const FrameSource& frames, const ProgressReport& progress, std::string* error) {
-  WebPAnimEncoderOptions encoderOptions;
-  if (!WebPAnimEncoderOptionsInit(&encoderOptions)) {
-    *error = "libwebp version mismatch";
-    return false;
-  }
-  WebPAnimEncoder* encoder = WebPAnimEncoderNew(width, height, &encoderOptions);
-  if (encoder == nullptr) {
-    *error = "cannot start the WebP encoder";
-    return false;
-  }
+namespace {
+
+WebPConfig FrameConfig() {
   WebPConfig config;
   WebPConfigInit(&config);
   config.lossless = 0;
   config.quality = 85.0f;
   config.exact = 1;  // the colours under alpha 0 stay as given (see colour_bleed.h)
-  WebPPicture picture;
-  WebPPictureInit(&picture);
-  picture.width = width;
-  picture.height = height;
-  picture.use_argb = 1;
-  bool ok = WebPPictureAlloc(&picture) != 0;
-  if (!ok) *error = "out of memory for a WebP frame";
-  for (int i = 0; ok && i < frameCount; ++i) {
-    const std::vector<std::uint8_t>* rgba = frames(i, error);
-    ok = rgba != nullptr && WebPPictureImportRGBA(&picture, rgba->data(), width * 4) != 0;
-    const int timestamp = static_cast<int>(i * 1000.0 / frameRate);
-    if (ok && !WebPAnimEncoderAdd(encoder, &picture, timestamp, &config)) {
-      *error = std::string("WebP encoding failed: ") + WebPAnimEncoderGetError(encoder);
-      ok = false;
-    }
-    if (ok) progress(i + 1, frameCount);
-  }
+  return config;
+}
+
+}  // namespace
+
+void WebpAnimation::EncoderDeleter::operator()(WebPAnimEncoder* encoder) const { WebPAnimEncoderDelete(encoder); }
+
+void WebpAnimation::PictureDeleter::operator()(WebPPicture* picture) const {
+  WebPPictureFree(picture);
+  delete picture;
+}
+
+WebpAnimation::WebpAnimation(std::filesystem::path target) : m_target(std::move(target)) {}
+
+WebpAnimation::~WebpAnimation() = default;
+
+Status WebpAnimation::Begin(const OutputFormat& format) {
+  Abandon();
+  m_format = format;
+  WebPAnimEncoderOptions encoderOptions;
+  if (!WebPAnimEncoderOptionsInit(&encoderOptions)) return Failure::Failed("libwebp version mismatch");
+  m_encoder.reset(WebPAnimEncoderNew(format.width, format.height, &encoderOptions));
+  if (m_encoder == nullptr) return Failure::Failed("cannot start the WebP encoder");
+  m_picture.reset(new WebPPicture);
+  WebPPictureInit(m_picture.get());
+  m_picture->width = format.width;
+  m_picture->height = format.height;
+  m_picture->use_argb = 1;
+  if (WebPPictureAlloc(m_picture.get()) == 0) return Failure::Failed("out of memory for a WebP frame");
+  return std::nullopt;
+}
+
+Status WebpAnimation::Frame(int index, const std::vector<std::uint8_t>& rgba) {
+  if (WebPPictureImportRGBA(m_picture.get(), rgba.data(), m_format.width * 4) == 0)
+    return Failure::Failed("out of memory for a WebP frame");
+  const int timestamp = static_cast<int>(index * 1000.0 / m_format.frameRate);
+  const WebPConfig config = FrameConfig();
+  if (!WebPAnimEncoderAdd(m_encoder.get(), m_picture.get(), timestamp, &config))
+    return Failure::Failed(std::string("WebP encoding failed: ") + WebPAnimEncoderGetError(m_encoder.get()));
+  return std::nullopt;
+}
+
+Status WebpAnimation::Finish() {
   WebPData data;
   WebPDataInit(&data);
-  if (ok) {
-    ok = WebPAnimEncoderAdd(encoder, nullptr, static_cast<int>(frameCount * 1000.0 / frameRate), nullptr) &&
-         WebPAnimEncoderAssemble(encoder, &data);
-    if (!ok) *error = std::string("WebP encoding failed: ") + WebPAnimEncoderGetError(encoder);
+  Status failed;
+  if (!WebPAnimEncoderAdd(m_encoder.get(), nullptr, static_cast<int>(m_format.frameCount * 1000.0 / m_format.frameRate),
+                          nullptr) ||
+      !WebPAnimEncoderAssemble(m_encoder.get(), &data)) {
+    failed = Failure::Failed(std::string("WebP encoding failed: ") + WebPAnimEncoderGetError(m_encoder.get()));
+  } else {
+    std::string error;
+    if (!WriteWholeFile(m_target, data.bytes, data.size, &error)) failed = Failure::Failed(error);
   }
-  if (ok) ok = WriteWholeFile(target, data.bytes, data.size, error);
   WebPDataClear(&data);
-  WebPPictureFree(&picture);
-  WebPAnimEncoderDelete(encoder);
-  return ok;
+  Abandon();
+  return failed;
+}
+
+void WebpAnimation::Abandon() {
+  m_picture.reset();
+  m_encoder.reset();
 }
 
 }  // namespace vesparo::render

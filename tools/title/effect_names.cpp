@@ -1,29 +1,32 @@
 #include "tools/title/effect_names.h"
 
+#include "host/effect_codes.h"
+
 namespace vesparo::render {
 
 const std::vector<EffectName>& EffectNames() {
-  static const std::vector<EffectName> names = {{"fade", 2, 0},
-                                                {"wipe-in", 2, 1},
-                                                {"wipe-out", 2, 2},
-                                                {"squeeze-in", 2, 3},
-                                                {"squeeze-out", 2, 4},
-                                                {"widen-late", 2, 5},
-                                                {"slide-in-left", 14, 0},
-                                                {"slide-in-right", 15, 0},
-                                                {"slide-out-left", 16, 0},
-                                                {"slide-out-right", 17, 0},
-                                                {"wide-in", 4, 0},
-                                                {"wide-out", 5, 0},
-                                                {"spin-in", 6, 0},
-                                                {"spin-out", 7, 0},
-                                                {"squash-up", 8, 0},
-                                                {"squash-down", 9, 0},
-                                                {"zoom-in", 10, 0},
-                                                {"zoom-out", 11, 0},
-                                                {"roll-up", 12, 0},
-                                                {"roll-down", 13, 0},
-                                                {"reveal", 3, 0}};
+  using namespace effect_type;
+  static const std::vector<EffectName> names = {{"fade", kFadeInFadeOut, wipe_mode::kFade},
+                                                {"wipe-in", kFadeInFadeOut, wipe_mode::kWipeIn},
+                                                {"wipe-out", kFadeInFadeOut, wipe_mode::kWipeOut},
+                                                {"squeeze-in", kFadeInFadeOut, wipe_mode::kSqueezeIn},
+                                                {"squeeze-out", kFadeInFadeOut, wipe_mode::kSqueezeOut},
+                                                {"widen-late", kFadeInFadeOut, wipe_mode::kWidenLate},
+                                                {"slide-in-left", kSlideInLeft, wipe_mode::kFade},
+                                                {"slide-in-right", kSlideInRight, wipe_mode::kFade},
+                                                {"slide-out-left", kSlideOutLeft, wipe_mode::kFade},
+                                                {"slide-out-right", kSlideOutRight, wipe_mode::kFade},
+                                                {"wide-in", kWideIn, wipe_mode::kFade},
+                                                {"wide-out", kWideOut, wipe_mode::kFade},
+                                                {"spin-in", kSpinIn, wipe_mode::kFade},
+                                                {"spin-out", kSpinOut, wipe_mode::kFade},
+                                                {"squash-up", kSquashAbove, wipe_mode::kFade},
+                                                {"squash-down", kSquashBelow, wipe_mode::kFade},
+                                                {"zoom-in", kZoomIn, wipe_mode::kFade},
+                                                {"zoom-out", kZoomOut, wipe_mode::kFade},
+                                                {"roll-up", kRollUp, wipe_mode::kFade},
+                                                {"roll-down", kRollDown, wipe_mode::kFade},
+                                                {"reveal", kInvidualText, wipe_mode::kFade}};
   return names;
 }
 

@@ -1,77 +1,24 @@
 #include "tools/title/font_check.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <memory>
 #include <set>
+
+#include "tools/title/title_records.h"
 
 namespace vesparo::render {
 
 namespace {
 
-struct ConfigDeleter {
-  void operator()(FcConfig* config) const { FcConfigDestroy(config); }
-};
-struct PatternDeleter {
-  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-struct FontSetDeleter {
-  void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
-};
-struct CharSetDeleter {
-  void operator()(FcCharSet* set) const { FcCharSetDestroy(set); }
-};
-struct ObjectSetDeleter {
-  void operator()(FcObjectSet* set) const { FcObjectSetDestroy(set); }
-};
+// Answers kept before they are all forgotten, so that a process checking ever new fonts or
+// characters does not grow without end.
+constexpr std::size_t kAnswerLimit = 4096;
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
-}
-
-// The family of the font that a request for the title's font gets: matched as the text code's
-// font stand-in matches it (family, weight, slant, scalable, the configuration's substitutions).
-std::string UsedFamily(FcConfig* config, const TitleText& text, bool* asked) {
-  std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
-  if (!pattern) return {};
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(text.font.c_str()));
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(text.bold ? 700 : 400));
-  FcPatternAddInteger(pattern.get(), FC_SLANT, text.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  FcResult result = FcResultNoMatch;
-  std::unique_ptr<FcPattern, PatternDeleter> font(FcFontMatch(config, pattern.get(), &result));
-  if (!font) return {};
-  std::string first;
-  FcChar8* family = nullptr;
-  for (int i = 0; FcPatternGetString(font.get(), FC_FAMILY, i, &family) == FcResultMatch; ++i) {
-    const std::string name = reinterpret_cast<const char*>(family);
-    if (first.empty()) first = name;
-    if (Lower(name) == Lower(text.font)) *asked = true;
-  }
-  return first;
-}
-
-// Every character that some installed font covers.
-std::unique_ptr<FcCharSet, CharSetDeleter> InstalledCharacters(FcConfig* config) {
-  std::unique_ptr<FcCharSet, CharSetDeleter> all(FcCharSetCreate());
-  std::unique_ptr<FcPattern, PatternDeleter> any(FcPatternCreate());
-  std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(FC_CHARSET, nullptr));
-  if (!all || !any || !objects) return all;
-  std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(config, any.get(), objects.get()));
-  if (!fonts) return all;
-  for (int i = 0; i < fonts->nfont; ++i) {
-    FcCharSet* charset = nullptr;
-    if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &charset) == FcResultMatch && charset != nullptr)
-      FcCharSetMerge(all.get(), charset, nullptr);
-  }
-  return all;
 }
 
 // The title's characters as code points, surrogate pairs joined; spaces are not drawn.
@@ -90,32 +37,69 @@ std::set<char32_t> DrawnCharacters(const TitleText& text) {
 
 }  // namespace
 
-void CheckFonts(const TitleText& text, Warnings* warnings) {
-  std::unique_ptr<FcConfig, ConfigDeleter> config(FcInitLoadConfigAndFonts());
-  if (!config) return;
-  bool asked = false;
-  const std::string used = UsedFamily(config.get(), text, &asked);
-  if (!asked)
+const platform::MatchedFace& FontCheck::Face(const platform::FaceRequest& request) {
+  RequestKey key{request.family, request.weight, request.italic};
+  auto found = m_faces.find(key);
+  if (found != m_faces.end()) return found->second;
+  if (m_faces.size() >= kAnswerLimit) {
+    m_faces.clear();
+    m_fallbacks.clear();
+  }
+  platform::MatchedFace face = platform::MatchFace(m_configuration, request.family, request.weight, request.italic);
+  return m_faces.emplace(std::move(key), std::move(face)).first->second;
+}
+
+// As the stand-in resolves a character: the matched face's own glyph, else a fallback face's. A
+// character beyond U+FFFF is drawn as its two UTF-16 halves, which no face has.
+bool FontCheck::Drawn(const platform::FaceRequest& request, const platform::MatchedFace& face, char32_t character) {
+  if (character > 0xFFFF) return false;
+  if (platform::HasCharacter(face, character)) return true;
+  if (character >= 0xD800 && character <= 0xDFFF) return false;
+  const auto key = std::make_tuple(request.family, request.weight, request.italic, character);
+  if (auto found = m_fallbacks.find(key); found != m_fallbacks.end()) return found->second;
+  if (m_fallbacks.size() >= kAnswerLimit) m_fallbacks.clear();
+  const bool drawn = !platform::MatchFallbackFace(m_configuration, request.family, request.weight, request.italic,
+                                                  character, face.file, face.index)
+                          .file.empty();
+  m_fallbacks.emplace(key, drawn);
+  return drawn;
+}
+
+void FontCheck::Check(const TitleText& text, Warnings* warnings) {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_configuration.Loaded()) return;
+  // The font the component asks GDI for, from the very record it is given.
+  const TitleTextRecord record(text, 0, 0);
+  const platform::FaceRequest request = platform::FaceRequestOf(record.Spec()->font);
+  // Face() may forget earlier answers, never while this title uses the one it returned.
+  const platform::MatchedFace& face = Face(request);
+  const bool asked = std::any_of(face.families.begin(), face.families.end(),
+                                 [&](const std::string& family) { return Lower(family) == Lower(text.font); });
+  if (!asked) {
+    const std::string used = face.families.empty() ? std::string() : face.families.front();
     warnings->Add("the font \"" + text.font + "\" is not installed: " +
                   (used.empty() ? std::string("no font") : "\"" + used + "\"") + " is used instead");
-  const std::set<char32_t> characters = DrawnCharacters(text);
-  if (characters.empty()) return;
-  const auto installed = InstalledCharacters(config.get());
+  }
   std::string list;
   int missing = 0;
-  for (char32_t c : characters) {
-    // A character beyond U+FFFF is drawn as its two UTF-16 halves, which no font has.
-    if (c <= 0xFFFF && installed && FcCharSetHasChar(installed.get(), c) == FcTrue) continue;
+  for (char32_t c : DrawnCharacters(text)) {
+    if (Drawn(request, face, c)) continue;
     if (++missing <= 12) {
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-      list += (list.empty() ? "" : " ") + std::string(code);
+      if (!list.empty()) list += ' ';
+      list += code;
     }
   }
   if (missing > 12) list += " …";
   if (missing > 0)
     warnings->Add(std::to_string(missing) + (missing == 1 ? " character has" : " characters have") +
                   " no glyph in any installed font: " + list);
+}
+
+void CheckFonts(const TitleText& text, Warnings* warnings) {
+  static FontCheck check;
+  check.Check(text, warnings);
 }
 
 }  // namespace vesparo::render

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/effect_codes.h"
+#include "host/title_text_codes.h"
 
 namespace vesparo::render {
 
@@ -24,13 +25,15 @@ TitleTextRecord::TitleTextRecord(const TitleText& text, int titleWidth, int titl
   spec.marginX = text.marginX * 2;
   spec.marginY = text.marginY * 2;
   spec.font.lfHeight = text.size * 2;
-  spec.font.lfWeight = text.bold ? 700 : 400;
+  spec.font.lfWeight = text.bold ? font_weight::kBold : font_weight::kNormal;
   spec.font.lfItalic = text.italic ? 1 : 0;
-  spec.font.lfQuality = 4;  // anti-aliased
+  spec.font.lfQuality = font_quality::kAntialiased;
   for (std::size_t i = 0; i < 31 && i < text.fontFace.size(); ++i)
     spec.font.lfFaceName[i] = static_cast<WCHAR>(text.fontFace[i]);
   spec.textColor = ToColorref(text.color);
-  spec.alignment = text.align == Alignment::kCenter ? 5 : text.align == Alignment::kRight ? 6 : 0;
+  spec.alignment = text.align == Alignment::kCenter  ? text_alignment::kCentred
+                   : text.align == Alignment::kRight ? text_alignment::kRightAligned
+                                                     : text_alignment::kLeftAligned;
   spec.shadow = text.shadow ? 1 : 0;
   spec.shadowColor = text.shadow ? ToColorref(*text.shadow) : 0;
   spec.outline = text.outline ? 1 : 0;
@@ -86,7 +89,7 @@ EffectParams BuildEffectParams(const TitleDocument& document, const Effect& effe
   }
   if (effect.wipeMode != wipe_mode::kFade) add(property_key::kWipeMode, effect.wipeMode);
   if (effect.grow) add(property_key::kGrow, 1);
-  if (effect.turnAxis != 0) add(property_key::kTurnAxis, effect.turnAxis);
+  if (effect.turnAxis != turn_axis::kNone) add(property_key::kTurnAxis, effect.turnAxis);
   if (effect.spin) add(property_key::kSpin, 1);
   if (effect.zoomStart != 0) add(property_key::kZoomStartSize, effect.zoomStart);
   const Plate& plate = document.plate;

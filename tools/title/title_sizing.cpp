@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/effect_codes.h"
 #include "tools/title/component_host.h"
 #include "tools/title/ink_probe_layer.h"
 #include "tools/title/title_records.h"
@@ -21,8 +22,9 @@ int OutputPixels(int surfacePixels, float scale) {
 }
 
 bool AllRolls(const TitleDocument& document) {
-  return std::all_of(document.effects.begin(), document.effects.end(),
-                     [](const Effect& e) { return e.type == 12 || e.type == 13; });
+  return std::all_of(document.effects.begin(), document.effects.end(), [](const Effect& e) {
+    return e.type == effect_type::kRollUp || e.type == effect_type::kRollDown;
+  });
 }
 
 // The margins that hold the ink: the text drawn once with margins of pad on every side into a

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/effect_codes.h"
+#include "host/title_text_codes.h"
 #include "tools/trace/effect_request.h"
 #include "tools/trace/scenarios.h"
 
@@ -25,7 +26,7 @@ TitleCase Title(const std::string& name, const Style& style, const std::vector<s
   header.marginX = style.marginX;
   header.marginY = style.marginY;
   header.font.lfHeight = style.lfHeight;
-  header.font.lfWeight = 400;
+  header.font.lfWeight = font_weight::kNormal;
   header.font.lfItalic = style.italic;
   const char16_t face[] = u"DejaVu Sans";
   for (std::size_t i = 0; face[i] != 0; ++i) header.font.lfFaceName[i] = static_cast<WCHAR>(face[i]);
@@ -56,25 +57,27 @@ TitleRecord::TitleRecord(const TitleTextSpec& header, const std::vector<std::u16
 std::vector<TitleCase> TraceTitles() {
   std::vector<TitleCase> titles;
   // Left-aligned, no outline, no shadow.
-  titles.push_back(Title("left-plain", {320, 60, 8, 4, 40, 0, 0, 0, 0}, {u"Opening night", u"at the Riverside"}));
+  titles.push_back(Title("left-plain", {320, 60, 8, 4, 40, 0, text_alignment::kLeftAligned, 0, 0},
+                         {u"Opening night", u"at the Riverside"}));
   // Centred, outline 2 pixels wide (font height above 32) and a shadow; an empty line in between.
-  titles.push_back(
-      Title("centred-outline-shadow", {640, 130, 8, 4, 80, 0, 5, 1, 1}, {u"Credits", u"", u"A. N. Other"}));
+  titles.push_back(Title("centred-outline-shadow", {640, 130, 8, 4, 80, 0, text_alignment::kCentred, 1, 1},
+                         {u"Credits", u"", u"A. N. Other"}));
   // Right-aligned with a shadow and outline 1 pixel wide; a line of spaces adds no height.
-  titles.push_back(Title("right-shadow-outline", {320, 80, 10, 6, 33, 0, 6, 1, 1}, {u"Qg Wy", u"   ", u"jf@1."}));
+  titles.push_back(Title("right-shadow-outline", {320, 80, 10, 6, 33, 0, text_alignment::kRightAligned, 1, 1},
+                         {u"Qg Wy", u"   ", u"jf@1."}));
   // Italic and outlined, centred: boxes widened by a tenth of the ink; its spaces are boxed.
-  titles.push_back(
-      Title("italic-outline", {320, 60, 8, 4, 40, 1, 5, 1, 0}, {u"\u03A9\u03B2 \u0416 \u00E9\u00C5", u"    "}));
+  titles.push_back(Title("italic-outline", {320, 60, 8, 4, 40, 1, text_alignment::kCentred, 1, 0},
+                         {u"\u03A9\u03B2 \u0416 \u00E9\u00C5", u"    "}));
   // Centred lines wider than the surface start at the margin and are cut where they stop fitting.
   // (Height 46: the em nearest to its cell, 40, would make the font 47 high, so the em is 39.)
-  titles.push_back(
-      Title("too-long-centred", {160, 50, 8, 4, 46, 0, 5, 0, 0}, {u"This line is far too long to fit", u"Fits"}));
+  titles.push_back(Title("too-long-centred", {160, 50, 8, 4, 46, 0, text_alignment::kCentred, 0, 0},
+                         {u"This line is far too long to fit", u"Fits"}));
   // Right-aligned without a margin: a last character that would end at the edge is not drawn, and a
   // line longer than the title starts left of the surface and draws nothing.
-  titles.push_back(
-      Title("right-no-margin", {200, 40, 0, 0, 40, 0, 6, 0, 1}, {u"Edge", u"A much longer line than the title"}));
+  titles.push_back(Title("right-no-margin", {200, 40, 0, 0, 40, 0, text_alignment::kRightAligned, 0, 1},
+                         {u"Edge", u"A much longer line than the title"}));
   // No lines: a cleared surface and no boxes.
-  titles.push_back(Title("no-lines", {200, 40, 8, 4, 40, 0, 0, 0, 0}, {}));
+  titles.push_back(Title("no-lines", {200, 40, 8, 4, 40, 0, text_alignment::kLeftAligned, 0, 0}, {}));
   return titles;
 }
 

@@ -4,11 +4,25 @@
 #include <cctype>
 #include <cstdio>
 
+#include "tools/media/clip_probe.h"
+#include "tools/outputs/contact_sheet.h"
+#include "tools/outputs/output.h"
+#include "tools/outputs/png_frame.h"
+#include "tools/outputs/png_sequence.h"
 #include "tools/outputs/video_output.h"
+#include "tools/outputs/webp_animation.h"
+#include "tools/title/title_session.h"
+#include "tools/vesparo-render/interruption.h"
 
 namespace vesparo::render {
 
 namespace {
+
+// The output's name as the rows look at it.
+struct OutputName {
+  std::string extension;  // lower case, with its dot
+  bool pattern = false;   // the file name holds a %, as a series' does
+};
 
 std::string LowerExtension(const std::filesystem::path& path) {
   std::string extension = path.extension().string();
@@ -28,56 +42,186 @@ bool ParseSheet(const std::string& text, int* columns, int* rows) {
   return true;
 }
 
-bool Refuse(const std::string& message, std::string* error) {
-  *error = message;
-  return false;
+OutputFormat FormatOf(const OutputJob& job, int frameCount) {
+  return {job.title->Width(), job.title->Height(), job.title->FrameRate(), frameCount, job.transparent};
+}
+
+Status Feed(Output& output, const OutputJob& job, const std::vector<int>& indices, const FrameSource& frames,
+            const ProgressReport& progress) {
+  return FeedOutput(output, FormatOf(job, static_cast<int>(indices.size())), indices, frames, progress);
+}
+
+WrittenOutput TheTarget(const OutputJob& job, int frames) { return {job.choice->target.string(), frames}; }
+
+// ---- The rows' parts, a kind after another.
+
+bool IsVideoName(const OutputName& name, const ToolArguments&) { return VideoContainer(name.extension).has_value(); }
+Status TakeContainer(const OutputName& name, const ToolArguments&, OutputChoice* choice) {
+  choice->container = *VideoContainer(name.extension);
+  return std::nullopt;
+}
+
+// A PNG pattern such as frames/%04d.png.
+bool IsPattern(const OutputName& name, const ToolArguments&) { return name.pattern; }
+Status TakePattern(const OutputName& name, const ToolArguments& args, OutputChoice* choice) {
+  choice->pattern = FileNamePattern::Parse(args.output);
+  if (!choice->pattern) return Failure::BadInput("--output: a pattern takes one %d or %0Nd field: " + args.output);
+  if (name.extension != ".png")
+    return Failure::BadInput("--output: a pattern names PNG frames, such as frames/%04d.png: " + args.output);
+  return std::nullopt;
+}
+Status WriteSeries(const OutputJob& job) {
+  PngSequence output(*job.choice->pattern);
+  return Feed(output, job, EveryFrame(job.title->FrameCount()), job.frames, job.progress);
+}
+WrittenOutput SeriesWritten(const OutputJob& job) {
+  const int frames = job.title->FrameCount();
+  return {job.choice->pattern->Name(0) + " to " + job.choice->pattern->Name(frames - 1), frames};
+}
+
+// A video with --over.
+bool IsVideoOverClip(const OutputName& name, const ToolArguments& args) {
+  return IsVideoName(name, args) && !args.over.empty();
+}
+Status WriteVideoOverClip(const OutputJob& job) {
+  const ClipInfo& clip = *job.clip;
+  OverClipJob over;
+  over.video = {job.choice->target, job.choice->container, job.encoding, job.args->ffmpeg};
+  over.clip = job.args->over;
+  over.width = job.title->Width();
+  over.height = job.title->Height();
+  over.scale = over.width != clip.width || over.height != clip.height;
+  over.rate = job.clipRate;
+  over.audioCodec = clip.audioCodec;
+  over.firstTitleFrame = job.firstTitleFrame;
+  over.titleFrames = job.title->FrameCount();
+  over.expectedFrames = clip.ExpectedFramesAt(job.title->FrameRate());
+  over.colours = clip.colours;
+  over.yuv420 = PassesYuv420(clip.pixelFormat, over.width, over.height, over.scale, job.encoding);
+  return WriteOverClip(
+      over, job.overlay, [] { return Interrupted(); }, job.progress);
+}
+WrittenOutput OverClipWritten(const OutputJob& job) {
+  return TheTarget(job, job.clip->ExpectedFramesAt(job.title->FrameRate()));
+}
+
+// .mp4, .mkv, .mov, .webm
+Status WriteVideo(const OutputJob& job) {
+  VideoOutput output({job.choice->target, job.choice->container, job.encoding, job.args->ffmpeg});
+  return Feed(output, job, EveryFrame(job.title->FrameCount()), job.lossyFrames, job.progress);
+}
+WrittenOutput EveryFrameWritten(const OutputJob& job) { return TheTarget(job, job.title->FrameCount()); }
+
+// .webp
+bool IsWebp(const OutputName& name, const ToolArguments&) { return name.extension == ".webp"; }
+Status WriteWebp(const OutputJob& job) {
+  WebpAnimation output(job.choice->target);
+  return Feed(output, job, EveryFrame(job.title->FrameCount()), job.lossyFrames, job.progress);
+}
+
+// .png with --sheet-by-effect N: a row of N frames for each effect of a title file.
+bool IsSheetByEffect(const OutputName& name, const ToolArguments& args) {
+  return name.extension == ".png" && args.sheetByEffect != 0;
+}
+Status WriteSheetByEffect(const OutputJob& job) {
+  if (job.session == nullptr) return Failure::BadInput("--sheet-by-effect applies to a title file, not a track");
+  const OutputChoice& choice = *job.choice;
+  ContactSheet output(choice.target, choice.columns, job.session->EffectCount(), job.args->sheetCellWidth);
+  return Feed(output, job, job.session->FramesByEffect(choice.columns), job.frames, job.progress);
+}
+WrittenOutput SheetByEffectWritten(const OutputJob& job) {
+  return TheTarget(job, job.choice->columns * (job.session ? job.session->EffectCount() : 0));
+}
+
+// .png with --sheet COLSxROWS: frames spread evenly over the title.
+bool IsSheet(const OutputName& name, const ToolArguments& args) {
+  return name.extension == ".png" && !args.sheet.empty();
+}
+Status WriteSheet(const OutputJob& job) {
+  const OutputChoice& choice = *job.choice;
+  ContactSheet output(choice.target, choice.columns, choice.rows, job.args->sheetCellWidth);
+  return Feed(output, job, EvenlySpacedFrames(job.title->FrameCount(), choice.columns * choice.rows), job.frames,
+              job.progress);
+}
+WrittenOutput SheetWritten(const OutputJob& job) { return TheTarget(job, job.choice->columns * job.choice->rows); }
+
+// .png: the frame at --at, or the middle one. One frame shows no progress.
+bool IsPng(const OutputName& name, const ToolArguments&) { return name.extension == ".png"; }
+Status WriteFrame(const OutputJob& job) {
+  const int index = job.args->at ? job.title->FrameAt(*job.args->at).value_or(0) : job.title->FrameCount() / 2;
+  PngFrame output(job.choice->target);
+  return Feed(output, job, {index}, job.frames, [](int, int) {});
+}
+WrittenOutput FrameWritten(const OutputJob& job) { return TheTarget(job, 1); }
+
+// ---- The table.
+
+struct OutputRow {
+  OutputKind kind;
+  // Whether the output's name and the options ask for this kind; the first row that says so is it.
+  bool (*recognises)(const OutputName& name, const ToolArguments& args);
+  // What the kind takes from the name, or why it refuses the name; null for nothing.
+  Status (*take)(const OutputName& name, const ToolArguments& args, OutputChoice* choice);
+  bool singlePng;  // takes --at and --sheet
+  bool clip;       // takes --over
+  bool encoded;    // takes --codec, --crf, --quality and --preset
+  Status (*write)(const OutputJob& job);
+  WrittenOutput (*written)(const OutputJob& job);
+};
+
+constexpr OutputRow kOutputs[] = {
+    {OutputKind::kFrameSeries, IsPattern, TakePattern, false, false, false, WriteSeries, SeriesWritten},
+    {OutputKind::kOverClip, IsVideoOverClip, TakeContainer, false, true, true, WriteVideoOverClip, OverClipWritten},
+    {OutputKind::kVideo, IsVideoName, TakeContainer, false, false, true, WriteVideo, EveryFrameWritten},
+    {OutputKind::kAnimatedWebp, IsWebp, nullptr, false, false, false, WriteWebp, EveryFrameWritten},
+    {OutputKind::kSheetByEffect, IsSheetByEffect, nullptr, true, false, false, WriteSheetByEffect,
+     SheetByEffectWritten},
+    {OutputKind::kContactSheet, IsSheet, nullptr, true, false, false, WriteSheet, SheetWritten},
+    {OutputKind::kFrame, IsPng, nullptr, true, false, false, WriteFrame, FrameWritten},
+};
+
+const OutputRow& RowOf(OutputKind kind) {
+  return *std::find_if(std::begin(kOutputs), std::end(kOutputs),
+                       [&](const OutputRow& row) { return row.kind == kind; });
 }
 
 }  // namespace
 
-bool ChooseOutput(const ToolArguments& args, OutputChoice* choice, std::string* error) {
+Status ChooseOutput(const ToolArguments& args, OutputChoice* choice) {
   choice->target = args.output;
-  const std::string extension = LowerExtension(choice->target);
+  const OutputName name{LowerExtension(choice->target),
+                        FileNamePattern::LooksLikePattern(choice->target.filename().string())};
+  const auto found = std::find_if(std::begin(kOutputs), std::end(kOutputs),
+                                  [&](const OutputRow& row) { return row.recognises(name, args); });
+  if (found == std::end(kOutputs))
+    return Failure::BadInput(
+        "--output: expected .png, .webp, .mp4, .mkv, .mov, .webm or a PNG pattern such as frames/%04d.png");
+  const OutputRow& row = *found;
+  choice->kind = row.kind;
+  if (row.take != nullptr)
+    if (Status refused = row.take(name, args, choice)) return refused;
   const bool sheet = !args.sheet.empty() || args.sheetByEffect != 0;
-  if (FileNamePattern::LooksLikePattern(choice->target.filename().string())) {
-    choice->pattern = FileNamePattern::Parse(args.output);
-    if (!choice->pattern) return Refuse("--output: a pattern takes one %d or %0Nd field: " + args.output, error);
-    if (extension != ".png")
-      return Refuse("--output: a pattern names PNG frames, such as frames/%04d.png: " + args.output, error);
-    choice->kind = OutputKind::kFrameSeries;
-  } else if (const std::optional<std::string> container = VideoContainer(extension)) {
-    choice->container = *container;
-    choice->kind = args.over.empty() ? OutputKind::kVideo : OutputKind::kOverClip;
-  } else if (extension == ".webp") {
-    choice->kind = OutputKind::kAnimatedWebp;
-  } else if (extension == ".png") {
-    choice->kind = args.sheetByEffect != 0 ? OutputKind::kSheetByEffect
-                   : !args.sheet.empty()   ? OutputKind::kContactSheet
-                                           : OutputKind::kFrame;
-  } else {
-    return Refuse("--output: expected .png, .webp, .mp4, .mkv, .mov, .webm or a PNG pattern such as frames/%04d.png",
-                  error);
-  }
   if (!args.sheet.empty() && !ParseSheet(args.sheet, &choice->columns, &choice->rows))
-    return Refuse("--sheet: expected COLSxROWS, each 1 to 32, got \"" + args.sheet + "\"", error);
+    return Failure::BadInput("--sheet: expected COLSxROWS, each 1 to 32, got \"" + args.sheet + "\"");
   if (!args.sheet.empty() && args.sheetByEffect != 0)
-    return Refuse("--sheet and --sheet-by-effect exclude each other", error);
+    return Failure::BadInput("--sheet and --sheet-by-effect exclude each other");
   if (args.sheetByEffect != 0) choice->columns = args.sheetByEffect;
-  const bool singlePng = choice->kind == OutputKind::kFrame || choice->kind == OutputKind::kContactSheet ||
-                         choice->kind == OutputKind::kSheetByEffect;
-  if ((args.at || sheet) && !singlePng) return Refuse("--at and --sheet apply to a single .png output", error);
-  if (args.at && sheet) return Refuse("--at and --sheet exclude each other", error);
-  if (!args.over.empty() && choice->kind != OutputKind::kOverClip)
-    return Refuse("--over needs a video output (.mp4, .mkv, .mov or .webm)", error);
-  if (args.over.empty() && args.startGiven) return Refuse("--start applies to --over", error);
-  const bool video = choice->kind == OutputKind::kVideo || choice->kind == OutputKind::kOverClip;
-  if (!video && (!args.codec.empty() || args.crf || !args.quality.empty() || !args.preset.empty()))
-    return Refuse("--codec, --crf, --quality and --preset apply to a video output", error);
-  return true;
+  if ((args.at || sheet) && !row.singlePng) return Failure::BadInput("--at and --sheet apply to a single .png output");
+  if (args.at && sheet) return Failure::BadInput("--at and --sheet exclude each other");
+  if (!args.over.empty() && !row.clip)
+    return Failure::BadInput("--over needs a video output (.mp4, .mkv, .mov or .webm)");
+  if (args.over.empty() && args.startGiven) return Failure::BadInput("--start applies to --over");
+  if (!row.encoded && (!args.codec.empty() || args.crf || !args.quality.empty() || !args.preset.empty()))
+    return Failure::BadInput("--codec, --crf, --quality and --preset apply to a video output");
+  return std::nullopt;
 }
 
 std::filesystem::path FirstOutputFile(const OutputChoice& choice) {
   return choice.pattern ? std::filesystem::path(choice.pattern->Name(0)) : choice.target;
 }
+
+Status WriteChosenOutput(const OutputJob& job) { return RowOf(job.choice->kind).write(job); }
+
+WrittenOutput DescribeWritten(const OutputJob& job) { return RowOf(job.choice->kind).written(job); }
 
 }  // namespace vesparo::render

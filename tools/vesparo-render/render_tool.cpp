@@ -10,15 +10,12 @@
 #include "tools/common/failure.h"
 #include "tools/media/clip_probe.h"
 #include "tools/outputs/colour_bleed.h"
-#include "tools/outputs/contact_sheet.h"
 #include "tools/outputs/output_file.h"
 #include "tools/outputs/over_clip.h"
-#include "tools/outputs/png_output.h"
 #include "tools/outputs/video_output.h"
-#include "tools/outputs/webp_animation.h"
 #include "tools/preview/preview_server.h"
 #include "tools/title/component_host.h"
-#include "tools/title/files/subtitles/subtitle_reader.h"
+#include "tools/title/files/subtitles/subtitle_file.h"
 #include "tools/title/files/track_file.h"
 #include "tools/title/font_check.h"
 #include "tools/title/timeline.h"
@@ -124,14 +121,11 @@ void CheckTrackFonts(const TitleTrack& track, Warnings* warnings) {
 // One title file, or a track of titles from a track file or from subtitles with their style.
 Status ReadTitles(const ToolArguments& args, RenderPlan* plan, Warnings* warnings) {
   if (!args.subtitles.empty()) {
-    try {
-      const Subtitles subtitles = ReadSubtitleFile(args.subtitles);
-      const Result<TitleTrack> style = ReadSubtitleStyle(args.style);
-      if (!style) return style.Error();
-      plan->titles = TrackFromSubtitles(subtitles, *style);
-    } catch (const TitleFileError& failure) {
-      return Failure::BadInput(failure.what());
-    }
+    const Result<Subtitles> subtitles = ReadSubtitleFile(args.subtitles);
+    if (!subtitles) return subtitles.Error();
+    const Result<TitleTrack> style = ReadSubtitleStyle(args.style);
+    if (!style) return style.Error();
+    plan->titles = TrackFromSubtitles(*subtitles, *style);
   } else {
     Result<TitlesFile> file = ReadTitleOrTrackFile(args.titleFile);
     if (!file) return file.Error();
@@ -154,7 +148,7 @@ Status PlanRender(const ToolArguments& args, RenderPlan* plan, Warnings* warning
     return Failure::BadInput("expected a title file, a track file or --subtitles FILE --style TITLE.json");
   if (args.subtitles.empty() != args.style.empty()) return Failure::BadInput("--subtitles and --style go together");
   std::string error;
-  if (!ChooseOutput(args, &plan->choice, &error)) return Failure::BadInput(error);
+  if (Status refused = ChooseOutput(args, &plan->choice)) return Failure::BadInput(std::move(refused->message));
   if (Status failure = ReadTitles(args, plan, warnings)) return failure;
   if (Status failure = CheckTransparency(plan)) return failure;
   if (!plan->choice.container.empty() &&
@@ -186,102 +180,50 @@ Status PlanRender(const ToolArguments& args, RenderPlan* plan, Warnings* warning
   return {};
 }
 
-// framesAsked is how far the clip reached into the title's frames.
-bool DrawOverClip(const RenderPlan& plan, DrawnTitle& source, const ProgressReport& progress, int* framesAsked,
-                  std::string* error) {
-  const ClipInfo& clip = plan.clip;
-  OverClipJob job;
-  job.ffmpeg = plan.args.ffmpeg;
-  job.clip = plan.args.over;
-  job.width = source.Width();
-  job.height = source.Height();
-  job.scale = job.width != clip.width || job.height != clip.height;
-  job.rate = plan.FrameRateGiven() ? RateFraction(plan.FrameRate()) : clip.RateText();
-  job.container = plan.choice.container;
-  job.audioCodec = clip.audioCodec;
-  job.firstTitleFrame = plan.firstTitleFrame;
+// What the chosen output is made from and what its summary says, from the plan. session is the
+// title file's, null for a track (which has no sheet by effect).
+OutputJob JobOf(const RenderPlan& plan, const DrawnTitle& source, const TitleSession* session) {
+  OutputJob job;
+  job.choice = &plan.choice;
+  job.args = &plan.args;
+  job.title = &source;
+  job.session = session;
+  job.transparent = plan.Transparent();
   job.encoding = plan.encoding;
-  job.colours = clip.colours;
-  job.yuv420 = PassesYuv420(clip.pixelFormat, job.width, job.height, job.scale, job.encoding);
-  job.titleFrames = source.FrameCount();
-  job.expectedFrames = clip.ExpectedFramesAt(source.FrameRate());
-  const TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under,
-                                   std::string* why) -> const std::vector<std::uint8_t>* {
-    *framesAsked = std::max(*framesAsked, index + 1);
-    const DrawnFrame drawn = source.RenderFrameOver(index, under);
-    if (!drawn) *why = drawn.Error().message;
-    return drawn ? *drawn : nullptr;
-  };
-  const StopCheck stop = [] { return std::string(Interrupted() ? "interrupted" : ""); };
-  return WriteOverClip(plan.choice.target, job, overlay, stop, progress, error);
+  job.clip = &plan.clip;
+  job.firstTitleFrame = plan.firstTitleFrame;
+  job.clipRate = plan.FrameRateGiven() ? RateFraction(plan.FrameRate()) : plan.clip.RateText();
+  return job;
 }
 
-// Renders the chosen output; lossyFrames are the frames for WebP and video. session is the title
-// file's, null for a track (which has no sheet by effect).
-bool RenderOutput(const RenderPlan& plan, DrawnTitle& source, const TitleSession* session, const FrameSource& frames,
-                  const FrameSource& lossyFrames, const ProgressReport& progress, int* framesAsked,
-                  std::string* error) {
-  const OutputChoice& choice = plan.choice;
-  const int width = source.Width(), height = source.Height();
-  switch (choice.kind) {
-    case OutputKind::kOverClip: return DrawOverClip(plan, source, progress, framesAsked, error);
-    case OutputKind::kFrameSeries:
-      return WriteFrameSeries(*choice.pattern, source.FrameCount(), width, height, frames, progress, error);
-    case OutputKind::kVideo:
-      return WriteVideo(choice.target, choice.container, plan.args.ffmpeg, source.FrameCount(), source.FrameRate(),
-                        width, height, plan.Transparent(), lossyFrames, progress, error, plan.encoding);
-    case OutputKind::kAnimatedWebp:
-      return WriteAnimatedWebp(choice.target, source.FrameCount(), source.FrameRate(), width, height, lossyFrames,
-                               progress, error);
-    case OutputKind::kSheetByEffect:
-      if (session == nullptr) {
-        *error = "--sheet-by-effect applies to a title file, not a track";
-        return false;
-      }
-      return WriteContactSheet(choice.target, choice.columns, session->EffectCount(), plan.args.sheetCellWidth,
-                               session->FramesByEffect(choice.columns), width, height, frames, progress, error);
-    case OutputKind::kContactSheet:
-      return WriteContactSheet(choice.target, choice.columns, choice.rows, plan.args.sheetCellWidth,
-                               source.FrameCount(), width, height, frames, progress, error);
-    case OutputKind::kFrame: {
-      const int index = plan.args.at ? source.FrameAt(*plan.args.at).value_or(0) : source.FrameCount() / 2;
-      const std::vector<std::uint8_t>* rgba = frames(index, error);
-      return rgba != nullptr && WritePngFrame(choice.target, width, height, *rgba, error);
-    }
-  }
-  return false;
+// Renders the chosen output; lossyFrames are the frames for WebP and video, overlay draws the
+// title over a clip's frames.
+Status RenderOutput(const RenderPlan& plan, const DrawnTitle& source, const TitleSession* session,
+                    const FrameSource& frames, const FrameSource& lossyFrames, const TitleOverlay& overlay,
+                    const ProgressReport& progress) {
+  OutputJob job = JobOf(plan, source, session);
+  job.frames = frames;
+  job.lossyFrames = lossyFrames;
+  job.overlay = overlay;
+  job.progress = progress;
+  return WriteChosenOutput(job);
 }
 
 // "wrote out.mp4: 90 frames of 1280 x 720 at 30 fps in 2.4 s, 1 warning".
 std::string Summary(const RenderPlan& plan, const DrawnTitle& source, const TitleSession* session, double seconds,
                     int warnings) {
-  const OutputChoice& choice = plan.choice;
-  std::string what = choice.target.string();
-  int frames = source.FrameCount();
-  switch (choice.kind) {
-    case OutputKind::kFrame:
-    case OutputKind::kContactSheet:
-    case OutputKind::kSheetByEffect:
-      frames = choice.kind == OutputKind::kFrame          ? 1
-               : choice.kind == OutputKind::kContactSheet ? choice.columns * choice.rows
-                                                          : choice.columns * (session ? session->EffectCount() : 0);
-      break;
-    case OutputKind::kFrameSeries: what = choice.pattern->Name(0) + " to " + choice.pattern->Name(frames - 1); break;
-    case OutputKind::kOverClip: frames = plan.clip.ExpectedFramesAt(source.FrameRate()); break;
-    case OutputKind::kAnimatedWebp:
-    case OutputKind::kVideo: break;
-  }
+  const WrittenOutput written = DescribeWritten(JobOf(plan, source, session));
+  const int frames = written.frames;
   char text[96];
   std::snprintf(text, sizeof text, ": %d frame%s of %d x %d at %.6g fps in %.1f s", frames, frames == 1 ? "" : "s",
                 source.Width(), source.Height(), source.FrameRate(), seconds);
-  return "wrote " + what + text +
+  return "wrote " + written.what + text +
          (warnings > 0 ? ", " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") : "");
 }
 
 // The frames of a source, refused with --strict once a warning has been given: a track's titles
 // are prepared on their first frames, so that their warnings can come while the output is drawn,
-// which then is not kept. The outputs take a frame's failure as its message only, so the failure
-// of the last frame refused or not drawn is kept for the run to end with.
+// which then is not kept.
 class StrictFrames final : public DrawnTitle {
  public:
   StrictFrames(DrawnTitle& source, const Warnings& warnings, bool strict)
@@ -298,20 +240,15 @@ class StrictFrames final : public DrawnTitle {
     return Checked(m_source.RenderFrameOver(index, under));
   }
 
-  // The failure of the last frame that was not given, to end the run with.
-  const Status& LastFailure() const { return m_lastFailure; }
-
  private:
-  DrawnFrame Checked(DrawnFrame drawn) {
-    if (drawn && m_strict && m_warnings.Count() > 0) drawn = Failure::BadInput(StrictRefusal(m_warnings));
-    if (!drawn) m_lastFailure = drawn.Error();
+  DrawnFrame Checked(DrawnFrame drawn) const {
+    if (drawn && m_strict && m_warnings.Count() > 0) return Failure::BadInput(StrictRefusal(m_warnings));
     return drawn;
   }
 
   DrawnTitle& m_source;
   const Warnings& m_warnings;
   bool m_strict = false;
-  Status m_lastFailure;
 };
 
 // The run once the arguments are read: the plan, the component, the frames and the output.
@@ -352,36 +289,30 @@ Status Run(const ToolArguments& args) {
 
   ProgressBar bar(!args.quiet);
   const ProgressReport progress = [&](int done, int total) { bar.Update(done, total); };
-  const FrameSource frames = [&](int index, std::string* why) -> const std::vector<std::uint8_t>* {
-    if (Interrupted()) {
-      *why = "interrupted";
-      return nullptr;
-    }
-    const DrawnFrame rgba = drawn.RenderFrame(index);
-    if (!rgba) *why = rgba.Error().message;
-    return rgba ? *rgba : nullptr;
+  const FrameSource frames = [&](int index) -> DrawnFrame {
+    if (Interrupted()) return Failure::Interrupted();
+    return drawn.RenderFrame(index);
   };
   // A transparent title in a lossy format (WebP, video): empty pixels take their drawn neighbours'
   // colour, so that the encoder does not darken the edges.
   std::vector<std::uint8_t> bled;
-  const FrameSource bledFrames = [&](int index, std::string* why) -> const std::vector<std::uint8_t>* {
-    const std::vector<std::uint8_t>* rgba = frames(index, why);
-    if (rgba == nullptr) return nullptr;
-    bled = *rgba;
+  const FrameSource bledFrames = [&](int index) -> DrawnFrame {
+    const DrawnFrame rgba = frames(index);
+    if (!rgba) return rgba;
+    bled = **rgba;
     BleedColourIntoTransparency(&bled, source->Width(), source->Height(), kBleedRadius);
     return &bled;
   };
-  if (Interrupted()) return Failure::Interrupted();
   int framesAsked = 0;  // over a clip: how far it reached into the frames
-  std::string error;
-  const bool rendered = RenderOutput(plan, drawn, session.get(), frames, plan.Transparent() ? bledFrames : frames,
-                                     progress, &framesAsked, &error);
+  const TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under) -> DrawnFrame {
+    framesAsked = std::max(framesAsked, index + 1);
+    return drawn.RenderFrameOver(index, under);
+  };
+  if (Interrupted()) return Failure::Interrupted();
+  const Status failed =
+      RenderOutput(plan, drawn, session.get(), frames, plan.Transparent() ? bledFrames : frames, overlay, progress);
   bar.Finish();
-  if (!rendered) {
-    if (Interrupted()) return Failure::Interrupted();
-    // The output's message, of the kind of the frame's failure that stopped it.
-    return Failure{drawn.LastFailure() ? drawn.LastFailure()->kind : FailureKind::kFailed, error};
-  }
+  if (failed) return Interrupted() ? Failure::Interrupted() : failed;
   // Titles past the end of the clip are named rather than lost unseen.
   if (trackSession && plan.choice.kind == OutputKind::kOverClip)
     for (const std::string& line : trackSession->TitlesNotShownWhole(framesAsked)) warnings.Add(line);

@@ -11,7 +11,7 @@
 #
 # in_real_hosts.sh BIN_DIR WORK_DIR CASE, CASE one of: ffmpeg, ffmpeg-source, melt, melt-source,
 # missing-file.
-# Exit status 77 (skipped) when the host program is not installed.
+# Exit status 77 (skipped) when the host program is not installed, 1 (failed) when so under CI=true.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 work=$2
@@ -20,8 +20,18 @@ here=$(cd "$(dirname "$0")" && pwd)
 export FREI0R_PATH=$bin
 
 frames=20 start_frame=5 title_frames=10 frame_bytes=$((320 * 180 * 4))
-need() { command -v "$1" >/dev/null 2>&1 || { echo "$1 is not installed: skipped"; exit 77; }; }
-need ffmpeg
+# need PROGRAM PACKAGE: under CI=true, where every host is installed, a missing one fails the test
+# (status 1); elsewhere it skips it (77), saying which Debian package to install.
+need() {
+  command -v "$1" >/dev/null 2>&1 && return
+  if [ "${CI:-}" = "true" ]; then
+    echo "FAIL: $1 is not installed: under CI=true every program the tests use must be there (Debian package $2)"
+    exit 1
+  fi
+  echo "$1 is not installed: skipped (install the Debian package $2 to run it)"
+  exit 77
+}
+need ffmpeg ffmpeg
 
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 cp "$here/title.json" "$here/profile.txt" .
@@ -72,7 +82,7 @@ case $case_name in
     compare ffmpeg.raw
     ;;
   melt)
-    need melt
+    need melt melt
     expected_with_title under.raw
     melt -quiet -profile profile.txt under.png out=$((frames - 1)) \
       -filter frei0r.vesparo title_file=title.json start=0.5 \
@@ -86,7 +96,7 @@ case $case_name in
     compare source.raw
     ;;
   melt-source)
-    need melt
+    need melt melt
     expected_transparent
     melt -quiet -profile profile.txt frei0r.vesparo_title title_file=title.json start=0.5 out=$((frames - 1)) \
       -consumer avformat:source.raw f=rawvideo pix_fmt=rgba </dev/null

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/effect_codes.h"
 #include "host/title_text_spec.h"
 #include "tools/common/utf8.h"
 #include "tools/common/whole_file.h"
@@ -93,24 +94,32 @@ void ReadEffect(const JsonField& field, Effect* effect) {
   if (field.Has("grow")) effect->grow = field.Member("grow").Bool();
   if (field.Has("spin")) effect->spin = field.Member("spin").Bool();
   if (field.Has("turn"))
-    effect->turnAxis = field.Member("turn").Choice<int>({{"none", 0}, {"x", 1}, {"y", 2}, {"z", 3}});
+    effect->turnAxis = field.Member("turn").Choice<int>(
+        {{"none", turn_axis::kNone}, {"x", turn_axis::kX}, {"y", turn_axis::kY}, {"z", turn_axis::kZ}});
   if (field.Has("zoom_start"))
-    effect->zoomStart = static_cast<int>(std::lround(field.Member("zoom_start").Number(0.0, 10.0) * 100000.0));
+    effect->zoomStart = static_cast<int>(std::lround(field.Member("zoom_start").Number(0.0, 10.0) * kZoomSizeUnit));
 }
 
 void ReadPlate(const JsonField& field, Plate* plate) {
   if (field.Value().is_boolean() && !field.Bool()) return;
   field.RequireObject({"envelope", "gradient", "shadow", "color", "alpha"});
-  plate->envelope = 2;
+  plate->envelope = plate_envelope::kFadeInOut;
   if (field.Has("envelope"))
-    plate->envelope =
-        field.Member("envelope").Choice<int>({{"fade", 2}, {"wipe-in", 4}, {"wipe-out", 5}, {"constant", 1}});
+    plate->envelope = field.Member("envelope")
+                          .Choice<int>({{"fade", plate_envelope::kFadeInOut},
+                                        {"wipe-in", plate_envelope::kWipeInFadeOut},
+                                        {"wipe-out", plate_envelope::kFadeInWipeOut},
+                                        {"constant", plate_envelope::kConstant}});
   if (field.Has("gradient"))
-    plate->gradient =
-        field.Member("gradient")
-            .Choice<int>({{"uniform", 0}, {"fade-right", 2}, {"fade-left", 3}, {"fade-down", 4}, {"fade-up", 5}});
+    plate->gradient = field.Member("gradient")
+                          .Choice<int>({{"uniform", plate_gradient::kUniform},
+                                        {"fade-right", plate_gradient::kOpaqueLeft},
+                                        {"fade-left", plate_gradient::kOpaqueRight},
+                                        {"fade-down", plate_gradient::kOpaqueTop},
+                                        {"fade-up", plate_gradient::kOpaqueBottom}});
   if (field.Has("shadow"))
-    plate->shadow = field.Member("shadow").Choice<int>({{"none", 0}, {"black", 1}, {"white", 2}});
+    plate->shadow = field.Member("shadow").Choice<int>(
+        {{"none", plate_shadow::kNone}, {"black", plate_shadow::kBlack}, {"white", plate_shadow::kWhite}});
   if (field.Has("color")) plate->color = field.Member("color").Colour();
   if (field.Has("alpha")) plate->alpha = field.Member("alpha").Integer(0, 255);
 }

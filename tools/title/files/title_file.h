@@ -4,7 +4,6 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,12 +11,6 @@
 #include "tools/title/title_track.h"
 
 namespace vesparo::render {
-
-// Thrown by the subtitle reader only, until it returns a Result as the title and track readers do.
-class TitleFileError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // How a title's fields are read where a title is not a whole title file of its own.
 struct TitleReading {

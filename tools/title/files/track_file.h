@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tools/common/failure.h"
-#include "tools/title/files/subtitles/subtitle_reader.h"
+#include "tools/title/files/subtitles/subtitles.h"
 #include "tools/title/files/title_file.h"
 #include "tools/title/title_track.h"
 

@@ -1,13 +1,9 @@
-// Subtitle files, SRT and WebVTT, read into cues: each cue's times, its lines without markup and
-// whether it is italic or bold as a whole. UTF-8 with or without a byte-order mark. A malformed
-// cue stops the reading with a TitleFileError "FILE:LINE: cue N: expected ..."; nothing is skipped.
+// Subtitles as read from an SRT or WebVTT file: each cue's times, its lines without markup and
+// whether it is italic or bold as a whole, with the warnings for what was read but cannot be shown.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
-
-#include "tools/title/files/title_file.h"
 
 namespace vesparo::render {
 
@@ -28,10 +24,5 @@ struct Subtitles {
   // What was read but cannot be shown (markup, cue settings, style blocks), one line per kind.
   std::vector<std::string> warnings;
 };
-
-Subtitles ParseSrt(const std::string& bytes, const std::filesystem::path& path);
-Subtitles ParseWebVtt(const std::string& bytes, const std::filesystem::path& path);
-// Reads a .srt or .vtt file (by its extension). Throws TitleFileError.
-Subtitles ReadSubtitleFile(const std::filesystem::path& path);
 
 }  // namespace vesparo::render

@@ -1,11 +1,13 @@
-#include "tools/outputs/png_output.h"
+#include "tools/outputs/png_sequence.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -16,9 +18,17 @@ namespace vesparo::render {
 
 namespace {
 
+std::string UniqueStagingName() {
+  static std::atomic<unsigned> counter{0};
+  return ".vesparo-frames-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007) +
+         "-" + std::to_string(counter++);
+}
+
+}  // namespace
+
 // A folder beside the frames that holds them until the series is complete; removed with whatever
 // it holds unless the frames were moved out of it.
-class StagingFolder {
+class PngSequence::StagingFolder {
  public:
   explicit StagingFolder(std::filesystem::path path) : m_path(std::move(path)) {}
   ~StagingFolder() {
@@ -28,15 +38,13 @@ class StagingFolder {
   StagingFolder(const StagingFolder&) = delete;
   StagingFolder& operator=(const StagingFolder&) = delete;
 
-  bool Make(std::string* error) {
+  Status Make() {
     std::error_code made;
-    if (!std::filesystem::create_directory(m_path, made) || made) {
-      *error = "cannot create the folder " + m_path.string() + ": " +
-               (made ? made.message() : std::string("it exists already"));
-      return false;
-    }
+    if (!std::filesystem::create_directory(m_path, made) || made)
+      return Failure::Failed("cannot create the folder " + m_path.string() + ": " +
+                             (made ? made.message() : std::string("it exists already")));
     m_made = true;
-    return true;
+    return std::nullopt;
   }
   const std::filesystem::path& Path() const { return m_path; }
 
@@ -47,14 +55,16 @@ class StagingFolder {
 
 // PNG frames encoded and written on worker threads, taken in frame order from a short queue; the
 // first failure (in frame order) is kept.
-class PngWorkers {
+class PngSequence::Workers {
  public:
-  PngWorkers(const std::filesystem::path& folder, const FileNamePattern& pattern, int width, int height)
+  Workers(const std::filesystem::path& folder, const FileNamePattern& pattern, int width, int height)
       : m_folder(folder), m_pattern(pattern), m_width(width), m_height(height) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     for (unsigned i = 0; i < std::min(cores, 8u); ++i) m_threads.emplace_back([this] { Work(); });
   }
-  ~PngWorkers() { Stop(); }
+  ~Workers() { Stop(); }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
 
   // Queues a copy of frame index; waits while the queue is full.
   void Add(int index, const std::vector<std::uint8_t>& rgba) {
@@ -63,15 +73,14 @@ class PngWorkers {
     m_queue.push_back(Job{index, rgba});
     m_workWaiting.notify_one();
   }
-  int Done() {
+  int Done() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_done;
   }
-  bool Failed(std::string* error) {
+  Status Failed() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_failedAt < 0) return false;
-    *error = m_error;
-    return true;
+    if (m_failedAt < 0) return std::nullopt;
+    return Failure::Failed(m_error);
   }
   // Finishes the queued frames and ends the threads.
   void Stop() {
@@ -118,7 +127,7 @@ class PngWorkers {
   const std::filesystem::path m_folder;
   const FileNamePattern& m_pattern;
   const int m_width, m_height;
-  std::mutex m_mutex;
+  mutable std::mutex m_mutex;
   std::condition_variable m_workWaiting, m_roomLeft;
   std::deque<Job> m_queue;
   bool m_closing = false;
@@ -128,51 +137,49 @@ class PngWorkers {
   std::vector<std::thread> m_threads;
 };
 
-std::string UniqueStagingName() {
-  static std::atomic<unsigned> counter{0};
-  return ".vesparo-frames-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007) +
-         "-" + std::to_string(counter++);
-}
+PngSequence::PngSequence(FileNamePattern pattern) : m_pattern(std::move(pattern)) {}
 
-}  // namespace
+PngSequence::~PngSequence() = default;
 
-bool WritePngFrame(const std::filesystem::path& target, int width, int height, const std::vector<std::uint8_t>& rgba,
-                   std::string* error) {
-  std::vector<std::uint8_t> bytes;
-  if (!EncodePng(width, height, rgba.data(), &bytes, error)) return false;
-  return WriteWholeFile(target, bytes.data(), bytes.size(), error);
-}
-
-bool WriteFrameSeries(const FileNamePattern& pattern, int frameCount, int width, int height, const FrameSource& frames,
-                      const ProgressReport& progress, std::string* error) {
-  std::filesystem::path folder = std::filesystem::path(pattern.Name(0)).parent_path();
+Status PngSequence::Begin(const OutputFormat& format) {
+  Abandon();
+  std::filesystem::path folder = std::filesystem::path(m_pattern.Name(0)).parent_path();
   if (folder.empty()) folder = ".";
-  StagingFolder staging(folder / UniqueStagingName());
-  if (!staging.Make(error)) return false;
-  {
-    PngWorkers workers(staging.Path(), pattern, width, height);
-    for (int i = 0; i < frameCount; ++i) {
-      const std::vector<std::uint8_t>* rgba = frames(i, error);
-      if (rgba == nullptr) return false;  // the workers end and the staging folder goes
-      workers.Add(i, *rgba);
-      if (workers.Failed(error)) return false;
-      progress(workers.Done(), frameCount);
-    }
-    workers.Stop();
-    if (workers.Failed(error)) return false;
-  }
-  // Every frame is written: moved into place in order.
-  for (int i = 0; i < frameCount; ++i) {
-    const std::filesystem::path target = pattern.Name(i);
-    std::error_code moved;
-    std::filesystem::rename(staging.Path() / target.filename(), target, moved);
-    if (moved) {
-      *error = "cannot move a frame onto " + target.string() + ": " + moved.message();
-      return false;
-    }
-  }
-  progress(frameCount, frameCount);
-  return true;
+  m_staging = std::make_unique<StagingFolder>(folder / UniqueStagingName());
+  if (Status failed = m_staging->Make()) return failed;
+  m_workers = std::make_unique<Workers>(m_staging->Path(), m_pattern, format.width, format.height);
+  return std::nullopt;
 }
+
+Status PngSequence::Frame(int index, const std::vector<std::uint8_t>& rgba) {
+  m_workers->Add(index, rgba);
+  m_given.push_back(index);
+  return m_workers->Failed();
+}
+
+Status PngSequence::Finish() {
+  m_workers->Stop();
+  if (Status failed = m_workers->Failed()) return failed;
+  // Every frame is written: moved into place in order.
+  for (const int index : m_given) {
+    const std::filesystem::path target = m_pattern.Name(index);
+    std::error_code moved;
+    std::filesystem::rename(m_staging->Path() / target.filename(), target, moved);
+    if (moved) return Failure::Failed("cannot move a frame onto " + target.string() + ": " + moved.message());
+  }
+  m_workers.reset();
+  m_staging.reset();
+  m_given.clear();
+  return std::nullopt;
+}
+
+void PngSequence::Abandon() {
+  // The workers end before their folder goes.
+  m_workers.reset();
+  m_staging.reset();
+  m_given.clear();
+}
+
+int PngSequence::FramesWritten(int framesGiven) const { return m_workers ? m_workers->Done() : framesGiven; }
 
 }  // namespace vesparo::render

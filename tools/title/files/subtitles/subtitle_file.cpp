@@ -1,0 +1,24 @@
+#include "tools/title/files/subtitles/subtitle_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "tools/common/whole_file.h"
+#include "tools/title/files/subtitles/srt_reader.h"
+#include "tools/title/files/subtitles/webvtt_reader.h"
+
+namespace vesparo::render {
+
+Result<Subtitles> ReadSubtitleFile(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension != ".srt" && extension != ".vtt")
+    return Failure::BadInput(path.string() + ": expected a subtitle file ending in .srt or .vtt");
+  const Result<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) return bytes.Error();
+  return extension == ".srt" ? ParseSrt(*bytes, path) : ParseWebVtt(*bytes, path);
+}
+
+}  // namespace vesparo::render
