@@ -21,27 +21,30 @@ namespace {
 
 void BM_CreditRoll1080p(benchmark::State& state) {
   vesparo::render::ComponentHost host;
-  std::string error;
-  if (!host.Load(VESPARO_COMPONENT_PATH, &error)) {
-    state.SkipWithError(error.c_str());
+  if (const vesparo::render::Status failure = host.Load(VESPARO_COMPONENT_PATH)) {
+    state.SkipWithError(failure->message.c_str());
     return;
   }
-  const vesparo::render::TitleDocument document =
-      vesparo::render::ParseTitleDocument(vesparo::bench::RollTitleFile(), "credit-roll.json");
-  vesparo::render::TitleSession session(document, host.Vesparo());
-  if (!session.Prepare(&error)) {
-    state.SkipWithError(error.c_str());
+  const vesparo::render::Result<vesparo::render::TitleTrack> title =
+      vesparo::render::ParseTitleFile(vesparo::bench::RollTitleFile(), "credit-roll.json");
+  if (!title) {
+    state.SkipWithError(title.Error().message.c_str());
+    return;
+  }
+  vesparo::render::TitleSession session(title->titles.front().document, title->frame, host.Vesparo());
+  if (const vesparo::render::Status failure = session.Prepare()) {
+    state.SkipWithError(failure->message.c_str());
     return;
   }
   const int frames = session.FrameCount();
   for (auto _ : state) {
     for (int frame = 0; frame < frames; ++frame) {
-      const std::vector<std::uint8_t>* pixels = session.RenderFrame(frame, &error);
-      if (pixels == nullptr) {
-        state.SkipWithError(error.c_str());
+      const vesparo::render::DrawnFrame pixels = session.RenderFrame(frame);
+      if (!pixels) {
+        state.SkipWithError(pixels.Error().message.c_str());
         return;
       }
-      benchmark::DoNotOptimize(pixels->data());
+      benchmark::DoNotOptimize((*pixels)->data());
     }
   }
   state.counters["frames"] = frames;

@@ -55,15 +55,15 @@ std::string ReadAll(const std::filesystem::path& path) {
 // Frames are drawn only for titles small enough to draw quickly: an edit may ask for any size the
 // title file allows, which is the renderer's work, not the request handling's.
 bool SmallTitle(const std::string& text) {
-  try {
-    const vesparo::render::TitleDocument document = vesparo::render::ParseTitleDocument(text, TheFolder().title);
-    const auto& size = document.text.titleSize;
-    return document.frameWidth * document.frameHeight <= 320 * 180 && document.text.lines.size() <= 8 &&
-           document.text.size <= 96 && (!size || (*size)[0] * (*size)[1] <= 640 * 360) &&
-           document.background.kind != vesparo::refhost::Background::Kind::kImage;
-  } catch (const vesparo::render::TitleFileError&) {
-    return true;  // nothing new is drawn
-  }
+  const vesparo::render::Result<vesparo::render::TitleTrack> title =
+      vesparo::render::ParseTitleFile(text, TheFolder().title);
+  if (!title) return true;  // nothing new is drawn
+  const vesparo::render::TitleDocument& document = title->titles.front().document;
+  const vesparo::render::TitleFrame& frame = title->frame;
+  const auto& size = document.text.titleSize;
+  return frame.width * frame.height <= 320 * 180 && document.text.lines.size() <= 8 && document.text.size <= 96 &&
+         (!size || (*size)[0] * (*size)[1] <= 640 * 360) &&
+         frame.background.kind != vesparo::refhost::Background::Kind::kImage;
 }
 
 httplib::Request ParseRequest(std::string_view text) {

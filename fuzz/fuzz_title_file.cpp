@@ -1,6 +1,6 @@
 // The render tool's title-file reader with arbitrary bytes as the file: it either accepts the file,
-// with every field inside the range it promises, or reports a TitleFileError. Any other exception
-// escapes and ends the run with a finding.
+// as one title with every field inside the range it promises, or reports a bad-input failure that
+// names the file. Any exception escapes and ends the run with a finding.
 #include <string>
 
 #include "fuzz/fuzz_host.h"
@@ -16,11 +16,16 @@ const std::filesystem::path kTitlePath = "/nonexistent-vesparo-fuzz/title.json";
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  try {
-    vesparo::fuzzing::CheckAccepted(vesparo::render::ParseTitleDocument(text, kTitlePath));
-  } catch (const vesparo::render::TitleFileError& error) {
-    // A reported error names the file first.
-    if (std::string(error.what()).rfind(kTitlePath.string() + ": ", 0) != 0)
+  const vesparo::render::Result<vesparo::render::TitleTrack> title = vesparo::render::ParseTitleFile(text, kTitlePath);
+  if (title) {
+    if (title->titles.size() != 1) vesparo::fuzzing::Finding("a title file read as other than one title");
+    vesparo::fuzzing::CheckAccepted(title->frame);
+    for (const vesparo::render::TrackTitle& one : title->titles) vesparo::fuzzing::CheckAccepted(one.document);
+  } else {
+    // A reported failure names the file first.
+    if (title.Error().kind != vesparo::render::FailureKind::kBadInput)
+      vesparo::fuzzing::Finding("a bad title file reported as other than bad input");
+    if (title.Error().message.rfind(kTitlePath.string() + ": ", 0) != 0)
       vesparo::fuzzing::Finding("error without the file name");
   }
   return 0;

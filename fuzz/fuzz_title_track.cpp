@@ -1,8 +1,8 @@
 // The render tool's track file and subtitle readers with arbitrary bytes; the first byte chooses
 // the reader (track file, SRT, WebVTT). Each input is either accepted whole, with every title or
-// cue inside the range the reader promises, or refused: a track with a TitleFileError that names
-// the file and the field, subtitles with a bad-input failure that names the file, the line and the
-// cue. Anything else thrown escapes and ends the run with a finding.
+// cue inside the range the reader promises, or refused with a bad-input failure that names the
+// file and the field (a track) or the file, the line and the cue (subtitles). Anything thrown
+// escapes and ends the run with a finding.
 #include <string>
 
 #include "fuzz/fuzz_host.h"
@@ -34,8 +34,10 @@ std::vector<std::string> Lines(std::string text) {
 
 void CheckTrack(const std::string& text) {
   const std::string path = kFolder + "track.json";
-  try {
-    const vesparo::render::TitleTrack track = vesparo::render::ParseTrackDocument(text, path);
+  const vesparo::render::Result<vesparo::render::TitleTrack> read = vesparo::render::ParseTrackFile(text, path);
+  if (read) {
+    const vesparo::render::TitleTrack& track = *read;
+    vesparo::fuzzing::CheckAccepted(track.frame);
     if (track.titles.empty() || track.titles.size() > 100000) Finding("accepted track without 1 to 100000 titles");
     for (std::size_t i = 0; i < track.titles.size(); ++i) {
       const vesparo::render::TrackTitle& title = track.titles[i];
@@ -43,12 +45,12 @@ void CheckTrack(const std::string& text) {
       if (!(title.at >= 0.0 && title.at <= vesparo::render::kLatestCueStart)) Finding("accepted time out of range");
       if (title.layer < -1000 || title.layer > 1000) Finding("accepted layer out of range");
       if (title.name != "title " + std::to_string(i + 1)) Finding("title not named by its place");
-      if (title.document.frameWidth != track.frameWidth || title.document.frameRate != track.frameRate)
-        Finding("title without the track's frame");
     }
-  } catch (const vesparo::render::TitleFileError& error) {
+  } else {
     // "FILE: /pointer: expected ..." or "FILE: not valid JSON".
-    const std::string message = error.what();
+    if (read.Error().kind != vesparo::render::FailureKind::kBadInput)
+      Finding("a bad track reported as other than bad input");
+    const std::string& message = read.Error().message;
     if (message.rfind(path + ": /", 0) != 0 && message.rfind(path + ": not valid JSON", 0) != 0)
       Finding("track error without the file and the field");
   }

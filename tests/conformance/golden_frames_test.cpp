@@ -32,16 +32,20 @@ class GoldenFrames : public ::testing::TestWithParam<GoldenScene> {};
 
 TEST_P(GoldenFrames, MatchTheCommittedFrame) {
   const GoldenScene& scene = GetParam();
-  const vesparo::render::TitleDocument document =
-      vesparo::render::ParseTitleDocument(vesparo::test_support::GoldenTitleFile(scene), "golden.json");
+  const vesparo::render::Result<vesparo::render::TitleTrack> title =
+      vesparo::render::ParseTitleFile(vesparo::test_support::GoldenTitleFile(scene), "golden.json");
+  ASSERT_TRUE(title) << title.Error().message;
   vesparo::render::ComponentHost host;
   std::string error;
-  ASSERT_TRUE(host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
-  vesparo::render::TitleSession session(document, host.Vesparo());
-  ASSERT_TRUE(session.Prepare(&error)) << error;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
+  vesparo::render::TitleSession session(title->titles.front().document, title->frame, host.Vesparo());
+  const vesparo::render::Status prepared = session.Prepare();
+  ASSERT_FALSE(prepared) << prepared->message;
   const int index = vesparo::test_support::GoldenFrameIndex(scene);
-  const std::vector<std::uint8_t>* frame = session.RenderFrame(index, &error);
-  ASSERT_NE(frame, nullptr) << error;
+  const vesparo::render::DrawnFrame drawn = session.RenderFrame(index);
+  ASSERT_TRUE(drawn) << drawn.Error().message;
+  const std::vector<std::uint8_t>* frame = *drawn;
 
   const std::filesystem::path golden =
       std::filesystem::path(VESPARO_GOLDEN_DIR) / (vesparo::test_support::GoldenName(scene) + ".png");
@@ -77,12 +81,16 @@ TEST_P(GoldenFrames, MatchTheCommittedFrame) {
 // The documents the Windows build draws without the file reader are the files' own.
 TEST_P(GoldenFrames, DocumentBuiltDirectlyEqualsTheTitleFile) {
   const GoldenScene& scene = GetParam();
-  const vesparo::render::TitleDocument parsed =
-      vesparo::render::ParseTitleDocument(vesparo::test_support::GoldenTitleFile(scene), "golden.json");
-  const vesparo::render::TitleDocument built = vesparo::test_support::GoldenDocument(scene);
-  EXPECT_EQ(built.frameWidth, parsed.frameWidth);
-  EXPECT_EQ(built.frameHeight, parsed.frameHeight);
-  EXPECT_EQ(built.frameRate, parsed.frameRate);
+  const vesparo::render::Result<vesparo::render::TitleTrack> parsedFile =
+      vesparo::render::ParseTitleFile(vesparo::test_support::GoldenTitleFile(scene), "golden.json");
+  ASSERT_TRUE(parsedFile) << parsedFile.Error().message;
+  const vesparo::render::TitleTrack builtFile = vesparo::test_support::GoldenTitle(scene);
+  ASSERT_EQ(builtFile.titles.size(), parsedFile->titles.size());
+  const vesparo::render::TitleDocument& parsed = parsedFile->titles.front().document;
+  const vesparo::render::TitleDocument& built = builtFile.titles.front().document;
+  EXPECT_EQ(builtFile.frame.width, parsedFile->frame.width);
+  EXPECT_EQ(builtFile.frame.height, parsedFile->frame.height);
+  EXPECT_EQ(builtFile.frame.rate, parsedFile->frame.rate);
   ASSERT_EQ(built.effects.size(), parsed.effects.size());
   EXPECT_EQ(built.effects[0].duration, parsed.effects[0].duration);
   const vesparo::render::TitleTextRecord builtText(built.text, 100, 40), parsedText(parsed.text, 100, 40);
@@ -91,14 +99,14 @@ TEST_P(GoldenFrames, DocumentBuiltDirectlyEqualsTheTitleFile) {
   EXPECT_EQ(std::memcmp(builtText.Spec(), parsedText.Spec(), textBytes), 0);
   EXPECT_EQ(built.text.marginX, parsed.text.marginX);
   EXPECT_EQ(built.text.marginY, parsed.text.marginY);
-  const RECT builtStart = vesparo::render::StartRect(built, 100, 40);
-  const RECT parsedStart = vesparo::render::StartRect(parsed, 100, 40);
+  const RECT builtStart = vesparo::render::StartRect(built, builtFile.frame, 100, 40);
+  const RECT parsedStart = vesparo::render::StartRect(parsed, parsedFile->frame, 100, 40);
   EXPECT_EQ(std::memcmp(&builtStart, &parsedStart, sizeof(RECT)), 0);
   const EffectParams builtParams = vesparo::render::BuildEffectParams(built, built.effects[0], builtStart);
   const EffectParams parsedParams = vesparo::render::BuildEffectParams(parsed, parsed.effects[0], parsedStart);
   EXPECT_EQ(std::memcmp(&builtParams, &parsedParams, sizeof(EffectParams)), 0);
-  const vesparo::refhost::Background& a = built.background;
-  const vesparo::refhost::Background& b = parsed.background;
+  const vesparo::refhost::Background& a = builtFile.frame.background;
+  const vesparo::refhost::Background& b = parsedFile->frame.background;
   EXPECT_TRUE(a.kind == b.kind && a.cellSize == b.cellSize && a.colour.r == b.colour.r && a.colour.g == b.colour.g &&
               a.colour.b == b.colour.b && a.otherColour.r == b.otherColour.r && a.otherColour.g == b.otherColour.g &&
               a.otherColour.b == b.otherColour.b);

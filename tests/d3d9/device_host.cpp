@@ -52,7 +52,10 @@ bool DeviceHost::Start(std::string* error) {
   }
   m_renderer->SetLayer(m_layer.Get());
   m_component = std::make_unique<vesparo::render::ComponentHost>();
-  if (!m_component->Load(component, error)) return false;
+  if (const vesparo::render::Status failure = m_component->Load(component)) {
+    *error = failure->message;
+    return false;
+  }
   result = Vesparo()->SetFrameSize(m_width, m_height);
   if (FAILED(result)) {
     *error = "SetFrameSize: " + vesparo::render::DescribeHresult(result);
@@ -66,8 +69,9 @@ long DeviceHost::ManagerLiveObjects() const {
   return live != nullptr ? live() : -1;
 }
 
-bool DeviceHost::PrepareDocument(const vesparo::render::TitleDocument& document, EffectParams* params, int* frameCount,
+bool DeviceHost::PrepareDocument(const vesparo::render::TitleTrack& title, EffectParams* params, int* frameCount,
                                  std::string* error) {
+  const vesparo::render::TitleDocument& document = title.titles.front().document;
   int width = 0, height = 0;
   if (document.text.titleSize) {
     width = (*document.text.titleSize)[0];
@@ -84,7 +88,7 @@ bool DeviceHost::PrepareDocument(const vesparo::render::TitleDocument& document,
     width = size[0];
     height = size[1];
   }
-  const HRESULT background = m_renderer->SetBackground(document.background);
+  const HRESULT background = m_renderer->SetBackground(title.frame.background);
   if (FAILED(background)) {
     *error = "the background: " + vesparo::render::DescribeHresult(background);
     return false;
@@ -96,9 +100,9 @@ bool DeviceHost::PrepareDocument(const vesparo::render::TitleDocument& document,
     return false;
   }
   *params = vesparo::render::BuildEffectParams(document, document.effects.front(),
-                                               vesparo::render::StartRect(document, width, height));
+                                               vesparo::render::StartRect(document, title.frame, width, height));
   // As the render tool counts them: the effect's duration in frames, at least one.
-  const double frames = std::round(document.effects.front().duration * document.frameRate);
+  const double frames = std::round(document.effects.front().duration * title.frame.rate);
   *frameCount = frames < 1.0 ? 1 : static_cast<int>(frames);
   return true;
 }

@@ -43,7 +43,7 @@ class DeviceHost {
   // Sets the document's background and prepares its title into the layer (its size measured when
   // "auto"); the effect
   // request of its first effect and the effect's frame count come back.
-  bool PrepareDocument(const vesparo::render::TitleDocument& document, EffectParams* params, int* frameCount,
+  bool PrepareDocument(const vesparo::render::TitleTrack& title, EffectParams* params, int* frameCount,
                        std::string* error);
   // One frame through DrawEffect, read back; null with the reason in *error.
   const std::vector<std::uint8_t>* DrawFrame(int time, int duration, const EffectParams& params, std::string* error);

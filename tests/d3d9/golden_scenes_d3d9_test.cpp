@@ -38,14 +38,23 @@ struct SceneFrames {
 std::vector<std::vector<std::uint8_t>> DrawWithSoftware(std::string* error) {
   std::vector<std::vector<std::uint8_t>> frames;
   vesparo::render::ComponentHost host;
-  if (!host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", error)) return {};
+  if (const vesparo::render::Status failure = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL")) {
+    *error = failure->message;
+    return {};
+  }
   for (const GoldenScene& scene : vesparo::test_support::GoldenScenes()) {
-    const vesparo::render::TitleDocument document = vesparo::test_support::GoldenDocument(scene);
-    vesparo::render::TitleSession session(document, host.Vesparo());
-    if (!session.Prepare(error)) return {};
-    const std::vector<std::uint8_t>* frame = session.RenderFrame(vesparo::test_support::GoldenFrameIndex(scene), error);
-    if (frame == nullptr) return {};
-    frames.push_back(*frame);
+    const vesparo::render::TitleTrack title = vesparo::test_support::GoldenTitle(scene);
+    vesparo::render::TitleSession session(title.titles.front().document, title.frame, host.Vesparo());
+    if (const vesparo::render::Status failure = session.Prepare()) {
+      *error = failure->message;
+      return {};
+    }
+    const vesparo::render::DrawnFrame frame = session.RenderFrame(vesparo::test_support::GoldenFrameIndex(scene));
+    if (!frame) {
+      *error = frame.Error().message;
+      return {};
+    }
+    frames.push_back(**frame);
   }
   return frames;
 }
@@ -57,7 +66,7 @@ std::vector<std::vector<std::uint8_t>> DrawWithDevice(std::string* error) {
   for (const GoldenScene& scene : vesparo::test_support::GoldenScenes()) {
     EffectParams params{};
     int frameCount = 0;
-    if (!host.PrepareDocument(vesparo::test_support::GoldenDocument(scene), &params, &frameCount, error)) return {};
+    if (!host.PrepareDocument(vesparo::test_support::GoldenTitle(scene), &params, &frameCount, error)) return {};
     const std::vector<std::uint8_t>* frame =
         host.DrawFrame(vesparo::test_support::GoldenFrameIndex(scene), frameCount, params, error);
     if (frame == nullptr) return {};

@@ -81,8 +81,11 @@ std::string GoldenTitleFile(const GoldenScene& scene) {
              "background": {"checkerboard": ["#303030", "#484848"], "cell": 10}})";
 }
 
-vesparo::render::TitleDocument GoldenDocument(const GoldenScene& scene) {
-  vesparo::render::TitleDocument document;
+vesparo::render::TitleTrack GoldenTitle(const GoldenScene& scene) {
+  vesparo::render::TitleTrack title;
+  title.path = "golden.json";
+  title.titles.emplace_back();
+  vesparo::render::TitleDocument& document = title.titles.front().document;
   document.path = "golden.json";
   vesparo::render::TitleText& text = document.text;
   text.lines = IsRoll(scene)
@@ -106,15 +109,15 @@ vesparo::render::TitleDocument GoldenDocument(const GoldenScene& scene) {
   effect.turnAxis = scene.turn == nullptr ? 0 : 1 + static_cast<int>(std::strchr("xyz", scene.turn[0]) - "xyz");
   effect.spin = scene.spin;
   effect.duration = 2.0;
-  document.frameWidth = kGoldenWidth;
-  document.frameHeight = kGoldenHeight;
-  document.frameRate = kGoldenFrameRate;
-  document.frameSizeGiven = document.frameRateGiven = true;
+  vesparo::render::TitleFrame& frame = title.frame;
+  frame.width = kGoldenWidth;
+  frame.height = kGoldenHeight;
+  frame.rate = kGoldenFrameRate;
+  frame.sizeGiven = frame.rateGiven = true;
   document.start.named = "center";
   document.plate = vesparo::render::Plate{2, 2, 0, {0x1C, 0x3A, 0x6B}, 200};
-  document.background =
-      vesparo::refhost::Background::Checkerboard({0x30, 0x30, 0x30, 255}, {0x48, 0x48, 0x48, 255}, 10);
-  return document;
+  frame.background = vesparo::refhost::Background::Checkerboard({0x30, 0x30, 0x30, 255}, {0x48, 0x48, 0x48, 255}, 10);
+  return title;
 }
 
 }  // namespace vesparo::test_support

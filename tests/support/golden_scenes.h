@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/title/title_document.h"
+#include "tools/title/title_track.h"
 
 namespace vesparo::test_support {
 
@@ -36,7 +36,7 @@ int GoldenFrameIndex(const GoldenScene& scene);
 
 // The scene as a title file.
 std::string GoldenTitleFile(const GoldenScene& scene);
-// The document that file describes, built directly.
-vesparo::render::TitleDocument GoldenDocument(const GoldenScene& scene);
+// What that file describes (a track of its one title), built directly.
+vesparo::render::TitleTrack GoldenTitle(const GoldenScene& scene);
 
 }  // namespace vesparo::test_support

@@ -77,23 +77,27 @@ std::vector<std::uint32_t> Picture() {
 class SessionFrames {
  public:
   SessionFrames(const std::filesystem::path& file, const vesparo::frei0r::TitleOverrides& overrides) {
-    m_document = vesparo::frei0r::ReadTitleFileWith(file, overrides);
-    m_document.frameWidth = kWidth;
-    m_document.frameHeight = kHeight;
-    m_document.background = vesparo::refhost::Background::Colour(vesparo::refhost::Rgba8{0, 0, 0, 0});
-    std::string error;
-    EXPECT_TRUE(m_host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
-    m_session = std::make_unique<vesparo::render::TitleSession>(m_document, m_host.Vesparo());
-    EXPECT_TRUE(m_session->Prepare(&error)) << error;
+    vesparo::render::Result<vesparo::render::TitleTrack> read = vesparo::frei0r::ReadTitleFileWith(file, overrides);
+    EXPECT_TRUE(read) << read.Error().message;
+    if (read) m_title = std::move(read).Value();
+    m_title.frame.width = kWidth;
+    m_title.frame.height = kHeight;
+    m_title.frame.background = vesparo::refhost::Background::Colour(vesparo::refhost::Rgba8{0, 0, 0, 0});
+    const vesparo::render::Status loaded = m_host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+    EXPECT_FALSE(loaded) << loaded->message;
+    if (m_title.titles.empty()) m_title.titles.emplace_back();
+    m_session = std::make_unique<vesparo::render::TitleSession>(m_title.titles.front().document, m_title.frame,
+                                                                m_host.Vesparo());
+    const vesparo::render::Status prepared = m_session->Prepare();
+    EXPECT_FALSE(prepared) << prepared->message;
   }
   int Count() const { return m_session->FrameCount(); }
   double Rate() const { return m_session->FrameRate(); }
   std::vector<std::uint32_t> Frame(int index, const std::vector<std::uint32_t>& under) {
-    std::string error;
-    const auto* bytes = under.empty() ? m_session->RenderFrame(index, &error)
-                                      : m_session->RenderFrameOver(index, AsBytes(under), &error);
+    const vesparo::render::DrawnFrame bytes =
+        under.empty() ? m_session->RenderFrame(index) : m_session->RenderFrameOver(index, AsBytes(under));
     std::vector<std::uint32_t> pixels(kPixels);
-    if (bytes != nullptr && bytes->size() == kPixels * 4) std::memcpy(pixels.data(), bytes->data(), bytes->size());
+    if (bytes && (*bytes)->size() == kPixels * 4) std::memcpy(pixels.data(), (*bytes)->data(), (*bytes)->size());
     return pixels;
   }
 
@@ -104,7 +108,7 @@ class SessionFrames {
     return bytes;
   }
   vesparo::render::ComponentHost m_host;
-  vesparo::render::TitleDocument m_document;
+  vesparo::render::TitleTrack m_title;  // one title
   std::unique_ptr<vesparo::render::TitleSession> m_session;
 };
 

@@ -5,7 +5,7 @@
 
 #include "tests/support/render_tool_run.h"
 #include "tools/title/files/title_file.h"
-#include "tools/title/title_session.h"
+#include "tools/title/timeline.h"
 
 namespace {
 
@@ -15,9 +15,11 @@ using vesparo::test_support::WriteTextFile;
 // Every frame time of a 20-second roll at 25 frames per second is that frame, also where
 // time × rate in floating point falls just below the whole number (1.16 × 25 = 28.999…).
 TEST(RenderToolFrameTimes, AtEveryFrameTimeIsThatFrame) {
-  const auto document = vesparo::render::ParseTitleDocument(
+  const auto title = vesparo::render::ParseTitleFile(
       R"({"text": {"lines": ["a"]}, "effect": {"name": "roll-up", "duration": 20}, "frame": {"rate": 25}})", "t.json");
-  const vesparo::render::TitleSession timeline(document, nullptr);
+  ASSERT_TRUE(title) << title.Error().message;
+  const vesparo::render::Timeline timeline =
+      vesparo::render::Timeline::OfTitle(title->titles.front().document, title->frame.rate);
   ASSERT_EQ(timeline.FrameCount(), 500);
   int wrong = 0;
   for (int i = 0; i < 500; ++i) wrong += timeline.FrameAt(i / 25.0) != i ? 1 : 0;

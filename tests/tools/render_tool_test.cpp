@@ -28,8 +28,19 @@ namespace {
 
 using vesparo::test_support::RunRenderTool;
 
-using vesparo::render::ParseTitleDocument;
-using vesparo::render::TitleFileError;
+using vesparo::render::ParseTitleFile;
+using vesparo::render::TitleDocument;
+using vesparo::render::TitleTrack;
+
+// The one title of a title file that must read.
+TitleTrack ReadGood(const std::string& json) {
+  vesparo::render::Result<TitleTrack> title = ParseTitleFile(json, "t.json");
+  if (!title) {
+    ADD_FAILURE() << title.Error().message;
+    return TitleTrack{{}, {}, {vesparo::render::TrackTitle{}}, {}};
+  }
+  return std::move(title).Value();
+}
 
 struct BadField {
   const char* name;
@@ -41,13 +52,12 @@ class TitleFileChecks : public ::testing::TestWithParam<BadField> {};
 
 TEST_P(TitleFileChecks, NameTheFileTheFieldAndWhatWasExpected) {
   const BadField& c = GetParam();
-  try {
-    ParseTitleDocument(c.json, "titles/x.json");
-    FAIL() << "accepted";
-  } catch (const TitleFileError& error) {
-    EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-    EXPECT_EQ(std::string(error.what()).rfind("titles/x.json: ", 0), 0u) << error.what();
-  }
+  const vesparo::render::Result<TitleTrack> title = ParseTitleFile(c.json, "titles/x.json");
+  ASSERT_FALSE(title) << "accepted";
+  const vesparo::render::Failure& failure = title.Error();
+  EXPECT_EQ(failure.kind, vesparo::render::FailureKind::kBadInput);
+  EXPECT_NE(failure.message.find(c.message), std::string::npos) << failure.message;
+  EXPECT_EQ(failure.message.rfind("titles/x.json: ", 0), 0u) << failure.message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(TitleFile, ReadsEveryField) {
-  const auto document = ParseTitleDocument(R"({
+  const TitleTrack file = ReadGood(R"({
     "text": {"lines": ["Grüße", "Line two"], "font": "DejaVu Serif", "size": 36, "bold": true, "italic": true,
              "color": "#FF8000", "outline": {"color": "#000010"}, "shadow": true, "align": "right",
              "margin": [10, 4], "title_size": [600, 120]},
@@ -107,16 +117,21 @@ TEST(TitleFile, ReadsEveryField) {
     "frame": {"size": [1920, 1080], "rate": 25},
     "start": "lower-third", "target": [10, 20, 90, 80],
     "plate": {"envelope": "wipe-in", "gradient": "fade-up", "shadow": "white", "color": "#102030", "alpha": 200},
-    "background": {"checkerboard": ["#000000", "#FFFFFF"], "cell": 8}, "blend": "linear"})",
-                                           "t.json");
+    "background": {"checkerboard": ["#000000", "#FFFFFF"], "cell": 8}, "blend": "linear"})");
+  ASSERT_EQ(file.titles.size(), 1u);
+  const TitleDocument& document = file.titles.front().document;
   EXPECT_EQ(document.text.lines[0], u"Grüße");
   EXPECT_EQ(document.text.fontFace, u"DejaVu Serif");
   EXPECT_TRUE(document.text.outline && document.text.shadow);
   ASSERT_EQ(document.effects.size(), 1u);
   EXPECT_EQ(document.effects[0].type, effect_type::kFadeInFadeOut);
   EXPECT_EQ(document.effects[0].wipeMode, wipe_mode::kWipeOut);
-  EXPECT_EQ(document.background.kind, vesparo::refhost::Background::Kind::kCheckerboard);
-  EXPECT_EQ(document.blend, vesparo::refhost::BlendSpace::kLinear);
+  EXPECT_EQ(file.frame.width, 1920);
+  EXPECT_EQ(file.frame.height, 1080);
+  EXPECT_EQ(file.frame.rate, 25.0);
+  EXPECT_TRUE(file.frame.sizeGiven && file.frame.rateGiven);
+  EXPECT_EQ(file.frame.background.kind, vesparo::refhost::Background::Kind::kCheckerboard);
+  EXPECT_EQ(file.frame.blend, vesparo::refhost::BlendSpace::kLinear);
 
   const vesparo::render::TitleTextRecord record(document.text, 600, 120);
   const TitleTextSpec* spec = record.Spec();
@@ -128,7 +143,7 @@ TEST(TitleFile, ReadsEveryField) {
   EXPECT_EQ(spec->lineCount, 2u);
   EXPECT_EQ(TitleLineLength(TitleLine(spec, 0)), 5);
 
-  const RECT start = vesparo::render::StartRect(document, 600, 120);
+  const RECT start = vesparo::render::StartRect(document, file.frame, 600, 120);
   EXPECT_EQ(start.left, 660);
   EXPECT_EQ(start.right - start.left, 600);
   const EffectParams params = vesparo::render::BuildEffectParams(document, document.effects[0], start);
@@ -147,13 +162,13 @@ TEST(TitleFile, ReadsEveryField) {
 // Effects in turn: each is a stretch of frames of its own, and a sheet by effect takes the middle
 // of equal parts of each stretch.
 TEST(TitleFile, PlaysAListOfEffectsInTurn) {
-  const auto document = ParseTitleDocument(
+  const TitleTrack file = ReadGood(
       R"({"text": {"lines": ["a"]}, "frame": {"rate": 10},
-          "effect": [{"name": "fade", "duration": 0.5}, {"name": "spin-in", "duration": 1.0}]})",
-      "t.json");
+          "effect": [{"name": "fade", "duration": 0.5}, {"name": "spin-in", "duration": 1.0}]})");
+  const TitleDocument& document = file.titles.front().document;
   ASSERT_EQ(document.effects.size(), 2u);
   EXPECT_EQ(document.effects[1].type, effect_type::kSpinIn);
-  const vesparo::render::TitleSession session(document, nullptr);
+  const vesparo::render::TitleSession session(document, file.frame, nullptr);
   EXPECT_EQ(session.FrameCount(), 15);
   EXPECT_EQ(session.EffectCount(), 2);
   EXPECT_EQ(session.FramesByEffect(2), (std::vector<int>{1, 3, 7, 12}));
@@ -163,11 +178,14 @@ TEST(TitleFile, EveryExampleReads) {
   int examples = 0;
   for (const auto& entry : std::filesystem::directory_iterator(VESPARO_EXAMPLES_DIR)) {
     // Tracks and subtitle styles have checks of their own.
-    if (entry.path().extension() != ".json" || vesparo::render::IsTrackFile(entry.path()) ||
-        entry.path().filename() == "subtitle-style.json")
-      continue;
+    if (entry.path().extension() != ".json" || entry.path().filename() == "subtitle-style.json") continue;
+    const vesparo::render::Result<vesparo::render::TitlesFile> file =
+        vesparo::render::ReadTitleOrTrackFile(entry.path());
+    ASSERT_TRUE(file) << file.Error().message;
+    if (file->trackFile) continue;
     ++examples;
-    EXPECT_NO_THROW(vesparo::render::ReadTitleFile(entry.path())) << entry.path();
+    const vesparo::render::Result<TitleTrack> title = vesparo::render::ReadTitleFile(entry.path());
+    EXPECT_TRUE(title) << entry.path() << ": " << title.Error().message;
   }
   EXPECT_GT(examples, 0);
 }

@@ -23,14 +23,34 @@
 namespace {
 
 using vesparo::render::ComponentHost;
-using vesparo::render::TitleFileError;
+using vesparo::render::DrawnFrame;
+using vesparo::render::Result;
 using vesparo::render::TitleTrack;
 using vesparo::render::TrackSession;
 using vesparo::test_support::DecodeFrames;
 using vesparo::test_support::HaveFfmpeg;
 using vesparo::test_support::RunRenderTool;
 
-TitleTrack Track(const std::string& json) { return vesparo::render::ParseTrackDocument(json, "tracks/t.json"); }
+// What must read: the value, or a failure of the test and an empty track.
+template <class T>
+T Good(Result<T> read) {
+  if (!read) {
+    ADD_FAILURE() << read.Error().message;
+    return T{};
+  }
+  return std::move(read).Value();
+}
+
+TitleTrack Track(const std::string& json) { return Good(vesparo::render::ParseTrackFile(json, "tracks/t.json")); }
+
+// A frame that must be drawn: its pixels, or a failure of the test and null.
+const std::vector<std::uint8_t>* Drawn(const DrawnFrame& frame) {
+  if (!frame) {
+    ADD_FAILURE() << frame.Error().message;
+    return nullptr;
+  }
+  return *frame;
+}
 
 struct BadTrack {
   const char* name;
@@ -42,12 +62,10 @@ class TrackFileChecks : public ::testing::TestWithParam<BadTrack> {};
 
 TEST_P(TrackFileChecks, NameTheFileTheFieldAndWhatWasExpected) {
   const BadTrack& c = GetParam();
-  try {
-    Track(c.json);
-    FAIL() << "accepted";
-  } catch (const TitleFileError& error) {
-    EXPECT_EQ(std::string(error.what()).rfind(std::string("tracks/t.json: ") + c.message, 0), 0u) << error.what();
-  }
+  const Result<TitleTrack> track = vesparo::render::ParseTrackFile(c.json, "tracks/t.json");
+  ASSERT_FALSE(track) << "accepted";
+  EXPECT_EQ(track.Error().kind, vesparo::render::FailureKind::kBadInput);
+  EXPECT_EQ(track.Error().message.rfind(std::string("tracks/t.json: ") + c.message, 0), 0u) << track.Error().message;
 }
 
 const std::string kTitle = R"("text": {"lines": ["a"]})";
@@ -80,31 +98,33 @@ TEST(TrackFile, GivesEveryTitleTheTracksFrame) {
   const TitleTrack track = Track(R"({"frame": {"size": [640, 360], "rate": 25}, "background": "#102030",
       "blend": "linear", "titles": [{"at": 1.5, "layer": 2, "text": {"lines": ["One"]}, "effect": {"name": "spin-in"}},
                                     {"at": 0, "text": {"lines": ["Two"]}}]})");
-  EXPECT_EQ(track.frameWidth, 640);
-  EXPECT_TRUE(track.frameSizeGiven && track.frameRateGiven);
-  EXPECT_EQ(track.background.colour.b, 0x30);
+  EXPECT_EQ(track.frame.width, 640);
+  EXPECT_EQ(track.frame.height, 360);
+  EXPECT_EQ(track.frame.rate, 25.0);
+  EXPECT_TRUE(track.frame.sizeGiven && track.frame.rateGiven);
+  EXPECT_EQ(track.frame.background.colour.b, 0x30);
+  EXPECT_EQ(track.frame.blend, vesparo::refhost::BlendSpace::kLinear);
   ASSERT_EQ(track.titles.size(), 2u);
   EXPECT_EQ(track.titles[0].at, 1.5);
   EXPECT_EQ(track.titles[0].layer, 2);
   EXPECT_EQ(track.titles[0].name, "title 1");
   EXPECT_EQ(track.titles[0].document.effects[0].type, effect_type::kSpinIn);
   EXPECT_EQ(track.titles[1].layer, 0);
-  for (const auto& title : track.titles) {
-    EXPECT_EQ(title.document.frameHeight, 360);
-    EXPECT_EQ(title.document.frameRate, 25.0);
-    EXPECT_EQ(title.document.blend, vesparo::refhost::BlendSpace::kLinear);
-  }
 }
 
 TEST(TrackFile, TheExamplesRead) {
   const std::filesystem::path examples = VESPARO_EXAMPLES_DIR;
-  EXPECT_TRUE(vesparo::render::IsTrackFile(examples / "track.json"));
-  EXPECT_FALSE(vesparo::render::IsTrackFile(examples / "lower-third.json"));
-  EXPECT_GT(vesparo::render::ReadTrackFile(examples / "track.json").titles.size(), 1u);
+  const auto track = Good(vesparo::render::ReadTitleOrTrackFile(examples / "track.json"));
+  EXPECT_TRUE(track.trackFile);
+  EXPECT_GT(track.track.titles.size(), 1u);
+  const auto title = Good(vesparo::render::ReadTitleOrTrackFile(examples / "lower-third.json"));
+  EXPECT_FALSE(title.trackFile);
+  EXPECT_EQ(title.track.titles.size(), 1u);
+  EXPECT_GT(Good(vesparo::render::ReadTrackFile(examples / "track.json")).titles.size(), 1u);
   const auto cues = vesparo::render::ReadSubtitleFile(examples / "subtitles.srt");
   ASSERT_TRUE(cues) << cues.Error().message;
-  const TitleTrack subtitles =
-      vesparo::render::TrackFromSubtitles(*cues, vesparo::render::ReadSubtitleStyle(examples / "subtitle-style.json"));
+  const TitleTrack subtitles = vesparo::render::TrackFromSubtitles(
+      *cues, Good(vesparo::render::ReadSubtitleStyle(examples / "subtitle-style.json")));
   ASSERT_EQ(subtitles.titles.size(), 4u);
   EXPECT_EQ(subtitles.titles[1].name, "cue 2 (line 6)");
   EXPECT_TRUE(subtitles.titles[1].document.text.italic);  // <i> over the whole cue
@@ -113,20 +133,19 @@ TEST(TrackFile, TheExamplesRead) {
 }
 
 TEST(SubtitleStyle, TakesOneEffectAndNeedsNoLines) {
-  const auto style =
-      vesparo::render::ParseSubtitleStyle(R"({"text": {"size": 20}, "effect": {"name": "wipe-in"}})", "s.json");
-  EXPECT_EQ(style.text.size, 20);
-  EXPECT_EQ(style.effects.size(), 1u);
-  try {
-    vesparo::render::ParseSubtitleStyle(R"({"text": {}, "effect": [{"name": "fade"}, {"name": "fade"}]})", "s.json");
-    FAIL() << "accepted";
-  } catch (const TitleFileError& error) {
-    EXPECT_EQ(std::string(error.what()).rfind("s.json: /effect: expected one effect", 0), 0u) << error.what();
-  }
+  const TitleTrack style =
+      Good(vesparo::render::ParseSubtitleStyle(R"({"text": {"size": 20}, "effect": {"name": "wipe-in"}})", "s.json"));
+  ASSERT_EQ(style.titles.size(), 1u);
+  EXPECT_EQ(style.titles[0].document.text.size, 20);
+  EXPECT_EQ(style.titles[0].document.effects.size(), 1u);
+  const Result<TitleTrack> two =
+      vesparo::render::ParseSubtitleStyle(R"({"text": {}, "effect": [{"name": "fade"}, {"name": "fade"}]})", "s.json");
+  ASSERT_FALSE(two) << "accepted";
+  EXPECT_EQ(two.Error().message.rfind("s.json: /effect: expected one effect", 0), 0u) << two.Error().message;
 }
 
 vesparo::render::ComponentMaker MakerFor(const ComponentHost& host) {
-  return [&host](ComPtr<IVesparo>* object, std::string* error) { return host.CreateObject(object, error); };
+  return [&host] { return host.CreateObject(); };
 }
 
 std::array<std::uint8_t, 3> Pixel(const std::vector<std::uint8_t>& frame, int width, int x, int y) {
@@ -157,20 +176,20 @@ class TrackLayers : public ::testing::TestWithParam<LayerCase> {};
 TEST_P(TrackLayers, DrawOverlappingTitlesInLayerOrder) {
   const LayerCase& c = GetParam();
   ComponentHost host;
-  std::string error;
-  ASSERT_TRUE(host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
   TrackSession frames(Track(PlatesTrack(c.layerA, c.layerB)), MakerFor(host));
   EXPECT_EQ(frames.FrameCount(), 12);  // B ends at 0.2 s + 1 s
-  const std::vector<std::uint8_t>* frame = frames.RenderFrame(1, &error);
-  ASSERT_NE(frame, nullptr) << error;
+  const std::vector<std::uint8_t>* frame = Drawn(frames.RenderFrame(1));
+  ASSERT_NE(frame, nullptr);
   EXPECT_EQ(Pixel(*frame, 160, 24, 24), (std::array<std::uint8_t, 3>{255, 0, 0}));  // A alone
   EXPECT_EQ(Pixel(*frame, 160, 5, 5), (std::array<std::uint8_t, 3>{0, 0, 0}));
-  frame = frames.RenderFrame(5, &error);
-  ASSERT_NE(frame, nullptr) << error;
+  frame = Drawn(frames.RenderFrame(5));
+  ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frames.LiveTitles(), 2);
   EXPECT_EQ(Pixel(*frame, 160, 24, 24), c.onTop);
-  frame = frames.RenderFrame(11, &error);  // A has ended
-  ASSERT_NE(frame, nullptr) << error;
+  frame = Drawn(frames.RenderFrame(11));  // A has ended
+  ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frames.LiveTitles(), 1);
   EXPECT_EQ(Pixel(*frame, 160, 24, 24), (std::array<std::uint8_t, 3>{0, 0, 255}));
 }
@@ -199,36 +218,37 @@ TEST_P(TrackAlone, AFrameWhereNothingOverlapsEqualsTheTitleAlone) {
                                "plate": {"envelope": "fade", "gradient": "fade-right", "color": "#1C3A6B", "alpha": 200})";
   const std::string shared = R"("frame": {"size": [320, 180], "rate": 20}, "blend": ")" + blend +
                              R"(", "background": )" + GetParam().background;
-  const auto alone = vesparo::render::ParseTitleDocument("{" + title + ", " + shared + "}", "alone.json");
+  const TitleTrack alone = Good(vesparo::render::ParseTitleFile("{" + title + ", " + shared + "}", "alone.json"));
   const TitleTrack track = Track("{" + shared + R"(, "titles": [{"at": 0.5, )" + title +
                                  R"(}, {"at": 1.5, "text": {"lines": ["Next"]}, "effect": {"name": "spin-in"}}]})");
   ComponentHost host;
-  std::string error;
-  ASSERT_TRUE(host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
-  vesparo::render::TitleSession session(alone, host.Vesparo());
-  ASSERT_TRUE(session.Prepare(&error)) << error;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
+  vesparo::render::TitleSession session(alone.titles.front().document, alone.frame, host.Vesparo());
+  const vesparo::render::Status prepared = session.Prepare();
+  ASSERT_FALSE(prepared) << prepared->message;
   TrackSession frames(track, MakerFor(host));
   std::vector<std::uint8_t> clip(320 * 180 * 4);
   for (std::size_t i = 0; i < clip.size(); ++i) clip[i] = static_cast<std::uint8_t>(i * 7 % 251);
   for (int k : {0, 7, 13, 19}) {
-    const std::vector<std::uint8_t>* inTrack = frames.RenderFrame(10 + k, &error);
-    ASSERT_NE(inTrack, nullptr) << error;
+    const std::vector<std::uint8_t>* inTrack = Drawn(frames.RenderFrame(10 + k));
+    ASSERT_NE(inTrack, nullptr);
     const std::vector<std::uint8_t> trackFrame = *inTrack;
-    const std::vector<std::uint8_t>* byItself = session.RenderFrame(k, &error);
-    ASSERT_NE(byItself, nullptr) << error;
+    const std::vector<std::uint8_t>* byItself = Drawn(session.RenderFrame(k));
+    ASSERT_NE(byItself, nullptr);
     EXPECT_TRUE(trackFrame == *byItself) << "frame " << k << " of the title";
   }
   // Over a clip (after which the session keeps the clip's frame as its background).
   for (int k : {0, 7, 13, 19}) {
-    const std::vector<std::uint8_t>* inTrack = frames.RenderFrameOver(10 + k, clip, &error);
-    ASSERT_NE(inTrack, nullptr) << error;
+    const std::vector<std::uint8_t>* inTrack = Drawn(frames.RenderFrameOver(10 + k, clip));
+    ASSERT_NE(inTrack, nullptr);
     const std::vector<std::uint8_t> trackOver = *inTrack;
-    const std::vector<std::uint8_t>* byItself = session.RenderFrameOver(k, clip, &error);
-    ASSERT_NE(byItself, nullptr) << error;
+    const std::vector<std::uint8_t>* byItself = Drawn(session.RenderFrameOver(k, clip));
+    ASSERT_NE(byItself, nullptr);
     EXPECT_TRUE(trackOver == *byItself) << "frame " << k << " of the title over a clip";
   }
   // Before the first title: the clip's frame untouched, nothing held.
-  const std::vector<std::uint8_t>* empty = frames.RenderFrameOver(5, clip, &error);
+  const std::vector<std::uint8_t>* empty = Drawn(frames.RenderFrameOver(5, clip));
   EXPECT_EQ(empty, &clip);
   EXPECT_EQ(frames.LiveTitles(), 0);
 }
@@ -248,8 +268,8 @@ struct StandIn {
   StandIn() {
     const auto component = folder.Path() / "Vesparo.DLL";
     std::filesystem::copy_file(vesparo::test_support::BinDirectory() / "StandInComponent.DLL", component);
-    std::string error;
-    EXPECT_TRUE(host.Load(component, &error)) << error;
+    const vesparo::render::Status loaded = host.Load(component);
+    EXPECT_FALSE(loaded) << loaded->message;
   }
 };
 
@@ -264,12 +284,11 @@ TEST(TrackMemory, HoldsOnlyTheTitlesOnScreen) {
                   "start": "lower-third"})";
   StandIn standIn;
   TrackSession frames(Track(R"({"frame": {"size": [32, 18], "rate": 1}, "titles": [)" + titles + "]}"),
-                     MakerFor(standIn.host));
+                      MakerFor(standIn.host));
   ASSERT_EQ(frames.FrameCount(), 3600);
-  std::string error;
   int mostOnScreen = 0, mismatches = 0;
   for (int i = 0; i < frames.FrameCount(); ++i) {
-    ASSERT_NE(frames.RenderFrame(i, &error), nullptr) << error;
+    ASSERT_NE(Drawn(frames.RenderFrame(i)), nullptr);
     int onScreen = 0;
     for (int k = 0; k < kTitles; ++k) {
       const long first = std::lround(3.6 * k);
@@ -294,17 +313,16 @@ TEST(TrackSubtitles, BackToBackCuesFollowFrameByFrame) {
       "3\n00:00:02,000 --> 00:00:02,050\nThree\n",
       "b.srt");
   ASSERT_TRUE(subtitles) << subtitles.Error().message;
-  const auto style = vesparo::render::ParseSubtitleStyle(
+  const TitleTrack style = Good(vesparo::render::ParseSubtitleStyle(
       R"({"text": {}, "frame": {"size": [160, 90], "rate": 10}, "start": "center", "background": "#000000"})",
-      "s.json");
+      "s.json"));
   StandIn standIn;
   TrackSession frames(vesparo::render::TrackFromSubtitles(*subtitles, style), MakerFor(standIn.host));
   ASSERT_EQ(frames.FrameCount(), 21);
-  std::string error;
   std::vector<int> white;  // frames where the cue's title shows fully (its last frame)
   for (int i = 0; i < frames.FrameCount(); ++i) {
-    const std::vector<std::uint8_t>* frame = frames.RenderFrame(i, &error);
-    ASSERT_NE(frame, nullptr) << error;
+    const std::vector<std::uint8_t>* frame = Drawn(frames.RenderFrame(i));
+    ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frames.LiveTitles(), 1) << "frame " << i;
     if (Pixel(*frame, 160, 40, 45)[0] == 255) white.push_back(i);
   }

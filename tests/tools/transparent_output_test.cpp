@@ -33,14 +33,19 @@ using vesparo::test_support::RunRenderTool;
 
 // The frame as the component draws it, before any encoding.
 Frame DrawnFrame(const std::filesystem::path& title) {
-  const vesparo::render::TitleDocument document = vesparo::render::ReadTitleFile(title);
+  const vesparo::render::Result<vesparo::render::TitleTrack> file = vesparo::render::ReadTitleFile(title);
+  if (!file) {
+    ADD_FAILURE() << file.Error().message;
+    return Frame();
+  }
   vesparo::render::ComponentHost host;
-  std::string error;
-  EXPECT_TRUE(host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL", &error)) << error;
-  vesparo::render::TitleSession session(document, host.Vesparo());
-  EXPECT_TRUE(session.Prepare(&error)) << error;
-  const Frame* frame = session.RenderFrame(kFrame, &error);
-  return frame != nullptr ? *frame : Frame();
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  EXPECT_FALSE(loaded) << loaded->message;
+  vesparo::render::TitleSession session(file->titles.front().document, file->frame, host.Vesparo());
+  const vesparo::render::Status prepared = session.Prepare();
+  EXPECT_FALSE(prepared) << prepared->message;
+  const vesparo::render::DrawnFrame frame = session.RenderFrame(kFrame);
+  return frame ? **frame : Frame();
 }
 
 // The picture at frame kFrame's time (10 frames a second) of an animated WebP, and whether the file says it has alpha.

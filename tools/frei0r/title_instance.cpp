@@ -31,7 +31,7 @@ const ParamInfo& InfoOf(Param param) { return kParams[static_cast<int>(param)]; 
 // the session's layer holds a surface of the component's device, which goes before the component.
 struct TitleInstance::Prepared {
   vesparo::render::ComponentHost host;
-  vesparo::render::TitleDocument document;
+  vesparo::render::TitleTrack title;  // one title
   std::unique_ptr<vesparo::render::TitleSession> session;
   std::vector<std::uint8_t> under;
 };
@@ -84,24 +84,26 @@ void TitleInstance::PrepareIfChanged() {
     return;
   }
   auto prepared = std::make_unique<Prepared>();
-  try {
-    prepared->document = ReadTitleFileWith(m_settings.titleFile, m_settings.overrides);
-  } catch (const vesparo::render::TitleFileError& error) {
-    Report(error.what());
+  vesparo::render::Result<vesparo::render::TitleTrack> read =
+      ReadTitleFileWith(m_settings.titleFile, m_settings.overrides);
+  if (!read) {
+    Report(read.Error().message);
     return;
   }
+  prepared->title = std::move(read).Value();
   // The host's frame is the output: the title is placed in it at the host's size.
-  prepared->document.frameWidth = static_cast<int>(m_width);
-  prepared->document.frameHeight = static_cast<int>(m_height);
-  prepared->document.background = vesparo::refhost::Background::Colour(vesparo::refhost::Rgba8{0, 0, 0, 0});
-  std::string error;
-  if (!prepared->host.Load(m_component, &error)) {
-    Report(error);
+  vesparo::render::TitleFrame& frame = prepared->title.frame;
+  frame.width = static_cast<int>(m_width);
+  frame.height = static_cast<int>(m_height);
+  frame.background = vesparo::refhost::Background::Colour(vesparo::refhost::Rgba8{0, 0, 0, 0});
+  if (const vesparo::render::Status failure = prepared->host.Load(m_component)) {
+    Report(failure->message);
     return;
   }
-  prepared->session = std::make_unique<vesparo::render::TitleSession>(prepared->document, prepared->host.Vesparo());
-  if (!prepared->session->Prepare(&error)) {
-    Report(m_settings.titleFile + ": " + error);
+  prepared->session = std::make_unique<vesparo::render::TitleSession>(prepared->title.titles.front().document, frame,
+                                                                      prepared->host.Vesparo());
+  if (const vesparo::render::Status failure = prepared->session->Prepare()) {
+    Report(m_settings.titleFile + ": " + failure->message);
     return;
   }
   m_lastReport.clear();
@@ -127,20 +129,22 @@ void TitleInstance::Update(double time, const std::uint32_t* in, std::uint32_t* 
     const double frame = std::round((time - m_start) * session.FrameRate());
     if (!(frame >= 0.0 && frame < session.FrameCount())) return PassThrough(in, out);
     const std::size_t bytes = static_cast<std::size_t>(m_width) * m_height * 4;
-    std::string error;
-    const std::vector<std::uint8_t>* drawn = nullptr;
-    if (m_overFrame && in != nullptr) {
+    const bool overFrame = m_overFrame && in != nullptr;
+    if (overFrame)
       m_prepared->under.assign(reinterpret_cast<const std::uint8_t*>(in),
                                reinterpret_cast<const std::uint8_t*>(in) + bytes);
-      drawn = session.RenderFrameOver(static_cast<int>(frame), m_prepared->under, &error);
-    } else {
-      drawn = session.RenderFrame(static_cast<int>(frame), &error);
-    }
-    if (drawn == nullptr || drawn->size() != bytes) {
-      Report(m_settings.titleFile + ": " + (error.empty() ? "the frame has the wrong size" : error));
+    const vesparo::render::DrawnFrame drawn = overFrame
+                                                  ? session.RenderFrameOver(static_cast<int>(frame), m_prepared->under)
+                                                  : session.RenderFrame(static_cast<int>(frame));
+    if (!drawn) {
+      Report(m_settings.titleFile + ": " + drawn.Error().message);
       return PassThrough(in, out);
     }
-    std::memcpy(out, drawn->data(), bytes);
+    if ((*drawn)->size() != bytes) {
+      Report(m_settings.titleFile + ": the frame has the wrong size");
+      return PassThrough(in, out);
+    }
+    std::memcpy(out, (*drawn)->data(), bytes);
   } catch (const std::bad_alloc&) {
     Report("out of memory");
     PassThrough(in, out);

@@ -1,8 +1,8 @@
 #include "tools/frei0r/title_overrides.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "tools/common/whole_file.h"
 
 namespace vesparo::frei0r {
 
@@ -22,18 +22,17 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-vesparo::render::TitleDocument ReadTitleFileWith(const std::filesystem::path& path, const TitleOverrides& overrides) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw vesparo::render::TitleFileError(path.string() + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw vesparo::render::TitleFileError(path.string() + ": cannot be read");
-  json root = json::parse(text.str(), nullptr, false);
-  // Not JSON, or not an object: the reader says what is wrong with it.
-  if (!root.is_object() || !root["text"].is_object()) return vesparo::render::ParseTitleDocument(text.str(), path);
+vesparo::render::Result<vesparo::render::TitleTrack> ReadTitleFileWith(const std::filesystem::path& path,
+                                                                       const TitleOverrides& overrides) {
   // The host's frame is what the title is drawn over: the file's background (an image that
   // vesparo-render would read, say) plays no part.
-  root.erase("background");
+  vesparo::render::TitleReading reading;
+  reading.ignoreBackground = true;
+  const vesparo::render::Result<std::string> text = vesparo::render::ReadWholeFile(path);
+  if (!text) return text.Error();
+  json root = json::parse(*text, nullptr, false);
+  // Not JSON, or not an object: the reader says what is wrong with it.
+  if (!root.is_object() || !root["text"].is_object()) return vesparo::render::ParseTitleFile(*text, path, reading);
   if (!overrides.lines.empty()) root["text"]["lines"] = SplitLines(overrides.lines);
   if (!overrides.colour.empty()) root["text"]["color"] = overrides.colour;
   if (!overrides.effect.empty()) {
@@ -50,7 +49,7 @@ vesparo::render::TitleDocument ReadTitleFileWith(const std::filesystem::path& pa
       rename(effect);
     }
   }
-  return vesparo::render::ParseTitleDocument(root.dump(), path);
+  return vesparo::render::ParseTitleFile(root.dump(), path, reading);
 }
 
 }  // namespace vesparo::frei0r

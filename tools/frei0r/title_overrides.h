@@ -1,13 +1,15 @@
 // A title file read with the overrides an editor's panel gives: the text lines, the text colour and
-// the effect name. Each override is applied to the file's JSON before it is checked, so a bad value
-// is reported as the title file's own fields are. The file's background is left out: a host draws
-// the title over its own frames.
+// the effect name. Each override is put in the file's JSON before it is checked, so a bad value is
+// reported as the title file's own fields are. The file's background is not read: a host draws the
+// title over its own frames.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+#include "tools/common/failure.h"
 #include "tools/title/files/title_file.h"
+#include "tools/title/title_track.h"
 
 namespace vesparo::frei0r {
 
@@ -21,7 +23,8 @@ struct TitleOverrides {
 // parameter box takes a single line).
 std::vector<std::string> SplitLines(const std::string& text);
 
-// Throws vesparo::render::TitleFileError as ReadTitleFile does.
-vesparo::render::TitleDocument ReadTitleFileWith(const std::filesystem::path& path, const TitleOverrides& overrides);
+// The title file as ReadTitleFile reads it (a track of one title), with its failures.
+vesparo::render::Result<vesparo::render::TitleTrack> ReadTitleFileWith(const std::filesystem::path& path,
+                                                                       const TitleOverrides& overrides);
 
 }  // namespace vesparo::frei0r

@@ -1,10 +1,9 @@
 #include "tools/preview/preview_document.h"
 
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "tools/common/utf8.h"
+#include "tools/common/whole_file.h"
 #include "tools/outputs/output_file.h"
 #include "tools/title/effect_names.h"
 #include "tools/title/files/png_io.h"
@@ -17,7 +16,8 @@ namespace vesparo::render {
 // draws this one. Members in this order so that the session goes before the component and the
 // component before the document.
 struct PreviewDocument::Title {
-  TitleDocument document;
+  TitleTrack file;  // one title
+  const TitleDocument& Document() const { return file.titles.front().document; }
   ComponentHost host;
   std::unique_ptr<TitleSession> session;
   bool prepared = false;
@@ -30,16 +30,6 @@ PreviewDocument::~PreviewDocument() = default;
 
 namespace {
 
-bool ReadWholeText(const std::filesystem::path& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return false;
-  *text = bytes.str();
-  return true;
-}
-
 // The name the title file gives the effect, or its type number.
 std::string EffectLabel(const Effect& effect) {
   for (const EffectName& name : EffectNames())
@@ -50,30 +40,24 @@ std::string EffectLabel(const Effect& effect) {
 }  // namespace
 
 void PreviewDocument::Refresh() {
-  std::string text;
-  if (!ReadWholeText(m_titleFile, &text)) {
+  Result<std::string> text = ReadWholeFile(m_titleFile);
+  if (!text) {
     // The command line's own message for a file it cannot read; the last text stays drawn.
-    std::string fault;
-    try {
-      ReadTitleFile(m_titleFile);
-      return;  // readable again by now: the next refresh takes it
-    } catch (const TitleFileError& error) {
-      fault = error.what();
-    }
+    const std::string& fault = text.Error().message;
     if (fault != m_readFault) {
       m_readFault = fault;
       ++m_version;
     }
     return;
   }
-  if (m_read && text == m_text) {
+  if (m_read && *text == m_text) {
     if (!m_readFault.empty()) {
       m_readFault.clear();
       ++m_version;
     }
     return;
   }
-  Take(std::move(text));
+  Take(std::move(text).Value());
 }
 
 void PreviewDocument::Take(std::string text) {
@@ -82,30 +66,30 @@ void PreviewDocument::Take(std::string text) {
   m_readFault.clear();
   ++m_version;
   auto title = std::make_unique<Title>();
-  try {
-    title->document = ParseTitleDocument(m_text, m_titleFile);
-  } catch (const TitleFileError& error) {
-    m_fault = error.what();
+  Result<TitleTrack> parsed = ParseTitleFile(m_text, m_titleFile);
+  if (!parsed) {
+    m_fault = parsed.Error().message;
     return;
   }
-  std::string error;
-  if (!title->host.Load(m_component, &error)) {
-    m_fault = error;
+  title->file = std::move(parsed).Value();
+  if (const Status failure = title->host.Load(m_component)) {
+    m_fault = failure->message;
     return;
   }
-  title->session = std::make_unique<TitleSession>(title->document, title->host.Vesparo());
+  title->session = std::make_unique<TitleSession>(title->Document(), title->file.frame, title->host.Vesparo());
   m_fault.clear();
   m_title = std::move(title);
 }
 
-bool PreviewDocument::Save(const std::string& text, std::string* error) {
+Status PreviewDocument::Save(const std::string& text) {
   // Through links to the file itself, so that a linked title file stays linked.
   std::error_code ignored;
   std::filesystem::path target = std::filesystem::weakly_canonical(m_titleFile, ignored);
   if (target.empty()) target = m_titleFile;
-  if (!WriteWholeFile(target, text.data(), text.size(), error)) return false;
+  std::string error;
+  if (!WriteWholeFile(target, text.data(), text.size(), &error)) return Failure::Failed(error);
   Take(text);
-  return true;
+  return {};
 }
 
 const std::string& PreviewDocument::Fault() const { return m_readFault.empty() ? m_fault : m_readFault; }
@@ -123,7 +107,7 @@ nlohmann::json PreviewDocument::State() const {
   const TitleSession& session = *m_title->session;
   nlohmann::json effects = nlohmann::json::array();
   for (int i = 0; i < session.EffectCount(); ++i)
-    effects.push_back({{"name", EffectLabel(m_title->document.effects[static_cast<std::size_t>(i)])},
+    effects.push_back({{"name", EffectLabel(m_title->Document().effects[static_cast<std::size_t>(i)])},
                        {"firstFrame", session.EffectFirstFrame(i)},
                        {"frameCount", session.EffectFrameCount(i)}});
   state["title"] = {{"width", session.Width()},
@@ -138,22 +122,25 @@ std::string PreviewDocument::JsonForPage(const nlohmann::json& state) {
   return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-int PreviewDocument::FrameAt(double seconds) const { return m_title ? m_title->session->FrameNearest(seconds) : 0; }
+int PreviewDocument::FrameAt(double seconds) const {
+  return m_title ? m_title->session->Timing().FrameNearest(seconds) : 0;
+}
 
 int PreviewDocument::FrameCount() const { return m_title ? m_title->session->FrameCount() : 0; }
 
-bool PreviewDocument::FramePng(int index, std::vector<std::uint8_t>* png, std::string* error) {
-  if (!m_title) {
-    *error = Fault().empty() ? "no title yet" : Fault();
-    return false;
-  }
+Result<std::vector<std::uint8_t>> PreviewDocument::FramePng(int index) {
+  if (!m_title) return Failure::BadInput(Fault().empty() ? "no title yet" : Fault());
   TitleSession& session = *m_title->session;
   if (!m_title->prepared) {
-    if (!session.Prepare(error)) return false;
+    if (Status failure = session.Prepare()) return std::move(*failure);
     m_title->prepared = true;
   }
-  const std::vector<std::uint8_t>* rgba = session.RenderFrame(index, error);
-  return rgba != nullptr && EncodePng(session.Width(), session.Height(), rgba->data(), png, error);
+  const DrawnFrame rgba = session.RenderFrame(index);
+  if (!rgba) return rgba.Error();
+  std::vector<std::uint8_t> png;
+  std::string error;
+  if (!EncodePng(session.Width(), session.Height(), (*rgba)->data(), &png, &error)) return Failure::Failed(error);
+  return png;
 }
 
 }  // namespace vesparo::render

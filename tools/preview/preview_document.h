@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/common/failure.h"
 #include "tools/title/component_host.h"
 #include "tools/title/files/title_file.h"
 #include "tools/title/title_session.h"
@@ -29,8 +30,8 @@ class PreviewDocument {
   // is good. A change of the text or of the fault's message counts as a new version.
   void Refresh();
   // Saves text as the title file (through a temporary file renamed onto it) and takes it as Refresh
-  // would; false with the reason in *error, the file and the document as they were.
-  bool Save(const std::string& text, std::string* error);
+  // would; on a failure the file and the document stay as they were.
+  Status Save(const std::string& text);
 
   // Counts up from 1 with every change of the text or of the fault.
   std::uint64_t Version() const { return m_version; }
@@ -49,9 +50,9 @@ class PreviewDocument {
   // The frame at a time in seconds, as --at chooses it.
   int FrameAt(double seconds) const;
   int FrameCount() const;
-  // Frame index of the drawn title as PNG bytes, the same bytes a single-frame output writes; false
-  // with the reason in *error (no title yet, or the component failed).
-  bool FramePng(int index, std::vector<std::uint8_t>* png, std::string* error);
+  // Frame index of the drawn title as PNG bytes, the same bytes a single-frame output writes; a
+  // failure when there is no title yet or the component failed.
+  Result<std::vector<std::uint8_t>> FramePng(int index);
 
  private:
   struct Title;

@@ -70,13 +70,12 @@ void AnswerFrame(PreviewDocument& document, const httplib::Request& request, htt
     if (!seconds) return Refuse(response, 400, "t: expected a time in seconds");
     index = document.FrameAt(*seconds);
   }
-  std::vector<std::uint8_t> png;
-  std::string error;
-  if (!document.FramePng(index, &png, &error)) return Refuse(response, 500, error);
+  const Result<std::vector<std::uint8_t>> png = document.FramePng(index);
+  if (!png) return Refuse(response, 500, png.Error().message);
   response.status = 200;
   response.set_header("X-Vesparo-Version", std::to_string(document.Version()));
   response.set_header("X-Vesparo-Frame", std::to_string(index));
-  response.set_content(std::string(png.begin(), png.end()), "image/png");
+  response.set_content(std::string(png->begin(), png->end()), "image/png");
 }
 
 void AnswerEdit(PreviewDocument& document, int port, const httplib::Request& request, httplib::Response& response) {
@@ -95,8 +94,8 @@ void AnswerEdit(PreviewDocument& document, int port, const httplib::Request& req
     Answer(response, 409, PreviewDocument::JsonForPage(document.State()), "application/json");
     return;
   }
-  std::string error;
-  if (!document.Save(request.body, &error)) return Refuse(response, 500, "could not save the title file: " + error);
+  if (const Status failure = document.Save(request.body))
+    return Refuse(response, 500, "could not save the title file: " + failure->message);
   AnswerState(document, response);
 }
 

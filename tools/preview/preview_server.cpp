@@ -7,12 +7,11 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <thread>
 
-#include "tools/common/exit_status.h"
+#include "tools/common/whole_file.h"
 #include "tools/preview/preview_requests.h"
 
 namespace vesparo::render {
@@ -48,11 +47,8 @@ class BlockedStopSignals {
 
 }  // namespace
 
-int ServePreview(const std::filesystem::path& titleFile, const std::filesystem::path& component, int port) {
-  if (!std::ifstream(titleFile, std::ios::binary)) {
-    std::cerr << "vesparo-render: " << titleFile.string() << ": cannot be read\n";
-    return kExitBadInput;
-  }
+Status ServePreview(const std::filesystem::path& titleFile, const std::filesystem::path& component, int port) {
+  if (const Result<std::string> text = ReadWholeFile(titleFile); !text) return text.Error();
   BlockedStopSignals stopSignals;
   PreviewDocument document(titleFile, component);
   std::mutex documentLock;  // one request at a time touches the document and draws
@@ -76,11 +72,9 @@ int ServePreview(const std::filesystem::path& titleFile, const std::filesystem::
   } else if (!server.bind_to_port(kLoopback, port)) {
     boundPort = -1;
   }
-  if (boundPort <= 0) {
-    std::cerr << "vesparo-render: cannot listen on " << kLoopback << ":" << port
-              << " (is it in use? choose another with --port)\n";
-    return kExitFailure;
-  }
+  if (boundPort <= 0)
+    return Failure::Failed(std::string("cannot listen on ") + kLoopback + ":" + std::to_string(port) +
+                           " (is it in use? choose another with --port)");
   {
     const std::lock_guard<std::mutex> hold(documentLock);
     document.Refresh();
@@ -99,12 +93,11 @@ int ServePreview(const std::filesystem::path& titleFile, const std::filesystem::
   while (!stopped && !ended) stopped = stopSignals.Arrived();
   server.stop();
   listener.join();
-  if (!stopped) {
-    std::cerr << "vesparo-render: the server on " << kLoopback << ":" << boundPort << " stopped by itself\n";
-    return kExitFailure;
-  }
+  if (!stopped)
+    return Failure::Failed(std::string("the server on ") + kLoopback + ":" + std::to_string(boundPort) +
+                           " stopped by itself");
   std::cout << "vesparo-render: stopped" << std::endl;
-  return 0;
+  return {};
 }
 
 }  // namespace vesparo::render

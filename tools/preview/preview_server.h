@@ -4,14 +4,16 @@
 
 #include <filesystem>
 
+#include "tools/common/failure.h"
+
 namespace vesparo::render {
 
 // The port when --port is not given.
 constexpr int kDefaultPreviewPort = 8765;
 
 // Serves titleFile's page on 127.0.0.1:port (0: any free port), printing the address on standard
-// output, until SIGINT or SIGTERM; then the exit status: 0 when stopped so, kExitBadInput when the
-// title file cannot be read at the start, kExitFailure when the port cannot be had.
-int ServePreview(const std::filesystem::path& titleFile, const std::filesystem::path& component, int port);
+// output, until SIGINT or SIGTERM; then nothing when stopped so, bad input when the title file
+// cannot be read at the start, a failure when the port cannot be had or the server stops by itself.
+Status ServePreview(const std::filesystem::path& titleFile, const std::filesystem::path& component, int port);
 
 }  // namespace vesparo::render

@@ -53,32 +53,25 @@ ComponentHost::~ComponentHost() {
   if (m_module != nullptr) FreeLibrary(m_module);
 }
 
-bool ComponentHost::Load(const std::filesystem::path& component, std::string* error) {
+Status ComponentHost::Load(const std::filesystem::path& component) {
   const std::filesystem::path absolute = std::filesystem::absolute(component);
   m_module = LoadLibraryExW(WidePath(absolute).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (m_module == nullptr) {
-    *error = "cannot load the component " + absolute.string();
-    return false;
-  }
+  if (m_module == nullptr) return Failure::Failed("cannot load the component " + absolute.string());
   m_create = ProcAs<DllCreateInstanceFn>(GetProcAddress(m_module, "DllCreateInstance"));
-  if (m_create == nullptr) {
-    *error = absolute.string() + " has no DllCreateInstance";
-    return false;
-  }
-  return CreateObject(&m_vesparo, error);
+  if (m_create == nullptr) return Failure::Failed(absolute.string() + " has no DllCreateInstance");
+  Result<ComPtr<IVesparo>> object = CreateObject();
+  if (!object) return object.Error();
+  m_vesparo = std::move(object).Value();
+  return {};
 }
 
-bool ComponentHost::CreateObject(ComPtr<IVesparo>* object, std::string* error) const {
-  if (m_create == nullptr) {
-    *error = "the component is not loaded";
-    return false;
-  }
-  const HRESULT created = m_create(CLSID_Vesparo, IID_IVesparo, reinterpret_cast<void**>(object->Put()));
-  if (FAILED(created) || !*object) {
-    *error = "the component could not be created: " + DescribeHresult(created);
-    return false;
-  }
-  return true;
+Result<ComPtr<IVesparo>> ComponentHost::CreateObject() const {
+  if (m_create == nullptr) return Failure::Failed("the component is not loaded");
+  ComPtr<IVesparo> object;
+  const HRESULT created = m_create(CLSID_Vesparo, IID_IVesparo, reinterpret_cast<void**>(object.Put()));
+  if (FAILED(created) || !object)
+    return Failure::Failed("the component could not be created: " + DescribeHresult(created));
+  return object;
 }
 
 }  // namespace vesparo::render

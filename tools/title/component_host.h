@@ -8,6 +8,7 @@
 #include "host/com_ptr.h"
 #include "host/vesparo.h"
 #include "platform/win32_kernel.h"
+#include "tools/common/failure.h"
 
 namespace vesparo::render {
 
@@ -24,11 +25,11 @@ class ComponentHost {
   ComponentHost(const ComponentHost&) = delete;
   ComponentHost& operator=(const ComponentHost&) = delete;
 
-  // Loads the library and creates the component object; false with the reason in *error.
-  bool Load(const std::filesystem::path& component, std::string* error);
+  // Loads the library and creates the component object.
+  Status Load(const std::filesystem::path& component);
   IVesparo* Vesparo() const { return m_vesparo.Get(); }
-  // Another component object from the library loaded; false with the reason in *error.
-  bool CreateObject(ComPtr<IVesparo>* object, std::string* error) const;
+  // Another component object from the library loaded.
+  Result<ComPtr<IVesparo>> CreateObject() const;
 
  private:
   HMODULE m_module = nullptr;

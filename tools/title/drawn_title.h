@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/failure.h"
+
 namespace vesparo::render {
+
+// A frame drawn: Width() × Height() RGBA pixels, held by the source until the next frame is drawn.
+using DrawnFrame = Result<const std::vector<std::uint8_t>*>;
 
 class DrawnTitle {
  public:
@@ -23,11 +28,10 @@ class DrawnTitle {
   // The times FrameAt accepts, in words.
   virtual std::string TimeRange() const = 0;
 
-  // Draws frame index (0 .. FrameCount() - 1) over the background; null with the failure in *error.
-  virtual const std::vector<std::uint8_t>* RenderFrame(int index, std::string* error) = 0;
+  // Draws frame index (0 .. FrameCount() - 1) over the background.
+  virtual DrawnFrame RenderFrame(int index) = 0;
   // The same drawn over a frame of Width() × Height() RGBA pixels instead of the background.
-  virtual const std::vector<std::uint8_t>* RenderFrameOver(int index, const std::vector<std::uint8_t>& under,
-                                                           std::string* error) = 0;
+  virtual DrawnFrame RenderFrameOver(int index, const std::vector<std::uint8_t>& under) = 0;
 };
 
 }  // namespace vesparo::render

@@ -1,5 +1,6 @@
-// The title model: one title's text, its effects, its plate and placement, and the frame it is
-// drawn onto. Title files, track files and subtitle styles are all read into it.
+// The title model: one title's text, its effects, its plate and placement. The frame it is drawn
+// onto is its file's or track's (title_frame.h). Title files, track files and subtitle styles are
+// all read into it.
 #pragma once
 
 #include <array>
@@ -8,9 +9,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "refhost/colour_space.h"
-#include "refhost/frame.h"
 
 namespace vesparo::render {
 
@@ -62,23 +60,11 @@ struct StartPosition {
 struct TitleDocument {
   std::filesystem::path path;
   TitleText text;
-  int frameWidth = 1280, frameHeight = 720;
-  double frameRate = 30.0;
-  bool frameSizeGiven = false;  // set by the file rather than the default: a clip keeps its own otherwise
-  bool frameRateGiven = false;
   // One effect, or several played one after another with the same text, plate and placement.
   std::vector<Effect> effects{Effect{}};
   StartPosition start;
   std::optional<std::array<int, 4>> target;  // percent
   Plate plate;
-  vesparo::refhost::Background background;
-  // "background": "transparent" (or --transparent): frames keep an alpha channel, outputs that can
-  // hold one write it.
-  bool transparent = false;
-  vesparo::refhost::BlendSpace blend = vesparo::refhost::BlendSpace::kSrgb;
 };
-
-// Gives the document a transparent background: straight RGBA frames with alpha 0 where nothing is drawn.
-void MakeTransparent(TitleDocument* document);
 
 }  // namespace vesparo::render

@@ -59,12 +59,12 @@ std::array<int, 2> TitleSizeFromMeasurement(const TitleText& text, INT32 measure
   return {measuredWidth + text.marginX + outline + shadow + 1, measuredHeight + text.marginY + outline + shadow + 1};
 }
 
-RECT StartRect(const TitleDocument& document, int titleWidth, int titleHeight) {
+RECT StartRect(const TitleDocument& document, const TitleFrame& frame, int titleWidth, int titleHeight) {
   if (document.start.rect) {
     const auto& r = *document.start.rect;
     return RECT{r[0], r[1], r[2], r[3]};
   }
-  const int w = document.frameWidth, h = document.frameHeight;
+  const int w = frame.width, h = frame.height;
   const int left = (w - titleWidth) / 2;
   int top = (h - titleHeight) / 2;
   if (document.start.named == "top") top = h / 10;

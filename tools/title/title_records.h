@@ -8,6 +8,7 @@
 #include "host/effect_params.h"
 #include "host/title_text_spec.h"
 #include "tools/title/title_document.h"
+#include "tools/title/title_frame.h"
 
 namespace vesparo::render {
 
@@ -25,8 +26,8 @@ class TitleTextRecord {
 // The title size of "auto": the component's measurement (output pixels) with room for what it leaves out.
 std::array<int, 2> TitleSizeFromMeasurement(const TitleText& text, INT32 measuredWidth, INT32 measuredHeight);
 
-// The start rectangle in output pixels for a title of the given size.
-RECT StartRect(const TitleDocument& document, int titleWidth, int titleHeight);
+// The start rectangle in output pixels for a title of the given size in the frame.
+RECT StartRect(const TitleDocument& document, const TitleFrame& frame, int titleWidth, int titleHeight);
 
 EffectParams BuildEffectParams(const TitleDocument& document, const Effect& effect, const RECT& start);
 

@@ -10,8 +10,11 @@
 #include "host/vesparo.h"
 #include "refhost/software_renderer.h"
 #include "refhost/title_layer.h"
+#include "tools/common/failure.h"
 #include "tools/title/drawn_title.h"
+#include "tools/title/timeline.h"
 #include "tools/title/title_document.h"
+#include "tools/title/title_frame.h"
 #include "tools/title/title_records.h"
 #include "tools/title/warnings.h"
 
@@ -19,62 +22,51 @@ namespace vesparo::render {
 
 class TitleSession final : public DrawnTitle {
  public:
-  // The component must outlive the session. With a renderer given (the sessions of a track share
-  // one and draw one after another), the session draws only through RenderFrameOver.
-  TitleSession(const TitleDocument& document, IVesparo* component,
+  // The title drawn onto frame (its file's or its track's); both and the component must outlive
+  // the session. With a renderer given (the sessions of a track share one and draw one after
+  // another), the session draws only through RenderFrameOver.
+  TitleSession(const TitleDocument& document, const TitleFrame& frame, IVesparo* component,
                vesparo::refhost::SoftwareRenderer* renderer = nullptr);
 
-  // Chooses the title's size, then prepares it; false with the failure in *error (BadInput() tells
-  // a title too large to prepare from a failure of the component). Warnings go to *warnings.
-  bool Prepare(std::string* error, Warnings* warnings = nullptr);
-  bool BadInput() const { return m_badInput; }
+  // Chooses the title's size, then prepares it: bad input for a title too large to prepare, a
+  // failure of the component otherwise. Warnings go to *warnings.
+  Status Prepare(Warnings* warnings = nullptr);
 
-  int FrameCount() const override { return m_frameCount; }
-  double FrameRate() const override { return m_document.frameRate; }
-  int Width() const override { return m_document.frameWidth; }
-  int Height() const override { return m_document.frameHeight; }
+  const Timeline& Timing() const { return m_timeline; }
+  int FrameCount() const override { return m_timeline.FrameCount(); }
+  double FrameRate() const override { return m_frame.rate; }
+  int Width() const override { return m_frame.width; }
+  int Height() const override { return m_frame.height; }
   int EffectCount() const { return static_cast<int>(m_segments.size()); }
   // The stretch of frames of effect i (0 .. EffectCount() - 1) in the whole sequence.
-  int EffectFirstFrame(int i) const { return m_segments[static_cast<std::size_t>(i)].firstFrame; }
-  int EffectFrameCount(int i) const { return m_segments[static_cast<std::size_t>(i)].frameCount; }
+  int EffectFirstFrame(int i) const { return m_segments[static_cast<std::size_t>(i)].span.first; }
+  int EffectFrameCount(int i) const { return m_segments[static_cast<std::size_t>(i)].span.count; }
   // A contact sheet's frames with one row per effect: columns frames of each effect, at the middle
   // of equal stretches of it (so that neither its empty first nor its empty last frame is shown).
   std::vector<int> FramesByEffect(int columns) const;
-  // The frame nearest to a time in seconds (a tie goes to the later one); nothing when that is not
-  // a frame of the effects.
-  std::optional<int> FrameAt(double seconds) const override;
-  // The same kept within the effects: a time before the first frame gives frame 0, one after the
-  // last the last frame (for the live preview, whose slider may run past the end).
-  int FrameNearest(double seconds) const;
-  // The times FrameAt accepts, in words.
-  std::string TimeRange() const override;
+  std::optional<int> FrameAt(double seconds) const override { return m_timeline.FrameAt(seconds); }
+  std::string TimeRange() const override { return m_timeline.TimeRange(); }
 
-  // Draws frame index (0 .. FrameCount() - 1) of the whole sequence of effects; null with the
-  // failure in *error.
-  const std::vector<std::uint8_t>* RenderFrame(int index, std::string* error) override;
-  // The same drawn over a frame of Width() × Height() RGBA pixels instead of the title file's
-  // background.
-  const std::vector<std::uint8_t>* RenderFrameOver(int index, const std::vector<std::uint8_t>& under,
-                                                   std::string* error) override;
+  // Draws frame index (0 .. FrameCount() - 1) of the whole sequence of effects.
+  DrawnFrame RenderFrame(int index) override;
+  // The same drawn over a frame of Width() × Height() RGBA pixels instead of the frame's background.
+  DrawnFrame RenderFrameOver(int index, const std::vector<std::uint8_t>& under) override;
 
  private:
   const TitleDocument& m_document;
+  const TitleFrame& m_frame;
   IVesparo* m_component;
   ComPtr<vesparo::refhost::TitleLayer> m_layer;
   ComPtr<vesparo::refhost::SoftwareRenderer> m_renderer;
-  // One stretch of frames per effect of the title file, in playing order.
+  bool m_sharedRenderer = false;  // a track's, which draws only through RenderFrameOver
+  // One stretch of frames per effect of the title, in playing order.
   struct Segment {
     EffectParams params{};
-    int firstFrame = 0;
-    int frameCount = 1;
+    FrameSpan span;
   };
   std::vector<Segment> m_segments;
-  int m_frameCount = 1;
-  bool m_badInput = false;
+  Timeline m_timeline;
   bool m_empty = false;
 };
-
-// The index of the frame nearest to a time: floor(seconds × rate + 0.5), as a double.
-double NearestFrame(double seconds, double rate);
 
 }  // namespace vesparo::render

@@ -1,6 +1,7 @@
 #include "tools/title/title_sizing.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/effect_codes.h"
 #include "tools/title/component_host.h"
@@ -28,26 +29,19 @@ bool AllRolls(const TitleDocument& document) {
 
 // The margins that hold the ink: the text drawn once with margins of pad on every side into a
 // probe layer; ink beyond the pad is ink that the file's margins would cut.
-SizingResult GrowMarginsForInk(IVesparo* component, int innerWidth, int innerHeight, TitleLayout* layout,
-                               std::string* error) {
+Status GrowMarginsForInk(IVesparo* component, int innerWidth, int innerHeight, TitleLayout* layout) {
   const int pad = layout->text.size + 8;  // more than any glyph reaches beyond its advance
   TitleText probeText = layout->text;
   probeText.marginX = pad;
   probeText.marginY = pad;
   const int probeWidth = innerWidth + 2 * pad, probeHeight = innerHeight + 2 * pad;
   ComPtr<InkProbeLayer> probe = ComPtr<InkProbeLayer>::Adopt(InkProbeLayer::Create());
-  if (!probe) {
-    *error = "out of memory for the title";
-    return SizingResult::kFailed;
-  }
+  if (!probe) return Failure::Failed("out of memory for the title");
   const TitleTextRecord record(probeText, probeWidth, probeHeight);
   const HRESULT result = component->PrepareTitle(record.Spec(), probe.Get());
-  if (FAILED(result)) {
-    *error = "PrepareTitle failed: " + DescribeHresult(result);
-    return SizingResult::kFailed;
-  }
+  if (FAILED(result)) return Failure::Failed("PrepareTitle failed: " + DescribeHresult(result));
   const std::optional<InkBox> ink = probe->FindInk();
-  if (!ink) return SizingResult::kOk;
+  if (!ink) return {};
   const float s = probe->Scale();
   const int padSurface = static_cast<int>(pad * s);
   const int left = OutputPixels(padSurface - ink->left, s);
@@ -57,7 +51,7 @@ SizingResult GrowMarginsForInk(IVesparo* component, int innerWidth, int innerHei
   // Both sides grow alike, so that every line keeps its place relative to the title's centre.
   layout->text.marginX = std::max({layout->text.marginX, left, right});
   layout->text.marginY = std::max({layout->text.marginY, top, bottom});
-  return SizingResult::kOk;
+  return {};
 }
 
 }  // namespace
@@ -69,32 +63,31 @@ bool HasNoVisibleText(const TitleText& text) {
   return true;
 }
 
-SizingResult ChooseTitleLayout(IVesparo* component, const TitleDocument& document, Warnings* warnings,
-                               TitleLayout* layout, std::string* error) {
+Result<TitleLayout> ChooseTitleLayout(IVesparo* component, const TitleDocument& document, const TitleFrame& frame,
+                                      Warnings* warnings) {
+  TitleLayout chosen;
+  TitleLayout* layout = &chosen;
   layout->text = document.text;
   layout->empty = HasNoVisibleText(document.text);
   const TitleText& text = document.text;
   const TitleTextRecord measuring(text, 0, 0);
   INT32 measuredWidth = 0, measuredHeight = 0;
   const HRESULT result = component->MeasureTitle(measuring.Spec(), &measuredWidth, &measuredHeight);
-  if (FAILED(result)) {
-    *error = "MeasureTitle failed: " + DescribeHresult(result);
-    return SizingResult::kFailed;
-  }
+  if (FAILED(result)) return Failure::Failed("MeasureTitle failed: " + DescribeHresult(result));
   const std::array<int, 2> measuredSize = TitleSizeFromMeasurement(text, measuredWidth, measuredHeight);
   const int autoWidth = measuredSize[0], autoHeight = measuredSize[1];
   if (autoHeight > kLargestTitleSide || autoWidth > kLargestTitleSide) {
     const int lines = static_cast<int>(text.lines.size());
     const int lineHeight = std::max(1, (measuredHeight - text.marginY) / std::max(1, lines));
-    *error = "the title needs " + Size(autoWidth, autoHeight) + " pixels for its " + std::to_string(lines) +
-             " lines at size " + std::to_string(text.size) + ", beyond the largest title of " +
-             Size(kLargestTitleSide, kLargestTitleSide) + " pixels" +
-             (autoHeight > kLargestTitleSide
-                  ? " (at most " +
-                        std::to_string((kLargestTitleSide - autoHeight + measuredHeight - text.marginY) / lineHeight) +
-                        " lines of this size; split it into several title files)"
-                  : "");
-    return SizingResult::kBadInput;
+    return Failure::BadInput(
+        "the title needs " + Size(autoWidth, autoHeight) + " pixels for its " + std::to_string(lines) +
+        " lines at size " + std::to_string(text.size) + ", beyond the largest title of " +
+        Size(kLargestTitleSide, kLargestTitleSide) + " pixels" +
+        (autoHeight > kLargestTitleSide
+             ? " (at most " +
+                   std::to_string((kLargestTitleSide - autoHeight + measuredHeight - text.marginY) / lineHeight) +
+                   " lines of this size; split it into several title files)"
+             : ""));
   }
   if (text.titleSize) {
     layout->width = (*text.titleSize)[0];
@@ -111,27 +104,26 @@ SizingResult ChooseTitleLayout(IVesparo* component, const TitleDocument& documen
     layout->height = std::max(1, autoHeight);
   } else {
     const int innerWidth = autoWidth - 2 * text.marginX, innerHeight = autoHeight - 2 * text.marginY;
-    const SizingResult grown = GrowMarginsForInk(component, innerWidth, innerHeight, layout, error);
-    if (grown != SizingResult::kOk) return grown;
+    if (Status grown = GrowMarginsForInk(component, innerWidth, innerHeight, layout)) return std::move(*grown);
     layout->width = innerWidth + 2 * layout->text.marginX;
     layout->height = innerHeight + 2 * layout->text.marginY;
     if (layout->width > kLargestTitleSide || layout->height > kLargestTitleSide) {
-      *error = "the title with the reach of its glyphs needs " + Size(layout->width, layout->height) +
-               " pixels, beyond the largest title of " + Size(kLargestTitleSide, kLargestTitleSide) + " pixels";
-      return SizingResult::kBadInput;
+      return Failure::BadInput("the title with the reach of its glyphs needs " + Size(layout->width, layout->height) +
+                               " pixels, beyond the largest title of " + Size(kLargestTitleSide, kLargestTitleSide) +
+                               " pixels");
     }
   }
   if (layout->empty) {
     warnings->Add("the title has no text to draw (every line is empty or spaces): the frames show the background only");
-    return SizingResult::kOk;
+    return chosen;
   }
-  if (layout->width > document.frameWidth)
+  if (layout->width > frame.width)
     warnings->Add("the title is " + std::to_string(layout->width) + " pixels wide, wider than the " +
-                  Size(document.frameWidth, document.frameHeight) + " frame: its sides are cut");
-  if (layout->height > document.frameHeight && !AllRolls(document))
+                  Size(frame.width, frame.height) + " frame: its sides are cut");
+  if (layout->height > frame.height && !AllRolls(document))
     warnings->Add("the title is " + std::to_string(layout->height) + " pixels high, taller than the " +
-                  Size(document.frameWidth, document.frameHeight) + " frame: its top and bottom are cut");
-  return SizingResult::kOk;
+                  Size(frame.width, frame.height) + " frame: its top and bottom are cut");
+  return chosen;
 }
 
 }  // namespace vesparo::render

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "host/vesparo.h"
+#include "tools/common/failure.h"
 #include "tools/title/title_document.h"
+#include "tools/title/title_frame.h"
 #include "tools/title/warnings.h"
 
 namespace vesparo::render {
@@ -22,15 +24,13 @@ struct TitleLayout {
   bool empty = false;  // nothing to draw: every line is empty or spaces
 };
 
-enum class SizingResult { kOk, kBadInput, kFailed };
-
 // True when no line holds anything but spaces.
 bool HasNoVisibleText(const TitleText& text);
 
 // Chooses the layout of the document's text; warns when a given title_size cuts characters or
-// lines, or the title is larger than the frame. kBadInput (a title beyond the largest, with the
-// limit and the line count in *error) or kFailed (a component call failed) otherwise.
-SizingResult ChooseTitleLayout(IVesparo* component, const TitleDocument& document, Warnings* warnings,
-                               TitleLayout* layout, std::string* error);
+// lines, or the title is larger than the frame. Bad input for a title beyond the largest (the
+// message with the limit and the line count), a failure when a component call failed.
+Result<TitleLayout> ChooseTitleLayout(IVesparo* component, const TitleDocument& document, const TitleFrame& frame,
+                                      Warnings* warnings);
 
 }  // namespace vesparo::render

@@ -10,8 +10,6 @@ namespace vesparo::render {
 
 namespace {
 
-int FrameOf(double seconds, double rate) { return static_cast<int>(std::lround(seconds * rate)); }
-
 std::string Seconds(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%.3f s", seconds);
@@ -21,65 +19,37 @@ std::string Seconds(double seconds) {
 }  // namespace
 
 TrackSession::TrackSession(TitleTrack track, ComponentMaker makeComponent)
-    : m_track(std::move(track)), m_makeComponent(std::move(makeComponent)) {
-  const double rate = m_track.frameRate;
-  for (TrackTitle& title : m_track.titles) {
-    Span span;
-    span.first = FrameOf(title.at, rate);
-    if (title.until > title.at) {
-      // A cue ends on the frame its end time rounds to, so that back-to-back cues neither overlap
-      // nor leave a frame between them; its one effect lasts exactly that long.
-      span.count = std::max(FrameOf(title.until, rate) - span.first, 1);
-      title.document.effects.front().duration = span.count / rate;
-    }
-    span.count = TitleSession(title.document, nullptr).FrameCount();
-    m_frameCount = std::max(m_frameCount, span.End());
-    m_spans.push_back(span);
-  }
+    : m_track(std::move(track)),
+      m_makeComponent(std::move(makeComponent)),
+      m_spans(TitleSpans(m_track)),
+      m_timeline(Timeline::OfTrack(m_track)) {
+  // A cue's one effect lasts exactly as long as the cue is on screen.
+  for (TrackTitle& title : m_track.titles)
+    if (const std::optional<double> duration = CueEffectDuration(title, m_track.frame.rate))
+      title.document.effects.front().duration = *duration;
   m_byStart.resize(m_spans.size());
   for (std::size_t i = 0; i < m_byStart.size(); ++i) m_byStart[i] = i;
   std::stable_sort(m_byStart.begin(), m_byStart.end(),
                    [&](std::size_t a, std::size_t b) { return m_spans[a].first < m_spans[b].first; });
 }
 
-std::optional<int> TrackSession::FrameAt(double seconds) const {
-  if (!(seconds >= 0.0)) return std::nullopt;
-  const double index = NearestFrame(seconds, m_track.frameRate);
-  if (!(index <= m_frameCount - 1)) return std::nullopt;
-  return static_cast<int>(index);
-}
-
-std::string TrackSession::TimeRange() const {
-  char text[160];
-  std::snprintf(text, sizeof text, "a time from 0 to %.6g seconds (frames 0 to %d at %.6g frames per second)",
-                (m_frameCount - 1) / m_track.frameRate, m_frameCount - 1, m_track.frameRate);
-  return text;
-}
-
-bool TrackSession::Prepare(std::size_t title, std::string* error) {
+Status TrackSession::Prepare(std::size_t title) {
   LiveTitle live;
   live.title = title;
   const TrackTitle& track = m_track.titles[title];
-  if (!m_makeComponent(&live.component, error)) {
-    *error = track.name + ": " + *error;
-    return false;
-  }
+  Result<ComPtr<IVesparo>> component = m_makeComponent();
+  if (!component) return Failure{component.Error().kind, track.name + ": " + component.Error().message};
+  live.component = std::move(component).Value();
   vesparo::refhost::SoftwareRenderer* renderer = Renderer();
-  if (renderer == nullptr) {
-    *error = "out of memory for the frame";
-    return false;
-  }
-  live.session = std::make_unique<TitleSession>(track.document, live.component.Get(), renderer);
+  if (renderer == nullptr) return Failure::Failed("out of memory for the frame");
+  live.session = std::make_unique<TitleSession>(track.document, m_track.frame, live.component.Get(), renderer);
   if (m_reported.size() != m_track.titles.size()) m_reported.assign(m_track.titles.size(), false);
   Warnings again;  // a title prepared again after a step back says nothing new
   again.Silence();
   Warnings* warnings = m_warnings != nullptr && !m_reported[title] ? m_warnings : &again;
   m_reported[title] = true;
-  if (!live.session->Prepare(error, warnings)) {
-    m_badInput = live.session->BadInput();
-    *error = track.name + ": " + *error;
-    return false;
-  }
+  if (Status failure = live.session->Prepare(warnings))
+    return Failure{failure->kind, track.name + ": " + failure->message};
   ++m_prepared;
   const auto drawnBefore = [&](const LiveTitle& other) {
     const int layer = m_track.titles[other.title].layer;
@@ -89,10 +59,10 @@ bool TrackSession::Prepare(std::size_t title, std::string* error) {
   while (place != m_live.end() && drawnBefore(*place)) ++place;
   m_live.insert(place, std::move(live));
   m_mostLive = std::max(m_mostLive, static_cast<int>(m_live.size()));
-  return true;
+  return {};
 }
 
-bool TrackSession::Update(int index, std::string* error) {
+Status TrackSession::Update(int index) {
   if (index < m_lastIndex) {
     // A step back (a contact sheet or a single frame asks in any order): walk from the start again.
     m_live.clear();
@@ -108,21 +78,19 @@ bool TrackSession::Update(int index, std::string* error) {
   }
   for (; m_nextToStart < m_byStart.size() && m_spans[m_byStart[m_nextToStart]].first <= index; ++m_nextToStart) {
     const std::size_t title = m_byStart[m_nextToStart];
-    if (m_spans[title].End() > index && !Prepare(title, error)) return false;
+    if (m_spans[title].End() > index)
+      if (Status failure = Prepare(title)) return failure;
   }
-  return true;
+  return {};
 }
 
-const std::vector<std::uint8_t>* TrackSession::Compose(int index, const std::vector<std::uint8_t>& under,
-                                                      std::string* error) {
-  if (!Update(index, error)) return nullptr;
+DrawnFrame TrackSession::Compose(int index, const std::vector<std::uint8_t>& under) {
+  if (Status failure = Update(index)) return std::move(*failure);
   const std::vector<std::uint8_t>* frame = &under;
   for (LiveTitle& live : m_live) {
-    frame = live.session->RenderFrameOver(index - m_spans[live.title].first, *frame, error);
-    if (frame == nullptr) {
-      *error = m_track.titles[live.title].name + ": " + *error;
-      return nullptr;
-    }
+    const DrawnFrame drawn = live.session->RenderFrameOver(index - m_spans[live.title].first, *frame);
+    if (!drawn) return Failure{drawn.Error().kind, m_track.titles[live.title].name + ": " + drawn.Error().message};
+    frame = *drawn;
   }
   return frame;
 }
@@ -130,41 +98,37 @@ const std::vector<std::uint8_t>* TrackSession::Compose(int index, const std::vec
 vesparo::refhost::SoftwareRenderer* TrackSession::Renderer() {
   if (!m_renderer) {
     vesparo::refhost::RendererOptions options;
-    options.blend = m_track.blend;
+    options.blend = m_track.frame.blend;
     m_renderer = ComPtr<vesparo::refhost::SoftwareRenderer>::Adopt(
-        vesparo::refhost::SoftwareRenderer::Create(m_track.frameWidth, m_track.frameHeight, options));
+        vesparo::refhost::SoftwareRenderer::Create(m_track.frame.width, m_track.frame.height, options));
   }
   return m_renderer.Get();
 }
 
-const std::vector<std::uint8_t>* TrackSession::BackgroundFrame(std::string* error) {
+DrawnFrame TrackSession::BackgroundFrame() {
   if (m_background.empty()) {
     vesparo::refhost::SoftwareRenderer* renderer = Renderer();
-    if (renderer == nullptr) {
-      *error = "out of memory for the frame";
-      return nullptr;
-    }
+    if (renderer == nullptr) return Failure::Failed("out of memory for the frame");
     renderer->SetLayer(nullptr);
-    renderer->SetBackground(m_track.background);
+    renderer->SetBackground(m_track.frame.background);
     renderer->BeginTitleFrame();
     m_background = renderer->FinishFrame();
   }
   return &m_background;
 }
 
-const std::vector<std::uint8_t>* TrackSession::RenderFrame(int index, std::string* error) {
-  const std::vector<std::uint8_t>* background = BackgroundFrame(error);
-  return background == nullptr ? nullptr : Compose(index, *background, error);
+DrawnFrame TrackSession::RenderFrame(int index) {
+  const DrawnFrame background = BackgroundFrame();
+  return background ? Compose(index, **background) : background;
 }
 
-const std::vector<std::uint8_t>* TrackSession::RenderFrameOver(int index, const std::vector<std::uint8_t>& under,
-                                                              std::string* error) {
-  return Compose(index, under, error);
+DrawnFrame TrackSession::RenderFrameOver(int index, const std::vector<std::uint8_t>& under) {
+  return Compose(index, under);
 }
 
 std::vector<std::string> TrackSession::TitlesNotShownWhole(int framesShown) const {
   std::vector<std::string> lines;
-  const double end = framesShown / m_track.frameRate;
+  const double end = framesShown / m_track.frame.rate;
   for (std::size_t i = 0; i < m_spans.size(); ++i) {
     const TrackTitle& title = m_track.titles[i];
     if (m_spans[i].first >= framesShown)

@@ -12,32 +12,36 @@
 #include "host/com_ptr.h"
 #include "host/vesparo.h"
 #include "refhost/software_renderer.h"
+#include "tools/common/failure.h"
 #include "tools/title/drawn_title.h"
+#include "tools/title/timeline.h"
 #include "tools/title/title_session.h"
 #include "tools/title/title_track.h"
 #include "tools/title/warnings.h"
 
 namespace vesparo::render {
 
-// Makes a new component object; false with the reason in *error.
-using ComponentMaker = std::function<bool(ComPtr<IVesparo>* object, std::string* error)>;
+// Makes a new component object.
+using ComponentMaker = std::function<Result<ComPtr<IVesparo>>()>;
 
 class TrackSession final : public DrawnTitle {
  public:
   TrackSession(TitleTrack track, ComponentMaker makeComponent);
 
   // Until the last title's end (at least one frame).
-  int FrameCount() const override { return m_frameCount; }
-  double FrameRate() const override { return m_track.frameRate; }
-  int Width() const override { return m_track.frameWidth; }
-  int Height() const override { return m_track.frameHeight; }
-  std::optional<int> FrameAt(double seconds) const override;
-  std::string TimeRange() const override;
+  const Timeline& Timing() const { return m_timeline; }
+  int FrameCount() const override { return m_timeline.FrameCount(); }
+  double FrameRate() const override { return m_track.frame.rate; }
+  int Width() const override { return m_track.frame.width; }
+  int Height() const override { return m_track.frame.height; }
+  std::optional<int> FrameAt(double seconds) const override { return m_timeline.FrameAt(seconds); }
+  std::string TimeRange() const override { return m_timeline.TimeRange(); }
 
-  const std::vector<std::uint8_t>* RenderFrame(int index, std::string* error) override;
+  // A title that cannot be prepared for what it holds (too large) is bad input, named in the
+  // failure as the track names it; a failure of the component otherwise.
+  DrawnFrame RenderFrame(int index) override;
   // A frame with no title on screen is under itself, untouched.
-  const std::vector<std::uint8_t>* RenderFrameOver(int index, const std::vector<std::uint8_t>& under,
-                                                   std::string* error) override;
+  DrawnFrame RenderFrameOver(int index, const std::vector<std::uint8_t>& under) override;
 
   // What is held: titles (each with its component object) prepared now, the most at once so far,
   // and how many preparations there were in all.
@@ -52,16 +56,8 @@ class TrackSession final : public DrawnTitle {
   // Warnings from preparing the titles (a title's size, text that does not fit) go to *warnings,
   // each title's once however often it is prepared again; null to let them go.
   void ReportTo(Warnings* warnings) { m_warnings = warnings; }
-  // After a failure: whether a title could not be prepared for what it holds (too large) rather
-  // than for a failure of the component.
-  bool BadInput() const { return m_badInput; }
 
  private:
-  struct Span {
-    int first = 0;
-    int count = 1;
-    int End() const { return first + count; }
-  };
   // A title on screen: its component object outlives its session, which draws through it.
   struct LiveTitle {
     std::size_t title = 0;
@@ -70,20 +66,20 @@ class TrackSession final : public DrawnTitle {
   };
 
   // Prepares the titles whose span holds index and releases the others.
-  bool Update(int index, std::string* error);
-  bool Prepare(std::size_t title, std::string* error);
-  const std::vector<std::uint8_t>* Compose(int index, const std::vector<std::uint8_t>& under, std::string* error);
-  const std::vector<std::uint8_t>* BackgroundFrame(std::string* error);
+  Status Update(int index);
+  Status Prepare(std::size_t title);
+  DrawnFrame Compose(int index, const std::vector<std::uint8_t>& under);
+  DrawnFrame BackgroundFrame();
   // The one renderer every title draws through, in turn; null when memory is short.
   vesparo::refhost::SoftwareRenderer* Renderer();
 
   TitleTrack m_track;
   ComponentMaker m_makeComponent;
-  std::vector<Span> m_spans;           // by title
+  std::vector<FrameSpan> m_spans;      // by title
   std::vector<std::size_t> m_byStart;  // titles in the order their spans begin
   std::size_t m_nextToStart = 0;       // in m_byStart: the first title not yet reached
   int m_lastIndex = -1;
-  int m_frameCount = 1;
+  Timeline m_timeline;
   ComPtr<vesparo::refhost::SoftwareRenderer> m_renderer;
   std::vector<LiveTitle> m_live;  // in drawing order: layer, then place in the track
   int m_mostLive = 0;
@@ -91,7 +87,6 @@ class TrackSession final : public DrawnTitle {
   std::vector<std::uint8_t> m_background;  // the background alone, drawn once
   Warnings* m_warnings = nullptr;
   std::vector<bool> m_reported;  // by title: its warnings have gone to m_warnings
-  bool m_badInput = false;
 };
 
 }  // namespace vesparo::render

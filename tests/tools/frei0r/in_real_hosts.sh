@@ -106,7 +106,7 @@ case $case_name in
     expected_unchanged
     filter_in_ffmpeg no-such-title.json 0 missing.raw 2>stderr.txt
     compare missing.raw
-    grep -q "no-such-title.json: cannot be read; frames pass through unchanged" stderr.txt ||
+    grep -q "no-such-title.json: cannot be read: No such file or directory; frames pass through unchanged" stderr.txt ||
       { echo "FAIL: no report of the missing file on standard error:"; cat stderr.txt; exit 1; }
     [ "$(grep -c 'no-such-title.json' stderr.txt)" -eq 1 ] || { echo "FAIL: reported more than once:"; cat stderr.txt; exit 1; }
     echo "the missing file was reported once"

@@ -1,23 +1,45 @@
 // One value of a JSON document with its place in it, for checking fields one by one: every
-// failure names the file, the value's JSON pointer and what was expected.
+// failure names the file, the value's JSON pointer and what was expected. Inside the readers a bad
+// field is thrown (FieldError), so that a check deep in a title stops the reading; each reader's
+// entry point turns it into the bad-input Failure it returns (ReadChecked).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "tools/common/failure.h"
 #include "tools/common/utf8.h"
 #include "tools/title/files/title_file.h"
+#include "tools/title/title_document.h"
+#include "tools/title/title_frame.h"
 
 namespace vesparo::render {
 
 using nlohmann::json;
+
+// A bad field, thrown by JsonField and caught by ReadChecked; what() is the message for the user.
+class FieldError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What read returns, or the bad-input failure of a FieldError it threw.
+template <class Read>
+auto ReadChecked(Read&& read) -> Result<decltype(read())> {
+  try {
+    return read();
+  } catch (const FieldError& error) {
+    return Failure::BadInput(error.what());
+  }
+}
 
 // One value of the document with its place, for messages.
 class JsonField {
@@ -26,7 +48,7 @@ class JsonField {
       : m_value(value), m_pointer(std::move(pointer)), m_file(file) {}
 
   [[noreturn]] void Fail(const std::string& expected) const {
-    throw TitleFileError(m_file.string() + ": " + (m_pointer.empty() ? "/" : m_pointer) + ": expected " + expected);
+    throw FieldError(m_file.string() + ": " + (m_pointer.empty() ? "/" : m_pointer) + ": expected " + expected);
   }
   // The same with what the field held: "expected ..., got the string \"48\"".
   [[noreturn]] void FailGot(const std::string& expected) const { Fail(expected + ", got " + Describe(m_value)); }
@@ -40,11 +62,13 @@ class JsonField {
     return JsonField(m_value.at(index), m_pointer + "/" + std::to_string(index), m_file);
   }
 
-  void RequireObject(std::initializer_list<const char*> known) const {
+  // An object of known fields; also are fields read elsewhere, accepted here without being named.
+  void RequireObject(std::initializer_list<const char*> known, std::initializer_list<const char*> also = {}) const {
     if (!m_value.is_object()) FailGot("an object");
     for (const auto& [key, value] : m_value.items()) {
       bool found = false;
       for (const char* k : known) found = found || key == k;
+      for (const char* k : also) found = found || key == k;
       if (!found)
         JsonField(value, m_pointer + "/" + Escape(key), m_file).Fail("no such field (known: " + List(known) + ")");
     }
@@ -153,8 +177,19 @@ class JsonField {
   const std::filesystem::path& m_file;
 };
 
+// JSON text parsed; "<file>: not valid JSON (...)" thrown otherwise.
+json ParseJsonText(const std::string& text, const std::filesystem::path& file);
+
 // Reads and checks a title held in a JSON value (a whole title file, or one title of a track);
-// failures name the value's file and place. Throws TitleFileError.
-TitleDocument ReadTitleValue(const JsonField& top);
+// failures name the value's file and place. Its "frame", "background" and "blend" go to *frame;
+// with frame null they are the caller's (a track refuses them in its titles). callerFields are
+// fields of the value that the caller reads (a track title's "at" and "layer").
+TitleDocument ReadTitleValue(const JsonField& top, const TitleReading& reading, TitleFrame* frame,
+                             std::initializer_list<const char*> callerFields = {});
+// A whole title file held in a JSON value, as a track of one title on the file's frame.
+TitleTrack ReadTitleFileValue(const JsonField& top, const TitleReading& reading);
+// The "frame", "background" and "blend" of a value whose other fields are checked elsewhere (a
+// track's).
+void ReadFrameValue(const JsonField& top, TitleFrame* frame);
 
 }  // namespace vesparo::render

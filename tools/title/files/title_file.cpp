@@ -1,13 +1,11 @@
 #include "tools/title/files/title_file.h"
 
 #include <cmath>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "host/effect_codes.h"
 #include "host/title_text_spec.h"
 #include "tools/common/utf8.h"
+#include "tools/common/whole_file.h"
 #include "tools/title/effect_names.h"
 #include "tools/title/files/json_field.h"
 #include "tools/title/files/png_io.h"
@@ -16,17 +14,23 @@ namespace vesparo::render {
 
 namespace {
 
-void ReadText(const JsonField& field, TitleText* text) {
-  field.RequireObject(
-      {"lines", "font", "size", "bold", "italic", "color", "outline", "shadow", "align", "margin", "title_size"});
-  if (!field.Has("lines")) field.Fail("a field \"lines\" with the lines of text");
-  for (const JsonField& line : field.Member("lines").Array(1, 1000, "an array of 1 to 1000 strings")) {
+void ReadLines(const JsonField& field, TitleText* text) {
+  for (const JsonField& line : field.Array(1, 1000, "an array of 1 to 1000 strings")) {
     std::u16string units;
     if (!Utf8ToUtf16(line.String(), &units)) line.Fail("text in UTF-8");
     if (units.size() > static_cast<std::size_t>(kTitleLineUnits) - 1 || units.find(u'\0') != std::u16string::npos)
       line.Fail("a line of at most 255 UTF-16 code units without NUL");
     text->lines.push_back(units);
   }
+}
+
+void ReadText(const JsonField& field, const TitleReading& reading, TitleText* text) {
+  field.RequireObject(
+      {"lines", "font", "size", "bold", "italic", "color", "outline", "shadow", "align", "margin", "title_size"});
+  if (field.Has("lines"))
+    ReadLines(field.Member("lines"), text);
+  else if (!reading.linesOptional)
+    field.Fail("a field \"lines\" with the lines of text");
   if (field.Has("font")) {
     text->font = field.Member("font").String();
     // LOGFONTW keeps 31 code units of the face name and a NUL.
@@ -141,25 +145,57 @@ vesparo::refhost::Background ReadBackground(const JsonField& field, const std::f
   return vesparo::refhost::Background::Checkerboard(Opaque(colours[0].Colour()), Opaque(colours[1].Colour()), cell);
 }
 
-}  // namespace
-
-TitleDocument ParseTitleDocument(const std::string& text, const std::filesystem::path& path) {
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::exception& error) {  // a syntax error, or a number too large for a double (1e999)
-    throw TitleFileError(path.string() + ": not valid JSON (" + error.what() + ")");
+void ReadFrameSize(const JsonField& frame, TitleFrame* into) {
+  frame.RequireObject({"size", "rate"});
+  if (frame.Has("size")) {
+    const auto size = frame.Member("size").Integers<2>(16, 8192, "[width, height] from 16 to 8192 pixels");
+    into->width = size[0];
+    into->height = size[1];
+    into->sizeGiven = true;
   }
-  return ReadTitleValue(JsonField(root, "", path));
+  if (frame.Has("rate")) {
+    into->rate = frame.Member("rate").Number(1.0, 240.0);
+    into->rateGiven = true;
+  }
 }
 
-TitleDocument ReadTitleValue(const JsonField& top) {
+void ReadFrameBackground(const JsonField& background, TitleFrame* frame) {
+  if (background.Value() == "transparent")
+    MakeTransparent(frame);
+  else
+    frame->background = ReadBackground(background, background.File());
+}
+
+void ReadBlend(const JsonField& blend, TitleFrame* frame) {
+  frame->blend = blend.Choice<vesparo::refhost::BlendSpace>(
+      {{"srgb", vesparo::refhost::BlendSpace::kSrgb}, {"linear", vesparo::refhost::BlendSpace::kLinear}});
+}
+
+}  // namespace
+
+json ParseJsonText(const std::string& text, const std::filesystem::path& file) {
+  try {
+    return json::parse(text);
+  } catch (const json::exception& error) {  // a syntax error, or a number too large for a double (1e999)
+    throw FieldError(file.string() + ": not valid JSON (" + error.what() + ")");
+  }
+}
+
+void ReadFrameValue(const JsonField& top, TitleFrame* frame) {
+  if (top.Has("frame")) ReadFrameSize(top.Member("frame"), frame);
+  if (top.Has("background")) ReadFrameBackground(top.Member("background"), frame);
+  if (top.Has("blend")) ReadBlend(top.Member("blend"), frame);
+}
+
+TitleDocument ReadTitleValue(const JsonField& top, const TitleReading& reading, TitleFrame* frame,
+                             std::initializer_list<const char*> callerFields) {
+  if (reading.oneEffect != nullptr && top.Has("effect") && top.Member("effect").Value().is_array())
+    top.Member("effect").Fail(reading.oneEffect);
   TitleDocument document;
   document.path = top.File();
-  const std::filesystem::path& path = top.File();
-  top.RequireObject({"text", "effect", "frame", "start", "target", "plate", "background", "blend"});
+  top.RequireObject({"text", "effect", "frame", "start", "target", "plate", "background", "blend"}, callerFields);
   if (!top.Has("text")) top.Fail("a field \"text\"");
-  ReadText(top.Member("text"), &document.text);
+  ReadText(top.Member("text"), reading, &document.text);
   if (top.Has("effect")) {
     const JsonField effect = top.Member("effect");
     if (effect.Value().is_array()) {
@@ -172,20 +208,7 @@ TitleDocument ReadTitleValue(const JsonField& top) {
       ReadEffect(effect, &document.effects.front());
     }
   }
-  if (top.Has("frame")) {
-    const JsonField frame = top.Member("frame");
-    frame.RequireObject({"size", "rate"});
-    if (frame.Has("size")) {
-      const auto size = frame.Member("size").Integers<2>(16, 8192, "[width, height] from 16 to 8192 pixels");
-      document.frameWidth = size[0];
-      document.frameHeight = size[1];
-      document.frameSizeGiven = true;
-    }
-    if (frame.Has("rate")) {
-      document.frameRate = frame.Member("rate").Number(1.0, 240.0);
-      document.frameRateGiven = true;
-    }
-  }
+  if (frame != nullptr && top.Has("frame")) ReadFrameSize(top.Member("frame"), frame);
   if (top.Has("start")) {
     const JsonField start = top.Member("start");
     if (start.Value().is_string()) {
@@ -199,31 +222,33 @@ TitleDocument ReadTitleValue(const JsonField& top) {
   if (top.Has("target"))
     document.target = top.Member("target").Integers<4>(-1000, 1000, "[left, top, right, bottom] in percent");
   if (top.Has("plate")) ReadPlate(top.Member("plate"), &document.plate);
-  if (top.Has("background")) {
-    const JsonField background = top.Member("background");
-    if (background.Value() == "transparent")
-      MakeTransparent(&document);
-    else
-      document.background = ReadBackground(background, path);
-  }
-  if (top.Has("blend"))
-    document.blend = top.Member("blend").Choice<vesparo::refhost::BlendSpace>(
-        {{"srgb", vesparo::refhost::BlendSpace::kSrgb}, {"linear", vesparo::refhost::BlendSpace::kLinear}});
+  if (frame != nullptr && top.Has("background") && !reading.ignoreBackground)
+    ReadFrameBackground(top.Member("background"), frame);
+  if (frame != nullptr && top.Has("blend")) ReadBlend(top.Member("blend"), frame);
   return document;
 }
 
-TitleDocument ReadTitleFile(const std::filesystem::path& path) {
-  // Read with the C library, whose errno gives the reason ("No such file or directory").
-  std::FILE* file = std::fopen(path.string().c_str(), "rb");
-  if (file == nullptr) throw TitleFileError(path.string() + ": cannot be read: " + std::strerror(errno));
-  std::string text;
-  char block[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-  const int readError = std::ferror(file) != 0 ? errno : 0;
-  std::fclose(file);
-  if (readError != 0) throw TitleFileError(path.string() + ": cannot be read: " + std::strerror(readError));
-  return ParseTitleDocument(text, path);
+TitleTrack ReadTitleFileValue(const JsonField& top, const TitleReading& reading) {
+  TitleTrack track;
+  track.path = top.File();
+  TrackTitle title;
+  title.document = ReadTitleValue(top, reading, &track.frame);
+  track.titles.push_back(std::move(title));
+  return track;
+}
+
+Result<TitleTrack> ParseTitleFile(const std::string& text, const std::filesystem::path& path,
+                                  const TitleReading& reading) {
+  return ReadChecked([&] {
+    const json root = ParseJsonText(text, path);
+    return ReadTitleFileValue(JsonField(root, "", path), reading);
+  });
+}
+
+Result<TitleTrack> ReadTitleFile(const std::filesystem::path& path, const TitleReading& reading) {
+  const Result<std::string> text = ReadWholeFile(path);
+  if (!text) return text.Error();
+  return ParseTitleFile(*text, path, reading);
 }
 
 }  // namespace vesparo::render

@@ -1,29 +1,34 @@
 // The title file: a JSON description of one title, its effect, the frames to render and the
-// background. Reading it checks every field; a bad one is reported with the file, the field as
-// a JSON pointer and what was expected.
+// background, read as a track of one title. Reading it checks every field; a bad one is reported
+// with the file, the field as a JSON pointer and what was expected.
 #pragma once
 
-#include <array>
 #include <filesystem>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "tools/title/title_document.h"
+#include "tools/common/failure.h"
+#include "tools/title/title_track.h"
 
 namespace vesparo::render {
 
-// A title file that cannot be used; what() names the file, the field and what was expected.
-class TitleFileError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+// How a title's fields are read where a title is not a whole title file of its own.
+struct TitleReading {
+  // A subtitle style: "lines" may be left out (each cue gives its own); the lines are then empty.
+  bool linesOptional = false;
+  // When set, an array of effects is refused before anything else is checked, with this as what
+  // was expected (a subtitle style: "one effect (each cue's lasts as long as the cue)").
+  const char* oneEffect = nullptr;
+  // A title drawn over a host's frames: "background" plays no part and is not read.
+  bool ignoreBackground = false;
 };
 
-// Reads and checks a title file. Throws TitleFileError for a missing or unreadable file, bad JSON
+// Reads and checks a title file: a track of one title at 0 on layer 0, the file's frame its
+// frame. A bad-input failure for a missing or unreadable file (with the system's reason), bad JSON
 // or a bad field. Background images are read here too (PNG).
-TitleDocument ReadTitleFile(const std::filesystem::path& path);
+Result<TitleTrack> ReadTitleFile(const std::filesystem::path& path, const TitleReading& reading = {});
 // The same from text already read; path names the file in messages and resolves relative images.
-TitleDocument ParseTitleDocument(const std::string& text, const std::filesystem::path& path);
+Result<TitleTrack> ParseTitleFile(const std::string& text, const std::filesystem::path& path,
+                                  const TitleReading& reading = {});
 
 }  // namespace vesparo::render

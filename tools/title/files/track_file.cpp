@@ -1,9 +1,8 @@
 #include "tools/title/files/track_file.h"
 
-#include <cmath>
-#include <fstream>
-#include <sstream>
+#include <utility>
 
+#include "tools/common/whole_file.h"
 #include "tools/title/files/json_field.h"
 
 namespace vesparo::render {
@@ -12,66 +11,17 @@ namespace {
 
 constexpr std::size_t kMostTitles = 100000;
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw TitleFileError(path.string() + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw TitleFileError(path.string() + ": cannot be read");
-  return text.str();
-}
+constexpr TitleReading kSubtitleStyle{true, "one effect (each cue's lasts as long as the cue)", false};
 
-json ParseJson(const std::string& text, const std::filesystem::path& path) {
-  try {
-    return json::parse(text);
-  } catch (const json::exception& error) {  // a syntax error, or a number too large for a double (1e999)
-    throw TitleFileError(path.string() + ": not valid JSON (" + error.what() + ")");
-  }
-}
+bool IsTrack(const json& root) { return root.is_object() && root.contains("titles"); }
 
-void TakeTrackFields(const TitleDocument& from, TitleTrack* track) {
-  track->frameWidth = from.frameWidth;
-  track->frameHeight = from.frameHeight;
-  track->frameRate = from.frameRate;
-  track->frameSizeGiven = from.frameSizeGiven;
-  track->frameRateGiven = from.frameRateGiven;
-  track->background = from.background;
-  track->blend = from.blend;
-  track->transparent = from.transparent;
-}
-
-void GiveTrackFields(const TitleTrack& track, TitleDocument* title) {
-  title->frameWidth = track.frameWidth;
-  title->frameHeight = track.frameHeight;
-  title->frameRate = track.frameRate;
-  title->frameSizeGiven = track.frameSizeGiven;
-  title->frameRateGiven = track.frameRateGiven;
-  title->blend = track.blend;
-  title->background = vesparo::refhost::Background{};  // the track's background is drawn once, under every title
-}
-
-}  // namespace
-
-bool IsTrackFile(const std::filesystem::path& path) {
-  try {
-    const json root = json::parse(ReadWholeFile(path));
-    return root.is_object() && root.contains("titles");
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-TitleTrack ParseTrackDocument(const std::string& text, const std::filesystem::path& path) {
-  const json root = ParseJson(text, path);
+// A parsed track file; throws FieldError.
+TitleTrack ReadTrackValue(const json& root, const std::filesystem::path& path) {
   const JsonField top(root, "", path);
   top.RequireObject({"titles", "frame", "background", "blend"});
-  // The track's own fields read as those of a title file, which has the same names.
-  json trackFields = root;
-  trackFields.erase("titles");
-  trackFields["text"] = json{{"lines", json::array({" "})}};
   TitleTrack track;
   track.path = path;
-  TakeTrackFields(ReadTitleValue(JsonField(trackFields, "", path)), &track);
+  ReadFrameValue(top, &track.frame);
 
   if (!top.Has("titles")) top.Fail("a field \"titles\" with the track's titles");
   const std::vector<JsonField> entries = top.Member("titles").Array(1, kMostTitles, "an array of 1 to 100000 titles");
@@ -85,45 +35,61 @@ TitleTrack ParseTrackDocument(const std::string& text, const std::filesystem::pa
     TrackTitle title;
     title.at = entry.Member("at").Number(0.0, kLatestCueStart);
     if (entry.Has("layer")) title.layer = entry.Member("layer").Integer(-1000, 1000);
-    json fields = entry.Value();
-    fields.erase("at");
-    fields.erase("layer");
-    title.document = ReadTitleValue(JsonField(fields, entry.Pointer(), path));
-    GiveTrackFields(track, &title.document);
+    // Drawn onto the track's frame: the title's own frame fields were refused above.
+    title.document = ReadTitleValue(entry, TitleReading{}, nullptr, {"at", "layer"});
     title.name = "title " + std::to_string(i + 1);
     track.titles.push_back(std::move(title));
   }
   return track;
 }
 
-TitleTrack ReadTrackFile(const std::filesystem::path& path) { return ParseTrackDocument(ReadWholeFile(path), path); }
+}  // namespace
 
-TitleDocument ParseSubtitleStyle(const std::string& text, const std::filesystem::path& path) {
-  json root = ParseJson(text, path);
-  // The lines come from the cues; a style may leave them out.
-  if (root.is_object() && root.contains("text") && root["text"].is_object() && !root["text"].contains("lines"))
-    root["text"]["lines"] = json::array({" "});
-  if (root.is_object() && root.contains("effect") && root["effect"].is_array())
-    JsonField(root, "", path).Member("effect").Fail("one effect (each cue's lasts as long as the cue)");
-  return ReadTitleValue(JsonField(root, "", path));
+Result<TitleTrack> ParseTrackFile(const std::string& text, const std::filesystem::path& path) {
+  return ReadChecked([&] { return ReadTrackValue(ParseJsonText(text, path), path); });
 }
 
-TitleDocument ReadSubtitleStyle(const std::filesystem::path& path) {
-  return ParseSubtitleStyle(ReadWholeFile(path), path);
+Result<TitleTrack> ReadTrackFile(const std::filesystem::path& path) {
+  const Result<std::string> text = ReadWholeFile(path);
+  if (!text) return text.Error();
+  return ParseTrackFile(*text, path);
 }
 
-TitleTrack TrackFromSubtitles(const Subtitles& subtitles, const TitleDocument& style) {
+Result<TitlesFile> ParseTitleOrTrackFile(const std::string& text, const std::filesystem::path& path) {
+  return ReadChecked([&] {
+    const json root = ParseJsonText(text, path);
+    TitlesFile file;
+    file.trackFile = IsTrack(root);
+    file.track =
+        file.trackFile ? ReadTrackValue(root, path) : ReadTitleFileValue(JsonField(root, "", path), TitleReading{});
+    return file;
+  });
+}
+
+Result<TitlesFile> ReadTitleOrTrackFile(const std::filesystem::path& path) {
+  const Result<std::string> text = ReadWholeFile(path);
+  if (!text) return text.Error();
+  return ParseTitleOrTrackFile(*text, path);
+}
+
+Result<TitleTrack> ParseSubtitleStyle(const std::string& text, const std::filesystem::path& path) {
+  return ParseTitleFile(text, path, kSubtitleStyle);
+}
+
+Result<TitleTrack> ReadSubtitleStyle(const std::filesystem::path& path) { return ReadTitleFile(path, kSubtitleStyle); }
+
+TitleTrack TrackFromSubtitles(const Subtitles& subtitles, const TitleTrack& style) {
+  const TitleDocument& cueStyle = style.titles.front().document;
   TitleTrack track;
   track.path = style.path;
-  TakeTrackFields(style, &track);
+  track.frame = style.frame;
   track.warnings = subtitles.warnings;
   for (const SubtitleCue& cue : subtitles.cues) {
     TrackTitle title;
-    title.document = style;
-    GiveTrackFields(track, &title.document);
+    title.document = cueStyle;
     title.document.text.lines = cue.lines;
-    title.document.text.italic = style.text.italic || cue.italic;
-    title.document.text.bold = style.text.bold || cue.bold;
+    title.document.text.italic = cueStyle.text.italic || cue.italic;
+    title.document.text.bold = cueStyle.text.bold || cue.bold;
     title.document.effects.front().duration = cue.end - cue.start;
     title.at = cue.start;
     title.until = cue.end;

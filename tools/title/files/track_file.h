@@ -7,27 +7,33 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/failure.h"
 #include "tools/title/files/subtitles/subtitles.h"
 #include "tools/title/files/title_file.h"
 #include "tools/title/title_track.h"
 
 namespace vesparo::render {
 
-// Whether a JSON file is a track file (an object with "titles") rather than a title file; false
-// also when it cannot be read or parsed, which reading it as a title file then reports.
-bool IsTrackFile(const std::filesystem::path& path);
+// Reads and checks a track file; a bad-input failure names the file and the field.
+Result<TitleTrack> ReadTrackFile(const std::filesystem::path& path);
+Result<TitleTrack> ParseTrackFile(const std::string& text, const std::filesystem::path& path);
 
-// Reads and checks a track file. Throws TitleFileError naming the file and the field.
-TitleTrack ReadTrackFile(const std::filesystem::path& path);
-TitleTrack ParseTrackDocument(const std::string& text, const std::filesystem::path& path);
+// A title file or a track file, told apart by what the one reading of the file holds: a track file
+// is an object with "titles"; anything else (also text that does not parse) is read as a title file.
+struct TitlesFile {
+  TitleTrack track;        // of one title for a title file
+  bool trackFile = false;  // a track file rather than a title file
+};
+Result<TitlesFile> ReadTitleOrTrackFile(const std::filesystem::path& path);
+Result<TitlesFile> ParseTitleOrTrackFile(const std::string& text, const std::filesystem::path& path);
 
-// A title file as the style of subtitles: its text fields without "lines" (any lines are replaced
-// by each cue's), one effect, whose duration becomes each cue's length. Throws TitleFileError.
-TitleDocument ParseSubtitleStyle(const std::string& text, const std::filesystem::path& path);
-TitleDocument ReadSubtitleStyle(const std::filesystem::path& path);
+// A title file as the style of subtitles (a track of one title): its text fields without "lines"
+// (any lines are replaced by each cue's), one effect, whose duration becomes each cue's length.
+Result<TitleTrack> ParseSubtitleStyle(const std::string& text, const std::filesystem::path& path);
+Result<TitleTrack> ReadSubtitleStyle(const std::filesystem::path& path);
 
-// Every cue as a title of the style, at the cue's start and lasting to its end; the cue's italic
-// and bold are added to the style's.
-TitleTrack TrackFromSubtitles(const Subtitles& subtitles, const TitleDocument& style);
+// Every cue as a title of the style, at the cue's start and lasting to its end, on the style's
+// frame; the cue's italic and bold are added to the style's.
+TitleTrack TrackFromSubtitles(const Subtitles& subtitles, const TitleTrack& style);
 
 }  // namespace vesparo::render
