@@ -34,6 +34,10 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   app.add_option("--subtitles", args.subtitles, "an .srt or .vtt file: every cue a title in the --style")
       ->excludes(title);
   app.add_option("--style", args.style, "with --subtitles: a title file whose look every cue takes");
+  app.add_option("--data", args.data,
+                 "a data file (.csv with a header row, or .jsonl) whose --row fills the title's \"{field}\" strings");
+  app.add_option("--row", args.row, "with --data: the row to fill the title from, counting from 1")
+      ->check(CLI::Range(1, 1000000000));
   app.add_option("--codec", args.codec,
                  "video codec: h264 (default for .mp4 and .mkv), h265, vp9 (default for .webm) or prores "
                  "(default for .mov)");
@@ -62,7 +66,7 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   args.startGiven = app.count("--start") > 0;
   args.portGiven = app.count("--port") > 0;
   for (const char* output : {"--output", "--at", "--sheet", "--sheet-by-effect", "--over", "--start", "--transparent",
-                             "--subtitles", "--style"})
+                             "--subtitles", "--style", "--data", "--row"})
     if (args.serveConflict.empty() && app.count(output) != 0) args.serveConflict = output;
   return std::nullopt;
 }

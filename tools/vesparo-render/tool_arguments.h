@@ -20,6 +20,8 @@ struct ToolArguments {
   std::string over;       // the clip, empty for none
   std::string subtitles;  // an .srt or .vtt file, empty for none (then titleFile is given)
   std::string style;      // with subtitles: the title file whose look every cue takes
+  std::string data;       // a CSV or JSON-lines file whose row fills the title's fields, empty for none
+  int row = 0;            // with data: the row, counting from 1 (the first after a CSV's header); 0 when not given
   double start = 0.0;
   bool startGiven = false;
   std::string codec;  // empty: the container's default
