@@ -24,6 +24,8 @@
 #include "tools/title/title_session.h"
 #include "tools/title/track_session.h"
 #include "tools/title/warnings.h"
+#include "tools/vesparo-render/batch_jobs.h"
+#include "tools/vesparo-render/batch_run.h"
 #include "tools/vesparo-render/interruption.h"
 #include "tools/vesparo-render/output_choice.h"
 #include "tools/vesparo-render/progress_bar.h"
@@ -287,8 +289,39 @@ class StrictFrames final : public DrawnTitle {
   bool m_strict = false;
 };
 
+// --batch: the jobs of the file, each a run of this program, or the merge of the shards' reports.
+Status RunBatchArguments(const ToolArguments& args) {
+  if (!args.batchConflict.empty())
+    return Failure::BadInput("--batch and " + args.batchConflict + " exclude each other (each job gives its own)");
+  BatchOptions options;
+  options.jobsFile = args.batch;
+  options.report = args.report;
+  options.parallel = args.jobs;
+  options.quiet = args.quiet;
+  if (!args.shard.empty())
+    if (Status bad = ParseShard(args.shard, &options.shard, &options.shards)) return bad;
+  if (!args.mergeReports.empty()) {
+    if (args.report.empty()) return Failure::BadInput("--merge-reports needs --report, the merged report to write");
+    const Result<std::vector<BatchJob>> jobs = ReadBatchJobs(args.batch);
+    if (!jobs) return jobs.Error();
+    return MergeReports({args.mergeReports.begin(), args.mergeReports.end()}, static_cast<int>(jobs->size()),
+                        args.report);
+  }
+  options.program = ProgramDirectory() / "vesparo-render";
+  if (args.componentGiven)
+    options.passedArguments.insert(options.passedArguments.end(), {"--component", args.component});
+  if (args.ffmpegGiven) options.passedArguments.insert(options.passedArguments.end(), {"--ffmpeg", args.ffmpeg});
+  if (args.ffprobeGiven) options.passedArguments.insert(options.passedArguments.end(), {"--ffprobe", args.ffprobe});
+  return RunBatch(options);
+}
+
 // The run once the arguments are read: the plan, the component, the frames and the output.
 Status Run(const ToolArguments& args) {
+  if (!args.batch.empty()) return RunBatchArguments(args);
+  for (const auto& [given, option] :
+       {std::pair{args.jobs != 0, "--jobs"}, std::pair{!args.shard.empty(), "--shard"},
+        std::pair{!args.report.empty(), "--report"}, std::pair{!args.mergeReports.empty(), "--merge-reports"}})
+    if (given) return Failure::BadInput(std::string(option) + " applies to --batch");
   if (args.serve) {
     if (!args.serveConflict.empty())
       return Failure::BadInput("--serve and " + args.serveConflict + " exclude each other");

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vesparo::render {
 
@@ -35,6 +36,15 @@ struct ToolArguments {
   bool portGiven = false;
   std::string serveConflict;  // an output option given with --serve, which excludes it
   bool quiet = false;
+  std::string batch;                      // a jobs file (JSON lines or CSV), empty for none
+  int jobs = 0;                           // with batch: jobs at a time, 0 for the machine's cores
+  std::string shard;                      // with batch: "K/N", empty for all jobs
+  std::string report;                     // with batch: the report file, empty for the default
+  std::vector<std::string> mergeReports;  // with batch: the shards' reports to merge into report
+  bool ffmpegGiven = false;
+  bool ffprobeGiven = false;
+  bool componentGiven = false;
+  std::string batchConflict;  // a render option given with --batch, which takes them from the jobs
 };
 
 // Parses argv into *arguments. Returns an exit status when the command is to end now (0 after

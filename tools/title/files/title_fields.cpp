@@ -55,7 +55,9 @@ Result<std::string> FillFields(const std::string& text, const DataRow& row, int 
       const std::string name = text.substr(at + 1, close - at - 1);
       if (name.empty()) return bad("an empty field name \"{}\"");
       const std::string* value = row.Find(name);
-      if (value == nullptr) return bad("row " + std::to_string(rowNumber) + " has no field \"" + name + "\"");
+      if (value == nullptr)
+        return bad((rowNumber > 0 ? "row " + std::to_string(rowNumber) + " has" : std::string("there is")) +
+                   " no field \"" + name + "\"");
       used->insert(name);
       out += *value;
       at = close + 1;

@@ -21,9 +21,9 @@ struct FieldFill {
   std::set<std::string> used;
 };
 
-// Fills one text: a field the row lacks, an empty name, an unclosed "{" or a lone "}" is bad
-// input (what names the row and where the text is, for the message); the names used are added to
-// *used.
+// Fills one text (rowNumber 0: fields of no data row, as a batch job's own): a field the row lacks, an empty name, an
+// unclosed "{" or a lone "}" is bad input (what names the row and where the text is, for the message); the names used
+// are added to *used.
 Result<std::string> FillFields(const std::string& text, const DataRow& row, int rowNumber, const std::string& where,
                                std::set<std::string>* used);
 
