@@ -75,10 +75,11 @@ check_programs() {
   echo "note: not on PATH: $list; the tests that need them are skipped" >&2
 }
 
-# What every build of the project needs on Linux: frei0r.h for the frei0r plug-ins, and a CJK font
-# so that titles in Japanese, Chinese and Korean find their glyphs.
+# What every build of the project needs on Linux: frei0r.h for the frei0r plug-ins, libssl for the
+# batch's SHA-256 digests, and a CJK font so that titles in Japanese, Chinese and Korean find their
+# glyphs.
 VESPARO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libwebp-dev nlohmann-json3-dev libcli11-dev frei0r-plugins-dev libcpp-httplib-dev
+  libpng-dev libwebp-dev nlohmann-json3-dev libcli11-dev frei0r-plugins-dev libcpp-httplib-dev libssl-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-noto-cjk)
 
 # What the demo's and the tests' videos need: ffmpeg and ffprobe for vesparo-render's video outputs
@@ -89,8 +90,11 @@ VESPARO_VIDEO_PACKAGES=(ffmpeg melt)
 # DevTools pipe.
 VESPARO_BROWSER_PACKAGES=(chromium)
 
+# What the test of a batch on a one-node Slurm cluster needs: its daemons and clients, and munge.
+VESPARO_SLURM_PACKAGES=(slurm-wlm munge)
+
 # The programs of those packages that the tests run, each with its package, for check_programs.
-VESPARO_TEST_PROGRAMS=(ffmpeg=ffmpeg ffprobe=ffmpeg melt=melt chromium=chromium)
+VESPARO_TEST_PROGRAMS=(ffmpeg=ffmpeg ffprobe=ffmpeg melt=melt chromium=chromium slurmctld=slurm-wlm munged=munge)
 
 # What the fuzz lane needs: clang and its libFuzzer and sanitizer runtimes.
 VESPARO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
