@@ -137,6 +137,33 @@ TEST(FillFields, FillsNamesAndDoubledBraces) {
   }
 }
 
+// In an output's name a row's value is one part of a file name: outside data (a list of names)
+// cannot send the output into another folder, while the same values are fine in a title's text.
+TEST(FillFields, KeepsAnOutputNameInItsFolder) {
+  DataRow row;
+  row.fields = {{"id", "mara-7"},         {"up", ".."},     {"here", "."},
+                {"slash", "../../etc/x"}, {"back", "a\\b"}, {"nul", std::string("a\0b", 3)},
+                {"dots", "v1..2"}};
+  for (const FillCase& c :
+       {FillCase{"out/{id}.mp4", "out/mara-7.mp4", ""}, FillCase{"out/{dots}.mp4", "out/v1..2.mp4", ""},
+        FillCase{"out/{up}/x.mp4", "", "--output: row 2 field \"up\" is \"..\", which cannot be part of a file name"},
+        FillCase{"out/{here}/x.mp4", "", "field \"here\" is \".\""},
+        FillCase{"out/{slash}.mp4", "", "field \"slash\" is \"../../etc/x\""},
+        FillCase{"out/{back}.mp4", "", "field \"back\""}, FillCase{"out/{nul}.mp4", "", "field \"nul\""}}) {
+    std::set<std::string> used;
+    const auto filled =
+        vesparo::render::FillFields(c.text, row, 2, "--output", &used, vesparo::render::FieldUse::kFileName);
+    if (*c.error == 0) {
+      ASSERT_TRUE(filled) << c.text << ": " << filled.Error().message;
+      EXPECT_EQ(*filled, c.filled) << c.text;
+    } else {
+      ASSERT_FALSE(filled) << c.text;
+      EXPECT_NE(filled.Error().message.find(c.error), std::string::npos) << filled.Error().message;
+      EXPECT_TRUE(vesparo::render::FillFields(c.text, row, 2, "t.json: /x", &used)) << "in a title's text";
+    }
+  }
+}
+
 TEST(FillFields, FillsEveryStringOfADocumentButNoKey) {
   DataRow row;
   row.fields = {{"name", "Mara"}, {"colour", "#FF0000"}, {"unused", "x"}};

@@ -85,8 +85,8 @@ BatchJob JobOfRow(const DataRow& row, int number, const std::filesystem::path& f
     if (rowNumber < 1 || static_cast<std::size_t>(rowNumber) > data->rows.size())
       return fail("field \"row\": expected a row of " + *dataFile + ", from 1 to " + std::to_string(data->rows.size()));
     std::set<std::string> used;
-    Result<std::string> final =
-        FillFields(filled, data->rows[static_cast<std::size_t>(rowNumber) - 1], rowNumber, "field \"output\"", &used);
+    Result<std::string> final = FillFields(filled, data->rows[static_cast<std::size_t>(rowNumber) - 1], rowNumber,
+                                           "field \"output\"", &used, FieldUse::kFileName);
     if (!final) return fail(final.Error().message);
     written = *final;
   } else {

@@ -180,8 +180,8 @@ Status PlanRender(const ToolArguments& args, RenderPlan* plan, Warnings* warning
   if (Status failure = ChooseDataRow(args, &plan->data, &plan->fill)) return failure;
   if (plan->fill.row != nullptr) {
     // The output's name may take fields of the row too (out/{id}.mp4).
-    Result<std::string> output =
-        FillFields(args.output, *plan->fill.row, plan->fill.rowNumber, "--output", &plan->fill.used);
+    Result<std::string> output = FillFields(args.output, *plan->fill.row, plan->fill.rowNumber, "--output",
+                                            &plan->fill.used, FieldUse::kFileName);
     if (!output) return output.Error();
     plan->args.output = std::move(*output);
   }

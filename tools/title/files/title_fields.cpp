@@ -1,5 +1,7 @@
 #include "tools/title/files/title_fields.h"
 
+#include "tools/common/utf8.h"
+
 namespace vesparo::render {
 
 namespace {
@@ -32,8 +34,15 @@ Status FillValue(nlohmann::json* value, const std::string& pointer, const DataRo
 
 }  // namespace
 
+Status CheckFileNamePart(const std::string& value, const std::string& what) {
+  const bool separator = value.find_first_of(std::string("/\\\0", 3)) != std::string::npos;
+  if (!separator && value != "." && value != "..") return std::nullopt;
+  return Failure::BadInput(what + " is \"" + Utf8Prefix(value, 64) +
+                           "\", which cannot be part of a file name (no \"/\", \"\\\", \".\" or \"..\")");
+}
+
 Result<std::string> FillFields(const std::string& text, const DataRow& row, int rowNumber, const std::string& where,
-                               std::set<std::string>* used) {
+                               std::set<std::string>* used, FieldUse use) {
   const auto bad = [&](const std::string& what) { return Failure::BadInput(where + ": " + what); };
   std::string out;
   for (std::size_t at = 0; at < text.size();) {
@@ -58,6 +67,11 @@ Result<std::string> FillFields(const std::string& text, const DataRow& row, int 
       if (value == nullptr)
         return bad((rowNumber > 0 ? "row " + std::to_string(rowNumber) + " has" : std::string("there is")) +
                    " no field \"" + name + "\"");
+      if (use == FieldUse::kFileName)
+        if (Status refused = CheckFileNamePart(
+                *value, where + ": " + (rowNumber > 0 ? "row " + std::to_string(rowNumber) + " " : std::string()) +
+                            "field \"" + name + "\""))
+          return *refused;
       used->insert(name);
       out += *value;
       at = close + 1;

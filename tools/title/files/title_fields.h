@@ -21,11 +21,19 @@ struct FieldFill {
   std::set<std::string> used;
 };
 
+// Where a filled value goes: into a title's text anything may, into an output's name a value is a
+// part of one file name, so that a row of outside data cannot send the output to another folder.
+enum class FieldUse { kText, kFileName };
+
 // Fills one text (rowNumber 0: fields of no data row, as a batch job's own): a field the row lacks, an empty name, an
-// unclosed "{" or a lone "}" is bad input (what names the row and where the text is, for the message); the names used
-// are added to *used.
+// unclosed "{" or a lone "}" is bad input (what names the row and where the text is, for the message), and so is,
+// for kFileName, a value CheckFileNamePart refuses; the names used are added to *used.
 Result<std::string> FillFields(const std::string& text, const DataRow& row, int rowNumber, const std::string& where,
-                               std::set<std::string>* used);
+                               std::set<std::string>* used, FieldUse use = FieldUse::kText);
+
+// Bad input when a field's value cannot stand inside one file name: it holds a "/", a "\\" or a
+// NUL, or is "." or "..". what names the field for the message.
+Status CheckFileNamePart(const std::string& value, const std::string& what);
 
 // Fills every string of a document (not its keys); where names each string by its JSON pointer
 // within file.
