@@ -28,16 +28,18 @@ struct Plugin {
   explicit Plugin(const char* file) : library(vesparo::test_support::BinDirectory() / file) {
     init = library.Proc<decltype(&f0r_init)>("f0r_init");
     info = library.Proc<decltype(&f0r_get_plugin_info)>("f0r_get_plugin_info");
+    paramInfo = library.Proc<decltype(&f0r_get_param_info)>("f0r_get_param_info");
     construct = library.Proc<decltype(&f0r_construct)>("f0r_construct");
     destruct = library.Proc<decltype(&f0r_destruct)>("f0r_destruct");
     set = library.Proc<decltype(&f0r_set_param_value)>("f0r_set_param_value");
     update = library.Proc<decltype(&f0r_update)>("f0r_update");
   }
-  bool Complete() const { return init && info && construct && destruct && set && update && init() == 1; }
+  bool Complete() const { return init && info && paramInfo && construct && destruct && set && update && init() == 1; }
 
   vesparo::test_support::LoadedLibrary library;
   decltype(&f0r_init) init = nullptr;
   decltype(&f0r_get_plugin_info) info = nullptr;
+  decltype(&f0r_get_param_info) paramInfo = nullptr;
   decltype(&f0r_construct) construct = nullptr;
   decltype(&f0r_destruct) destruct = nullptr;
   decltype(&f0r_set_param_value) set = nullptr;
@@ -140,6 +142,19 @@ TEST(Frei0rPlugin, DescribesItselfAsAnRgbaFilterAndSource) {
     EXPECT_EQ(info.plugin_type, type);
     EXPECT_EQ(info.color_model, F0R_COLOR_MODEL_RGBA8888);
     EXPECT_EQ(info.num_params, 5);
+    // FFmpeg passes them by position, MLT by name; MLT keeps a saved project's path whole only
+    // for a file's name such as "resource".
+    const std::tuple<const char*, int> params[] = {{"resource", F0R_PARAM_STRING},
+                                                   {"start", F0R_PARAM_DOUBLE},
+                                                   {"lines", F0R_PARAM_STRING},
+                                                   {"color", F0R_PARAM_STRING},
+                                                   {"effect", F0R_PARAM_STRING}};
+    for (int i = 0; i < 5; ++i) {
+      f0r_param_info_t param{};
+      plugin.paramInfo(&param, i);
+      EXPECT_STREQ(param.name, std::get<0>(params[i])) << file << " parameter " << i;
+      EXPECT_EQ(param.type, std::get<1>(params[i])) << file << " parameter " << i;
+    }
   }
 }
 

@@ -15,7 +15,9 @@ namespace vesparo::frei0r {
 namespace {
 
 constexpr ParamInfo kParams[] = {
-    {"title_file", true, "The title file (JSON) to draw"},
+    // Named "resource" so MLT keeps the path whole in a saved project: it writes a path under the
+    // project's folder as relative and makes it absolute again on load only for a few names.
+    {"resource", true, "The title file (JSON) to draw"},
     {"start", false, "Where the title starts, in seconds of the host's time"},
     {"lines", true, "Text lines that replace the file's, one per line break (or \\n); empty keeps the file's"},
     {"color", true, "Text colour as #RRGGBB that replaces the file's; empty keeps the file's"},
@@ -80,7 +82,7 @@ void TitleInstance::PrepareIfChanged() {
   m_preparedFor = m_settings;
   m_prepared.reset();
   if (m_settings.titleFile.empty()) {
-    Report("no title file given (parameter \"title_file\")");
+    Report("no title file given (parameter \"resource\")");
     return;
   }
   auto prepared = std::make_unique<Prepared>();

@@ -9,8 +9,12 @@
 # The source plug-in, in FFmpeg's frei0r_src and as melt's producer, must give vesparo-render's
 # transparent frames.
 #
+# A project melt saves (MLT XML, the title file given by its full path, as editors give it) renders
+# its title when melt runs from another folder, with the filter and with the source: MLT writes the
+# path relative to the project and makes it whole again on load only for a few names ("resource").
+#
 # in_real_hosts.sh BIN_DIR WORK_DIR CASE, CASE one of: ffmpeg, ffmpeg-source, melt, melt-source,
-# missing-file.
+# melt-project, missing-file.
 # Exit status 77 (skipped) when the host program is not installed, 1 (failed) when so under CI=true.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -85,9 +89,28 @@ case $case_name in
     need melt melt
     expected_with_title under.raw
     melt -quiet -profile profile.txt under.png out=$((frames - 1)) \
-      -filter frei0r.vesparo title_file=title.json start=0.5 \
+      -filter frei0r.vesparo resource=title.json start=0.5 \
       -consumer avformat:melt.raw f=rawvideo pix_fmt=rgba </dev/null
     compare melt.raw
+    ;;
+  melt-project)
+    need melt melt
+    expected_with_title under.raw
+    mkdir -p project && cp title.json under.png profile.txt project/
+    (cd project && melt -quiet -profile profile.txt "$PWD/under.png" out=$((frames - 1)) \
+      -filter frei0r.vesparo resource="$PWD/title.json" start=0.5 -consumer xml:saved.mlt </dev/null)
+    grep -q '<property name="resource">title.json</property>' project/saved.mlt ||
+      { echo "FAIL: melt did not save the title file relative to the project:"; cat project/saved.mlt; exit 1; }
+    output=$PWD/project.raw saved=$PWD/project/saved.mlt
+    (cd / && melt -quiet "$saved" -consumer avformat:"$output" f=rawvideo pix_fmt=rgba </dev/null)
+    compare project.raw
+    # The source as the project's producer (MLT makes fewer names whole for a producer).
+    expected_transparent
+    (cd project && melt -quiet -profile profile.txt frei0r.vesparo_title resource="$PWD/title.json" start=0.5 \
+      out=$((frames - 1)) -consumer xml:source.mlt </dev/null)
+    output=$PWD/project-source.raw saved=$PWD/project/source.mlt
+    (cd / && melt -quiet "$saved" -consumer avformat:"$output" f=rawvideo pix_fmt=rgba </dev/null)
+    compare project-source.raw
     ;;
   ffmpeg-source)
     expected_transparent
@@ -98,7 +121,7 @@ case $case_name in
   melt-source)
     need melt melt
     expected_transparent
-    melt -quiet -profile profile.txt frei0r.vesparo_title title_file=title.json start=0.5 out=$((frames - 1)) \
+    melt -quiet -profile profile.txt frei0r.vesparo_title resource=title.json start=0.5 out=$((frames - 1)) \
       -consumer avformat:source.raw f=rawvideo pix_fmt=rgba </dev/null
     compare source.raw
     ;;
