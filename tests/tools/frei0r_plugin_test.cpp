@@ -1,7 +1,7 @@
 // The frei0r plug-ins loaded as a host loads them: two instances drawing different titles at once on
 // two threads, each frame the same bytes as the render tool's session draws for the same title and
-// time; the source over transparency; and titles that cannot be used, reported once on standard
-// error with the frame passed through.
+// time; the source over transparency; titles that cannot be used, reported once on standard error
+// with an error card drawn; the colour parameter's forms.
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -206,39 +206,93 @@ TEST(Frei0rPlugin, SourceDrawsOverTransparency) {
   EXPECT_EQ(instance.Update(-1.0, {}), std::vector<std::uint32_t>(kPixels, 0));
 }
 
-// A title that cannot be used: the frame passes through, the problem is named once on standard
-// error however often the host sets the same parameters again.
-TEST(Frei0rPlugin, UnusableTitleIsReportedOnceAndPassesTheFrameThrough) {
+// A title that cannot be used: every frame shows the same error card over the picture (the corners
+// are the picture's), a card that carries the message (another message, another card); the problem
+// is named once on standard error however often the host sets the same parameters again, and a bad
+// override is named as the parameter's fault, not the file's.
+TEST(Frei0rPlugin, UnusableTitleShowsAnErrorCardAndIsReportedOnce) {
   vesparo::test_support::TempFolder folder;
   std::ofstream(folder.Path() / "bad.json") << "{\"text\": {\"lines\": [\"a\"]}, \"effect\": {\"name\": \"nope\"}}";
   const std::string missing = (folder.Path() / "missing.json").string();
   const std::string bad = (folder.Path() / "bad.json").string();
   struct Case {
     const char* name;
-    std::string file, colour;
+    std::string file, colour, effect;
     const char* reported;
   } cases[] = {
-      {"missing file", missing, "", "missing.json: cannot be read"},
-      {"bad effect name", bad, "", "bad.json: /effect/name: expected an effect name"},
-      {"bad colour override", kTitle.string(), "orange", "title.json: /text/color: expected a colour"},
-      {"no file given", "", "", "no title file given"},
+      {"missing file", missing, "", "", "missing.json: cannot be read"},
+      {"bad effect name", bad, "", "", "bad.json: /effect/name: expected an effect name"},
+      {"bad colour parameter", kTitle.string(), "orange", "", "parameter \"color\": expected a colour"},
+      {"colour parameter too short", kTitle.string(), "0xFFC000", "", "parameter \"color\": expected a colour"},
+      {"bad effect parameter", kTitle.string(), "", "nope", "parameter \"effect\": expected an effect name"},
+      {"no file given", "", "", "", "no title file given (parameter \"resource\")"},
   };
   Plugin plugin("vesparo.so");
   ASSERT_TRUE(plugin.Complete());
   const std::vector<std::uint32_t> picture = Picture();
+  std::vector<std::vector<std::uint32_t>> cards;
   for (const Case& c : cases) {
-    Instance instance(plugin, c.file, 0.0, "", c.colour);
+    Instance instance(plugin, c.file, 0.0, "", c.colour, c.effect);
     testing::internal::CaptureStderr();
+    std::vector<std::vector<std::uint32_t>> drawn;
     for (int frame = 0; frame < 3; ++frame) {
       const char* value = c.file.c_str();
       plugin.set(instance.handle, &value, 0);  // as hosts do before every frame
-      EXPECT_EQ(instance.Update(frame / 10.0, picture), picture) << c.name;
+      drawn.push_back(instance.Update(frame / 10.0, picture));
     }
     const std::string report = testing::internal::GetCapturedStderr();
     EXPECT_NE(report.find(c.reported), std::string::npos) << c.name << ": " << report;
-    EXPECT_EQ(report.find("frames pass through unchanged"), report.rfind("frames pass through unchanged"))
+    if (std::string(c.reported).starts_with("parameter")) {
+      EXPECT_EQ(report.find("title.json"), std::string::npos) << c.name << " blames the file: " << report;
+    }
+    EXPECT_EQ(report.find("an error card is drawn"), report.rfind("an error card is drawn"))
         << c.name << ": " << report;
+    EXPECT_NE(drawn[0], picture) << c.name << ": no error card";
+    EXPECT_EQ(drawn[1], drawn[0]) << c.name;
+    EXPECT_EQ(drawn[2], drawn[0]) << c.name;
+    for (std::size_t corner : {std::size_t{0}, std::size_t{kWidth - 1}, kPixels - kWidth, kPixels - 1})
+      EXPECT_EQ(drawn[0][corner], picture[corner]) << c.name << ": the card covers the whole frame";
+    for (const auto& other : cards) EXPECT_NE(drawn[0], other) << c.name << ": the same card as another message's";
+    cards.push_back(drawn[0]);
   }
+  // The source draws the card over transparency.
+  Plugin source("vesparo_title.so");
+  ASSERT_TRUE(source.Complete());
+  Instance instance(source, missing, 0.0);
+  testing::internal::CaptureStderr();
+  const std::vector<std::uint32_t> card = instance.Update(0.0, {});
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(card, std::vector<std::uint32_t>(kPixels, 0));
+  EXPECT_EQ(card[0], 0u);
+}
+
+// The colour parameter in each form a host writes: the title file's #RRGGBB, with an alpha, and
+// MLT's 0xRRGGBBAA; the text is opaque, so an alpha is dropped.
+TEST(Frei0rPlugin, TakesTheColourParameterInEachHostsForm) {
+  const std::pair<const char*, const char*> accepted[] = {
+      {"#FFC000", "#FFC000"},    {"#ffc000", "#ffc000"},    {"#FFC000FF", "#FFC000"},
+      {"0xFFC000FF", "#FFC000"}, {"0Xffc00080", "#ffc000"},
+  };
+  for (const auto& [given, colour] : accepted) {
+    const vesparo::render::Result<std::string> read = vesparo::frei0r::ColourParameter(given);
+    ASSERT_TRUE(read) << given << ": " << read.Error().message;
+    EXPECT_EQ(*read, colour) << given;
+  }
+  for (const char* refused : {"FFC000", "#FFC00", "#FFC000F", "0xFFC000", "0xFFC000FFF", "#GGC000", "orange", ""}) {
+    const vesparo::render::Result<std::string> read = vesparo::frei0r::ColourParameter(refused);
+    ASSERT_FALSE(read) << refused;
+    EXPECT_TRUE(read.Error().message.starts_with("parameter \"color\": ")) << read.Error().message;
+  }
+  // Through the plug-in: MLT's form draws what the file's form draws.
+  Plugin plugin("vesparo.so");
+  ASSERT_TRUE(plugin.Complete());
+  const std::vector<std::uint32_t> picture = Picture();
+  Instance file(plugin, kTitle.string(), 0.0, "", "#FFC000");
+  Instance mlt(plugin, kTitle.string(), 0.0, "", "0xffc000ff");
+  Instance white(plugin, kTitle.string(), 0.0, "", "#FFFFFF");
+  const auto drawn = file.Update(0.5, picture);
+  EXPECT_EQ(mlt.Update(0.5, picture), drawn);
+  EXPECT_NE(white.Update(0.5, picture), drawn);
 }
 
 }  // namespace

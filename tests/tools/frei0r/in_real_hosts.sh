@@ -3,8 +3,8 @@
 # tests/tools/frei0r/title.json over a still clip from its second 0.5 on, and every frame must be the
 # same bytes as vesparo-render's frame of the same title and time (the title file's background is
 # the clip's picture), or the clip's own frame outside the title. Every host works in RGBA here, so
-# no colour is converted and no tolerance is needed. A missing title file is reported on standard
-# error and leaves the frames unchanged.
+# no colour is converted and no tolerance is needed. A missing title file is reported once on standard
+# error and an error card drawn over every frame.
 #
 # The source plug-in, in FFmpeg's frei0r_src and as melt's producer, must give vesparo-render's
 # transparent frames.
@@ -59,7 +59,6 @@ expected_transparent() {
   head -c $frame_bytes /dev/zero >transparent.raw
   expected_with_title transparent.raw --transparent
 }
-expected_unchanged() { for _ in $(seq 1 $frames); do cat under.raw; done >expected.raw; }
 
 # Compares the host's frames with the expected ones and names the first frame that differs.
 compare() {
@@ -126,13 +125,16 @@ case $case_name in
     compare source.raw
     ;;
   missing-file)
-    expected_unchanged
     filter_in_ffmpeg no-such-title.json 0 missing.raw 2>stderr.txt
+    # Every frame the same error card over the picture: not the picture, and one frame repeated.
+    head -c $frame_bytes missing.raw >card.raw
+    cmp -s card.raw under.raw && { echo "FAIL: the frames pass through with no error card"; exit 1; }
+    for _ in $(seq 1 $frames); do cat card.raw; done >expected.raw
     compare missing.raw
-    grep -q "no-such-title.json: cannot be read: No such file or directory; frames pass through unchanged" stderr.txt ||
-      { echo "FAIL: no report of the missing file on standard error:"; cat stderr.txt; exit 1; }
+    grep -q "no-such-title.json: cannot be read: No such file or directory; an error card is drawn over the frames" \
+      stderr.txt || { echo "FAIL: no report of the missing file on standard error:"; cat stderr.txt; exit 1; }
     [ "$(grep -c 'no-such-title.json' stderr.txt)" -eq 1 ] || { echo "FAIL: reported more than once:"; cat stderr.txt; exit 1; }
-    echo "the missing file was reported once"
+    echo "the missing file was reported once, an error card drawn on every frame"
     ;;
   *) echo "unknown case $case_name"; exit 2 ;;
 esac
