@@ -75,11 +75,12 @@ check_programs() {
   echo "note: not on PATH: $list; the tests that need them are skipped" >&2
 }
 
-# What every build of the project needs on Linux: frei0r.h for the frei0r plug-ins, and a CJK font
-# so that titles in Japanese, Chinese and Korean find their glyphs.
+# What every build of the project needs on Linux: frei0r.h for the frei0r plug-ins, a CJK font so
+# that titles in Japanese, Chinese and Korean find their glyphs, and dpkg-dev's dpkg-shlibdeps for
+# the Debian package's dependencies (cpack -G DEB, tested by InstallLayout.deb).
 VESPARO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libwebp-dev nlohmann-json3-dev libcli11-dev frei0r-plugins-dev libcpp-httplib-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-noto-cjk)
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-noto-cjk dpkg-dev)
 
 # What the demo's and the tests' videos need: ffmpeg and ffprobe for vesparo-render's video outputs
 # and --over, and for making a test clip; melt (MLT) for running the frei0r plug-ins in an editor's engine.

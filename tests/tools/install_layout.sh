@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# What `cmake --install` writes, used as installed: the plug-ins in lib/frei0r-1 (where FFmpeg and MLT
+# What `cmake --install` writes (or the Debian package holds, unpacked with dpkg -x), used as installed: the plug-ins in lib/frei0r-1 (where FFmpeg and MLT
 # look under /usr), the component and its manager once in lib/vesparo, vesparo-render in bin/ finding
 # them from there, and the licence, notices, docs and examples. The installed tool must draw the same
 # bytes as the build's, and FFmpeg's and melt's frames through the installed plug-ins must be those of
 # the build's plug-ins (FREI0R_PATH names the install only inside this test).
 #
-# install_layout.sh BUILD_DIR WORK_DIR VERSION SOURCE_DIR
+# The package must be named vesparo, carry the project's version and the libraries it needs.
+#
+# install_layout.sh BUILD_DIR WORK_DIR VERSION SOURCE_DIR HOW, HOW one of: install, deb.
 # Exit status 77 (skipped) when a host program is not installed, 1 (failed) when so under CI=true.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$2
 version=$3
 source=$(cd "$4" && pwd)
+how=$5
 
 need() {
   command -v "$1" >/dev/null 2>&1 && return
@@ -28,8 +31,24 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 rm -rf "$work" && mkdir -p "$work"
 work=$(cd "$work" && pwd)
-root=$work/usr
-cmake --install "$build" --prefix "$root" >/dev/null
+case $how in
+  install)
+    root=$work/usr
+    cmake --install "$build" --prefix "$root" >/dev/null
+    ;;
+  deb)
+    (cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.txt") || { cat "$work/cpack.txt"; fail "cpack failed"; }
+    deb=$work/package/vesparo_${version}_amd64.deb
+    [ -f "$deb" ] || fail "cpack wrote no $deb: $(ls "$work/package")"
+    [ "$(dpkg-deb -f "$deb" Package)" = vesparo ] || fail "the package is named $(dpkg-deb -f "$deb" Package)"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is $(dpkg-deb -f "$deb" Version)"
+    dpkg-deb -f "$deb" Depends | grep -q libpng16 || fail "the package does not depend on libpng: $(dpkg-deb -f "$deb" Depends)"
+    dpkg -x "$deb" "$work/unpacked"
+    root=$work/unpacked/usr
+    echo "$deb: vesparo $version, depends on $(dpkg-deb -f "$deb" Depends | tr -d '\n')"
+    ;;
+  *) echo "unknown way $how"; exit 2 ;;
+esac
 
 for file in bin/vesparo-render lib/frei0r-1/vesparo.so lib/frei0r-1/vesparo_title.so lib/vesparo/Vesparo.DLL \
   lib/vesparo/NorvaneManager.DLL share/doc/vesparo/LICENSE share/doc/vesparo/NOTICE share/doc/vesparo/README.md \
