@@ -10,15 +10,7 @@ bin=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 work=$3
 
-need() {
-  command -v "$1" >/dev/null 2>&1 && return
-  if [ "${CI:-}" = "true" ]; then
-    echo "FAIL: $1 is not installed: under CI=true every program the tests use must be there (Debian package $2)"
-    exit 1
-  fi
-  echo "$1 is not installed: skipped (install the Debian package $2 to run it)"
-  exit 77
-}
+source "$(dirname "$0")/../../support/missing_tool.sh"
 need ffmpeg ffmpeg
 need ffprobe ffmpeg
 need melt melt

@@ -24,17 +24,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 export FREI0R_PATH=$bin
 
 frames=20 start_frame=5 title_frames=10 frame_bytes=$((320 * 180 * 4))
-# need PROGRAM PACKAGE: under CI=true, where every host is installed, a missing one fails the test
-# (status 1); elsewhere it skips it (77), saying which Debian package to install.
-need() {
-  command -v "$1" >/dev/null 2>&1 && return
-  if [ "${CI:-}" = "true" ]; then
-    echo "FAIL: $1 is not installed: under CI=true every program the tests use must be there (Debian package $2)"
-    exit 1
-  fi
-  echo "$1 is not installed: skipped (install the Debian package $2 to run it)"
-  exit 77
-}
+source "$(dirname "$0")/../../support/missing_tool.sh"
 need ffmpeg ffmpeg
 
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
