@@ -10,11 +10,15 @@ extern "C" {
 
 #include <cstring>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "tests/support/module_folder.h"
+#include "tools/common/whole_file.h"
 #include "tools/frei0r/title_overrides.h"
 #include "tools/title/component_host.h"
+#include "tools/title/effect_names.h"
 #include "tools/title/files/title_file.h"
 #include "tools/title/title_session.h"
 
@@ -293,6 +297,51 @@ TEST(Frei0rPlugin, TakesTheColourParameterInEachHostsForm) {
   const auto drawn = file.Update(0.5, picture);
   EXPECT_EQ(mlt.Update(0.5, picture), drawn);
   EXPECT_NE(white.Update(0.5, picture), drawn);
+}
+
+// The editors' descriptions (Kdenlive's effect XML, Shotcut's filter QML) use the filter's own
+// parameter names and offer exactly the effect names the title file takes, in the same order.
+TEST(Frei0rPlugin, EditorDescriptionsMatchThePluginsParametersAndEffects) {
+  Plugin plugin("vesparo.so");
+  ASSERT_TRUE(plugin.Complete());
+  std::set<std::string> params;
+  for (int i = 0; i < 5; ++i) {
+    f0r_param_info_t param{};
+    plugin.paramInfo(&param, i);
+    params.insert(param.name);
+  }
+  std::vector<std::string> effects;
+  for (const vesparo::render::EffectName& known : vesparo::render::EffectNames()) effects.emplace_back(known.name);
+  const auto matches = [](const std::string& text, const std::string& pattern) {
+    std::vector<std::string> found;
+    const std::regex expression(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), expression); it != std::sregex_iterator(); ++it)
+      found.push_back((*it)[1]);
+    return found;
+  };
+  const std::filesystem::path folder = std::filesystem::path(VESPARO_SOURCE_DIR) / "tools/frei0r";
+
+  const vesparo::render::Result<std::string> xml =
+      vesparo::render::ReadWholeFile(folder / "kdenlive/frei0r_vesparo.xml");
+  ASSERT_TRUE(xml) << xml.Error().message;
+  EXPECT_EQ(matches(*xml, R"re(<effect tag="([^"]+)")re"), std::vector<std::string>{"frei0r.vesparo"});
+  const std::vector<std::string> described = matches(*xml, R"re(<parameter [^>]*name="([^"]+)")re");
+  EXPECT_EQ(std::set<std::string>(described.begin(), described.end()), params);
+  const std::vector<std::string> lists = matches(*xml, R"re(paramlist=";([^"]+)")re");
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(matches(lists[0] + ";", "([^;]+);"), effects);
+
+  const vesparo::render::Result<std::string> meta =
+      vesparo::render::ReadWholeFile(folder / "shotcut/vesparo_title/meta.qml");
+  const vesparo::render::Result<std::string> ui =
+      vesparo::render::ReadWholeFile(folder / "shotcut/vesparo_title/ui.qml");
+  ASSERT_TRUE(meta && ui);
+  EXPECT_EQ(matches(*meta, R"re(mlt_service: '([^']+)')re"), std::vector<std::string>{"frei0r.vesparo"});
+  const std::vector<std::string> used = matches(*ui, R"re(filter\.(?:get|getDouble|set)\('([^']+)')re");
+  EXPECT_EQ(std::set<std::string>(used.begin(), used.end()), params);
+  const std::vector<std::string> offered = matches(*ui, R"re(effects: \[''((?:,\s*'[^']+')+)\])re");
+  ASSERT_EQ(offered.size(), 1u);
+  EXPECT_EQ(matches(offered[0], "'([^']+)'"), effects);
 }
 
 }  // namespace
