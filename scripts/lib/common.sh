@@ -90,8 +90,11 @@ VESPARO_VIDEO_PACKAGES=(ffmpeg melt)
 # DevTools pipe.
 VESPARO_BROWSER_PACKAGES=(chromium)
 
+# What the editor tests need: Shotcut, started under Xvfb, to list the frei0r filter from its panel files.
+VESPARO_EDITOR_PACKAGES=(shotcut xvfb)
+
 # The programs of those packages that the tests run, each with its package, for check_programs.
-VESPARO_TEST_PROGRAMS=(ffmpeg=ffmpeg ffprobe=ffmpeg melt=melt chromium=chromium)
+VESPARO_TEST_PROGRAMS=(ffmpeg=ffmpeg ffprobe=ffmpeg melt=melt chromium=chromium shotcut=shotcut xvfb-run=xvfb)
 
 # What the fuzz lane needs: clang and its libFuzzer and sanitizer runtimes.
 VESPARO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
