@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/effect_codes.h"
+
 namespace vesparo::render {
 
 struct Rgb {
@@ -34,17 +36,17 @@ struct TitleText {
 };
 
 struct Effect {
-  int type = 2;
-  int wipeMode = 0;       // property 5
-  bool grow = false;      // property 6
-  int turnAxis = 0;       // property 7
-  bool spin = false;      // property 8
-  int zoomStart = 0;      // property 9, 1/100000 of full size; 0 for the component's default
+  int type = effect_type::kFadeInFadeOut;
+  int wipeMode = wipe_mode::kFade;  // property_key::kWipeMode
+  bool grow = false;                // property_key::kGrow
+  int turnAxis = turn_axis::kNone;  // property_key::kTurnAxis
+  bool spin = false;                // property_key::kSpin
+  int zoomStart = 0;      // property_key::kZoomStartSize, in kZoomSizeUnit parts; 0 for the component's default
   double duration = 3.0;  // seconds
 };
 
 struct Plate {
-  int envelope = 0;  // 0 none, 2 fade, 4 wipe in, 5 wipe out, 1 constant
+  int envelope = 0;  // 0: no plate; otherwise a plate_envelope value
   int gradient = 0;
   int shadow = 0;
   Rgb color{0, 0, 0};

@@ -15,13 +15,17 @@
 #include "tools/outputs/video_output.h"
 #include "tools/preview/preview_server.h"
 #include "tools/title/component_host.h"
+#include "tools/title/files/data_rows.h"
 #include "tools/title/files/subtitles/subtitle_file.h"
+#include "tools/title/files/title_fields.h"
 #include "tools/title/files/track_file.h"
 #include "tools/title/font_check.h"
 #include "tools/title/timeline.h"
 #include "tools/title/title_session.h"
 #include "tools/title/track_session.h"
 #include "tools/title/warnings.h"
+#include "tools/vesparo-render/batch_jobs.h"
+#include "tools/vesparo-render/batch_run.h"
 #include "tools/vesparo-render/interruption.h"
 #include "tools/vesparo-render/output_choice.h"
 #include "tools/vesparo-render/progress_bar.h"
@@ -49,6 +53,8 @@ struct RenderPlan {
   ClipInfo clip;            // with --over
   VideoEncoding encoding;   // video outputs
   int firstTitleFrame = 0;  // with --over: the clip frame where the title starts
+  DataRows data;            // with --data: its rows
+  FieldFill fill;           // with --data: the row, and the fields the output and titles use
 
   bool Transparent() const { return titles.frame.transparent; }
   bool FrameRateGiven() const { return titles.frame.rateGiven; }
@@ -118,20 +124,44 @@ void CheckTrackFonts(const TitleTrack& track, Warnings* warnings) {
   }
 }
 
-// One title file, or a track of titles from a track file or from subtitles with their style.
+// With --data, the row that fills the title's fields; fill keeps pointing into *rows.
+Status ChooseDataRow(const ToolArguments& args, DataRows* rows, FieldFill* fill) {
+  if (args.data.empty()) {
+    if (args.row != 0) return Failure::BadInput("--row applies to --data");
+    return {};
+  }
+  if (args.row == 0) return Failure::BadInput("--data needs --row N, the row to fill the title from (from 1)");
+  Result<DataRows> read = ReadDataFile(args.data);
+  if (!read) return read.Error();
+  *rows = std::move(*read);
+  if (static_cast<std::size_t>(args.row) > rows->rows.size())
+    return Failure::BadInput("--row: expected a row of " + args.data + ", from 1 to " +
+                             std::to_string(rows->rows.size()) + ", got " + std::to_string(args.row));
+  fill->row = &rows->rows[static_cast<std::size_t>(args.row) - 1];
+  fill->rowNumber = args.row;
+  return {};
+}
+
+// One title file, or a track of titles from a track file or from subtitles with their style; with
+// --data, their fields filled from its row first.
 Status ReadTitles(const ToolArguments& args, RenderPlan* plan, Warnings* warnings) {
+  FieldFill& fill = plan->fill;
+  FieldFill* filling = fill.row != nullptr ? &fill : nullptr;
   if (!args.subtitles.empty()) {
     const Result<Subtitles> subtitles = ReadSubtitleFile(args.subtitles);
     if (!subtitles) return subtitles.Error();
-    const Result<TitleTrack> style = ReadSubtitleStyle(args.style);
+    const Result<TitleTrack> style = ReadSubtitleStyle(args.style, filling);
     if (!style) return style.Error();
     plan->titles = TrackFromSubtitles(*subtitles, *style);
   } else {
-    Result<TitlesFile> file = ReadTitleOrTrackFile(args.titleFile);
+    Result<TitlesFile> file = ReadTitleOrTrackFile(args.titleFile, filling);
     if (!file) return file.Error();
     plan->titleFile = !file->trackFile;
     plan->titles = std::move(file->track);
   }
+  if (filling != nullptr)
+    for (const std::string& warning : UnusedFieldWarnings(*fill.row, fill.rowNumber, args.data, fill.used))
+      warnings->Add(warning);
   if (!plan->titleFile) {
     for (const std::string& warning : plan->titles.warnings) warnings->Add(warning);
     if (plan->choice.kind == OutputKind::kSheetByEffect)
@@ -147,8 +177,16 @@ Status PlanRender(const ToolArguments& args, RenderPlan* plan, Warnings* warning
   if (args.titleFile.empty() == args.subtitles.empty())
     return Failure::BadInput("expected a title file, a track file or --subtitles FILE --style TITLE.json");
   if (args.subtitles.empty() != args.style.empty()) return Failure::BadInput("--subtitles and --style go together");
+  if (Status failure = ChooseDataRow(args, &plan->data, &plan->fill)) return failure;
+  if (plan->fill.row != nullptr) {
+    // The output's name may take fields of the row too (out/{id}.mp4).
+    Result<std::string> output =
+        FillFields(args.output, *plan->fill.row, plan->fill.rowNumber, "--output", &plan->fill.used);
+    if (!output) return output.Error();
+    plan->args.output = std::move(*output);
+  }
   std::string error;
-  if (Status refused = ChooseOutput(args, &plan->choice)) return Failure::BadInput(std::move(refused->message));
+  if (Status refused = ChooseOutput(plan->args, &plan->choice)) return Failure::BadInput(std::move(refused->message));
   if (Status failure = ReadTitles(args, plan, warnings)) return failure;
   if (Status failure = CheckTransparency(plan)) return failure;
   if (!plan->choice.container.empty() &&
@@ -251,8 +289,39 @@ class StrictFrames final : public DrawnTitle {
   bool m_strict = false;
 };
 
+// --batch: the jobs of the file, each a run of this program, or the merge of the shards' reports.
+Status RunBatchArguments(const ToolArguments& args) {
+  if (!args.batchConflict.empty())
+    return Failure::BadInput("--batch and " + args.batchConflict + " exclude each other (each job gives its own)");
+  BatchOptions options;
+  options.jobsFile = args.batch;
+  options.report = args.report;
+  options.parallel = args.jobs;
+  options.quiet = args.quiet;
+  if (!args.shard.empty())
+    if (Status bad = ParseShard(args.shard, &options.shard, &options.shards)) return bad;
+  if (!args.mergeReports.empty()) {
+    if (args.report.empty()) return Failure::BadInput("--merge-reports needs --report, the merged report to write");
+    const Result<std::vector<BatchJob>> jobs = ReadBatchJobs(args.batch);
+    if (!jobs) return jobs.Error();
+    return MergeReports({args.mergeReports.begin(), args.mergeReports.end()}, static_cast<int>(jobs->size()),
+                        args.report);
+  }
+  options.program = ProgramDirectory() / "vesparo-render";
+  if (args.componentGiven)
+    options.passedArguments.insert(options.passedArguments.end(), {"--component", args.component});
+  if (args.ffmpegGiven) options.passedArguments.insert(options.passedArguments.end(), {"--ffmpeg", args.ffmpeg});
+  if (args.ffprobeGiven) options.passedArguments.insert(options.passedArguments.end(), {"--ffprobe", args.ffprobe});
+  return RunBatch(options);
+}
+
 // The run once the arguments are read: the plan, the component, the frames and the output.
 Status Run(const ToolArguments& args) {
+  if (!args.batch.empty()) return RunBatchArguments(args);
+  for (const auto& [given, option] :
+       {std::pair{args.jobs != 0, "--jobs"}, std::pair{!args.shard.empty(), "--shard"},
+        std::pair{!args.report.empty(), "--report"}, std::pair{!args.mergeReports.empty(), "--merge-reports"}})
+    if (given) return Failure::BadInput(std::string(option) + " applies to --batch");
   if (args.serve) {
     if (!args.serveConflict.empty())
       return Failure::BadInput("--serve and " + args.serveConflict + " exclude each other");

@@ -35,6 +35,10 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   app.add_option("--subtitles", args.subtitles, "an .srt or .vtt file: every cue a title in the --style")
       ->excludes(title);
   app.add_option("--style", args.style, "with --subtitles: a title file whose look every cue takes");
+  app.add_option("--data", args.data,
+                 "a data file (.csv with a header row, or .jsonl) whose --row fills the title's \"{field}\" strings");
+  app.add_option("--row", args.row, "with --data: the row to fill the title from, counting from 1")
+      ->check(CLI::Range(1, 1000000000));
   app.add_option("--codec", args.codec,
                  "video codec: h264 (default for .mp4 and .mkv), h265, vp9 (default for .webm) or prores "
                  "(default for .mov)");
@@ -54,6 +58,16 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   args.port = kDefaultPreviewPort;
   app.add_option("--port", args.port, "with --serve: the port (default 8765; 0 for any free one)")
       ->check(CLI::Range(0, 65535));
+  app.add_option("--batch", args.batch,
+                 "a jobs file (.jsonl or .csv): every row one render, its fields the options by name")
+      ->excludes(title);
+  app.add_option("--jobs", args.jobs, "with --batch: jobs at a time (default: the machine's cores)")
+      ->check(CLI::Range(1, 4096));
+  app.add_option("--shard", args.shard, "with --batch: K/N, only the jobs K, K+N, K+2N ... (counting from 0)");
+  app.add_option("--report", args.report,
+                 "with --batch: the report, one JSON line a job (default: beside the jobs file)");
+  app.add_option("--merge-reports", args.mergeReports,
+                 "with --batch: merge these shards' reports into --report instead of rendering");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -62,8 +76,15 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   }
   args.startGiven = app.count("--start") > 0;
   args.portGiven = app.count("--port") > 0;
+  args.ffmpegGiven = app.count("--ffmpeg") > 0;
+  args.ffprobeGiven = app.count("--ffprobe") > 0;
+  args.componentGiven = app.count("--component") > 0;
+  for (const char* option : {"--output", "--at", "--sheet", "--sheet-by-effect", "--over", "--start", "--transparent",
+                             "--subtitles", "--style", "--data", "--row", "--codec", "--crf", "--quality", "--preset",
+                             "--strict", "--serve", "--sheet-cell-width"})
+    if (args.batchConflict.empty() && app.count(option) != 0) args.batchConflict = option;
   for (const char* output : {"--output", "--at", "--sheet", "--sheet-by-effect", "--over", "--start", "--transparent",
-                             "--subtitles", "--style"})
+                             "--subtitles", "--style", "--data", "--row"})
     if (args.serveConflict.empty() && app.count(output) != 0) args.serveConflict = output;
   return std::nullopt;
 }

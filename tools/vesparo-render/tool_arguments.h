@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vesparo::render {
 
@@ -20,6 +21,8 @@ struct ToolArguments {
   std::string over;       // the clip, empty for none
   std::string subtitles;  // an .srt or .vtt file, empty for none (then titleFile is given)
   std::string style;      // with subtitles: the title file whose look every cue takes
+  std::string data;       // a CSV or JSON-lines file whose row fills the title's fields, empty for none
+  int row = 0;            // with data: the row, counting from 1 (the first after a CSV's header); 0 when not given
   double start = 0.0;
   bool startGiven = false;
   std::string codec;  // empty: the container's default
@@ -33,6 +36,15 @@ struct ToolArguments {
   bool portGiven = false;
   std::string serveConflict;  // an output option given with --serve, which excludes it
   bool quiet = false;
+  std::string batch;                      // a jobs file (JSON lines or CSV), empty for none
+  int jobs = 0;                           // with batch: jobs at a time, 0 for the machine's cores
+  std::string shard;                      // with batch: "K/N", empty for all jobs
+  std::string report;                     // with batch: the report file, empty for the default
+  std::vector<std::string> mergeReports;  // with batch: the shards' reports to merge into report
+  bool ffmpegGiven = false;
+  bool ffprobeGiven = false;
+  bool componentGiven = false;
+  std::string batchConflict;  // a render option given with --batch, which takes them from the jobs
 };
 
 // Parses argv into *arguments. Returns an exit status when the command is to end now (0 after

@@ -17,6 +17,7 @@
 
 #include "tools/common/failure.h"
 #include "tools/common/utf8.h"
+#include "tools/title/files/title_fields.h"
 #include "tools/title/files/title_file.h"
 #include "tools/title/title_document.h"
 #include "tools/title/title_frame.h"
@@ -178,7 +179,7 @@ class JsonField {
 };
 
 // JSON text parsed; "<file>: not valid JSON (...)" thrown otherwise.
-json ParseJsonText(const std::string& text, const std::filesystem::path& file);
+json ParseJsonText(const std::string& text, const std::filesystem::path& file, FieldFill* fill = nullptr);
 
 // Reads and checks a title held in a JSON value (a whole title file, or one title of a track);
 // failures name the value's file and place. Its "frame", "background" and "blend" go to *frame;

@@ -173,12 +173,17 @@ void ReadBlend(const JsonField& blend, TitleFrame* frame) {
 
 }  // namespace
 
-json ParseJsonText(const std::string& text, const std::filesystem::path& file) {
+json ParseJsonText(const std::string& text, const std::filesystem::path& file, FieldFill* fill) {
+  json root;
   try {
-    return json::parse(text);
+    root = json::parse(text);
   } catch (const json::exception& error) {  // a syntax error, or a number too large for a double (1e999)
     throw FieldError(file.string() + ": not valid JSON (" + error.what() + ")");
   }
+  if (fill != nullptr && fill->row != nullptr)
+    if (Status failed = FillDocumentFields(&root, *fill->row, fill->rowNumber, file.string(), &fill->used))
+      throw FieldError(failed->message);
+  return root;
 }
 
 void ReadFrameValue(const JsonField& top, TitleFrame* frame) {
@@ -238,17 +243,17 @@ TitleTrack ReadTitleFileValue(const JsonField& top, const TitleReading& reading)
 }
 
 Result<TitleTrack> ParseTitleFile(const std::string& text, const std::filesystem::path& path,
-                                  const TitleReading& reading) {
+                                  const TitleReading& reading, FieldFill* fill) {
   return ReadChecked([&] {
-    const json root = ParseJsonText(text, path);
+    const json root = ParseJsonText(text, path, fill);
     return ReadTitleFileValue(JsonField(root, "", path), reading);
   });
 }
 
-Result<TitleTrack> ReadTitleFile(const std::filesystem::path& path, const TitleReading& reading) {
+Result<TitleTrack> ReadTitleFile(const std::filesystem::path& path, const TitleReading& reading, FieldFill* fill) {
   const Result<std::string> text = ReadWholeFile(path);
   if (!text) return text.Error();
-  return ParseTitleFile(*text, path, reading);
+  return ParseTitleFile(*text, path, reading, fill);
 }
 
 }  // namespace vesparo::render

@@ -12,6 +12,8 @@
 
 namespace vesparo::render {
 
+struct FieldFill;
+
 // How a title's fields are read where a title is not a whole title file of its own.
 struct TitleReading {
   // A subtitle style: "lines" may be left out (each cue gives its own); the lines are then empty.
@@ -26,9 +28,11 @@ struct TitleReading {
 // Reads and checks a title file: a track of one title at 0 on layer 0, the file's frame its
 // frame. A bad-input failure for a missing or unreadable file (with the system's reason), bad JSON
 // or a bad field. Background images are read here too (PNG).
-Result<TitleTrack> ReadTitleFile(const std::filesystem::path& path, const TitleReading& reading = {});
+// With fill, the file's fields are filled from its row first (tools/title/files/title_fields.h).
+Result<TitleTrack> ReadTitleFile(const std::filesystem::path& path, const TitleReading& reading = {},
+                                 FieldFill* fill = nullptr);
 // The same from text already read; path names the file in messages and resolves relative images.
 Result<TitleTrack> ParseTitleFile(const std::string& text, const std::filesystem::path& path,
-                                  const TitleReading& reading = {});
+                                  const TitleReading& reading = {}, FieldFill* fill = nullptr);
 
 }  // namespace vesparo::render

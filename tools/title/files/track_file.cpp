@@ -55,9 +55,9 @@ Result<TitleTrack> ReadTrackFile(const std::filesystem::path& path) {
   return ParseTrackFile(*text, path);
 }
 
-Result<TitlesFile> ParseTitleOrTrackFile(const std::string& text, const std::filesystem::path& path) {
+Result<TitlesFile> ParseTitleOrTrackFile(const std::string& text, const std::filesystem::path& path, FieldFill* fill) {
   return ReadChecked([&] {
-    const json root = ParseJsonText(text, path);
+    const json root = ParseJsonText(text, path, fill);
     TitlesFile file;
     file.trackFile = IsTrack(root);
     file.track =
@@ -66,17 +66,19 @@ Result<TitlesFile> ParseTitleOrTrackFile(const std::string& text, const std::fil
   });
 }
 
-Result<TitlesFile> ReadTitleOrTrackFile(const std::filesystem::path& path) {
+Result<TitlesFile> ReadTitleOrTrackFile(const std::filesystem::path& path, FieldFill* fill) {
   const Result<std::string> text = ReadWholeFile(path);
   if (!text) return text.Error();
-  return ParseTitleOrTrackFile(*text, path);
+  return ParseTitleOrTrackFile(*text, path, fill);
 }
 
-Result<TitleTrack> ParseSubtitleStyle(const std::string& text, const std::filesystem::path& path) {
-  return ParseTitleFile(text, path, kSubtitleStyle);
+Result<TitleTrack> ParseSubtitleStyle(const std::string& text, const std::filesystem::path& path, FieldFill* fill) {
+  return ParseTitleFile(text, path, kSubtitleStyle, fill);
 }
 
-Result<TitleTrack> ReadSubtitleStyle(const std::filesystem::path& path) { return ReadTitleFile(path, kSubtitleStyle); }
+Result<TitleTrack> ReadSubtitleStyle(const std::filesystem::path& path, FieldFill* fill) {
+  return ReadTitleFile(path, kSubtitleStyle, fill);
+}
 
 TitleTrack TrackFromSubtitles(const Subtitles& subtitles, const TitleTrack& style) {
   const TitleDocument& cueStyle = style.titles.front().document;

@@ -24,13 +24,16 @@ struct TitlesFile {
   TitleTrack track;        // of one title for a title file
   bool trackFile = false;  // a track file rather than a title file
 };
-Result<TitlesFile> ReadTitleOrTrackFile(const std::filesystem::path& path);
-Result<TitlesFile> ParseTitleOrTrackFile(const std::string& text, const std::filesystem::path& path);
+// With fill, the file's fields are filled from its row first.
+Result<TitlesFile> ReadTitleOrTrackFile(const std::filesystem::path& path, FieldFill* fill = nullptr);
+Result<TitlesFile> ParseTitleOrTrackFile(const std::string& text, const std::filesystem::path& path,
+                                         FieldFill* fill = nullptr);
 
 // A title file as the style of subtitles (a track of one title): its text fields without "lines"
 // (any lines are replaced by each cue's), one effect, whose duration becomes each cue's length.
-Result<TitleTrack> ParseSubtitleStyle(const std::string& text, const std::filesystem::path& path);
-Result<TitleTrack> ReadSubtitleStyle(const std::filesystem::path& path);
+Result<TitleTrack> ParseSubtitleStyle(const std::string& text, const std::filesystem::path& path,
+                                      FieldFill* fill = nullptr);
+Result<TitleTrack> ReadSubtitleStyle(const std::filesystem::path& path, FieldFill* fill = nullptr);
 
 // Every cue as a title of the style, at the cue's start and lasting to its end, on the style's
 // frame; the cue's italic and bold are added to the style's.

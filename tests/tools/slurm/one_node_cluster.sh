@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# one_node_cluster.sh BIN_DIR WORK_DIR SOURCE_DIR: starts a Slurm cluster of one node on this
+# machine (munged, slurmctld, slurmd from Debian's slurm-wlm and munge), everything in a temporary
+# folder with a private munge key and socket and ports of its own; submits a batch of 8 renders as a
+# 4-task job array with examples/slurm/render-batch.sbatch, merges the reports with
+# merge-reports.sbatch, and checks every output against the same job rendered on this machine
+# alone. Every daemon is stopped by its process id. Exit 77 (skipped) when Slurm is not installed or
+# cannot start, unless CI=true, where that fails.
+set -uo pipefail
+bin=$1 work=$2 source=$3
+render="$bin/vesparo-render"
+
+skip_or_fail() {
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: $1" >&2
+    exit 1
+  fi
+  echo "skipped: $1" >&2
+  exit 77
+}
+
+for program in munged slurmctld slurmd sbatch scontrol; do
+  command -v "$program" >/dev/null || skip_or_fail "$program is missing (Debian packages slurm-wlm and munge)"
+done
+[ "$(id -u)" = 0 ] || skip_or_fail "a Slurm cluster of one node runs its daemons as root here"
+
+rm -rf "$work"
+mkdir -p "$work"
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/vesparo-slurm.XXXXXX")
+pids=()
+stop_daemons() {
+  local pid
+  # The steps of the finished jobs end on their own shortly after: wait for them before slurmd goes.
+  if [ -n "${SLURM_CONF:-}" ]; then
+    for _ in $(seq 1 50); do
+      [ -z "$(squeue -h 2>/dev/null)" ] && [ "$(scontrol listpids 2>/dev/null | wc -l)" -le 1 ] && break
+      sleep 0.2
+    done
+  fi
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  # A job step's slurmstepd outlives slurmd by a moment: give it that, so the folder goes after it.
+  for _ in $(seq 1 25); do
+    pgrep -x slurmstepd >/dev/null || break
+    sleep 0.2
+  done
+  rm -rf "$tmp"
+}
+trap stop_daemons EXIT
+
+show_logs() {
+  local log
+  for log in "$tmp"/*.log; do echo "--- $log"; tail -n 20 "$log"; done >&2
+}
+
+# munge: a key of our own, its socket and state in the folder.
+head -c 1024 /dev/urandom >"$tmp/munge.key"
+chmod 400 "$tmp/munge.key"
+munged --foreground --force --key-file="$tmp/munge.key" --socket="$tmp/munge.sock" \
+  --pid-file="$tmp/munged.pid" --log-file="$tmp/munged.log" --seed-file="$tmp/munge.seed" 2>"$tmp/munged.err.log" &
+pids+=($!)
+
+host=$(hostname -s)
+# Ports of our own, away from Slurm's defaults (6817, 6818) and from each other.
+base=$((20000 + ($$ % 20000)))
+mkdir -p "$tmp/state" "$tmp/spool"
+cat >"$tmp/slurm.conf" <<CONF
+ClusterName=vesparo-test
+SlurmctldHost=$host(127.0.0.1)
+SlurmctldPort=$base
+SlurmdPort=$((base + 1))
+SlurmUser=root
+SlurmdUser=root
+AuthType=auth/munge
+AuthInfo=socket=$tmp/munge.sock
+CredType=cred/munge
+StateSaveLocation=$tmp/state
+SlurmdSpoolDir=$tmp/spool
+SlurmctldPidFile=$tmp/slurmctld.pid
+SlurmdPidFile=$tmp/slurmd.pid
+SlurmctldLogFile=$tmp/slurmctld.log
+SlurmdLogFile=$tmp/slurmd.log
+ProctrackType=proctrack/linuxproc
+TaskPlugin=task/none
+MpiDefault=none
+SwitchType=switch/none
+SelectType=select/cons_tres
+SelectTypeParameters=CR_CPU
+SchedulerType=sched/backfill
+JobCompType=jobcomp/none
+AccountingStorageType=accounting_storage/none
+JobAcctGatherType=jobacct_gather/none
+ReturnToService=2
+SlurmdParameters=config_overrides
+MaxArraySize=1000
+NodeName=vesparo-node NodeHostname=$host NodeAddr=127.0.0.1 CPUs=4 State=UNKNOWN
+PartitionName=vesparo Nodes=vesparo-node Default=YES MaxTime=INFINITE State=UP
+CONF
+export SLURM_CONF="$tmp/slurm.conf"
+
+slurmctld -D -i -f "$SLURM_CONF" 2>"$tmp/slurmctld.err.log" &
+pids+=($!)
+slurmd -D -N vesparo-node -f "$SLURM_CONF" 2>"$tmp/slurmd.err.log" &
+pids+=($!)
+
+ready=false
+for _ in $(seq 1 150); do
+  if scontrol show node vesparo-node 2>/dev/null | grep -Eq 'State=IDLE'; then
+    ready=true
+    break
+  fi
+  sleep 0.2
+done
+if ! $ready; then
+  show_logs
+  skip_or_fail "the one-node Slurm cluster did not come up within 30 seconds"
+fi
+
+# A batch of 8 PNG jobs from a data file; the outputs and reports go beside the jobs file.
+cd "$work" || exit 1
+mkdir out
+cat >title.json <<'JSON'
+{"text": {"lines": ["{name}", "{role}"], "size": 16}, "frame": {"size": [160, 90], "rate": 10},
+ "effect": {"name": "wipe-in", "duration": 0.6}}
+JSON
+echo "id,name,role" >rows.csv
+for i in 1 2 3 4 5 6 7 8; do echo "p$i,Name $i,\"Role, $i\"" >>rows.csv; done
+: >jobs.jsonl
+for i in 1 2 3 4 5 6 7 8; do
+  echo "{\"title\": \"title.json\", \"data\": \"rows.csv\", \"row\": $i, \"output\": \"out/{id}.png\", \"sheet\": \"3x2\"}" >>jobs.jsonl
+done
+
+status=0
+sbatch --wait --quiet --chdir="$work" --array=0-3 --cpus-per-task=1 \
+  "$source/examples/slurm/render-batch.sbatch" jobs.jsonl "$render" || status=$?
+if [ $status != 0 ]; then
+  show_logs
+  cat "$work"/vesparo-batch-*.log >&2
+  echo "FAIL: the job array ended with $status" >&2
+  exit 1
+fi
+sbatch --wait --quiet --chdir="$work" "$source/examples/slurm/merge-reports.sbatch" jobs.jsonl 4 "$render" || status=$?
+if [ $status != 0 ]; then
+  cat "$work"/vesparo-merge-*.log >&2
+  echo "FAIL: the merge ended with $status" >&2
+  exit 1
+fi
+
+failed=0
+[ "$(grep -c '"status":"done"' jobs.report.jsonl)" = 8 ] || { echo "FAIL: not 8 jobs done:"; cat jobs.report.jsonl; failed=1; } >&2
+for k in 0 1 2 3; do
+  # Each task ran its own shard: jobs k+1 and k+5.
+  report="jobs.report-$k-of-4.jsonl"
+  [ "$(grep -o '"job":[0-9]*' "$report" | tr '\n' ' ')" = "\"job\":$((k + 1)) \"job\":$((k + 5)) " ] ||
+    { echo "FAIL: shard $k ran other jobs:"; cat "$report"; failed=1; } >&2
+done
+mkdir alone
+for i in 1 2 3 4 5 6 7 8; do
+  "$render" title.json --data rows.csv --row $i --sheet 3x2 -o "alone/p$i.png" -q 2>/dev/null
+  cmp -s "out/p$i.png" "alone/p$i.png" || { echo "FAIL: out/p$i.png differs from the job rendered alone" >&2; failed=1; }
+done
+[ $failed = 0 ] && echo "8 jobs on a 4-task Slurm array: each output as rendered alone, reports merged"
+exit $failed
