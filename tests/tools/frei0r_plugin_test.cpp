@@ -1,7 +1,7 @@
 // The frei0r plug-ins loaded as a host loads them: two instances drawing different titles at once on
 // two threads, each frame the same bytes as the render tool's session draws for the same title and
-// time; the source over transparency; and titles that cannot be used, reported once on standard
-// error with the frame passed through.
+// time; the source over transparency; titles that cannot be used, reported once on standard error
+// with an error card drawn; the colour parameter's forms.
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -10,11 +10,15 @@ extern "C" {
 
 #include <cstring>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "tests/support/module_folder.h"
+#include "tools/common/whole_file.h"
 #include "tools/frei0r/title_overrides.h"
 #include "tools/title/component_host.h"
+#include "tools/title/effect_names.h"
 #include "tools/title/files/title_file.h"
 #include "tools/title/title_session.h"
 
@@ -28,16 +32,18 @@ struct Plugin {
   explicit Plugin(const char* file) : library(vesparo::test_support::BinDirectory() / file) {
     init = library.Proc<decltype(&f0r_init)>("f0r_init");
     info = library.Proc<decltype(&f0r_get_plugin_info)>("f0r_get_plugin_info");
+    paramInfo = library.Proc<decltype(&f0r_get_param_info)>("f0r_get_param_info");
     construct = library.Proc<decltype(&f0r_construct)>("f0r_construct");
     destruct = library.Proc<decltype(&f0r_destruct)>("f0r_destruct");
     set = library.Proc<decltype(&f0r_set_param_value)>("f0r_set_param_value");
     update = library.Proc<decltype(&f0r_update)>("f0r_update");
   }
-  bool Complete() const { return init && info && construct && destruct && set && update && init() == 1; }
+  bool Complete() const { return init && info && paramInfo && construct && destruct && set && update && init() == 1; }
 
   vesparo::test_support::LoadedLibrary library;
   decltype(&f0r_init) init = nullptr;
   decltype(&f0r_get_plugin_info) info = nullptr;
+  decltype(&f0r_get_param_info) paramInfo = nullptr;
   decltype(&f0r_construct) construct = nullptr;
   decltype(&f0r_destruct) destruct = nullptr;
   decltype(&f0r_set_param_value) set = nullptr;
@@ -140,6 +146,19 @@ TEST(Frei0rPlugin, DescribesItselfAsAnRgbaFilterAndSource) {
     EXPECT_EQ(info.plugin_type, type);
     EXPECT_EQ(info.color_model, F0R_COLOR_MODEL_RGBA8888);
     EXPECT_EQ(info.num_params, 5);
+    // FFmpeg passes them by position, MLT by name; MLT keeps a saved project's path whole only
+    // for a file's name such as "resource".
+    const std::tuple<const char*, int> params[] = {{"resource", F0R_PARAM_STRING},
+                                                   {"start", F0R_PARAM_DOUBLE},
+                                                   {"lines", F0R_PARAM_STRING},
+                                                   {"color", F0R_PARAM_STRING},
+                                                   {"effect", F0R_PARAM_STRING}};
+    for (int i = 0; i < 5; ++i) {
+      f0r_param_info_t param{};
+      plugin.paramInfo(&param, i);
+      EXPECT_STREQ(param.name, std::get<0>(params[i])) << file << " parameter " << i;
+      EXPECT_EQ(param.type, std::get<1>(params[i])) << file << " parameter " << i;
+    }
   }
 }
 
@@ -191,39 +210,138 @@ TEST(Frei0rPlugin, SourceDrawsOverTransparency) {
   EXPECT_EQ(instance.Update(-1.0, {}), std::vector<std::uint32_t>(kPixels, 0));
 }
 
-// A title that cannot be used: the frame passes through, the problem is named once on standard
-// error however often the host sets the same parameters again.
-TEST(Frei0rPlugin, UnusableTitleIsReportedOnceAndPassesTheFrameThrough) {
+// A title that cannot be used: every frame shows the same error card over the picture (the corners
+// are the picture's), a card that carries the message (another message, another card); the problem
+// is named once on standard error however often the host sets the same parameters again, and a bad
+// override is named as the parameter's fault, not the file's.
+TEST(Frei0rPlugin, UnusableTitleShowsAnErrorCardAndIsReportedOnce) {
   vesparo::test_support::TempFolder folder;
   std::ofstream(folder.Path() / "bad.json") << "{\"text\": {\"lines\": [\"a\"]}, \"effect\": {\"name\": \"nope\"}}";
   const std::string missing = (folder.Path() / "missing.json").string();
   const std::string bad = (folder.Path() / "bad.json").string();
   struct Case {
     const char* name;
-    std::string file, colour;
+    std::string file, colour, effect;
     const char* reported;
   } cases[] = {
-      {"missing file", missing, "", "missing.json: cannot be read"},
-      {"bad effect name", bad, "", "bad.json: /effect/name: expected an effect name"},
-      {"bad colour override", kTitle.string(), "orange", "title.json: /text/color: expected a colour"},
-      {"no file given", "", "", "no title file given"},
+      {"missing file", missing, "", "", "missing.json: cannot be read"},
+      {"bad effect name", bad, "", "", "bad.json: /effect/name: expected an effect name"},
+      {"bad colour parameter", kTitle.string(), "orange", "", "parameter \"color\": expected a colour"},
+      {"colour parameter too short", kTitle.string(), "0xFFC000", "", "parameter \"color\": expected a colour"},
+      {"bad effect parameter", kTitle.string(), "", "nope", "parameter \"effect\": expected an effect name"},
+      {"no file given", "", "", "", "no title file given (parameter \"resource\")"},
   };
   Plugin plugin("vesparo.so");
   ASSERT_TRUE(plugin.Complete());
   const std::vector<std::uint32_t> picture = Picture();
+  std::vector<std::vector<std::uint32_t>> cards;
   for (const Case& c : cases) {
-    Instance instance(plugin, c.file, 0.0, "", c.colour);
+    Instance instance(plugin, c.file, 0.0, "", c.colour, c.effect);
     testing::internal::CaptureStderr();
+    std::vector<std::vector<std::uint32_t>> drawn;
     for (int frame = 0; frame < 3; ++frame) {
       const char* value = c.file.c_str();
       plugin.set(instance.handle, &value, 0);  // as hosts do before every frame
-      EXPECT_EQ(instance.Update(frame / 10.0, picture), picture) << c.name;
+      drawn.push_back(instance.Update(frame / 10.0, picture));
     }
     const std::string report = testing::internal::GetCapturedStderr();
     EXPECT_NE(report.find(c.reported), std::string::npos) << c.name << ": " << report;
-    EXPECT_EQ(report.find("frames pass through unchanged"), report.rfind("frames pass through unchanged"))
+    if (std::string(c.reported).starts_with("parameter")) {
+      EXPECT_EQ(report.find("title.json"), std::string::npos) << c.name << " blames the file: " << report;
+    }
+    EXPECT_EQ(report.find("an error card is drawn"), report.rfind("an error card is drawn"))
         << c.name << ": " << report;
+    EXPECT_NE(drawn[0], picture) << c.name << ": no error card";
+    EXPECT_EQ(drawn[1], drawn[0]) << c.name;
+    EXPECT_EQ(drawn[2], drawn[0]) << c.name;
+    for (std::size_t corner : {std::size_t{0}, std::size_t{kWidth - 1}, kPixels - kWidth, kPixels - 1})
+      EXPECT_EQ(drawn[0][corner], picture[corner]) << c.name << ": the card covers the whole frame";
+    for (const auto& other : cards) EXPECT_NE(drawn[0], other) << c.name << ": the same card as another message's";
+    cards.push_back(drawn[0]);
   }
+  // The source draws the card over transparency.
+  Plugin source("vesparo_title.so");
+  ASSERT_TRUE(source.Complete());
+  Instance instance(source, missing, 0.0);
+  testing::internal::CaptureStderr();
+  const std::vector<std::uint32_t> card = instance.Update(0.0, {});
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(card, std::vector<std::uint32_t>(kPixels, 0));
+  EXPECT_EQ(card[0], 0u);
+}
+
+// The colour parameter in each form a host writes: the title file's #RRGGBB, with an alpha, and
+// MLT's 0xRRGGBBAA; the text is opaque, so an alpha is dropped.
+TEST(Frei0rPlugin, TakesTheColourParameterInEachHostsForm) {
+  const std::pair<const char*, const char*> accepted[] = {
+      {"#FFC000", "#FFC000"},    {"#ffc000", "#ffc000"},    {"#FFC000FF", "#FFC000"},
+      {"0xFFC000FF", "#FFC000"}, {"0Xffc00080", "#ffc000"},
+  };
+  for (const auto& [given, colour] : accepted) {
+    const vesparo::render::Result<std::string> read = vesparo::frei0r::ColourParameter(given);
+    ASSERT_TRUE(read) << given << ": " << read.Error().message;
+    EXPECT_EQ(*read, colour) << given;
+  }
+  for (const char* refused : {"FFC000", "#FFC00", "#FFC000F", "0xFFC000", "0xFFC000FFF", "#GGC000", "orange", ""}) {
+    const vesparo::render::Result<std::string> read = vesparo::frei0r::ColourParameter(refused);
+    ASSERT_FALSE(read) << refused;
+    EXPECT_TRUE(read.Error().message.starts_with("parameter \"color\": ")) << read.Error().message;
+  }
+  // Through the plug-in: MLT's form draws what the file's form draws.
+  Plugin plugin("vesparo.so");
+  ASSERT_TRUE(plugin.Complete());
+  const std::vector<std::uint32_t> picture = Picture();
+  Instance file(plugin, kTitle.string(), 0.0, "", "#FFC000");
+  Instance mlt(plugin, kTitle.string(), 0.0, "", "0xffc000ff");
+  Instance white(plugin, kTitle.string(), 0.0, "", "#FFFFFF");
+  const auto drawn = file.Update(0.5, picture);
+  EXPECT_EQ(mlt.Update(0.5, picture), drawn);
+  EXPECT_NE(white.Update(0.5, picture), drawn);
+}
+
+// The editors' descriptions (Kdenlive's effect XML, Shotcut's filter QML) use the filter's own
+// parameter names and offer exactly the effect names the title file takes, in the same order.
+TEST(Frei0rPlugin, EditorDescriptionsMatchThePluginsParametersAndEffects) {
+  Plugin plugin("vesparo.so");
+  ASSERT_TRUE(plugin.Complete());
+  std::set<std::string> params;
+  for (int i = 0; i < 5; ++i) {
+    f0r_param_info_t param{};
+    plugin.paramInfo(&param, i);
+    params.insert(param.name);
+  }
+  std::vector<std::string> effects;
+  for (const vesparo::render::EffectName& known : vesparo::render::EffectNames()) effects.emplace_back(known.name);
+  const auto matches = [](const std::string& text, const std::string& pattern) {
+    std::vector<std::string> found;
+    const std::regex expression(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), expression); it != std::sregex_iterator(); ++it)
+      found.push_back((*it)[1]);
+    return found;
+  };
+  const std::filesystem::path folder = std::filesystem::path(VESPARO_SOURCE_DIR) / "tools/frei0r";
+
+  const vesparo::render::Result<std::string> xml =
+      vesparo::render::ReadWholeFile(folder / "kdenlive/frei0r_vesparo.xml");
+  ASSERT_TRUE(xml) << xml.Error().message;
+  EXPECT_EQ(matches(*xml, R"re(<effect tag="([^"]+)")re"), std::vector<std::string>{"frei0r.vesparo"});
+  const std::vector<std::string> described = matches(*xml, R"re(<parameter [^>]*name="([^"]+)")re");
+  EXPECT_EQ(std::set<std::string>(described.begin(), described.end()), params);
+  const std::vector<std::string> lists = matches(*xml, R"re(paramlist=";([^"]+)")re");
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(matches(lists[0] + ";", "([^;]+);"), effects);
+
+  const vesparo::render::Result<std::string> meta =
+      vesparo::render::ReadWholeFile(folder / "shotcut/vesparo_title/meta.qml");
+  const vesparo::render::Result<std::string> ui =
+      vesparo::render::ReadWholeFile(folder / "shotcut/vesparo_title/ui.qml");
+  ASSERT_TRUE(meta && ui);
+  EXPECT_EQ(matches(*meta, R"re(mlt_service: '([^']+)')re"), std::vector<std::string>{"frei0r.vesparo"});
+  const std::vector<std::string> used = matches(*ui, R"re(filter\.(?:get|getDouble|set)\('([^']+)')re");
+  EXPECT_EQ(std::set<std::string>(used.begin(), used.end()), params);
+  const std::vector<std::string> offered = matches(*ui, R"re(effects: \[''((?:,\s*'[^']+')+)\])re");
+  ASSERT_EQ(offered.size(), 1u);
+  EXPECT_EQ(matches(offered[0], "'([^']+)'"), effects);
 }
 
 }  // namespace

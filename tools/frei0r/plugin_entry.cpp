@@ -1,7 +1,7 @@
 // The frei0r entry points. One source makes two plug-ins, since frei0r allows one per shared
 // object: the filter "vesparo", which draws the title over the incoming frame, and the source
 // "vesparo_title" (built with VESPARO_FREI0R_SOURCE), which draws it over transparency. Both load
-// Vesparo.DLL from their own folder, one component object per instance.
+// Vesparo.DLL from their own folder or the installed component's, one component object per instance.
 #include <dlfcn.h>
 // The header declares the entry points without C linkage or visibility of their own; they are the
 // plug-in's only exports.
@@ -34,13 +34,19 @@ constexpr int kType = F0R_PLUGIN_TYPE_FILTER;
 constexpr const char* kExplanation = "A Vesparo title file drawn over the frame";
 #endif
 
-// The component sits beside the plug-in, wherever the host found it.
-std::filesystem::path ComponentBesideThisPlugin() {
+// The component sits beside the plug-in (in the build's folder), or installed in its own folder,
+// found from the plug-in's (lib/frei0r-1 and lib/vesparo under one prefix). A plug-in reached through
+// a link (from ~/.frei0r-1/lib, say) looks from the folder of the file linked to.
+std::filesystem::path ComponentForThisPlugin() {
   static const int anchor = 0;
   Dl_info info{};
   if (dladdr(&anchor, &info) == 0 || info.dli_fname == nullptr) return "Vesparo.DLL";
   std::error_code ignored;
-  return std::filesystem::absolute(info.dli_fname, ignored).parent_path() / "Vesparo.DLL";
+  std::filesystem::path plugin = std::filesystem::canonical(info.dli_fname, ignored);
+  if (plugin.empty()) plugin = std::filesystem::absolute(info.dli_fname, ignored);
+  const std::filesystem::path folder = plugin.parent_path();
+  if (std::filesystem::exists(folder / "Vesparo.DLL", ignored)) return folder / "Vesparo.DLL";
+  return (folder / VESPARO_COMPONENT_FROM_FREI0R / "Vesparo.DLL").lexically_normal();
 }
 
 // frei0r's time is in seconds, but FFmpeg's filter passes milliseconds; which host calls is told by
@@ -87,7 +93,7 @@ void f0r_get_param_info(f0r_param_info_t* info, int index) {
 f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
   if (width == 0 || height == 0 || width > 16384 || height > 16384) return nullptr;
   try {
-    return new TitleInstance(width, height, kOverFrame, ComponentBesideThisPlugin());
+    return new TitleInstance(width, height, kOverFrame, ComponentForThisPlugin());
   } catch (...) {
     return nullptr;
   }

@@ -1,10 +1,13 @@
 #include "tools/frei0r/title_instance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "tools/title/component_host.h"
 #include "tools/title/files/title_file.h"
@@ -15,13 +18,50 @@ namespace vesparo::frei0r {
 namespace {
 
 constexpr ParamInfo kParams[] = {
-    {"title_file", true, "The title file (JSON) to draw"},
+    // Named "resource" so MLT keeps the path whole in a saved project: it writes a path under the
+    // project's folder as relative and makes it absolute again on load only for a few names.
+    {"resource", true, "The title file (JSON) to draw"},
     {"start", false, "Where the title starts, in seconds of the host's time"},
     {"lines", true, "Text lines that replace the file's, one per line break (or \\n); empty keeps the file's"},
-    {"color", true, "Text colour as #RRGGBB that replaces the file's; empty keeps the file's"},
+    {"color", true, "Text colour (#RRGGBB, #RRGGBBAA or 0xRRGGBBAA) that replaces the file's; empty keeps the file's"},
     {"effect", true, "Effect name that replaces the file's (fade, wipe-in, roll-up, ...); empty keeps the file's"},
 };
 static_assert(std::size(kParams) == static_cast<std::size_t>(Param::kCount));
+
+// The error card's title: the message in white on a red plate, centred, wrapped to the frame.
+std::string CardTitle(const std::string& message, unsigned width, unsigned height) {
+  const int size = std::clamp(static_cast<int>(height) / 20, 10, 120);
+  const std::size_t perLine = std::max<std::size_t>(16, static_cast<std::size_t>(width * 0.8 / (size * 0.55)));
+  nlohmann::json lines = nlohmann::json::array();
+  std::string line;
+  std::size_t from = 0;
+  const std::string words = "vesparo: " + message;
+  while (from < words.size()) {
+    std::size_t to = words.find(' ', from);
+    if (to == std::string::npos) to = words.size();
+    const std::string word = words.substr(from, to - from);
+    if (!line.empty() && line.size() + 1 + word.size() > perLine) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    from = to + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  const nlohmann::json title = {
+      {"text",
+       {{"lines", lines},
+        {"size", size},
+        {"bold", true},
+        {"color", "#FFFFFF"},
+        {"align", "center"},
+        {"margin", {size / 2, size / 4}}}},
+      {"effect", {{"name", "fade"}, {"duration", 1.0}}},
+      {"start", "center"},
+      {"plate", {{"color", "#B00020"}, {"alpha", 230}}},
+  };
+  return title.dump();
+}
 
 }  // namespace
 
@@ -68,46 +108,63 @@ const char* TitleInstance::String(Param param) const {
 
 double TitleInstance::Double(Param param) const { return param == Param::kStart ? m_start : 0.0; }
 
-void TitleInstance::Report(const std::string& message) {
+void TitleInstance::Report(const std::string& message, bool carded) {
   // Hosts set the parameters again before every frame: one report for each new problem.
   if (message == m_lastReport) return;
   m_lastReport = message;
-  std::fprintf(stderr, "vesparo (frei0r): %s; frames pass through unchanged\n", message.c_str());
+  std::fprintf(stderr, "vesparo (frei0r): %s; %s\n", message.c_str(),
+               carded ? "an error card is drawn over the frames" : "frames pass through unchanged");
 }
 
 void TitleInstance::PrepareIfChanged() {
   if (m_preparedFor && *m_preparedFor == m_settings) return;
   m_preparedFor = m_settings;
   m_prepared.reset();
-  if (m_settings.titleFile.empty()) {
-    Report("no title file given (parameter \"title_file\")");
+  m_card.reset();
+  const vesparo::render::Status failure = PrepareTitle();
+  if (!failure) {
+    m_lastReport.clear();
     return;
   }
-  auto prepared = std::make_unique<Prepared>();
+  m_card = PrepareCard(failure->message);
+  Report(failure->message, m_card != nullptr);
+}
+
+vesparo::render::Status TitleInstance::PrepareTitle() {
+  if (m_settings.titleFile.empty())
+    return vesparo::render::Failure::BadInput("no title file given (parameter \"resource\")");
   vesparo::render::Result<vesparo::render::TitleTrack> read =
       ReadTitleFileWith(m_settings.titleFile, m_settings.overrides);
-  if (!read) {
-    Report(read.Error().message);
-    return;
-  }
+  if (!read) return read.Error();
+  auto prepared = std::make_unique<Prepared>();
   prepared->title = std::move(read).Value();
+  if (vesparo::render::Status failure = PrepareSession(*prepared, m_settings.titleFile)) return failure;
+  m_prepared = std::move(prepared);
+  return {};
+}
+
+vesparo::render::Status TitleInstance::PrepareSession(Prepared& prepared, const std::string& name) const {
   // The host's frame is the output: the title is placed in it at the host's size.
-  vesparo::render::TitleFrame& frame = prepared->title.frame;
+  vesparo::render::TitleFrame& frame = prepared.title.frame;
   frame.width = static_cast<int>(m_width);
   frame.height = static_cast<int>(m_height);
   frame.background = vesparo::refhost::Background::Colour(vesparo::refhost::Rgba8{0, 0, 0, 0});
-  if (const vesparo::render::Status failure = prepared->host.Load(m_component)) {
-    Report(failure->message);
-    return;
-  }
-  prepared->session = std::make_unique<vesparo::render::TitleSession>(prepared->title.titles.front().document, frame,
-                                                                      prepared->host.Vesparo());
-  if (const vesparo::render::Status failure = prepared->session->Prepare()) {
-    Report(m_settings.titleFile + ": " + failure->message);
-    return;
-  }
-  m_lastReport.clear();
-  m_prepared = std::move(prepared);
+  if (vesparo::render::Status failure = prepared.host.Load(m_component)) return failure;
+  prepared.session = std::make_unique<vesparo::render::TitleSession>(prepared.title.titles.front().document, frame,
+                                                                     prepared.host.Vesparo());
+  if (const vesparo::render::Status failure = prepared.session->Prepare())
+    return vesparo::render::Failure{failure->kind, name + ": " + failure->message};
+  return {};
+}
+
+std::unique_ptr<TitleInstance::Prepared> TitleInstance::PrepareCard(const std::string& message) const {
+  vesparo::render::Result<vesparo::render::TitleTrack> read =
+      vesparo::render::ParseTitleFile(CardTitle(message, m_width, m_height), "error card", {});
+  if (!read) return nullptr;
+  auto card = std::make_unique<Prepared>();
+  card->title = std::move(read).Value();
+  if (PrepareSession(*card, "error card")) return nullptr;
+  return card;
 }
 
 void TitleInstance::PassThrough(const std::uint32_t* in, std::uint32_t* out) const {
@@ -119,37 +176,45 @@ void TitleInstance::PassThrough(const std::uint32_t* in, std::uint32_t* out) con
   }
 }
 
+bool TitleInstance::Draw(Prepared& prepared, int index, const std::uint32_t* in, std::uint32_t* out) {
+  const std::size_t bytes = static_cast<std::size_t>(m_width) * m_height * 4;
+  vesparo::render::TitleSession& session = *prepared.session;
+  const bool overFrame = m_overFrame && in != nullptr;
+  if (overFrame)
+    prepared.under.assign(reinterpret_cast<const std::uint8_t*>(in), reinterpret_cast<const std::uint8_t*>(in) + bytes);
+  const vesparo::render::DrawnFrame drawn =
+      overFrame ? session.RenderFrameOver(index, prepared.under) : session.RenderFrame(index);
+  if (!drawn) {
+    Report(m_settings.titleFile + ": " + drawn.Error().message, false);
+    return false;
+  }
+  if ((*drawn)->size() != bytes) {
+    Report(m_settings.titleFile + ": the frame has the wrong size", false);
+    return false;
+  }
+  std::memcpy(out, (*drawn)->data(), bytes);
+  return true;
+}
+
 void TitleInstance::Update(double time, const std::uint32_t* in, std::uint32_t* out) {
   if (out == nullptr) return;
   // Nothing may escape into the host: any failure shows the frame unchanged.
   try {
     PrepareIfChanged();
-    if (!m_prepared) return PassThrough(in, out);
+    if (!m_prepared) {
+      // The card's middle frame, where its fade shows it whole.
+      if (!m_card || !Draw(*m_card, m_card->session->FrameCount() / 2, in, out)) PassThrough(in, out);
+      return;
+    }
     vesparo::render::TitleSession& session = *m_prepared->session;
     const double frame = std::round((time - m_start) * session.FrameRate());
     if (!(frame >= 0.0 && frame < session.FrameCount())) return PassThrough(in, out);
-    const std::size_t bytes = static_cast<std::size_t>(m_width) * m_height * 4;
-    const bool overFrame = m_overFrame && in != nullptr;
-    if (overFrame)
-      m_prepared->under.assign(reinterpret_cast<const std::uint8_t*>(in),
-                               reinterpret_cast<const std::uint8_t*>(in) + bytes);
-    const vesparo::render::DrawnFrame drawn = overFrame
-                                                  ? session.RenderFrameOver(static_cast<int>(frame), m_prepared->under)
-                                                  : session.RenderFrame(static_cast<int>(frame));
-    if (!drawn) {
-      Report(m_settings.titleFile + ": " + drawn.Error().message);
-      return PassThrough(in, out);
-    }
-    if ((*drawn)->size() != bytes) {
-      Report(m_settings.titleFile + ": the frame has the wrong size");
-      return PassThrough(in, out);
-    }
-    std::memcpy(out, (*drawn)->data(), bytes);
+    if (!Draw(*m_prepared, static_cast<int>(frame), in, out)) PassThrough(in, out);
   } catch (const std::bad_alloc&) {
-    Report("out of memory");
+    Report("out of memory", false);
     PassThrough(in, out);
   } catch (const std::exception& error) {
-    Report(error.what());
+    Report(error.what(), false);
     PassThrough(in, out);
   }
 }

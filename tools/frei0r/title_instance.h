@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "tools/common/failure.h"
 #include "tools/frei0r/title_overrides.h"
 
 namespace vesparo::frei0r {
@@ -38,8 +39,9 @@ class TitleInstance {
   double Double(Param param) const;
 
   // Draws the frame at time seconds into out (width × height RGBA8888). in is the incoming frame
-  // (null for a source); a frame outside the effect is in unchanged (transparent for a source), as
-  // is every frame while the title cannot be used, which is reported once on standard error.
+  // (null for a source); a frame outside the effect is in unchanged (transparent for a source).
+  // While the title cannot be used, every frame shows an error card with the message instead (the
+  // frame unchanged if even the card cannot be drawn), reported once on standard error.
   void Update(double time, const std::uint32_t* in, std::uint32_t* out);
 
  private:
@@ -54,8 +56,13 @@ class TitleInstance {
   };
 
   void PrepareIfChanged();
-  void Report(const std::string& message);
+  vesparo::render::Status PrepareTitle();
+  vesparo::render::Status PrepareSession(Prepared& prepared, const std::string& name) const;
+  std::unique_ptr<Prepared> PrepareCard(const std::string& message) const;
+  void Report(const std::string& message, bool carded);
   void PassThrough(const std::uint32_t* in, std::uint32_t* out) const;
+  // The frame of prepared's session at index, over in (or transparency) into out; false on failure.
+  bool Draw(Prepared& prepared, int index, const std::uint32_t* in, std::uint32_t* out);
 
   const unsigned m_width, m_height;
   const bool m_overFrame;
@@ -64,6 +71,7 @@ class TitleInstance {
   double m_start = 0.0;
   std::optional<Settings> m_preparedFor;  // what m_prepared was made from (even when that failed)
   std::unique_ptr<Prepared> m_prepared;   // null while the title cannot be used
+  std::unique_ptr<Prepared> m_card;       // the error card while it cannot, if that can be drawn
   std::string m_lastReport;
 };
 

@@ -27,6 +27,17 @@ std::filesystem::path ProgramDirectory() {
   return std::filesystem::path(path).parent_path();
 }
 
+std::filesystem::path DefaultComponent() {
+  const std::filesystem::path folder = ProgramDirectory();
+  std::error_code ignored;
+  if (std::filesystem::exists(folder / "Vesparo.DLL", ignored)) return folder / "Vesparo.DLL";
+#ifdef VESPARO_COMPONENT_FROM_BIN
+  return (folder / VESPARO_COMPONENT_FROM_BIN / "Vesparo.DLL").lexically_normal();
+#else
+  return folder / "Vesparo.DLL";
+#endif
+}
+
 std::string DescribeHresult(HRESULT result) {
   struct Known {
     HRESULT code;

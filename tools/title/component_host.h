@@ -1,5 +1,5 @@
-// The component as this tool loads it: Vesparo.DLL from a path (by default beside the program),
-// with NorvaneManager.DLL beside the component, through its only export.
+// The component as this tool loads it: Vesparo.DLL from a path (by default beside the program or
+// where it is installed), with NorvaneManager.DLL beside the component, through its only export.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +14,10 @@ namespace vesparo::render {
 
 // The folder of the running program.
 std::filesystem::path ProgramDirectory();
+
+// The component a program loads when none is named: Vesparo.DLL beside the program (the build's
+// bin/), or else in the installed component's folder relative to the program's (lib/vesparo from bin/).
+std::filesystem::path DefaultComponent();
 
 // An HRESULT in words, with its code.
 std::string DescribeHresult(HRESULT result);

@@ -39,7 +39,7 @@ namespace {
 constexpr int kBleedRadius = 2;
 
 std::filesystem::path ComponentPath(const ToolArguments& args) {
-  return args.component.empty() ? ProgramDirectory() / "Vesparo.DLL" : std::filesystem::path(args.component);
+  return args.component.empty() ? DefaultComponent() : std::filesystem::path(args.component);
 }
 
 // What a run renders, once the command line, the title file or track and the clip have been checked.

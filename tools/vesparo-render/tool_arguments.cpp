@@ -12,6 +12,7 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   CLI::App app{
       "Renders a title file through Vesparo.DLL into PNG frames, a contact sheet, an animated WebP or a "
       "video, or draws it over a clip."};
+  app.set_version_flag("--version", std::string("vesparo-render ") + VESPARO_VERSION);
   CLI::Option* title = app.add_option("title", args.titleFile, "the title file or track file (JSON)");
   app.add_option("-o,--output", args.output,
                  "out.png (one frame, or a contact sheet with --sheet), frames/%04d.png, out.webp, or a video "

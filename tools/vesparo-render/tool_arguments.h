@@ -48,7 +48,7 @@ struct ToolArguments {
 };
 
 // Parses argv into *arguments. Returns an exit status when the command is to end now (0 after
-// --help, 2 for a bad command line, with CLI11's message printed), nothing when it goes on.
+// --help or --version, 2 for a bad command line, with CLI11's message printed), nothing when it goes on.
 std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArguments* arguments);
 
 }  // namespace vesparo::render

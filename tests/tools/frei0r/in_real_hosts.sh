@@ -3,14 +3,18 @@
 # tests/tools/frei0r/title.json over a still clip from its second 0.5 on, and every frame must be the
 # same bytes as vesparo-render's frame of the same title and time (the title file's background is
 # the clip's picture), or the clip's own frame outside the title. Every host works in RGBA here, so
-# no colour is converted and no tolerance is needed. A missing title file is reported on standard
-# error and leaves the frames unchanged.
+# no colour is converted and no tolerance is needed. A missing title file is reported once on standard
+# error and an error card drawn over every frame.
 #
 # The source plug-in, in FFmpeg's frei0r_src and as melt's producer, must give vesparo-render's
 # transparent frames.
 #
+# A project melt saves (MLT XML, the title file given by its full path, as editors give it) renders
+# its title when melt runs from another folder, with the filter and with the source: MLT writes the
+# path relative to the project and makes it whole again on load only for a few names ("resource").
+#
 # in_real_hosts.sh BIN_DIR WORK_DIR CASE, CASE one of: ffmpeg, ffmpeg-source, melt, melt-source,
-# missing-file.
+# melt-project, missing-file.
 # Exit status 77 (skipped) when the host program is not installed, 1 (failed) when so under CI=true.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -20,17 +24,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 export FREI0R_PATH=$bin
 
 frames=20 start_frame=5 title_frames=10 frame_bytes=$((320 * 180 * 4))
-# need PROGRAM PACKAGE: under CI=true, where every host is installed, a missing one fails the test
-# (status 1); elsewhere it skips it (77), saying which Debian package to install.
-need() {
-  command -v "$1" >/dev/null 2>&1 && return
-  if [ "${CI:-}" = "true" ]; then
-    echo "FAIL: $1 is not installed: under CI=true every program the tests use must be there (Debian package $2)"
-    exit 1
-  fi
-  echo "$1 is not installed: skipped (install the Debian package $2 to run it)"
-  exit 77
-}
+source "$(dirname "$0")/../../support/missing_tool.sh"
 need ffmpeg ffmpeg
 
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
@@ -55,7 +49,6 @@ expected_transparent() {
   head -c $frame_bytes /dev/zero >transparent.raw
   expected_with_title transparent.raw --transparent
 }
-expected_unchanged() { for _ in $(seq 1 $frames); do cat under.raw; done >expected.raw; }
 
 # Compares the host's frames with the expected ones and names the first frame that differs.
 compare() {
@@ -85,9 +78,28 @@ case $case_name in
     need melt melt
     expected_with_title under.raw
     melt -quiet -profile profile.txt under.png out=$((frames - 1)) \
-      -filter frei0r.vesparo title_file=title.json start=0.5 \
+      -filter frei0r.vesparo resource=title.json start=0.5 \
       -consumer avformat:melt.raw f=rawvideo pix_fmt=rgba </dev/null
     compare melt.raw
+    ;;
+  melt-project)
+    need melt melt
+    expected_with_title under.raw
+    mkdir -p project && cp title.json under.png profile.txt project/
+    (cd project && melt -quiet -profile profile.txt "$PWD/under.png" out=$((frames - 1)) \
+      -filter frei0r.vesparo resource="$PWD/title.json" start=0.5 -consumer xml:saved.mlt </dev/null)
+    grep -q '<property name="resource">title.json</property>' project/saved.mlt ||
+      { echo "FAIL: melt did not save the title file relative to the project:"; cat project/saved.mlt; exit 1; }
+    output=$PWD/project.raw saved=$PWD/project/saved.mlt
+    (cd / && melt -quiet "$saved" -consumer avformat:"$output" f=rawvideo pix_fmt=rgba </dev/null)
+    compare project.raw
+    # The source as the project's producer (MLT makes fewer names whole for a producer).
+    expected_transparent
+    (cd project && melt -quiet -profile profile.txt frei0r.vesparo_title resource="$PWD/title.json" start=0.5 \
+      out=$((frames - 1)) -consumer xml:source.mlt </dev/null)
+    output=$PWD/project-source.raw saved=$PWD/project/source.mlt
+    (cd / && melt -quiet "$saved" -consumer avformat:"$output" f=rawvideo pix_fmt=rgba </dev/null)
+    compare project-source.raw
     ;;
   ffmpeg-source)
     expected_transparent
@@ -98,18 +110,21 @@ case $case_name in
   melt-source)
     need melt melt
     expected_transparent
-    melt -quiet -profile profile.txt frei0r.vesparo_title title_file=title.json start=0.5 out=$((frames - 1)) \
+    melt -quiet -profile profile.txt frei0r.vesparo_title resource=title.json start=0.5 out=$((frames - 1)) \
       -consumer avformat:source.raw f=rawvideo pix_fmt=rgba </dev/null
     compare source.raw
     ;;
   missing-file)
-    expected_unchanged
     filter_in_ffmpeg no-such-title.json 0 missing.raw 2>stderr.txt
+    # Every frame the same error card over the picture: not the picture, and one frame repeated.
+    head -c $frame_bytes missing.raw >card.raw
+    cmp -s card.raw under.raw && { echo "FAIL: the frames pass through with no error card"; exit 1; }
+    for _ in $(seq 1 $frames); do cat card.raw; done >expected.raw
     compare missing.raw
-    grep -q "no-such-title.json: cannot be read: No such file or directory; frames pass through unchanged" stderr.txt ||
-      { echo "FAIL: no report of the missing file on standard error:"; cat stderr.txt; exit 1; }
+    grep -q "no-such-title.json: cannot be read: No such file or directory; an error card is drawn over the frames" \
+      stderr.txt || { echo "FAIL: no report of the missing file on standard error:"; cat stderr.txt; exit 1; }
     [ "$(grep -c 'no-such-title.json' stderr.txt)" -eq 1 ] || { echo "FAIL: reported more than once:"; cat stderr.txt; exit 1; }
-    echo "the missing file was reported once"
+    echo "the missing file was reported once, an error card drawn on every frame"
     ;;
   *) echo "unknown case $case_name"; exit 2 ;;
 esac
