@@ -20,6 +20,17 @@ std::vector<std::string> AudioArguments(const OverClipJob& job) {
   return {"-c:a", "copy"};
 }
 
+// The filter that turns a clip's stored frames upright, applied here rather than left to ffmpeg's
+// own turning so that the frames' size is the one the clip was probed at: empty for none.
+std::string TurnFilter(int rotation) {
+  switch (rotation) {
+    case 90: return "transpose=cclock";
+    case 180: return "hflip,vflip";
+    case 270: return "transpose=clock";
+    default: return "";
+  }
+}
+
 }  // namespace
 
 bool PassesYuv420(const std::string& clipPixelFormat, int width, int height, bool scale,
@@ -29,10 +40,12 @@ bool PassesYuv420(const std::string& clipPixelFormat, int width, int height, boo
 }
 
 std::vector<std::string> ClipDecoderArguments(const OverClipJob& job) {
-  std::vector<std::string> arguments = {job.video.ffmpeg,  "-hide_banner", "-loglevel", "error", "-nostdin", "-i",
-                                        FileUrl(job.clip), "-map",         "0:v:0"};
+  std::vector<std::string> arguments = {job.video.ffmpeg, "-hide_banner",     "-loglevel", "error", "-nostdin",
+                                        "-noautorotate",  "-i", FileUrl(job.clip), "-map",      "0:v:0"};
+  const std::string turn = TurnFilter(job.rotation);
   // A constant rate, so that frame i stands at i ÷ rate seconds.
   if (job.yuv420) {
+    if (!turn.empty()) arguments.insert(arguments.end(), {"-vf", turn});
     arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", "yuv420p", "pipe:1"});
     return arguments;
   }
@@ -40,7 +53,8 @@ std::vector<std::string> ClipDecoderArguments(const OverClipJob& job) {
   const std::string size =
       job.scale ? "w=" + std::to_string(job.width) + ":h=" + std::to_string(job.height) + ":" : std::string();
   arguments.insert(arguments.end(),
-                   {"-vf", "scale=" + size + "in_color_matrix=" + ConversionMatrix(job.colours.matrix) +
+                   {"-vf", (turn.empty() ? "" : turn + ",") + "scale=" + size +
+                               "in_color_matrix=" + ConversionMatrix(job.colours.matrix) +
                                ":in_range=" + ConversionRange(job.colours.range) +
                                ":flags=bicubic+accurate_rnd+full_chroma_int,format=rgba"});
   arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});

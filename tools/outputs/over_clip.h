@@ -25,6 +25,7 @@ struct OverClipJob {
   std::filesystem::path clip;
   int width = 0, height = 0;  // the frames' size; the clip is scaled when it differs (scale set)
   bool scale = false;
+  int rotation = 0;  // the clip's turn (ClipInfo::rotation): its frames are turned upright before anything else
   std::string rate;                       // frames per second as a fraction, e.g. "30000/1001"
   std::optional<std::string> audioCodec;  // the clip's audio, if it has any
   int firstTitleFrame = 0;                // the span of frames the title is drawn over

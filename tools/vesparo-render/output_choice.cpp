@@ -91,6 +91,7 @@ Status WriteVideoOverClip(const OutputJob& job) {
   over.width = job.title->Width();
   over.height = job.title->Height();
   over.scale = over.width != clip.width || over.height != clip.height;
+  over.rotation = clip.rotation;
   over.rate = job.clipRate;
   over.audioCodec = clip.audioCodec;
   over.firstTitleFrame = job.firstTitleFrame;
