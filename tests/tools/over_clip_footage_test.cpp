@@ -52,6 +52,8 @@ int ProbedNumber(const std::string& report, const std::string& key) {
   return at == std::string::npos ? 0 : std::atoi(report.c_str() + at + key.size() + 1);
 }
 
+void PrintTo(const FootageCase& c, std::ostream* out) { *out << c.name; }
+
 class OverClipFootage : public ::testing::TestWithParam<FootageCase> {};
 
 TEST_P(OverClipFootage, ComesBackAsStated) {
@@ -167,6 +169,40 @@ INSTANTIATE_TEST_SUITE_P(
                      "supported"},
                     "",
                     "",
+                    -1.0},
+        // Colour tags go to the encoder by the names its options take: an RGB clip ("gbr", FFV1) is
+        // converted to limited-range BT.709 and tagged so; BT.470 M's transfer is the encoder's "gamma22".
+        FootageCase{"RgbClipIsTaggedWithItsConversion",
+                    {Landscape("gbrp", "clip.mkv", {"-c:v", "ffv1"})},
+                    "clip.mkv",
+                    "out.mov",
+                    {"-q"},
+                    0,
+                    {},
+                    "stream=pix_fmt,color_space,color_range",
+                    "pix_fmt=yuv422p10le\ncolor_range=tv\ncolor_space=bt709\n",
+                    2.0},
+        FootageCase{"EveryTagKindByTheEncodersNames",
+                    {Landscape("yuv420p", "clip.mp4",
+                               {"-c:v", "libx264", "-crf", "0", "-colorspace", "smpte170m", "-color_primaries",
+                                "bt470m", "-color_trc", "gamma22", "-color_range", "tv"})},
+                    "clip.mp4",
+                    "out.mp4",
+                    kLossless,
+                    0,
+                    {},
+                    "stream=color_space,color_range,color_primaries,color_transfer",
+                    "color_range=tv\ncolor_space=smpte170m\ncolor_transfer=bt470m\ncolor_primaries=bt470m\n",
+                    0.0},
+        FootageCase{"MatrixWithNoConversionIsRefused",
+                    {Landscape("yuv420p", "clip.mp4", {"-c:v", "libx264", "-colorspace", "ycgco"})},
+                    "clip.mp4",
+                    "out.mp4",
+                    kLossless,
+                    1,
+                    {"clip.mp4: the clip's colour matrix ycgco cannot be converted to RGB and back"},
+                    "",
+                    "",
                     -1.0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
@@ -178,6 +214,8 @@ struct ReportCase {
   const char* error;   // empty: read, as shown below
   int width, height, rotation;
 };
+
+void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.name; }
 
 class ProbeReports : public ::testing::TestWithParam<ReportCase> {};
 
@@ -237,7 +275,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "rotation": 90}])",
                    "the clip's video has a display matrix that cannot be read", 0, 0, 0},
         ReportCase{"RotateTagNotANumberIsRefused", VESPARO_SIZE R"(, "tags": {"rotate": "90; rm"})",
-                   "the clip's rotate tag \"90; rm\" is not a whole number of degrees", 0, 0, 0}),
+                   "the clip's rotate tag \"90; rm\" is not a whole number of degrees", 0, 0, 0},
+        ReportCase{"EveryKnownTag",
+                   VESPARO_SIZE R"(, "color_space": "gbr", "color_range": "pc", "color_primaries": "jedec-p22",
+                   "color_transfer": "arib-std-b67")",
+                   "", 1280, 720, 0},
+        ReportCase{"UntaggedKinds",
+                   VESPARO_SIZE R"(, "color_space": "reserved", "color_range": "unknown", "color_primaries": "unknown",
+                   "color_transfer": "unspecified")",
+                   "", 1280, 720, 0},
+        ReportCase{"UnknownTagIsRefused", VESPARO_SIZE R"(, "color_transfer": "bt709 -f null")",
+                   "the clip's colour transfer (color_transfer) tag \"bt709 -f null\" is not one ffmpeg knows", 0, 0,
+                   0},
+        ReportCase{"TagOfControlsIsShownSafely", VESPARO_SIZE R"(, "color_range": "\u001b[2J")",
+                   "the clip's colour range (color_range) tag \"?[2J\" is not one ffmpeg knows", 0, 0, 0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 #undef VESPARO_MATRIX

@@ -118,6 +118,7 @@ bool ReadReport(const std::string& report, ClipInfo* info, std::string* error) {
       info->pixelFormat = stream.value("pix_fmt", "");
       info->colours = ColourTags{stream.value("color_space", ""), stream.value("color_range", ""),
                                  stream.value("color_primaries", ""), stream.value("color_transfer", "")};
+      if (!CheckColourTags(info->colours, error)) return false;
       // The average rate of the stream, or its base rate when the average is unknown (0/0).
       if (!ParseRate(stream.value("avg_frame_rate", ""), &info->rateNumerator, &info->rateDenominator) &&
           !ParseRate(stream.value("r_frame_rate", ""), &info->rateNumerator, &info->rateDenominator)) {
