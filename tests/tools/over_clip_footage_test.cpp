@@ -85,11 +85,18 @@ TEST_P(OverClipFootage, ComesBackAsStated) {
     return;
   }
   EXPECT_EQ(vesparo::test_support::ProbePicture(out, c.entries), c.probed);
-  if (c.tolerance < 0) return;
   const std::string size = vesparo::test_support::ProbePicture(out, "stream=width,height");
   const int width = ProbedNumber(size, "width"), height = ProbedNumber(size, "height");
-  const auto shown = vesparo::test_support::DecodeFrames(clip, width, height);
   const auto written = vesparo::test_support::DecodeFrames(out, width, height);
+  // The summary counts the frames the output holds.
+  const std::size_t summary = run.errors.find("vesparo-render: wrote ");
+  if (summary != std::string::npos) {
+    const std::size_t count = run.errors.find(": ", summary + 22);
+    ASSERT_NE(count, std::string::npos) << run.errors;
+    EXPECT_EQ(std::atoi(run.errors.c_str() + count + 2), static_cast<int>(written.size())) << run.errors;
+  }
+  if (c.tolerance < 0) return;
+  const auto shown = vesparo::test_support::DecodeFrames(clip, width, height);
   ASSERT_EQ(written.size(), shown.size());
   ASSERT_GT(shown.size(), 2u);
   for (std::size_t i = 2; i < shown.size(); ++i)
@@ -203,6 +210,64 @@ INSTANTIATE_TEST_SUITE_P(
                     {"clip.mp4: the clip's colour matrix ycgco cannot be converted to RGB and back"},
                     "",
                     "",
+                    -1.0}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Damaged clips are reported, never passed over: the summary counts the frames written, and the
+// damage is a warning (bad input under --strict, nothing written).
+std::vector<std::vector<std::string>> Truncated() {
+  return {{"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=3", "-pix_fmt", "yuv420p", "-c:v",
+           "libx264", "-movflags", "+faststart", "file:{dir}/clip.mp4"},
+          {"truncate", "-s", "20000", "{dir}/clip.mp4"}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, OverClipFootage,
+    ::testing::Values(
+        FootageCase{"TruncatedClipIsCountedAndWarned",
+                    Truncated(),
+                    "clip.mp4",
+                    "out.mkv",
+                    {"--crf", "0"},
+                    0,
+                    {"frames of the 30 its length promises: it may be truncated",
+                     "vesparo-render: warning: ffmpeg reported errors decoding", "x 90 at 10 fps"},
+                    "stream=width,height",
+                    "width=160\nheight=90\n",
+                    0.0},
+        FootageCase{"TruncatedClipUnderStrict",
+                    Truncated(),
+                    "clip.mp4",
+                    "out.mkv",
+                    {"--crf", "0", "--strict"},
+                    2,
+                    {"vesparo-render: --strict: ", "its length promises: it may be truncated; ffmpeg reported errors",
+                     "; nothing written"},
+                    "",
+                    "",
+                    -1.0},
+        FootageCase{"CorruptedStreamIsWarned",
+                    {{"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=3", "-pix_fmt", "yuv420p",
+                      "-c:v", "libx264", "-g", "10", "file:{dir}/clip.ts"},
+                     {"dd", "if=/dev/zero", "of={dir}/clip.ts", "bs=188", "seek=80", "count=60", "conv=notrunc",
+                      "status=none"}},
+                    "clip.ts",
+                    "out.mp4",
+                    {},
+                    0,
+                    {"frames repeated to fill gaps in its video", "ffmpeg reported errors decoding"},
+                    "stream=width,height",
+                    "width=160\nheight=90\n",
+                    -1.0},
+        FootageCase{"WholeClipHasNoWarning",
+                    {Landscape("yuv420p", "clip.mp4")},
+                    "clip.mp4",
+                    "out.mp4",
+                    {"--strict"},
+                    0,
+                    {": 10 frames of 160 x 90 at 10 fps"},
+                    "stream=width,height",
+                    "width=160\nheight=90\n",
                     -1.0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 

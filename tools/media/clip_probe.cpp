@@ -129,6 +129,11 @@ bool ReadReport(const std::string& report, ClipInfo* info, std::string* error) {
         *error = "the clip's frame rate " + info->RateText() + " is outside 1 to 240 frames per second";
         return false;
       }
+      // The video's own length where the container gives it (the format's can be the audio's).
+      if (stream.contains("duration") && stream["duration"].is_string()) {
+        const double seconds = std::strtod(stream["duration"].get<std::string>().c_str(), nullptr);
+        if (std::isfinite(seconds) && seconds > 0.0 && seconds < 1e7) info->seconds = seconds;
+      }
       video = true;
     }
   }
@@ -136,10 +141,11 @@ bool ReadReport(const std::string& report, ClipInfo* info, std::string* error) {
     *error = "the clip has no video stream";
     return false;
   }
-  if (root.contains("format") && root["format"].is_object() && root["format"].contains("duration")) {
+  if (info->seconds == 0.0 && root.contains("format") && root["format"].is_object() &&
+      root["format"].contains("duration")) {
     const nlohmann::json& duration = root["format"]["duration"];
     const double seconds = duration.is_string() ? std::strtod(duration.get<std::string>().c_str(), nullptr) : 0.0;
-    info->seconds = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
+    info->seconds = std::isfinite(seconds) && seconds > 0.0 && seconds < 1e7 ? seconds : 0.0;
   }
   return true;
 }
@@ -157,7 +163,7 @@ std::vector<std::string> FfprobeArguments(const std::string& ffprobe, const std:
           "-v",
           "error",
           "-show_entries",
-          "stream=codec_type,codec_name,width,height,pix_fmt,avg_frame_rate,r_frame_rate,color_space,color_range,"
+          "stream=codec_type,codec_name,width,height,pix_fmt,avg_frame_rate,r_frame_rate,duration,color_space,color_range,"
           "color_primaries,color_transfer:stream_tags=rotate:stream_side_data=side_data_type,rotation,displaymatrix",
           "-show_entries",
           "format=duration",

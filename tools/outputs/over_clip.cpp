@@ -1,5 +1,11 @@
 #include "tools/outputs/over_clip.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tools/common/unique_name.h"
+
 #include "tools/media/media_tool.h"
 #include "tools/media/yuv420_frame.h"
 #include "tools/outputs/encoder_pipe.h"
@@ -31,6 +37,58 @@ std::string TurnFilter(int rotation) {
   }
 }
 
+// A file in the temporary folder for the decoder's progress reports, removed with this.
+class ProgressFile {
+ public:
+  ProgressFile() : m_path(std::filesystem::temp_directory_path() / ("vesparo-decoding-" + UniqueName())) {}
+  ~ProgressFile() {
+    std::error_code ignored;
+    std::filesystem::remove(m_path, ignored);
+  }
+  ProgressFile(const ProgressFile&) = delete;
+  ProgressFile& operator=(const ProgressFile&) = delete;
+  const std::filesystem::path& Path() const { return m_path; }
+  // The last dup_frames the decoder reported: frames it repeated to keep the rate (0 when none or unread).
+  long RepeatedFrames() const {
+    std::ifstream in(m_path);
+    std::string line;
+    long repeated = 0;
+    while (std::getline(in, line))
+      if (line.rfind("dup_frames=", 0) == 0) repeated = std::strtol(line.c_str() + 11, nullptr, 10);
+    return repeated;
+  }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+// The first line of ffmpeg's messages, cut short, without the "[h264 @ 0x55d0c0a8] " that names
+// the part of it that spoke.
+std::string FirstLine(const std::string& text) {
+  std::string line = text.substr(0, text.find('\n'));
+  const std::size_t at = line.find(" @ 0x");
+  const std::size_t close = line.find("] ");
+  if (line.starts_with('[') && at != std::string::npos && close != std::string::npos && at < close)
+    line = line.substr(close + 2);
+  return line.size() > 200 ? line.substr(0, 200) + "..." : line;
+}
+
+// What is wrong with the clip's decoding, one line each.
+std::vector<std::string> Damage(const OverClipJob& job, int written, const std::string& decoderMessages,
+                                long repeated) {
+  std::vector<std::string> damage;
+  const std::string clip = job.clip.string();
+  if (job.expectedFrames > 0 && written < job.expectedFrames - 1)
+    damage.push_back(clip + " gave " + std::to_string(written) + " frames of the " +
+                     std::to_string(job.expectedFrames) + " its length promises: it may be truncated");
+  if (!decoderMessages.empty())
+    damage.push_back("ffmpeg reported errors decoding " + clip + ": " + FirstLine(decoderMessages));
+  if (repeated > 0 && !job.convertsRate)
+    damage.push_back(clip + ": " + std::to_string(repeated) + (repeated == 1 ? " frame" : " frames") +
+                     " repeated to fill gaps in its video (frames lost, or a variable frame rate)");
+  return damage;
+}
+
 }  // namespace
 
 bool PassesYuv420(const std::string& clipPixelFormat, int width, int height, bool scale,
@@ -39,9 +97,10 @@ bool PassesYuv420(const std::string& clipPixelFormat, int width, int height, boo
          EncoderPixelFormat(encoding.codec, false) == "yuv420p";
 }
 
-std::vector<std::string> ClipDecoderArguments(const OverClipJob& job) {
-  std::vector<std::string> arguments = {job.video.ffmpeg, "-hide_banner",     "-loglevel", "error", "-nostdin",
-                                        "-noautorotate",  "-i", FileUrl(job.clip), "-map",      "0:v:0"};
+std::vector<std::string> ClipDecoderArguments(const OverClipJob& job, const std::filesystem::path& progressFile) {
+  std::vector<std::string> arguments = {job.video.ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin"};
+  if (!progressFile.empty()) arguments.insert(arguments.end(), {"-progress", FileUrl(progressFile)});
+  arguments.insert(arguments.end(), {"-noautorotate", "-i", FileUrl(job.clip), "-map", "0:v:0"});
   const std::string turn = TurnFilter(job.rotation);
   // A constant rate, so that frame i stands at i ÷ rate seconds.
   if (job.yuv420) {
@@ -94,7 +153,9 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
   decoding.captureErrors = true;
   ChildProcess decoder;
   std::string error;
-  if (!StartMediaTool(decoder, ClipDecoderArguments(job), decoding, "--over", &error)) return Failure::Failed(error);
+  const ProgressFile report;
+  if (!StartMediaTool(decoder, ClipDecoderArguments(job, report.Path()), decoding, "--over", &error))
+    return Failure::Failed(error);
   if (Status failed = encoder.Start(ClipEncoderArguments(job, encoder.TemporaryPath()))) return failed;
 
   // RGBA frames go through as they are; yuv420p frames are converted to RGBA only under the title,
@@ -133,7 +194,17 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
   if (decoded != 0)
     return Failure::Failed(ExitFailureText("ffmpeg cannot decode " + job.clip.string(), decoded, decoder));
   if (index == 0) return Failure::Failed(job.clip.string() + " has no video frames");
-  return encoder.Finish();
+  const std::vector<std::string> damage = Damage(job, index, decoder.ErrorText(), report.RepeatedFrames());
+  if (job.strict && !damage.empty()) {
+    std::string text;
+    for (const std::string& line : damage) text += (text.empty() ? "" : "; ") + line;
+    return Failure::BadInput("--strict: " + text + "; nothing written");
+  }
+  for (const std::string& line : damage)
+    if (job.warn) job.warn(line);
+  if (Status failed = encoder.Finish()) return failed;
+  if (job.framesWritten != nullptr) *job.framesWritten = index;
+  return std::nullopt;
 }
 
 }  // namespace vesparo::render

@@ -33,6 +33,11 @@ struct OverClipJob {
   int expectedFrames = 0;              // for the progress bar; 0 when unknown
   ColourTags colours{"", "", "", ""};  // the clip's: its frames are converted and tagged with them
   bool yuv420 = false;                 // the frames go over the pipes as yuv420p (see PassesYuv420)
+  bool convertsRate = false;           // the frames are taken at another rate than the clip's own
+  // Damage to the clip (see WriteOverClip) is given to warn; with strict it fails the run instead.
+  std::function<void(const std::string&)> warn;
+  bool strict = false;
+  int* framesWritten = nullptr;  // when set, receives the number of frames written
 };
 
 // Whether a clip's frames can go over the pipes as they are: yuv420p of even size, not scaled, into
@@ -45,12 +50,17 @@ using TitleOverlay = std::function<DrawnFrame(int titleIndex, const std::vector<
 // Asked before every frame: whether the run has been interrupted, which stops it.
 using StopCheck = std::function<bool()>;
 
-std::vector<std::string> ClipDecoderArguments(const OverClipJob& job);
+// progressFile, when not empty, receives the decoder's progress reports (for its count of repeated frames).
+std::vector<std::string> ClipDecoderArguments(const OverClipJob& job, const std::filesystem::path& progressFile = {});
 std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std::filesystem::path& output);
 
 // The clip sets the pace: its frames are read one at a time, and the title is drawn over those of
 // its span. Fails (kFailed) when ffmpeg cannot decode or encode, kInterrupted when stopped, and
 // kBadInput when the overlay's frame is not the clip's size; the target is then left as it was.
+// Damage is reported, never passed over: a clip that gives fewer frames than its length promises
+// (more than one short of expectedFrames), errors the decoder printed although it went on, and
+// frames it repeated to fill gaps at the clip's own rate; each is a warning, or with strict a
+// kBadInput failure that leaves the target as it was.
 Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const StopCheck& stop,
                      const ProgressReport& progress);
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -59,7 +60,9 @@ struct OutputJob {
   std::string clipRate;            // and the rate its frames are taken at, as a fraction
   FrameSource frames;              // the frames over their background
   FrameSource lossyFrames;         // the same for WebP and video (see colour_bleed.h)
-  TitleOverlay overlay;            // over a clip: the title drawn over its frames
+  TitleOverlay overlay;            // over a clip: the title drawn over its frames,
+  std::function<void(const std::string&)> warn;  // the clip's damage,
+  int* framesWritten = nullptr;                  // and where the count of frames written goes (for the summary)
   ProgressReport progress;
 };
 
