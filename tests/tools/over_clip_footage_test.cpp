@@ -32,6 +32,8 @@ struct FootageCase {
   // The mean difference per byte allowed between the output's frames after the title and the
   // clip's frames as ffmpeg shows them (turned upright by ffmpeg itself); negative: not compared.
   double tolerance;
+  // The output's audio codecs as ffprobe names them, one a line (empty: not checked).
+  const char* audio = "";
 };
 
 std::string InFolder(std::string text, const std::filesystem::path& folder) {
@@ -85,6 +87,13 @@ TEST_P(OverClipFootage, ComesBackAsStated) {
     return;
   }
   EXPECT_EQ(vesparo::test_support::ProbePicture(out, c.entries), c.probed);
+  if (*c.audio != 0) {
+    std::string codecs;
+    RunProgram({"ffprobe", "-v", "error", "-select_streams", "a", "-show_entries", "stream=codec_name", "-of",
+                "csv=p=0", "file:" + out.string()},
+               &codecs);
+    EXPECT_EQ(codecs, c.audio);
+  }
   const std::string size = vesparo::test_support::ProbePicture(out, "stream=width,height");
   const int width = ProbedNumber(size, "width"), height = ProbedNumber(size, "height");
   const auto written = vesparo::test_support::DecodeFrames(out, width, height);
@@ -271,6 +280,82 @@ INSTANTIATE_TEST_SUITE_P(
                     -1.0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// A clip of one second with the audio tracks given (a tone each), its picture H.264.
+std::vector<std::vector<std::string>> WithAudio(const std::string& file, const std::vector<std::string>& codecs) {
+  std::vector<std::string> arguments = {"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=1"};
+  for (std::size_t i = 0; i < codecs.size(); ++i)
+    arguments.insert(arguments.end(), {"-f", "lavfi", "-i", "sine=frequency=" + std::to_string(440 + 110 * i) +
+                                                                ":sample_rate=48000:duration=1"});
+  arguments.insert(arguments.end(), {"-map", "0:v"});
+  for (std::size_t i = 0; i < codecs.size(); ++i) {
+    arguments.insert(arguments.end(), {"-map", std::to_string(i + 1) + ":a"});
+    arguments.insert(arguments.end(), {"-c:a:" + std::to_string(i), codecs[i]});
+  }
+  arguments.insert(arguments.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "file:{dir}/" + file});
+  return {arguments};
+}
+
+// Every audio track is checked against the output's container: one it cannot hold is re-encoded,
+// with a warning naming it (bad input under --strict); the others are copied.
+INSTANTIATE_TEST_SUITE_P(
+    Audio, OverClipFootage,
+    ::testing::Values(
+        FootageCase{"OpusIntoMovIsReencoded",
+                    WithAudio("clip.mkv", {"libopus"}),
+                    "clip.mkv",
+                    "out.mov",
+                    {"-q"},
+                    0,
+                    {"audio track 1 of ", "clip.mkv (opus) is re-encoded to AAC: the .mov output cannot hold it"},
+                    "stream=codec_name",
+                    "codec_name=prores\n",
+                    -1.0,
+                    "aac\n"},
+        FootageCase{"SecondTrackPcmIntoMp4IsReencoded",
+                    WithAudio("clip.mkv", {"aac", "pcm_s16le"}),
+                    "clip.mkv",
+                    "out.mp4",
+                    {"-q"},
+                    0,
+                    {"audio track 2 of ", "clip.mkv (pcm_s16le) is re-encoded to AAC: the .mp4 output cannot hold it"},
+                    "stream=codec_name",
+                    "codec_name=h264\n",
+                    -1.0,
+                    "aac\naac\n"},
+        FootageCase{"ReencodingUnderStrict",
+                    WithAudio("clip.mkv", {"aac", "pcm_s16le"}),
+                    "clip.mkv",
+                    "out.mp4",
+                    {"-q", "--strict"},
+                    2,
+                    {"vesparo-render: --strict: audio track 2 of "},
+                    "",
+                    "",
+                    -1.0},
+        FootageCase{"EveryTrackCopiedWhereHeld",
+                    WithAudio("clip.mkv", {"aac", "pcm_s16le", "libopus"}),
+                    "clip.mkv",
+                    "out.mkv",
+                    {"--strict"},
+                    0,
+                    {},
+                    "stream=codec_name",
+                    "codec_name=h264\n",
+                    -1.0,
+                    "aac\npcm_s16le\nopus\n"},
+        FootageCase{"WebmCopiesVorbisAndReencodesAac",
+                    WithAudio("clip.mkv", {"libvorbis", "aac"}),
+                    "clip.mkv",
+                    "out.webm",
+                    {"-q"},
+                    0,
+                    {"audio track 2 of ", "clip.mkv (aac) is re-encoded to Opus: the .webm output cannot hold it"},
+                    "stream=codec_name",
+                    "codec_name=vp9\n",
+                    -1.0,
+                    "vorbis\nopus\n"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 // What ffprobe reports is the clip author's data: each row is a video stream's report (its size,
 // rate and more), read as a clip shown at a size and turn, or refused with a message.
 struct ReportCase {
@@ -352,6 +437,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"UnknownTagIsRefused", VESPARO_SIZE R"(, "color_transfer": "bt709 -f null")",
                    "the clip's colour transfer (color_transfer) tag \"bt709 -f null\" is not one ffmpeg knows", 0, 0,
                    0},
+        ReportCase{"HugeSizeIsRefused", R"("width": 9000, "height": 720, "avg_frame_rate": "30/1")",
+                   "the clip's video is 9000 x 720; 16 to 8192 pixels each way are supported", 0, 0, 0},
+        ReportCase{"SizeNotANumberIsRefused", R"("width": "1280; rm", "height": 720, "avg_frame_rate": "30/1")",
+                   "ffprobe gave a report of an unexpected form", 0, 0, 0},
+        ReportCase{"RateBeyondAMillionIsRefused", R"("width": 64, "height": 64, "avg_frame_rate": "2000000/1")",
+                   "the clip's video has no frame rate", 0, 0, 0},
+        ReportCase{"RateOverZeroIsRefused", R"("width": 64, "height": 64, "avg_frame_rate": "30/0")",
+                   "the clip's video has no frame rate", 0, 0, 0},
+        ReportCase{"RateWithMoreIsRefused", R"("width": 64, "height": 64, "avg_frame_rate": "30/1 -y")",
+                   "the clip's video has no frame rate", 0, 0, 0},
+        ReportCase{"FastRateIsRefused", R"("width": 64, "height": 64, "avg_frame_rate": "300/1")",
+                   "the clip's frame rate 300/1 is outside 1 to 240 frames per second", 0, 0, 0},
         ReportCase{"TagOfControlsIsShownSafely", VESPARO_SIZE R"(, "color_range": "\u001b[2J")",
                    "the clip's colour range (color_range) tag \"?[2J\" is not one ffmpeg knows", 0, 0, 0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });

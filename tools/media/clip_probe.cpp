@@ -103,7 +103,7 @@ bool ReadReport(const std::string& report, ClipInfo* info, std::string* error) {
   if (root.contains("streams") && root["streams"].is_array()) {
     for (const nlohmann::json& stream : root["streams"]) {
       const std::string type = stream.value("codec_type", "");
-      if (type == "audio" && !info->audioCodec) info->audioCodec = stream.value("codec_name", "");
+      if (type == "audio") info->audioCodecs.push_back(stream.value("codec_name", ""));
       if (type != "video" || video) continue;
       const int width = stream.value("width", 0), height = stream.value("height", 0);
       if (width < 16 || width > 8192 || height < 16 || height > 8192) {

@@ -16,14 +16,45 @@ namespace {
 
 std::string FileUrl(const std::filesystem::path& path) { return "file:" + std::filesystem::absolute(path).string(); }
 
-// The audio codec to write: the clip's own, copied, where the container takes it.
-std::vector<std::string> AudioArguments(const OverClipJob& job) {
-  if (!job.audioCodec) return {"-an"};
-  const std::string& codec = *job.audioCodec;
-  const std::string& container = job.video.container;
-  if (container == "webm" && codec != "opus" && codec != "vorbis") return {"-c:a", "libopus"};
-  if ((container == "mp4" || container == "webm") && codec.rfind("pcm_", 0) == 0) return {"-c:a", "aac"};
-  return {"-c:a", "copy"};
+// Whether a container holds an audio codec as it is (ffmpeg's muxers, less what players do not
+// take: Vorbis in .mp4 and .mov).
+bool Holds(const std::string& container, const std::string& codec) {
+  const auto oneOf = [&](std::initializer_list<const char*> names) {
+    for (const char* name : names)
+      if (codec == name) return true;
+    return false;
+  };
+  if (container == "matroska") return !codec.empty();
+  if (container == "webm") return oneOf({"opus", "vorbis"});
+  if (container == "mp4") return oneOf({"aac", "mp3", "mp2", "ac3", "eac3", "opus", "alac"});
+  if (container == "mov")
+    return oneOf({"aac", "mp3", "mp2", "ac3", "eac3", "alac", "pcm_s16le", "pcm_s16be", "pcm_s24le", "pcm_s24be",
+                  "pcm_s32le", "pcm_s32be", "pcm_f32le", "pcm_f32be", "pcm_f64le", "pcm_f64be", "pcm_s8", "pcm_u8",
+                  "pcm_alaw", "pcm_mulaw"});
+  return false;
+}
+
+// The codec options for the audio tracks, from the codecs they are written with.
+std::vector<std::string> AudioArguments(const std::vector<std::string>& written) {
+  if (written.empty()) return {"-an"};
+  std::vector<std::string> arguments;
+  for (std::size_t track = 0; track < written.size(); ++track)
+    arguments.insert(arguments.end(), {"-c:a:" + std::to_string(track), written[track]});
+  return arguments;
+}
+
+// The warnings for the tracks that are re-encoded.
+std::vector<std::string> ReencodedTracks(const OverClipJob& job, const std::vector<std::string>& written) {
+  std::vector<std::string> lines;
+  for (std::size_t track = 0; track < written.size(); ++track) {
+    if (written[track] == "copy") continue;
+    const std::string& codec = job.audioCodecs[track];
+    lines.push_back("audio track " + std::to_string(track + 1) + " of " + job.clip.string() + " (" +
+                    (codec.empty() ? "an unnamed codec" : codec) + ") is re-encoded to " +
+                    (written[track] == "aac" ? "AAC" : "Opus") + ": the ." +
+                    (job.video.container == "matroska" ? "mkv" : job.video.container) + " output cannot hold it");
+  }
+  return lines;
 }
 
 // The filter that turns a clip's stored frames upright, applied here rather than left to ffmpeg's
@@ -91,6 +122,15 @@ std::vector<std::string> Damage(const OverClipJob& job, int written, const std::
 
 }  // namespace
 
+std::vector<std::string> AudioCodecsWritten(const OverClipJob& job) {
+  std::vector<std::string> written;
+  for (const std::string& codec : job.audioCodecs)
+    written.push_back(Holds(job.video.container, codec) ? "copy"
+                      : job.video.container == "webm"  ? "libopus"
+                                                       : "aac");
+  return written;
+}
+
 bool PassesYuv420(const std::string& clipPixelFormat, int width, int height, bool scale,
                   const VideoEncoding& encoding) {
   return clipPixelFormat == "yuv420p" && width % 2 == 0 && height % 2 == 0 && !scale &&
@@ -133,7 +173,7 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
                                         "-i",        FileUrl(job.clip),
                                         "-map",      "0:v:0",
                                         "-map",      "1:a?"};
-  const std::vector<std::string> audio = AudioArguments(job);
+  const std::vector<std::string> audio = AudioArguments(AudioCodecsWritten(job));
   arguments.insert(arguments.end(), audio.begin(), audio.end());
   const std::vector<std::string> video = job.yuv420 ? Yuv420EncoderArguments(job.video.encoding, job.colours)
                                                     : EncoderArguments(job.video.encoding, job.colours);
@@ -144,6 +184,10 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
 
 Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const StopCheck& stop,
                      const ProgressReport& progress) {
+  const std::vector<std::string> reencoded = ReencodedTracks(job, AudioCodecsWritten(job));
+  if (job.strict && !reencoded.empty()) return Failure::BadInput("--strict: " + reencoded.front() + "; nothing written");
+  for (const std::string& line : reencoded)
+    if (job.warn) job.warn(line);
   // ffmpeg's messages are kept, to end our own.
   EncoderPipe encoder(job.video.target, "--over", true);
   if (Status failed = encoder.Reserve()) return failed;

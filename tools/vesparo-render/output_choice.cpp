@@ -93,7 +93,7 @@ Status WriteVideoOverClip(const OutputJob& job) {
   over.scale = over.width != clip.width || over.height != clip.height;
   over.rotation = clip.rotation;
   over.rate = job.clipRate;
-  over.audioCodec = clip.audioCodec;
+  over.audioCodecs = clip.audioCodecs;
   over.firstTitleFrame = job.firstTitleFrame;
   over.titleFrames = job.title->FrameCount();
   over.expectedFrames = clip.ExpectedFramesAt(job.title->FrameRate());
