@@ -27,6 +27,14 @@ bool ParseRate(const std::string& text, int* numerator, int* denominator) {
   return true;
 }
 
+// A member that is a whole number, or 0 when it is missing, not one, or beyond a million either way
+// (a fraction or a number too large for an int is not converted).
+int WholeMember(const nlohmann::json& object, const char* name) {
+  if (!object.contains(name) || !object[name].is_number_integer()) return 0;
+  const long long value = object[name].get<long long>();
+  return value >= -1000000 && value <= 1000000 ? static_cast<int>(value) : 0;
+}
+
 // "\n00000000: a b c\n00000001: d e f\n..." (ffprobe's display matrix) into its first two rows.
 bool ParseDisplayMatrix(const std::string& text, long long rows[2][3]) {
   const char* at = text.c_str();
@@ -105,7 +113,7 @@ bool ReadReport(const std::string& report, ClipInfo* info, std::string* error) {
       const std::string type = stream.value("codec_type", "");
       if (type == "audio") info->audioCodecs.push_back(stream.value("codec_name", ""));
       if (type != "video" || video) continue;
-      const int width = stream.value("width", 0), height = stream.value("height", 0);
+      const int width = WholeMember(stream, "width"), height = WholeMember(stream, "height");
       if (width < 16 || width > 8192 || height < 16 || height > 8192) {
         *error = "the clip's video is " + std::to_string(width) + " x " + std::to_string(height) +
                  "; 16 to 8192 pixels each way are supported";
