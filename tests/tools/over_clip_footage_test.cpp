@@ -22,10 +22,10 @@ struct FootageCase {
   const char* name;
   // The programs that make the clip, run in order; "{dir}" stands for the test's folder.
   std::vector<std::vector<std::string>> make;
-  const char* clip;    // the clip's file name in the folder
-  const char* output;  // the output's file name
-  std::vector<std::string> options;  // more options for the tool
-  int status;                        // the tool's exit status
+  const char* clip;                   // the clip's file name in the folder
+  const char* output;                 // the output's file name
+  std::vector<std::string> options;   // more options for the tool
+  int status;                         // the tool's exit status
   std::vector<std::string> messages;  // each in the tool's standard error
   const char* entries;                // ffprobe's entries of the output's picture stream...
   const char* probed;                 // ...and the lines they must be, exactly
@@ -115,8 +115,8 @@ TEST_P(OverClipFootage, ComesBackAsStated) {
 // A landscape clip, 160 × 90 at 10 frames per second for one second, in the pixel format given.
 std::vector<std::string> Landscape(const std::string& pixelFormat, const std::string& file,
                                    const std::vector<std::string>& codec = {"-c:v", "libx264", "-crf", "0"}) {
-  std::vector<std::string> arguments = {"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=1",
-                                        "-pix_fmt", pixelFormat};
+  std::vector<std::string> arguments = {
+      "ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=1", "-pix_fmt", pixelFormat};
   arguments.insert(arguments.end(), codec.begin(), codec.end());
   arguments.push_back("file:{dir}/" + file);
   return arguments;
@@ -124,8 +124,8 @@ std::vector<std::string> Landscape(const std::string& pixelFormat, const std::st
 
 // The clip turned by a rotate tag, as a phone writes it, the picture stream copied.
 std::vector<std::string> Turned(const std::string& degrees) {
-  return {"ffmpeg", "-i", "file:{dir}/land.mp4", "-c", "copy", "-metadata:s:v", "rotate=" + degrees,
-          "file:{dir}/clip.mp4"};
+  return {
+      "ffmpeg", "-i", "file:{dir}/land.mp4", "-c", "copy", "-metadata:s:v", "rotate=" + degrees, "file:{dir}/clip.mp4"};
 }
 
 const std::vector<std::string> kLossless = {"--crf", "0", "-q"};
@@ -232,60 +232,61 @@ std::vector<std::vector<std::string>> Truncated() {
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, OverClipFootage,
-    ::testing::Values(
-        FootageCase{"TruncatedClipIsCountedAndWarned",
-                    Truncated(),
-                    "clip.mp4",
-                    "out.mkv",
-                    {"--crf", "0"},
-                    0,
-                    {"frames of the 30 its length promises: it may be truncated",
-                     "vesparo-render: warning: ffmpeg reported errors decoding", "x 90 at 10 fps"},
-                    "stream=width,height",
-                    "width=160\nheight=90\n",
-                    0.0},
-        FootageCase{"TruncatedClipUnderStrict",
-                    Truncated(),
-                    "clip.mp4",
-                    "out.mkv",
-                    {"--crf", "0", "--strict"},
-                    2,
-                    {"vesparo-render: --strict: ", "its length promises: it may be truncated; ffmpeg reported errors",
-                     "; nothing written"},
-                    "",
-                    "",
-                    -1.0},
-        FootageCase{"CorruptedStreamIsWarned",
-                    {{"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=3", "-pix_fmt", "yuv420p",
-                      "-c:v", "libx264", "-g", "10", "file:{dir}/clip.ts"},
-                     {"dd", "if=/dev/zero", "of={dir}/clip.ts", "bs=188", "seek=80", "count=60", "conv=notrunc",
-                      "status=none"}},
-                    "clip.ts",
-                    "out.mp4",
-                    {},
-                    0,
-                    {"frames repeated to fill gaps in its video", "ffmpeg reported errors decoding"},
-                    "stream=width,height",
-                    "width=160\nheight=90\n",
-                    -1.0},
-        FootageCase{"WholeClipHasNoWarning",
-                    {Landscape("yuv420p", "clip.mp4")},
-                    "clip.mp4",
-                    "out.mp4",
-                    {"--strict"},
-                    0,
-                    {": 10 frames of 160 x 90 at 10 fps"},
-                    "stream=width,height",
-                    "width=160\nheight=90\n",
-                    -1.0}),
+    ::testing::Values(FootageCase{"TruncatedClipIsCountedAndWarned",
+                                  Truncated(),
+                                  "clip.mp4",
+                                  "out.mkv",
+                                  {"--crf", "0"},
+                                  0,
+                                  {"frames of the 30 its length promises: it may be truncated",
+                                   "vesparo-render: warning: ffmpeg reported errors decoding", "x 90 at 10 fps"},
+                                  "stream=width,height",
+                                  "width=160\nheight=90\n",
+                                  0.0},
+                      FootageCase{
+                          "TruncatedClipUnderStrict",
+                          Truncated(),
+                          "clip.mp4",
+                          "out.mkv",
+                          {"--crf", "0", "--strict"},
+                          2,
+                          {"vesparo-render: --strict: ",
+                           "its length promises: it may be truncated; ffmpeg reported errors", "; nothing written"},
+                          "",
+                          "",
+                          -1.0},
+                      FootageCase{"CorruptedStreamIsWarned",
+                                  {{"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=3",
+                                    "-pix_fmt", "yuv420p", "-c:v", "libx264", "-g", "10", "file:{dir}/clip.ts"},
+                                   {"dd", "if=/dev/zero", "of={dir}/clip.ts", "bs=188", "seek=80", "count=60",
+                                    "conv=notrunc", "status=none"}},
+                                  "clip.ts",
+                                  "out.mp4",
+                                  {},
+                                  0,
+                                  {"frames repeated to fill gaps in its video", "ffmpeg reported errors decoding"},
+                                  "stream=width,height",
+                                  "width=160\nheight=90\n",
+                                  -1.0},
+                      FootageCase{"WholeClipHasNoWarning",
+                                  {Landscape("yuv420p", "clip.mp4")},
+                                  "clip.mp4",
+                                  "out.mp4",
+                                  {"--strict"},
+                                  0,
+                                  {": 10 frames of 160 x 90 at 10 fps"},
+                                  "stream=width,height",
+                                  "width=160\nheight=90\n",
+                                  -1.0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A clip of one second with the audio tracks given (a tone each), its picture H.264.
 std::vector<std::vector<std::string>> WithAudio(const std::string& file, const std::vector<std::string>& codecs) {
   std::vector<std::string> arguments = {"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=1"};
   for (std::size_t i = 0; i < codecs.size(); ++i)
-    arguments.insert(arguments.end(), {"-f", "lavfi", "-i", "sine=frequency=" + std::to_string(440 + 110 * i) +
-                                                                ":sample_rate=48000:duration=1"});
+    arguments.insert(
+        arguments.end(),
+        {"-f", "lavfi", "-i", "sine=frequency=" + std::to_string(440 + 110 * i) + ":sample_rate=48000:duration=1"});
   arguments.insert(arguments.end(), {"-map", "0:v"});
   for (std::size_t i = 0; i < codecs.size(); ++i) {
     arguments.insert(arguments.end(), {"-map", std::to_string(i + 1) + ":a"});
@@ -388,9 +389,9 @@ TEST_P(ProbeReports, AreReadOrRefusedWithAMessage) {
 }
 
 #define VESPARO_SIZE R"("width": 1280, "height": 720, "avg_frame_rate": "30/1")"
-#define VESPARO_MATRIX(a, b, c, d)                                                                \
-  R"("side_data_list": [{"side_data_type": "Display Matrix", "displaymatrix": "\n00000000: )" #a \
-  " " #b R"( 0\n00000001: )" #c " " #d R"( 0\n00000002: 0 0 1073741824\n")"
+#define VESPARO_MATRIX(a, b, c, d)                                                                      \
+  R"("side_data_list": [{"side_data_type": "Display Matrix", "displaymatrix": "\n00000000: )" #a " " #b \
+  R"( 0\n00000001: )" #c " " #d R"( 0\n00000002: 0 0 1073741824\n")"
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, ProbeReports,
@@ -399,24 +400,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"QuarterTurnSwapsTheSize",
                    VESPARO_SIZE ", " VESPARO_MATRIX(0, -65536, 65536, 0) R"(, "rotation": 90}])", "", 720, 1280, 90},
         ReportCase{"TurnBackIsThreeQuarters",
-                   VESPARO_SIZE ", " VESPARO_MATRIX(0, 65536, -65536, 0) R"(, "rotation": -90}])", "", 720, 1280,
-                   270},
+                   VESPARO_SIZE ", " VESPARO_MATRIX(0, 65536, -65536, 0) R"(, "rotation": -90}])", "", 720, 1280, 270},
         ReportCase{"HalfTurnKeepsTheSize",
-                   VESPARO_SIZE ", " VESPARO_MATRIX(-65536, 0, 0, -65536) R"(, "rotation": 180}])", "", 1280, 720,
-                   180},
+                   VESPARO_SIZE ", " VESPARO_MATRIX(-65536, 0, 0, -65536) R"(, "rotation": 180}])", "", 1280, 720, 180},
         // A rotate tag without a matrix turns clockwise, as older ffmpeg wrote it.
         ReportCase{"RotateTagIsClockwise", VESPARO_SIZE R"(, "tags": {"rotate": "90"})", "", 720, 1280, 270},
         ReportCase{"MatrixOverRotateTag",
                    VESPARO_SIZE R"(, "tags": {"rotate": "90"}, )" VESPARO_MATRIX(0, 65536, -65536, 0) R"(,
                    "rotation": -90}])",
                    "", 720, 1280, 270},
-        ReportCase{"MirroredIsRefused",
-                   VESPARO_SIZE ", " VESPARO_MATRIX(-65536, 0, 0, 65536) R"(, "rotation": 180}])",
+        ReportCase{"MirroredIsRefused", VESPARO_SIZE ", " VESPARO_MATRIX(-65536, 0, 0, 65536) R"(, "rotation": 180}])",
                    "the clip's video is mirrored by its display matrix; mirrored clips are not supported", 0, 0, 0},
-        ReportCase{"OddAngleIsRefused",
-                   VESPARO_SIZE ", " VESPARO_MATRIX(46341, -46341, 46341, 46341) R"(, "rotation": 45}])",
-                   "the clip's video is turned 45 degrees; only quarter turns (0, 90, 180, 270) are supported", 0, 0,
-                   0},
+        ReportCase{
+            "OddAngleIsRefused", VESPARO_SIZE ", " VESPARO_MATRIX(46341, -46341, 46341, 46341) R"(, "rotation": 45}])",
+            "the clip's video is turned 45 degrees; only quarter turns (0, 90, 180, 270) are supported", 0, 0, 0},
         ReportCase{"FractionalRotationIsRefused",
                    VESPARO_SIZE R"(, "side_data_list": [{"side_data_type": "Display Matrix", "rotation": 90.5}])",
                    "the clip's video has a display matrix with no whole rotation", 0, 0, 0},

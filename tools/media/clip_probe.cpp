@@ -167,17 +167,18 @@ int ClipInfo::ExpectedFramesAt(double rate) const {
 
 std::vector<std::string> FfprobeArguments(const std::string& ffprobe, const std::filesystem::path& clip) {
   // The clip goes through the file protocol, so that no name is taken for another protocol.
-  return {ffprobe,
-          "-v",
-          "error",
-          "-show_entries",
-          "stream=codec_type,codec_name,width,height,pix_fmt,avg_frame_rate,r_frame_rate,duration,color_space,color_range,"
-          "color_primaries,color_transfer:stream_tags=rotate:stream_side_data=side_data_type,rotation,displaymatrix",
-          "-show_entries",
-          "format=duration",
-          "-of",
-          "json",
-          "file:" + std::filesystem::absolute(clip).string()};
+  return {
+      ffprobe,
+      "-v",
+      "error",
+      "-show_entries",
+      "stream=codec_type,codec_name,width,height,pix_fmt,avg_frame_rate,r_frame_rate,duration,color_space,color_range,"
+      "color_primaries,color_transfer:stream_tags=rotate:stream_side_data=side_data_type,rotation,displaymatrix",
+      "-show_entries",
+      "format=duration",
+      "-of",
+      "json",
+      "file:" + std::filesystem::absolute(clip).string()};
 }
 
 bool ParseProbeReport(const std::string& report, ClipInfo* info, std::string* error) {

@@ -22,10 +22,10 @@ struct ClipInfo {
   int rotation = 0;
   int rateNumerator = 0;  // frames per second as ffprobe gives it, e.g. 30000/1001
   int rateDenominator = 1;
-  double seconds = 0.0;                   // the video's length, else the file's; 0 when unknown
-  std::vector<std::string> audioCodecs;   // each audio stream's codec, in the file's order
-  ColourTags colours{"", "", "", ""};     // the video's tags, empty where it has none
-  std::string pixelFormat;                // the video's, as ffmpeg names it (e.g. yuv420p)
+  double seconds = 0.0;                  // the video's length, else the file's; 0 when unknown
+  std::vector<std::string> audioCodecs;  // each audio stream's codec, in the file's order
+  ColourTags colours{"", "", "", ""};    // the video's tags, empty where it has none
+  std::string pixelFormat;               // the video's, as ffmpeg names it (e.g. yuv420p)
 
   double Rate() const { return static_cast<double>(rateNumerator) / rateDenominator; }
   std::string RateText() const { return std::to_string(rateNumerator) + "/" + std::to_string(rateDenominator); }

@@ -24,7 +24,6 @@ std::string EncoderTransferName(const std::string& transfer) {
   return transfer;
 }
 
-
 }  // namespace
 
 bool ChooseVideoEncoding(const std::string& container, const std::string& codec, std::optional<int> crf,
@@ -115,8 +114,8 @@ bool CheckColourTags(const ColourTags& tags, std::string* error) {
         "ebu3213", "jedec-p22"}},
       {"transfer (color_transfer)",
        tags.transfer,
-       {"bt709", "bt470m", "bt470bg", "smpte170m", "smpte240m", "linear", "log100", "log316", "iec61966-2-4",
-        "bt1361e", "iec61966-2-1", "bt2020-10", "bt2020-12", "smpte2084", "smpte428", "arib-std-b67"}},
+       {"bt709", "bt470m", "bt470bg", "smpte170m", "smpte240m", "linear", "log100", "log316", "iec61966-2-4", "bt1361e",
+        "iec61966-2-1", "bt2020-10", "bt2020-12", "smpte2084", "smpte428", "arib-std-b67"}},
   };
   for (const Kind& kind : kinds) {
     if (!Tagged(kind.value) || OneOf(kind.value, kind.known)) continue;

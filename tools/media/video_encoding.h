@@ -55,7 +55,8 @@ std::string ConversionRange(const std::string& rangeTag);
 
 // The arguments after the inputs for encoding RGBA frames: even sizes, the conversion to the
 // encoder's pixel format with the tags' matrix and range, the codec with its options, and the
-// tags (as EncodedColours gives them, every tag by the name the encoder's options take). alpha keeps the frames' alpha where the codec has a plane for it (straight colours).
+// tags (as EncodedColours gives them, every tag by the name the encoder's options take). alpha keeps the frames' alpha
+// where the codec has a plane for it (straight colours).
 std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const ColourTags& tags, bool alpha = false);
 // The same for frames that are yuv420p already (for an encoding whose pixel format is yuv420p, of
 // even size): no conversion, only the tags.

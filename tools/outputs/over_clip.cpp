@@ -28,9 +28,9 @@ bool Holds(const std::string& container, const std::string& codec) {
   if (container == "webm") return oneOf({"opus", "vorbis"});
   if (container == "mp4") return oneOf({"aac", "mp3", "mp2", "ac3", "eac3", "opus", "alac"});
   if (container == "mov")
-    return oneOf({"aac", "mp3", "mp2", "ac3", "eac3", "alac", "pcm_s16le", "pcm_s16be", "pcm_s24le", "pcm_s24be",
-                  "pcm_s32le", "pcm_s32be", "pcm_f32le", "pcm_f32be", "pcm_f64le", "pcm_f64be", "pcm_s8", "pcm_u8",
-                  "pcm_alaw", "pcm_mulaw"});
+    return oneOf({"aac",       "mp3",       "mp2",       "ac3",       "eac3",      "alac",      "pcm_s16le",
+                  "pcm_s16be", "pcm_s24le", "pcm_s24be", "pcm_s32le", "pcm_s32be", "pcm_f32le", "pcm_f32be",
+                  "pcm_f64le", "pcm_f64be", "pcm_s8",    "pcm_u8",    "pcm_alaw",  "pcm_mulaw"});
   return false;
 }
 
@@ -125,9 +125,7 @@ std::vector<std::string> Damage(const OverClipJob& job, int written, const std::
 std::vector<std::string> AudioCodecsWritten(const OverClipJob& job) {
   std::vector<std::string> written;
   for (const std::string& codec : job.audioCodecs)
-    written.push_back(Holds(job.video.container, codec) ? "copy"
-                      : job.video.container == "webm"  ? "libopus"
-                                                       : "aac");
+    written.push_back(Holds(job.video.container, codec) ? "copy" : job.video.container == "webm" ? "libopus" : "aac");
   return written;
 }
 
@@ -151,11 +149,10 @@ std::vector<std::string> ClipDecoderArguments(const OverClipJob& job, const std:
   // To RGBA with the clip's own matrix and range, which the encoder converts back with.
   const std::string size =
       job.scale ? "w=" + std::to_string(job.width) + ":h=" + std::to_string(job.height) + ":" : std::string();
-  arguments.insert(arguments.end(),
-                   {"-vf", (turn.empty() ? "" : turn + ",") + "scale=" + size +
-                               "in_color_matrix=" + ConversionMatrix(job.colours.matrix) +
-                               ":in_range=" + ConversionRange(job.colours.range) +
-                               ":flags=bicubic+accurate_rnd+full_chroma_int,format=rgba"});
+  arguments.insert(arguments.end(), {"-vf", (turn.empty() ? "" : turn + ",") + "scale=" + size +
+                                                "in_color_matrix=" + ConversionMatrix(job.colours.matrix) +
+                                                ":in_range=" + ConversionRange(job.colours.range) +
+                                                ":flags=bicubic+accurate_rnd+full_chroma_int,format=rgba"});
   arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
   return arguments;
 }
@@ -185,7 +182,8 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
 Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const StopCheck& stop,
                      const ProgressReport& progress) {
   const std::vector<std::string> reencoded = ReencodedTracks(job, AudioCodecsWritten(job));
-  if (job.strict && !reencoded.empty()) return Failure::BadInput("--strict: " + reencoded.front() + "; nothing written");
+  if (job.strict && !reencoded.empty())
+    return Failure::BadInput("--strict: " + reencoded.front() + "; nothing written");
   for (const std::string& line : reencoded)
     if (job.warn) job.warn(line);
   // ffmpeg's messages are kept, to end our own.

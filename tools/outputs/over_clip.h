@@ -25,10 +25,11 @@ struct OverClipJob {
   std::filesystem::path clip;
   int width = 0, height = 0;  // the frames' size; the clip is scaled when it differs (scale set)
   bool scale = false;
-  int rotation = 0;  // the clip's turn (ClipInfo::rotation): its frames are turned upright before anything else
-  std::string rate;                       // frames per second as a fraction, e.g. "30000/1001"
-  std::vector<std::string> audioCodecs;   // the codec of each of the clip's audio tracks
-  int firstTitleFrame = 0;                // the span of frames the title is drawn over
+  // The clip's turn (ClipInfo::rotation): its frames are turned upright before anything else.
+  int rotation = 0;
+  std::string rate;                      // frames per second as a fraction, e.g. "30000/1001"
+  std::vector<std::string> audioCodecs;  // the codec of each of the clip's audio tracks
+  int firstTitleFrame = 0;               // the span of frames the title is drawn over
   int titleFrames = 0;
   int expectedFrames = 0;              // for the progress bar; 0 when unknown
   ColourTags colours{"", "", "", ""};  // the clip's: its frames are converted and tagged with them
@@ -62,11 +63,12 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
 // The clip sets the pace: its frames are read one at a time, and the title is drawn over those of
 // its span. Fails (kFailed) when ffmpeg cannot decode or encode, kInterrupted when stopped, and
 // kBadInput when the overlay's frame is not the clip's size; the target is then left as it was.
-// A track re-encoded because the container cannot hold it is a warning that names it (with strict,
-// a kBadInput failure before anything is written). Damage is reported, never passed over: a clip that gives fewer frames than its length promises
-// (more than one short of expectedFrames), errors the decoder printed although it went on, and
-// frames it repeated to fill gaps at the clip's own rate; each is a warning, or with strict a
-// kBadInput failure that leaves the target as it was.
+// A track re-encoded because the container cannot hold it is a warning that names it (with
+// strict, a kBadInput failure before anything is written). Damage is reported, never passed over:
+// a clip that gives fewer frames than its length promises (more than one short of expectedFrames),
+// errors the decoder printed although it went on, and frames it repeated to fill gaps at the
+// clip's own rate; each is a warning, or with strict a kBadInput failure that leaves the target as
+// it was.
 Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const StopCheck& stop,
                      const ProgressReport& progress);
 

@@ -60,9 +60,11 @@ struct OutputJob {
   std::string clipRate;            // and the rate its frames are taken at, as a fraction
   FrameSource frames;              // the frames over their background
   FrameSource lossyFrames;         // the same for WebP and video (see colour_bleed.h)
-  TitleOverlay overlay;            // over a clip: the title drawn over its frames,
-  std::function<void(const std::string&)> warn;  // the clip's damage,
-  int* framesWritten = nullptr;                  // and where the count of frames written goes (for the summary)
+  TitleOverlay overlay;            // over a clip: the title drawn over its frames
+  // Over a clip: where its damage and its re-encoded audio tracks are reported, and where the
+  // count of the frames written goes (for the summary).
+  std::function<void(const std::string&)> warn;
+  int* framesWritten = nullptr;
   ProgressReport progress;
 };
 

@@ -323,8 +323,10 @@ Status Run(const ToolArguments& args) {
     for (const std::string& line : trackSession->TitlesNotShownWhole(framesAsked)) warnings.Add(line);
   if (!args.quiet) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cerr << "vesparo-render: " << Summary(plan, *source, session.get(), seconds, warnings.Count(),
-                                                 plan.choice.kind == OutputKind::kOverClip ? &framesWritten : nullptr) << "\n";
+    std::cerr << "vesparo-render: "
+              << Summary(plan, *source, session.get(), seconds, warnings.Count(),
+                         plan.choice.kind == OutputKind::kOverClip ? &framesWritten : nullptr)
+              << "\n";
   }
   return {};
 }
