@@ -133,11 +133,13 @@ bool CheckColourTags(const ColourTags& tags, std::string* error) {
   return true;
 }
 
-ColourTags EncodedColours(const ColourTags& tags) {
-  if (tags.matrix != "gbr") return tags;
+ColourTags EncodedColours(const ColourTags& tags, VideoCodec codec) {
   ColourTags encoded = tags;
-  encoded.matrix = "bt709";
-  encoded.range = "tv";
+  if (tags.matrix == "gbr") {
+    encoded.matrix = "bt709";
+    encoded.range = "tv";
+  }
+  if (codec == VideoCodec::kProRes && encoded.range == "pc") encoded.range = "tv";
   return encoded;
 }
 
@@ -206,7 +208,7 @@ std::vector<std::string> CodecArguments(const VideoEncoding& encoding, const Col
 }  // namespace
 
 std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const ColourTags& clipTags, bool alpha) {
-  const ColourTags tags = EncodedColours(clipTags);
+  const ColourTags tags = EncodedColours(clipTags, encoding.codec);
   alpha = alpha && (encoding.codec == VideoCodec::kProRes || encoding.codec == VideoCodec::kVp9);
   const std::string pixelFormat = EncoderPixelFormat(encoding.codec, alpha);
   // Even sizes for the subsampled chroma (padded with transparent pixels when the alpha is kept);
@@ -224,7 +226,7 @@ std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const C
 }
 
 std::vector<std::string> Yuv420EncoderArguments(const VideoEncoding& encoding, const ColourTags& clipTags) {
-  const ColourTags tags = EncodedColours(clipTags);
+  const ColourTags tags = EncodedColours(clipTags, encoding.codec);
   // No conversion: the frames are the encoder's format already and only need their tags.
   std::vector<std::string> arguments;
   const std::string frameTags = FrameTags(tags);

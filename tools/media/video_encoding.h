@@ -44,8 +44,9 @@ std::string EncoderPixelFormat(VideoCodec codec, bool alpha);
 bool CheckColourTags(const ColourTags& tags, std::string* error);
 
 // The tags of the encoded video for a clip's: the encoders write YUV, so an RGB clip (matrix "gbr")
-// is converted to limited-range BT.709 and tagged so; any other clip's tags are kept.
-ColourTags EncodedColours(const ColourTags& tags);
+// is converted to limited-range BT.709 and tagged so; ProRes carries no range, so a full-range
+// clip is converted to limited range for it; any other tag is kept.
+ColourTags EncodedColours(const ColourTags& tags, VideoCodec codec);
 
 // swscale's name for the conversion matrix of a matrix tag; untagged video is converted as BT.601,
 // as ffmpeg does by default, so that a clip comes back as it went in.
