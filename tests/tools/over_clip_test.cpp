@@ -194,7 +194,7 @@ TEST(ClipProbe, ReadsTheFirstVideoStreamAndTheAudio) {
   EXPECT_EQ(info.width, 1280);
   EXPECT_EQ(info.RateText(), "30000/1001");
   EXPECT_EQ(info.ExpectedFrames(), 180);
-  EXPECT_EQ(info.audioCodec, "aac");
+  EXPECT_EQ(info.audioCodecs, std::vector<std::string>{"aac"});
   for (const char* bad :
        {R"({"streams": [{"codec_type": "audio"}]})",
         R"({"streams": [{"codec_type": "video", "width": 0, "height": 720, "avg_frame_rate": "25/1"}]})",
@@ -255,7 +255,7 @@ TEST(RenderToolOver, DrawsOverTheSpanOfARealClipAndKeepsItsAudio) {
   EXPECT_EQ(info.width, 160);
   EXPECT_EQ(info.height, 90);
   EXPECT_EQ(info.RateText(), "10/1");
-  EXPECT_EQ(info.audioCodec, "aac");
+  EXPECT_EQ(info.audioCodecs, std::vector<std::string>{"aac"});
   const auto before = vesparo::test_support::DecodeFrames(clip, 160, 90);
   const auto after = vesparo::test_support::DecodeFrames(out, 160, 90);
   ASSERT_EQ(before.size(), 20u);

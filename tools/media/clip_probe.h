@@ -1,6 +1,6 @@
-// What ffprobe says about a clip: the size and rate of its first video stream, its length and its
+// What ffprobe says about a clip: the size, turn and rate of its first video stream, its length and its
 // audio and its colour tags, so that its frames can be decoded, drawn over and encoded again at their own size and
-// rate.
+// rate. The report is the clip author's data: values outside what the tool handles are refused here.
 #pragma once
 
 #include <filesystem>
@@ -13,14 +13,19 @@
 namespace vesparo::render {
 
 struct ClipInfo {
+  // The size as the clip is shown: the stored size, its sides swapped when the clip is turned a
+  // quarter (rotation 90 or 270).
   int width = 0;
   int height = 0;
+  // Degrees counterclockwise the stored frames are turned to be shown (0, 90, 180 or 270): the
+  // display matrix's rotation, or a rotate tag's (clockwise) when there is no matrix.
+  int rotation = 0;
   int rateNumerator = 0;  // frames per second as ffprobe gives it, e.g. 30000/1001
   int rateDenominator = 1;
-  double seconds = 0.0;                   // 0 when unknown
-  std::optional<std::string> audioCodec;  // the first audio stream's codec, if there is one
-  ColourTags colours{"", "", "", ""};     // the video's tags, empty where it has none
-  std::string pixelFormat;                // the video's, as ffmpeg names it (e.g. yuv420p)
+  double seconds = 0.0;                  // the video's length, else the file's; 0 when unknown
+  std::vector<std::string> audioCodecs;  // each audio stream's codec, in the file's order
+  ColourTags colours{"", "", "", ""};    // the video's tags, empty where it has none
+  std::string pixelFormat;               // the video's, as ffmpeg names it (e.g. yuv420p)
 
   double Rate() const { return static_cast<double>(rateNumerator) / rateDenominator; }
   std::string RateText() const { return std::to_string(rateNumerator) + "/" + std::to_string(rateDenominator); }

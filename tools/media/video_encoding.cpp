@@ -15,7 +15,14 @@ bool OneOf(const std::string& value, std::initializer_list<const char*> names) {
   return std::any_of(names.begin(), names.end(), [&](const char* name) { return value == name; });
 }
 
-bool Tagged(const std::string& tag) { return !tag.empty() && tag != "unknown" && tag != "unspecified"; }
+bool Tagged(const std::string& tag) { return !OneOf(tag, {"", "unknown", "unspecified", "reserved"}); }
+
+// The encoders' options name two transfers differently from ffprobe (and the setparams filter).
+std::string EncoderTransferName(const std::string& transfer) {
+  if (transfer == "bt470m") return "gamma22";
+  if (transfer == "bt470bg") return "gamma28";
+  return transfer;
+}
 
 }  // namespace
 
@@ -89,6 +96,53 @@ std::string EncoderPixelFormat(VideoCodec codec, bool alpha) {
   return "yuv420p";  // most players want 4:2:0 chroma
 }
 
+bool CheckColourTags(const ColourTags& tags, std::string* error) {
+  struct Kind {
+    const char* name;
+    const std::string& value;
+    std::initializer_list<const char*> known;
+  };
+  const Kind kinds[] = {
+      {"matrix (color_space)",
+       tags.matrix,
+       {"gbr", "bt709", "fcc", "bt470bg", "smpte170m", "smpte240m", "bt2020nc", "ycgco", "bt2020c", "smpte2085",
+        "chroma-derived-nc", "chroma-derived-c", "ictcp"}},
+      {"range (color_range)", tags.range, {"tv", "pc"}},
+      {"primaries (color_primaries)",
+       tags.primaries,
+       {"bt709", "bt470m", "bt470bg", "smpte170m", "smpte240m", "film", "bt2020", "smpte428", "smpte431", "smpte432",
+        "ebu3213", "jedec-p22"}},
+      {"transfer (color_transfer)",
+       tags.transfer,
+       {"bt709", "bt470m", "bt470bg", "smpte170m", "smpte240m", "linear", "log100", "log316", "iec61966-2-4", "bt1361e",
+        "iec61966-2-1", "bt2020-10", "bt2020-12", "smpte2084", "smpte428", "arib-std-b67"}},
+  };
+  for (const Kind& kind : kinds) {
+    if (!Tagged(kind.value) || OneOf(kind.value, kind.known)) continue;
+    std::string shown = kind.value.substr(0, 40);
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    return Refuse("the clip's colour " + std::string(kind.name) + " tag \"" + shown + "\" is not one ffmpeg knows",
+                  error);
+  }
+  if (OneOf(tags.matrix, {"ycgco", "bt2020c", "smpte2085", "chroma-derived-nc", "chroma-derived-c", "ictcp"}))
+    return Refuse("the clip's colour matrix " + tags.matrix +
+                      " cannot be converted to RGB and back; supported: BT.601, BT.709, BT.2020 (non-constant "
+                      "luminance), FCC, SMPTE 240M and RGB",
+                  error);
+  return true;
+}
+
+ColourTags EncodedColours(const ColourTags& tags, VideoCodec codec) {
+  ColourTags encoded = tags;
+  if (tags.matrix == "gbr") {
+    encoded.matrix = "bt709";
+    encoded.range = "tv";
+  }
+  if (codec == VideoCodec::kProRes && encoded.range == "pc") encoded.range = "tv";
+  return encoded;
+}
+
 std::string ConversionMatrix(const std::string& matrixTag) {
   if (matrixTag == "bt709") return "bt709";
   if (matrixTag == "smpte170m") return "smpte170m";
@@ -115,6 +169,7 @@ std::string FrameTags(const ColourTags& tags) {
 
 // The codec with its options, then the stream's tags.
 std::vector<std::string> CodecArguments(const VideoEncoding& encoding, const ColourTags& tags, bool alpha) {
+  // The stream's tags by the encoders' option names.
   std::vector<std::string> arguments;
   switch (encoding.codec) {
     case VideoCodec::kH264:
@@ -145,14 +200,15 @@ std::vector<std::string> CodecArguments(const VideoEncoding& encoding, const Col
   if (alpha) arguments.insert(arguments.end(), {"-metadata", "comment=alpha: straight (not premultiplied)"});
   if (Tagged(tags.matrix)) arguments.insert(arguments.end(), {"-colorspace", tags.matrix});
   if (Tagged(tags.primaries)) arguments.insert(arguments.end(), {"-color_primaries", tags.primaries});
-  if (Tagged(tags.transfer)) arguments.insert(arguments.end(), {"-color_trc", tags.transfer});
+  if (Tagged(tags.transfer)) arguments.insert(arguments.end(), {"-color_trc", EncoderTransferName(tags.transfer)});
   if (Tagged(tags.range)) arguments.insert(arguments.end(), {"-color_range", tags.range});
   return arguments;
 }
 
 }  // namespace
 
-std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const ColourTags& tags, bool alpha) {
+std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const ColourTags& clipTags, bool alpha) {
+  const ColourTags tags = EncodedColours(clipTags, encoding.codec);
   alpha = alpha && (encoding.codec == VideoCodec::kProRes || encoding.codec == VideoCodec::kVp9);
   const std::string pixelFormat = EncoderPixelFormat(encoding.codec, alpha);
   // Even sizes for the subsampled chroma (padded with transparent pixels when the alpha is kept);
@@ -169,7 +225,8 @@ std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const C
   return arguments;
 }
 
-std::vector<std::string> Yuv420EncoderArguments(const VideoEncoding& encoding, const ColourTags& tags) {
+std::vector<std::string> Yuv420EncoderArguments(const VideoEncoding& encoding, const ColourTags& clipTags) {
+  const ColourTags tags = EncodedColours(clipTags, encoding.codec);
   // No conversion: the frames are the encoder's format already and only need their tags.
   std::vector<std::string> arguments;
   const std::string frameTags = FrameTags(tags);

@@ -37,6 +37,17 @@ bool ChooseVideoEncoding(const std::string& container, const std::string& codec,
 // The pixel format the encoder writes. alpha asks for a plane of transparency where the codec has one.
 std::string EncoderPixelFormat(VideoCodec codec, bool alpha);
 
+// Checks a clip's tags as ffprobe names them: each one of the names ffmpeg gives (or untagged:
+// empty, unknown, unspecified, reserved), and a matrix that the conversions to and from RGB take
+// (not YCgCo, BT.2020 constant luminance, SMPTE 2085, the chroma-derived ones or ICtCp). False
+// with what is wrong in *error.
+bool CheckColourTags(const ColourTags& tags, std::string* error);
+
+// The tags of the encoded video for a clip's: the encoders write YUV, so an RGB clip (matrix "gbr")
+// is converted to limited-range BT.709 and tagged so; ProRes carries no range, so a full-range
+// clip is converted to limited range for it; any other tag is kept.
+ColourTags EncodedColours(const ColourTags& tags, VideoCodec codec);
+
 // swscale's name for the conversion matrix of a matrix tag; untagged video is converted as BT.601,
 // as ffmpeg does by default, so that a clip comes back as it went in.
 std::string ConversionMatrix(const std::string& matrixTag);
@@ -45,7 +56,8 @@ std::string ConversionRange(const std::string& rangeTag);
 
 // The arguments after the inputs for encoding RGBA frames: even sizes, the conversion to the
 // encoder's pixel format with the tags' matrix and range, the codec with its options, and the
-// tags. alpha keeps the frames' alpha where the codec has a plane for it (straight colours).
+// tags (as EncodedColours gives them, every tag by the name the encoder's options take). alpha keeps the frames' alpha
+// where the codec has a plane for it (straight colours).
 std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const ColourTags& tags, bool alpha = false);
 // The same for frames that are yuv420p already (for an encoding whose pixel format is yuv420p, of
 // even size): no conversion, only the tags.

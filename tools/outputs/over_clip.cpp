@@ -1,5 +1,11 @@
 #include "tools/outputs/over_clip.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tools/common/unique_name.h"
+
 #include "tools/media/media_tool.h"
 #include "tools/media/yuv420_frame.h"
 #include "tools/outputs/encoder_pipe.h"
@@ -10,17 +16,118 @@ namespace {
 
 std::string FileUrl(const std::filesystem::path& path) { return "file:" + std::filesystem::absolute(path).string(); }
 
-// The audio codec to write: the clip's own, copied, where the container takes it.
-std::vector<std::string> AudioArguments(const OverClipJob& job) {
-  if (!job.audioCodec) return {"-an"};
-  const std::string& codec = *job.audioCodec;
-  const std::string& container = job.video.container;
-  if (container == "webm" && codec != "opus" && codec != "vorbis") return {"-c:a", "libopus"};
-  if ((container == "mp4" || container == "webm") && codec.rfind("pcm_", 0) == 0) return {"-c:a", "aac"};
-  return {"-c:a", "copy"};
+// Whether a container holds an audio codec as it is (ffmpeg's muxers, less what players do not
+// take: Vorbis in .mp4 and .mov).
+bool Holds(const std::string& container, const std::string& codec) {
+  const auto oneOf = [&](std::initializer_list<const char*> names) {
+    for (const char* name : names)
+      if (codec == name) return true;
+    return false;
+  };
+  if (container == "matroska") return !codec.empty();
+  if (container == "webm") return oneOf({"opus", "vorbis"});
+  if (container == "mp4") return oneOf({"aac", "mp3", "mp2", "ac3", "eac3", "opus", "alac"});
+  if (container == "mov")
+    return oneOf({"aac",       "mp3",       "mp2",       "ac3",       "eac3",      "alac",      "pcm_s16le",
+                  "pcm_s16be", "pcm_s24le", "pcm_s24be", "pcm_s32le", "pcm_s32be", "pcm_f32le", "pcm_f32be",
+                  "pcm_f64le", "pcm_f64be", "pcm_s8",    "pcm_u8",    "pcm_alaw",  "pcm_mulaw"});
+  return false;
+}
+
+// The codec options for the audio tracks, from the codecs they are written with.
+std::vector<std::string> AudioArguments(const std::vector<std::string>& written) {
+  if (written.empty()) return {"-an"};
+  std::vector<std::string> arguments;
+  for (std::size_t track = 0; track < written.size(); ++track)
+    arguments.insert(arguments.end(), {"-c:a:" + std::to_string(track), written[track]});
+  return arguments;
+}
+
+// The warnings for the tracks that are re-encoded.
+std::vector<std::string> ReencodedTracks(const OverClipJob& job, const std::vector<std::string>& written) {
+  std::vector<std::string> lines;
+  for (std::size_t track = 0; track < written.size(); ++track) {
+    if (written[track] == "copy") continue;
+    const std::string& codec = job.audioCodecs[track];
+    lines.push_back("audio track " + std::to_string(track + 1) + " of " + job.clip.string() + " (" +
+                    (codec.empty() ? "an unnamed codec" : codec) + ") is re-encoded to " +
+                    (written[track] == "aac" ? "AAC" : "Opus") + ": the ." +
+                    (job.video.container == "matroska" ? "mkv" : job.video.container) + " output cannot hold it");
+  }
+  return lines;
+}
+
+// The filter that turns a clip's stored frames upright, applied here rather than left to ffmpeg's
+// own turning so that the frames' size is the one the clip was probed at: empty for none.
+std::string TurnFilter(int rotation) {
+  switch (rotation) {
+    case 90: return "transpose=cclock";
+    case 180: return "hflip,vflip";
+    case 270: return "transpose=clock";
+    default: return "";
+  }
+}
+
+// A file in the temporary folder for the decoder's progress reports, removed with this.
+class ProgressFile {
+ public:
+  ProgressFile() : m_path(std::filesystem::temp_directory_path() / ("vesparo-decoding-" + UniqueName())) {}
+  ~ProgressFile() {
+    std::error_code ignored;
+    std::filesystem::remove(m_path, ignored);
+  }
+  ProgressFile(const ProgressFile&) = delete;
+  ProgressFile& operator=(const ProgressFile&) = delete;
+  const std::filesystem::path& Path() const { return m_path; }
+  // The last dup_frames the decoder reported: frames it repeated to keep the rate (0 when none or unread).
+  long RepeatedFrames() const {
+    std::ifstream in(m_path);
+    std::string line;
+    long repeated = 0;
+    while (std::getline(in, line))
+      if (line.rfind("dup_frames=", 0) == 0) repeated = std::strtol(line.c_str() + 11, nullptr, 10);
+    return repeated;
+  }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+// The first line of ffmpeg's messages, cut short, without the "[h264 @ 0x55d0c0a8] " that names
+// the part of it that spoke.
+std::string FirstLine(const std::string& text) {
+  std::string line = text.substr(0, text.find('\n'));
+  const std::size_t at = line.find(" @ 0x");
+  const std::size_t close = line.find("] ");
+  if (line.starts_with('[') && at != std::string::npos && close != std::string::npos && at < close)
+    line = line.substr(close + 2);
+  return line.size() > 200 ? line.substr(0, 200) + "..." : line;
+}
+
+// What is wrong with the clip's decoding, one line each.
+std::vector<std::string> Damage(const OverClipJob& job, int written, const std::string& decoderMessages,
+                                long repeated) {
+  std::vector<std::string> damage;
+  const std::string clip = job.clip.string();
+  if (job.expectedFrames > 0 && written < job.expectedFrames - 1)
+    damage.push_back(clip + " gave " + std::to_string(written) + " frames of the " +
+                     std::to_string(job.expectedFrames) + " its length promises: it may be truncated");
+  if (!decoderMessages.empty())
+    damage.push_back("ffmpeg reported errors decoding " + clip + ": " + FirstLine(decoderMessages));
+  if (repeated > 0 && !job.convertsRate)
+    damage.push_back(clip + ": " + std::to_string(repeated) + (repeated == 1 ? " frame" : " frames") +
+                     " repeated to fill gaps in its video (frames lost, or a variable frame rate)");
+  return damage;
 }
 
 }  // namespace
+
+std::vector<std::string> AudioCodecsWritten(const OverClipJob& job) {
+  std::vector<std::string> written;
+  for (const std::string& codec : job.audioCodecs)
+    written.push_back(Holds(job.video.container, codec) ? "copy" : job.video.container == "webm" ? "libopus" : "aac");
+  return written;
+}
 
 bool PassesYuv420(const std::string& clipPixelFormat, int width, int height, bool scale,
                   const VideoEncoding& encoding) {
@@ -28,21 +135,24 @@ bool PassesYuv420(const std::string& clipPixelFormat, int width, int height, boo
          EncoderPixelFormat(encoding.codec, false) == "yuv420p";
 }
 
-std::vector<std::string> ClipDecoderArguments(const OverClipJob& job) {
-  std::vector<std::string> arguments = {job.video.ffmpeg,  "-hide_banner", "-loglevel", "error", "-nostdin", "-i",
-                                        FileUrl(job.clip), "-map",         "0:v:0"};
+std::vector<std::string> ClipDecoderArguments(const OverClipJob& job, const std::filesystem::path& progressFile) {
+  std::vector<std::string> arguments = {job.video.ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin"};
+  if (!progressFile.empty()) arguments.insert(arguments.end(), {"-progress", FileUrl(progressFile)});
+  arguments.insert(arguments.end(), {"-noautorotate", "-i", FileUrl(job.clip), "-map", "0:v:0"});
+  const std::string turn = TurnFilter(job.rotation);
   // A constant rate, so that frame i stands at i ÷ rate seconds.
   if (job.yuv420) {
+    if (!turn.empty()) arguments.insert(arguments.end(), {"-vf", turn});
     arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", "yuv420p", "pipe:1"});
     return arguments;
   }
   // To RGBA with the clip's own matrix and range, which the encoder converts back with.
   const std::string size =
       job.scale ? "w=" + std::to_string(job.width) + ":h=" + std::to_string(job.height) + ":" : std::string();
-  arguments.insert(arguments.end(),
-                   {"-vf", "scale=" + size + "in_color_matrix=" + ConversionMatrix(job.colours.matrix) +
-                               ":in_range=" + ConversionRange(job.colours.range) +
-                               ":flags=bicubic+accurate_rnd+full_chroma_int,format=rgba"});
+  arguments.insert(arguments.end(), {"-vf", (turn.empty() ? "" : turn + ",") + "scale=" + size +
+                                                "in_color_matrix=" + ConversionMatrix(job.colours.matrix) +
+                                                ":in_range=" + ConversionRange(job.colours.range) +
+                                                ":flags=bicubic+accurate_rnd+full_chroma_int,format=rgba"});
   arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
   return arguments;
 }
@@ -60,7 +170,7 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
                                         "-i",        FileUrl(job.clip),
                                         "-map",      "0:v:0",
                                         "-map",      "1:a?"};
-  const std::vector<std::string> audio = AudioArguments(job);
+  const std::vector<std::string> audio = AudioArguments(AudioCodecsWritten(job));
   arguments.insert(arguments.end(), audio.begin(), audio.end());
   const std::vector<std::string> video = job.yuv420 ? Yuv420EncoderArguments(job.video.encoding, job.colours)
                                                     : EncoderArguments(job.video.encoding, job.colours);
@@ -71,6 +181,11 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
 
 Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const StopCheck& stop,
                      const ProgressReport& progress) {
+  const std::vector<std::string> reencoded = ReencodedTracks(job, AudioCodecsWritten(job));
+  if (job.strict && !reencoded.empty())
+    return Failure::BadInput("--strict: " + reencoded.front() + "; nothing written");
+  for (const std::string& line : reencoded)
+    if (job.warn) job.warn(line);
   // ffmpeg's messages are kept, to end our own.
   EncoderPipe encoder(job.video.target, "--over", true);
   if (Status failed = encoder.Reserve()) return failed;
@@ -80,7 +195,9 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
   decoding.captureErrors = true;
   ChildProcess decoder;
   std::string error;
-  if (!StartMediaTool(decoder, ClipDecoderArguments(job), decoding, "--over", &error)) return Failure::Failed(error);
+  const ProgressFile report;
+  if (!StartMediaTool(decoder, ClipDecoderArguments(job, report.Path()), decoding, "--over", &error))
+    return Failure::Failed(error);
   if (Status failed = encoder.Start(ClipEncoderArguments(job, encoder.TemporaryPath()))) return failed;
 
   // RGBA frames go through as they are; yuv420p frames are converted to RGBA only under the title,
@@ -119,7 +236,17 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
   if (decoded != 0)
     return Failure::Failed(ExitFailureText("ffmpeg cannot decode " + job.clip.string(), decoded, decoder));
   if (index == 0) return Failure::Failed(job.clip.string() + " has no video frames");
-  return encoder.Finish();
+  const std::vector<std::string> damage = Damage(job, index, decoder.ErrorText(), report.RepeatedFrames());
+  if (job.strict && !damage.empty()) {
+    std::string text;
+    for (const std::string& line : damage) text += (text.empty() ? "" : "; ") + line;
+    return Failure::BadInput("--strict: " + text + "; nothing written");
+  }
+  for (const std::string& line : damage)
+    if (job.warn) job.warn(line);
+  if (Status failed = encoder.Finish()) return failed;
+  if (job.framesWritten != nullptr) *job.framesWritten = index;
+  return std::nullopt;
 }
 
 }  // namespace vesparo::render

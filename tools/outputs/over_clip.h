@@ -25,13 +25,20 @@ struct OverClipJob {
   std::filesystem::path clip;
   int width = 0, height = 0;  // the frames' size; the clip is scaled when it differs (scale set)
   bool scale = false;
-  std::string rate;                       // frames per second as a fraction, e.g. "30000/1001"
-  std::optional<std::string> audioCodec;  // the clip's audio, if it has any
-  int firstTitleFrame = 0;                // the span of frames the title is drawn over
+  // The clip's turn (ClipInfo::rotation): its frames are turned upright before anything else.
+  int rotation = 0;
+  std::string rate;                      // frames per second as a fraction, e.g. "30000/1001"
+  std::vector<std::string> audioCodecs;  // the codec of each of the clip's audio tracks
+  int firstTitleFrame = 0;               // the span of frames the title is drawn over
   int titleFrames = 0;
   int expectedFrames = 0;              // for the progress bar; 0 when unknown
   ColourTags colours{"", "", "", ""};  // the clip's: its frames are converted and tagged with them
   bool yuv420 = false;                 // the frames go over the pipes as yuv420p (see PassesYuv420)
+  bool convertsRate = false;           // the frames are taken at another rate than the clip's own
+  // Damage to the clip (see WriteOverClip) is given to warn; with strict it fails the run instead.
+  std::function<void(const std::string&)> warn;
+  bool strict = false;
+  int* framesWritten = nullptr;  // when set, receives the number of frames written
 };
 
 // Whether a clip's frames can go over the pipes as they are: yuv420p of even size, not scaled, into
@@ -44,12 +51,24 @@ using TitleOverlay = std::function<DrawnFrame(int titleIndex, const std::vector<
 // Asked before every frame: whether the run has been interrupted, which stops it.
 using StopCheck = std::function<bool()>;
 
-std::vector<std::string> ClipDecoderArguments(const OverClipJob& job);
+// progressFile, when not empty, receives the decoder's progress reports (for its count of repeated frames).
+// The codec each audio track is written with: the clip's own, copied, where the output's container
+// holds it (.mkv every codec; .mp4, .mov and .webm those of their lists), otherwise "aac" (.mp4,
+// .mov) or "libopus" (.webm).
+std::vector<std::string> AudioCodecsWritten(const OverClipJob& job);
+
+std::vector<std::string> ClipDecoderArguments(const OverClipJob& job, const std::filesystem::path& progressFile = {});
 std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std::filesystem::path& output);
 
 // The clip sets the pace: its frames are read one at a time, and the title is drawn over those of
 // its span. Fails (kFailed) when ffmpeg cannot decode or encode, kInterrupted when stopped, and
 // kBadInput when the overlay's frame is not the clip's size; the target is then left as it was.
+// A track re-encoded because the container cannot hold it is a warning that names it (with
+// strict, a kBadInput failure before anything is written). Damage is reported, never passed over:
+// a clip that gives fewer frames than its length promises (more than one short of expectedFrames),
+// errors the decoder printed although it went on, and frames it repeated to fill gaps at the
+// clip's own rate; each is a warning, or with strict a kBadInput failure that leaves the target as
+// it was.
 Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const StopCheck& stop,
                      const ProgressReport& progress);
 

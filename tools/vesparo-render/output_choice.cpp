@@ -91,18 +91,24 @@ Status WriteVideoOverClip(const OutputJob& job) {
   over.width = job.title->Width();
   over.height = job.title->Height();
   over.scale = over.width != clip.width || over.height != clip.height;
+  over.rotation = clip.rotation;
   over.rate = job.clipRate;
-  over.audioCodec = clip.audioCodec;
+  over.audioCodecs = clip.audioCodecs;
   over.firstTitleFrame = job.firstTitleFrame;
   over.titleFrames = job.title->FrameCount();
   over.expectedFrames = clip.ExpectedFramesAt(job.title->FrameRate());
   over.colours = clip.colours;
   over.yuv420 = PassesYuv420(clip.pixelFormat, over.width, over.height, over.scale, job.encoding);
+  over.convertsRate = job.clipRate != clip.RateText();
+  over.warn = job.warn;
+  over.strict = job.args->strict;
+  over.framesWritten = job.framesWritten;
   return WriteOverClip(
       over, job.overlay, [] { return Interrupted(); }, job.progress);
 }
+// The frames actually written, once they are.
 WrittenOutput OverClipWritten(const OutputJob& job) {
-  return TheTarget(job, job.clip->ExpectedFramesAt(job.title->FrameRate()));
+  return TheTarget(job, job.framesWritten ? *job.framesWritten : job.clip->ExpectedFramesAt(job.title->FrameRate()));
 }
 
 // .mp4, .mkv, .mov, .webm

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -60,6 +61,10 @@ struct OutputJob {
   FrameSource frames;              // the frames over their background
   FrameSource lossyFrames;         // the same for WebP and video (see colour_bleed.h)
   TitleOverlay overlay;            // over a clip: the title drawn over its frames
+  // Over a clip: where its damage and its re-encoded audio tracks are reported, and where the
+  // count of the frames written goes (for the summary).
+  std::function<void(const std::string&)> warn;
+  int* framesWritten = nullptr;
   ProgressReport progress;
 };
 

@@ -238,8 +238,10 @@ OutputJob JobOf(const RenderPlan& plan, const DrawnTitle& source, const TitleSes
 // title over a clip's frames.
 Status RenderOutput(const RenderPlan& plan, const DrawnTitle& source, const TitleSession* session,
                     const FrameSource& frames, const FrameSource& lossyFrames, const TitleOverlay& overlay,
-                    const ProgressReport& progress) {
+                    const ProgressReport& progress, Warnings* warnings, int* framesWritten) {
   OutputJob job = JobOf(plan, source, session);
+  job.warn = [warnings](const std::string& text) { warnings->Add(text); };
+  job.framesWritten = framesWritten;
   job.frames = frames;
   job.lossyFrames = lossyFrames;
   job.overlay = overlay;
@@ -249,8 +251,10 @@ Status RenderOutput(const RenderPlan& plan, const DrawnTitle& source, const Titl
 
 // "wrote out.mp4: 90 frames of 1280 x 720 at 30 fps in 2.4 s, 1 warning".
 std::string Summary(const RenderPlan& plan, const DrawnTitle& source, const TitleSession* session, double seconds,
-                    int warnings) {
-  const WrittenOutput written = DescribeWritten(JobOf(plan, source, session));
+                    int warnings, int* framesWritten) {
+  OutputJob job = JobOf(plan, source, session);
+  job.framesWritten = framesWritten;
+  const WrittenOutput written = DescribeWritten(job);
   const int frames = written.frames;
   char text[96];
   std::snprintf(text, sizeof text, ": %d frame%s of %d x %d at %.6g fps in %.1f s", frames, frames == 1 ? "" : "s",
@@ -378,8 +382,9 @@ Status Run(const ToolArguments& args) {
     return drawn.RenderFrameOver(index, under);
   };
   if (Interrupted()) return Failure::Interrupted();
-  const Status failed =
-      RenderOutput(plan, drawn, session.get(), frames, plan.Transparent() ? bledFrames : frames, overlay, progress);
+  int framesWritten = 0;  // over a clip: the frames it gave
+  const Status failed = RenderOutput(plan, drawn, session.get(), frames, plan.Transparent() ? bledFrames : frames,
+                                     overlay, progress, &warnings, &framesWritten);
   bar.Finish();
   if (failed) return Interrupted() ? Failure::Interrupted() : failed;
   // Titles past the end of the clip are named rather than lost unseen.
@@ -387,7 +392,10 @@ Status Run(const ToolArguments& args) {
     for (const std::string& line : trackSession->TitlesNotShownWhole(framesAsked)) warnings.Add(line);
   if (!args.quiet) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cerr << "vesparo-render: " << Summary(plan, *source, session.get(), seconds, warnings.Count()) << "\n";
+    std::cerr << "vesparo-render: "
+              << Summary(plan, *source, session.get(), seconds, warnings.Count(),
+                         plan.choice.kind == OutputKind::kOverClip ? &framesWritten : nullptr)
+              << "\n";
   }
   return {};
 }

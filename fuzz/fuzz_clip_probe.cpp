@@ -1,0 +1,31 @@
+// The reading of ffprobe's report on a clip, with arbitrary bytes as the report (a clip's tags and
+// metadata are its author's): it either accepts the report, as a clip whose size, turn, rate, length
+// and colour tags are all inside what the tool handles, or refuses it with a message. Any exception
+// escapes and ends the run with a finding.
+#include <cmath>
+#include <string>
+
+#include "fuzz/fuzz_host.h"
+#include "tools/media/clip_probe.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string report(reinterpret_cast<const char*>(data), size);
+  vesparo::render::ClipInfo info;
+  std::string error;
+  if (!vesparo::render::ParseProbeReport(report, &info, &error)) {
+    if (error.empty()) vesparo::fuzzing::Finding("a refused report with no message");
+    return 0;
+  }
+  if (info.width < 16 || info.width > 8192 || info.height < 16 || info.height > 8192)
+    vesparo::fuzzing::Finding("a size outside 16 to 8192 accepted");
+  if (info.rotation != 0 && info.rotation != 90 && info.rotation != 180 && info.rotation != 270)
+    vesparo::fuzzing::Finding("a turn other than a quarter accepted");
+  if (info.rateNumerator < 1 || info.rateNumerator > 1000000 || info.rateDenominator < 1 ||
+      info.rateDenominator > 1000000 || info.Rate() < 1.0 || info.Rate() > 240.0)
+    vesparo::fuzzing::Finding("a frame rate outside 1 to 240 accepted");
+  if (!std::isfinite(info.seconds) || info.seconds < 0.0 || info.ExpectedFrames() < 0)
+    vesparo::fuzzing::Finding("a length that is not a finite number of seconds accepted");
+  if (!vesparo::render::CheckColourTags(info.colours, &error))
+    vesparo::fuzzing::Finding("colour tags the encoder cannot take accepted");
+  return 0;
+}

@@ -1,0 +1,471 @@
+// Footage as cameras and editors make it, under a title: each row builds a short, small clip with
+// ffmpeg (and damages it where the row is about damage), runs the tool over it, and checks the
+// property that came in against what went out: the output's stream as ffprobe reports it, the
+// tool's exit status and messages, and the frames after the title's span against the clip's own
+// frames as ffmpeg itself decodes and shows them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "tests/support/ffmpeg_runs.h"
+#include "tests/support/module_folder.h"
+#include "tests/support/render_tool_run.h"
+#include "tools/media/clip_probe.h"
+
+namespace {
+
+using vesparo::test_support::RunProgram;
+using vesparo::test_support::RunRenderTool;
+
+struct FootageCase {
+  const char* name;
+  // The programs that make the clip, run in order; "{dir}" stands for the test's folder.
+  std::vector<std::vector<std::string>> make;
+  const char* clip;                   // the clip's file name in the folder
+  const char* output;                 // the output's file name
+  std::vector<std::string> options;   // more options for the tool
+  int status;                         // the tool's exit status
+  std::vector<std::string> messages;  // each in the tool's standard error
+  const char* entries;                // ffprobe's entries of the output's picture stream...
+  const char* probed;                 // ...and the lines they must be, exactly
+  // The mean difference per byte allowed between the output's frames after the title and the
+  // clip's frames as ffmpeg shows them (turned upright by ffmpeg itself); negative: not compared.
+  double tolerance;
+  // The output's audio codecs as ffprobe names them, one a line (empty: not checked).
+  const char* audio = "";
+};
+
+std::string InFolder(std::string text, const std::filesystem::path& folder) {
+  for (std::size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}"))
+    text.replace(at, 5, folder.string());
+  return text;
+}
+
+double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  if (a.size() != b.size()) return 1e9;
+  double total = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) total += std::abs(static_cast<int>(a[i]) - b[i]);
+  return total / static_cast<double>(a.size());
+}
+
+int ProbedNumber(const std::string& report, const std::string& key) {
+  const std::size_t at = report.find(key + "=");
+  return at == std::string::npos ? 0 : std::atoi(report.c_str() + at + key.size() + 1);
+}
+
+void PrintTo(const FootageCase& c, std::ostream* out) { *out << c.name; }
+
+class OverClipFootage : public ::testing::TestWithParam<FootageCase> {};
+
+TEST_P(OverClipFootage, ComesBackAsStated) {
+  if (!vesparo::test_support::HaveFfmpeg()) return vesparo::test_support::SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
+  const FootageCase& c = GetParam();
+  vesparo::test_support::TempFolder folder;
+  for (const std::vector<std::string>& step : c.make) {
+    std::vector<std::string> arguments;
+    for (const std::string& argument : step) arguments.push_back(InFolder(argument, folder.Path()));
+    if (arguments.front() == "ffmpeg") arguments.insert(arguments.begin() + 1, {"-v", "error", "-y", "-nostdin"});
+    std::string errors;
+    ASSERT_EQ(RunProgram(arguments, nullptr, &errors), 0) << errors;
+  }
+  // A title on an opaque plate over the first 0.2 seconds (two frames at 10 per second).
+  const auto title = folder.Path() / "title.json";
+  std::ofstream(title) << R"({"text": {"lines": ["T"], "size": 12}, "effect": {"name": "fade", "duration": 0.2},
+                              "start": [0, 0, 40, 20],
+                              "plate": {"envelope": "constant", "color": "#FF00FF", "alpha": 255}})";
+  const auto clip = folder.Path() / c.clip;
+  const auto out = folder.Path() / c.output;
+  std::vector<std::string> args = {title.string(), "--over", clip.string(), "-o", out.string()};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  const vesparo::test_support::ToolRun run = RunRenderTool(args);
+  ASSERT_EQ(run.status, c.status) << run.errors;
+  for (const std::string& message : c.messages)
+    EXPECT_NE(run.errors.find(message), std::string::npos) << "no \"" << message << "\" in: " << run.errors;
+  if (c.status != 0) {
+    EXPECT_FALSE(std::filesystem::exists(out));
+    return;
+  }
+  EXPECT_EQ(vesparo::test_support::ProbePicture(out, c.entries), c.probed);
+  if (*c.audio != 0) {
+    std::string codecs;
+    RunProgram({"ffprobe", "-v", "error", "-select_streams", "a", "-show_entries", "stream=codec_name", "-of",
+                "csv=p=0", "file:" + out.string()},
+               &codecs);
+    EXPECT_EQ(codecs, c.audio);
+  }
+  const std::string size = vesparo::test_support::ProbePicture(out, "stream=width,height");
+  const int width = ProbedNumber(size, "width"), height = ProbedNumber(size, "height");
+  const auto written = vesparo::test_support::DecodeFrames(out, width, height);
+  // The summary counts the frames the output holds.
+  const std::size_t summary = run.errors.find("vesparo-render: wrote ");
+  if (summary != std::string::npos) {
+    const std::size_t count = run.errors.find(": ", summary + 22);
+    ASSERT_NE(count, std::string::npos) << run.errors;
+    EXPECT_EQ(std::atoi(run.errors.c_str() + count + 2), static_cast<int>(written.size())) << run.errors;
+  }
+  if (c.tolerance < 0) return;
+  const auto shown = vesparo::test_support::DecodeFrames(clip, width, height);
+  ASSERT_EQ(written.size(), shown.size());
+  ASSERT_GT(shown.size(), 2u);
+  for (std::size_t i = 2; i < shown.size(); ++i)
+    EXPECT_LE(MeanDifference(shown[i], written[i]), c.tolerance) << "frame " << i;
+}
+
+// A landscape clip, 160 × 90 at 10 frames per second for one second, in the pixel format given.
+std::vector<std::string> Landscape(const std::string& pixelFormat, const std::string& file,
+                                   const std::vector<std::string>& codec = {"-c:v", "libx264", "-crf", "0"}) {
+  std::vector<std::string> arguments = {
+      "ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=1", "-pix_fmt", pixelFormat};
+  arguments.insert(arguments.end(), codec.begin(), codec.end());
+  arguments.push_back("file:{dir}/" + file);
+  return arguments;
+}
+
+// The clip turned by a rotate tag, as a phone writes it, the picture stream copied.
+std::vector<std::string> Turned(const std::string& degrees) {
+  return {
+      "ffmpeg", "-i", "file:{dir}/land.mp4", "-c", "copy", "-metadata:s:v", "rotate=" + degrees, "file:{dir}/clip.mp4"};
+}
+
+const std::vector<std::string> kLossless = {"--crf", "0", "-q"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Footage, OverClipFootage,
+    ::testing::Values(
+        // Turned clips are turned upright: drawn and written at the size they are shown at, with no
+        // turn left in the output, every frame as ffmpeg itself shows the clip.
+        FootageCase{"QuarterTurnIsWrittenUpright",
+                    {Landscape("yuv420p", "land.mp4"), Turned("90")},
+                    "clip.mp4",
+                    "out.mkv",
+                    kLossless,
+                    0,
+                    {},
+                    "stream=width,height:stream_side_data=rotation",
+                    "width=90\nheight=160\n",
+                    0.0},
+        FootageCase{"ThreeQuarterTurnIsWrittenUpright",
+                    {Landscape("yuv420p", "land.mp4"), Turned("270")},
+                    "clip.mp4",
+                    "out.mkv",
+                    kLossless,
+                    0,
+                    {},
+                    "stream=width,height:stream_side_data=rotation",
+                    "width=90\nheight=160\n",
+                    0.0},
+        FootageCase{"HalfTurnIsWrittenUpright",
+                    {Landscape("yuv420p", "land.mp4"), Turned("180")},
+                    "clip.mp4",
+                    "out.mp4",
+                    kLossless,
+                    0,
+                    {},
+                    "stream=width,height:stream_side_data=rotation",
+                    "width=160\nheight=90\n",
+                    0.0},
+        FootageCase{"QuarterTurnOnTheRgbaPath",
+                    {Landscape("yuv444p", "land.mp4"), Turned("90")},
+                    "clip.mp4",
+                    "out.mp4",
+                    kLossless,
+                    0,
+                    {},
+                    "stream=width,height,pix_fmt:stream_side_data=rotation",
+                    "width=90\nheight=160\npix_fmt=yuv420p\n",
+                    4.0},
+        FootageCase{"OtherAnglesAreRefused",
+                    {Landscape("yuv420p", "land.mp4"), Turned("45")},
+                    "clip.mp4",
+                    "out.mp4",
+                    kLossless,
+                    1,
+                    {"clip.mp4: the clip's video is turned 45 degrees; only quarter turns (0, 90, 180, 270) are "
+                     "supported"},
+                    "",
+                    "",
+                    -1.0},
+        // Colour tags go to the encoder by the names its options take: an RGB clip ("gbr", FFV1) is
+        // converted to limited-range BT.709 and tagged so; BT.470 M's transfer is the encoder's "gamma22".
+        FootageCase{"RgbClipIsTaggedWithItsConversion",
+                    {Landscape("gbrp", "clip.mkv", {"-c:v", "ffv1"})},
+                    "clip.mkv",
+                    "out.mov",
+                    {"-q"},
+                    0,
+                    {},
+                    "stream=pix_fmt,color_space,color_range",
+                    "pix_fmt=yuv422p10le\ncolor_range=tv\ncolor_space=bt709\n",
+                    2.0},
+        // ProRes carries no range: a full-range clip (dark grey, which read as limited range would
+        // come back black) is converted to limited range for it.
+        FootageCase{"FullRangeIntoProResIsLimited",
+                    {{"ffmpeg", "-f", "lavfi", "-i", "color=c=0x303030:size=160x90:rate=10:duration=1", "-pix_fmt",
+                      "yuvj420p", "-c:v", "libx264", "-crf", "0", "file:{dir}/clip.mp4"}},
+                    "clip.mp4",
+                    "out.mov",
+                    {"-q"},
+                    0,
+                    {},
+                    "stream=pix_fmt,color_range",
+                    "pix_fmt=yuv422p10le\ncolor_range=tv\n",
+                    2.0},
+        FootageCase{"EveryTagKindByTheEncodersNames",
+                    {Landscape("yuv420p", "clip.mp4",
+                               {"-c:v", "libx264", "-crf", "0", "-colorspace", "smpte170m", "-color_primaries",
+                                "bt470m", "-color_trc", "gamma22", "-color_range", "tv"})},
+                    "clip.mp4",
+                    "out.mp4",
+                    kLossless,
+                    0,
+                    {},
+                    "stream=color_space,color_range,color_primaries,color_transfer",
+                    "color_range=tv\ncolor_space=smpte170m\ncolor_transfer=bt470m\ncolor_primaries=bt470m\n",
+                    0.0},
+        FootageCase{"MatrixWithNoConversionIsRefused",
+                    {Landscape("yuv420p", "clip.mp4", {"-c:v", "libx264", "-colorspace", "ycgco"})},
+                    "clip.mp4",
+                    "out.mp4",
+                    kLossless,
+                    1,
+                    {"clip.mp4: the clip's colour matrix ycgco cannot be converted to RGB and back"},
+                    "",
+                    "",
+                    -1.0}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Damaged clips are reported, never passed over: the summary counts the frames written, and the
+// damage is a warning (bad input under --strict, nothing written).
+std::vector<std::vector<std::string>> Truncated() {
+  return {{"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=3", "-pix_fmt", "yuv420p", "-c:v",
+           "libx264", "-movflags", "+faststart", "file:{dir}/clip.mp4"},
+          {"truncate", "-s", "20000", "{dir}/clip.mp4"}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, OverClipFootage,
+    ::testing::Values(FootageCase{"TruncatedClipIsCountedAndWarned",
+                                  Truncated(),
+                                  "clip.mp4",
+                                  "out.mkv",
+                                  {"--crf", "0"},
+                                  0,
+                                  {"frames of the 30 its length promises: it may be truncated",
+                                   "vesparo-render: warning: ffmpeg reported errors decoding", "x 90 at 10 fps"},
+                                  "stream=width,height",
+                                  "width=160\nheight=90\n",
+                                  0.0},
+                      FootageCase{
+                          "TruncatedClipUnderStrict",
+                          Truncated(),
+                          "clip.mp4",
+                          "out.mkv",
+                          {"--crf", "0", "--strict"},
+                          2,
+                          {"vesparo-render: --strict: ",
+                           "its length promises: it may be truncated; ffmpeg reported errors", "; nothing written"},
+                          "",
+                          "",
+                          -1.0},
+                      FootageCase{"CorruptedStreamIsWarned",
+                                  {{"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=3",
+                                    "-pix_fmt", "yuv420p", "-c:v", "libx264", "-g", "10", "file:{dir}/clip.ts"},
+                                   {"dd", "if=/dev/zero", "of={dir}/clip.ts", "bs=188", "seek=80", "count=60",
+                                    "conv=notrunc", "status=none"}},
+                                  "clip.ts",
+                                  "out.mp4",
+                                  {},
+                                  0,
+                                  {"frames repeated to fill gaps in its video", "ffmpeg reported errors decoding"},
+                                  "stream=width,height",
+                                  "width=160\nheight=90\n",
+                                  -1.0},
+                      FootageCase{"WholeClipHasNoWarning",
+                                  {Landscape("yuv420p", "clip.mp4")},
+                                  "clip.mp4",
+                                  "out.mp4",
+                                  {"--strict"},
+                                  0,
+                                  {": 10 frames of 160 x 90 at 10 fps"},
+                                  "stream=width,height",
+                                  "width=160\nheight=90\n",
+                                  -1.0}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A clip of one second with the audio tracks given (a tone each), its picture H.264.
+std::vector<std::vector<std::string>> WithAudio(const std::string& file, const std::vector<std::string>& codecs) {
+  std::vector<std::string> arguments = {"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=1"};
+  for (std::size_t i = 0; i < codecs.size(); ++i)
+    arguments.insert(
+        arguments.end(),
+        {"-f", "lavfi", "-i", "sine=frequency=" + std::to_string(440 + 110 * i) + ":sample_rate=48000:duration=1"});
+  arguments.insert(arguments.end(), {"-map", "0:v"});
+  for (std::size_t i = 0; i < codecs.size(); ++i) {
+    arguments.insert(arguments.end(), {"-map", std::to_string(i + 1) + ":a"});
+    arguments.insert(arguments.end(), {"-c:a:" + std::to_string(i), codecs[i]});
+  }
+  arguments.insert(arguments.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "file:{dir}/" + file});
+  return {arguments};
+}
+
+// Every audio track is checked against the output's container: one it cannot hold is re-encoded,
+// with a warning naming it (bad input under --strict); the others are copied.
+INSTANTIATE_TEST_SUITE_P(
+    Audio, OverClipFootage,
+    ::testing::Values(
+        FootageCase{"OpusIntoMovIsReencoded",
+                    WithAudio("clip.mkv", {"libopus"}),
+                    "clip.mkv",
+                    "out.mov",
+                    {"-q"},
+                    0,
+                    {"audio track 1 of ", "clip.mkv (opus) is re-encoded to AAC: the .mov output cannot hold it"},
+                    "stream=codec_name",
+                    "codec_name=prores\n",
+                    -1.0,
+                    "aac\n"},
+        FootageCase{"SecondTrackPcmIntoMp4IsReencoded",
+                    WithAudio("clip.mkv", {"aac", "pcm_s16le"}),
+                    "clip.mkv",
+                    "out.mp4",
+                    {"-q"},
+                    0,
+                    {"audio track 2 of ", "clip.mkv (pcm_s16le) is re-encoded to AAC: the .mp4 output cannot hold it"},
+                    "stream=codec_name",
+                    "codec_name=h264\n",
+                    -1.0,
+                    "aac\naac\n"},
+        FootageCase{"ReencodingUnderStrict",
+                    WithAudio("clip.mkv", {"aac", "pcm_s16le"}),
+                    "clip.mkv",
+                    "out.mp4",
+                    {"-q", "--strict"},
+                    2,
+                    {"vesparo-render: --strict: audio track 2 of "},
+                    "",
+                    "",
+                    -1.0},
+        FootageCase{"EveryTrackCopiedWhereHeld",
+                    WithAudio("clip.mkv", {"aac", "pcm_s16le", "libopus"}),
+                    "clip.mkv",
+                    "out.mkv",
+                    {"--strict"},
+                    0,
+                    {},
+                    "stream=codec_name",
+                    "codec_name=h264\n",
+                    -1.0,
+                    "aac\npcm_s16le\nopus\n"},
+        FootageCase{"WebmCopiesVorbisAndReencodesAac",
+                    WithAudio("clip.mkv", {"libvorbis", "aac"}),
+                    "clip.mkv",
+                    "out.webm",
+                    {"-q"},
+                    0,
+                    {"audio track 2 of ", "clip.mkv (aac) is re-encoded to Opus: the .webm output cannot hold it"},
+                    "stream=codec_name",
+                    "codec_name=vp9\n",
+                    -1.0,
+                    "vorbis\nopus\n"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// What ffprobe reports is the clip author's data: each row is a video stream's report (its size,
+// rate and more), read as a clip shown at a size and turn, or refused with a message.
+struct ReportCase {
+  const char* name;
+  const char* stream;  // the video stream's members besides codec_type
+  const char* error;   // empty: read, as shown below
+  int width, height, rotation;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.name; }
+
+class ProbeReports : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(ProbeReports, AreReadOrRefusedWithAMessage) {
+  const ReportCase& c = GetParam();
+  const std::string report =
+      std::string(R"({"streams": [{"codec_type": "video", )") + c.stream + R"(}], "format": {"duration": "1.0"}})";
+  vesparo::render::ClipInfo info;
+  std::string error;
+  const bool read = vesparo::render::ParseProbeReport(report, &info, &error);
+  if (*c.error != 0) {
+    EXPECT_FALSE(read) << report;
+    EXPECT_EQ(error, c.error);
+    return;
+  }
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(info.width, c.width);
+  EXPECT_EQ(info.height, c.height);
+  EXPECT_EQ(info.rotation, c.rotation);
+}
+
+#define VESPARO_SIZE R"("width": 1280, "height": 720, "avg_frame_rate": "30/1")"
+#define VESPARO_MATRIX(a, b, c, d)                                                                      \
+  R"("side_data_list": [{"side_data_type": "Display Matrix", "displaymatrix": "\n00000000: )" #a " " #b \
+  R"( 0\n00000001: )" #c " " #d R"( 0\n00000002: 0 0 1073741824\n")"
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, ProbeReports,
+    ::testing::Values(
+        ReportCase{"Upright", VESPARO_SIZE, "", 1280, 720, 0},
+        ReportCase{"QuarterTurnSwapsTheSize",
+                   VESPARO_SIZE ", " VESPARO_MATRIX(0, -65536, 65536, 0) R"(, "rotation": 90}])", "", 720, 1280, 90},
+        ReportCase{"TurnBackIsThreeQuarters",
+                   VESPARO_SIZE ", " VESPARO_MATRIX(0, 65536, -65536, 0) R"(, "rotation": -90}])", "", 720, 1280, 270},
+        ReportCase{"HalfTurnKeepsTheSize",
+                   VESPARO_SIZE ", " VESPARO_MATRIX(-65536, 0, 0, -65536) R"(, "rotation": 180}])", "", 1280, 720, 180},
+        // A rotate tag without a matrix turns clockwise, as older ffmpeg wrote it.
+        ReportCase{"RotateTagIsClockwise", VESPARO_SIZE R"(, "tags": {"rotate": "90"})", "", 720, 1280, 270},
+        ReportCase{"MatrixOverRotateTag",
+                   VESPARO_SIZE R"(, "tags": {"rotate": "90"}, )" VESPARO_MATRIX(0, 65536, -65536, 0) R"(,
+                   "rotation": -90}])",
+                   "", 720, 1280, 270},
+        ReportCase{"MirroredIsRefused", VESPARO_SIZE ", " VESPARO_MATRIX(-65536, 0, 0, 65536) R"(, "rotation": 180}])",
+                   "the clip's video is mirrored by its display matrix; mirrored clips are not supported", 0, 0, 0},
+        ReportCase{
+            "OddAngleIsRefused", VESPARO_SIZE ", " VESPARO_MATRIX(46341, -46341, 46341, 46341) R"(, "rotation": 45}])",
+            "the clip's video is turned 45 degrees; only quarter turns (0, 90, 180, 270) are supported", 0, 0, 0},
+        ReportCase{"FractionalRotationIsRefused",
+                   VESPARO_SIZE R"(, "side_data_list": [{"side_data_type": "Display Matrix", "rotation": 90.5}])",
+                   "the clip's video has a display matrix with no whole rotation", 0, 0, 0},
+        ReportCase{"UnreadableMatrixIsRefused",
+                   VESPARO_SIZE R"(, "side_data_list": [{"side_data_type": "Display Matrix", "displaymatrix": "x",
+                   "rotation": 90}])",
+                   "the clip's video has a display matrix that cannot be read", 0, 0, 0},
+        ReportCase{"RotateTagNotANumberIsRefused", VESPARO_SIZE R"(, "tags": {"rotate": "90; rm"})",
+                   "the clip's rotate tag \"90; rm\" is not a whole number of degrees", 0, 0, 0},
+        ReportCase{"EveryKnownTag",
+                   VESPARO_SIZE R"(, "color_space": "gbr", "color_range": "pc", "color_primaries": "jedec-p22",
+                   "color_transfer": "arib-std-b67")",
+                   "", 1280, 720, 0},
+        ReportCase{"UntaggedKinds",
+                   VESPARO_SIZE R"(, "color_space": "reserved", "color_range": "unknown", "color_primaries": "unknown",
+                   "color_transfer": "unspecified")",
+                   "", 1280, 720, 0},
+        ReportCase{"UnknownTagIsRefused", VESPARO_SIZE R"(, "color_transfer": "bt709 -f null")",
+                   "the clip's colour transfer (color_transfer) tag \"bt709 -f null\" is not one ffmpeg knows", 0, 0,
+                   0},
+        ReportCase{"HugeSizeIsRefused", R"("width": 9000, "height": 720, "avg_frame_rate": "30/1")",
+                   "the clip's video is 9000 x 720; 16 to 8192 pixels each way are supported", 0, 0, 0},
+        ReportCase{"SizeNotANumberIsRefused", R"("width": "1280; rm", "height": 720, "avg_frame_rate": "30/1")",
+                   "the clip's video is 0 x 720; 16 to 8192 pixels each way are supported", 0, 0, 0},
+        ReportCase{"SizeBeyondAnIntIsRefused", R"("width": 8.9e64, "height": 99999999999, "avg_frame_rate": "30/1")",
+                   "the clip's video is 0 x 0; 16 to 8192 pixels each way are supported", 0, 0, 0},
+        ReportCase{"RateBeyondAMillionIsRefused", R"("width": 64, "height": 64, "avg_frame_rate": "2000000/1")",
+                   "the clip's video has no frame rate", 0, 0, 0},
+        ReportCase{"RateOverZeroIsRefused", R"("width": 64, "height": 64, "avg_frame_rate": "30/0")",
+                   "the clip's video has no frame rate", 0, 0, 0},
+        ReportCase{"RateWithMoreIsRefused", R"("width": 64, "height": 64, "avg_frame_rate": "30/1 -y")",
+                   "the clip's video has no frame rate", 0, 0, 0},
+        ReportCase{"FastRateIsRefused", R"("width": 64, "height": 64, "avg_frame_rate": "300/1")",
+                   "the clip's frame rate 300/1 is outside 1 to 240 frames per second", 0, 0, 0},
+        ReportCase{"TagOfControlsIsShownSafely", VESPARO_SIZE R"(, "color_range": "\u001b[2J")",
+                   "the clip's colour range (color_range) tag \"?[2J\" is not one ffmpeg knows", 0, 0, 0}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+#undef VESPARO_MATRIX
+#undef VESPARO_SIZE
+
+}  // namespace
