@@ -75,10 +75,11 @@ check_programs() {
   echo "note: not on PATH: $list; the tests that need them are skipped" >&2
 }
 
-# What every build of the project needs on Linux: frei0r.h for the frei0r plug-ins, and a CJK font
-# so that titles in Japanese, Chinese and Korean find their glyphs.
+# What every build of the project needs on Linux: frei0r.h for the frei0r plug-ins, libuchardet for
+# the charsets of subtitle files, and a CJK font so that titles in Japanese, Chinese and Korean find
+# their glyphs.
 VESPARO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libwebp-dev nlohmann-json3-dev libcli11-dev frei0r-plugins-dev libcpp-httplib-dev
+  libpng-dev libwebp-dev nlohmann-json3-dev libcli11-dev frei0r-plugins-dev libcpp-httplib-dev libuchardet-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-noto-cjk)
 
 # What the demo's and the tests' videos need: ffmpeg and ffprobe for vesparo-render's video outputs

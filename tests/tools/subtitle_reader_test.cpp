@@ -1,6 +1,7 @@
 // The subtitle readers: SRT and WebVTT cues with their times, lines and whole-cue italic and bold;
-// markup that cannot be shown left out with a warning; a malformed cue refused as bad input with
-// its file, line and number, never skipped; a subtitle file read by its extension.
+// markup that cannot be shown left out with a warning; a malformed cue dropped or repaired as
+// players do, with a warning naming it, and refused as bad input with its file, line and number
+// when read strictly; a subtitle file read by its extension.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,9 +19,9 @@ using vesparo::render::FailureKind;
 using vesparo::render::Result;
 using vesparo::render::Subtitles;
 
-Result<Subtitles> Parse(CueSyntax syntax, const std::string& text) {
-  return syntax == CueSyntax::kSrt ? vesparo::render::ParseSrt(text, "subs/a.srt")
-                                   : vesparo::render::ParseWebVtt(text, "subs/a.vtt");
+Result<Subtitles> Parse(CueSyntax syntax, const std::string& text, bool strict = false) {
+  return syntax == CueSyntax::kSrt ? vesparo::render::ParseSrt(text, "subs/a.srt", strict)
+                                   : vesparo::render::ParseWebVtt(text, "subs/a.vtt", strict);
 }
 
 TEST(SubtitleReader, ReadsSrtCuesWithTheirTimesAndLines) {
@@ -146,9 +147,9 @@ struct BrokenCase {
 
 class BrokenSubtitles : public ::testing::TestWithParam<BrokenCase> {};
 
-TEST_P(BrokenSubtitles, AreRefusedWithTheCueAndLineNamed) {
+TEST_P(BrokenSubtitles, AreRefusedWhenReadStrictlyWithTheCueAndLineNamed) {
   const BrokenCase& c = GetParam();
-  const Result<Subtitles> read = Parse(c.syntax, c.text);
+  const Result<Subtitles> read = Parse(c.syntax, c.text, true);
   ASSERT_FALSE(read) << "accepted " << read->cues.size() << " cues";
   EXPECT_EQ(read.Error().kind, FailureKind::kBadInput);
   EXPECT_EQ(read.Error().message.rfind(c.message, 0), 0u) << read.Error().message;
@@ -203,7 +204,201 @@ INSTANTIATE_TEST_SUITE_P(
                    "subs/a.vtt:4: expected a blank line after the NOTE block"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-// The extension, in any case, chooses the reader: WebVTT's header read as SRT is no cue number.
+// A cue as a reader keeps it.
+struct KeptCue {
+  std::string label;
+  double start, end;
+  std::vector<std::u16string> lines;
+};
+
+struct RecoveryCase {
+  const char* name;
+  CueSyntax syntax;
+  std::string text;
+  std::vector<KeptCue> cues;          // what players show: the cues the WebVTT parser or SRT's readers keep
+  std::vector<std::string> warnings;  // every one, in full
+  bool strictRefuses;                 // a cue dropped or repaired: refused when read strictly
+};
+
+class RecoveredSubtitles : public ::testing::TestWithParam<RecoveryCase> {};
+
+TEST_P(RecoveredSubtitles, KeepWhatPlayersShowAndNameWhatWasDropped) {
+  const RecoveryCase& c = GetParam();
+  const Result<Subtitles> read = Parse(c.syntax, c.text);
+  ASSERT_TRUE(read) << read.Error().message;
+  ASSERT_EQ(read->cues.size(), c.cues.size());
+  for (std::size_t i = 0; i < c.cues.size(); ++i) {
+    const auto& cue = read->cues[i];
+    EXPECT_EQ(cue.label, c.cues[i].label) << i;
+    EXPECT_EQ(cue.start, c.cues[i].start) << i;
+    EXPECT_EQ(cue.end, c.cues[i].end) << i;
+    EXPECT_EQ(cue.lines, c.cues[i].lines) << i;
+  }
+  EXPECT_EQ(read->warnings, c.warnings);
+  const Result<Subtitles> strict = Parse(c.syntax, c.text, true);
+  EXPECT_EQ(!strict, c.strictRefuses) << (strict ? "accepted" : strict.Error().message);
+  if (!strict) {
+    EXPECT_EQ(strict.Error().kind, FailureKind::kBadInput);
+  }
+}
+
+const std::string kVttCue = "00:05.000 --> 00:06.000\nKept\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RecoveredSubtitles,
+    ::testing::Values(
+        RecoveryCase{"SrtNumbersOutOfOrderAndExtraBlankLines",
+                     CueSyntax::kSrt,
+                     "\n\n5\n00:00:01,000 --> 00:00:02,000\nA\n\n\n\n3\n00:00:03.500 --> 00:00:04,250\nB\n\n\n",
+                     {{"cue 5", 1.0, 2.0, {u"A"}}, {"cue 3", 3.5, 4.25, {u"B"}}},
+                     {},
+                     false},
+        RecoveryCase{"SrtNumbersMissing",
+                     CueSyntax::kSrt,
+                     "00:00:01,000 --> 00:00:02,000\nA\n\n00:00:03,000 --> 00:00:04,000\nB\n",
+                     {{"unnumbered cue", 1.0, 2.0, {u"A"}}, {"unnumbered cue", 3.0, 4.0, {u"B"}}},
+                     {"subs/a.srt: a cue without a number was read (2 cues, the first unnumbered cue at line 1)"},
+                     true},
+        RecoveryCase{"SrtNoBlankLineBeforeTheNextCue",
+                     CueSyntax::kSrt,
+                     "1\n00:00:01,000 --> 00:00:02,000\nA\n2\n00:00:03,000 --> 00:00:04,000\nB\n"
+                     "00:00:05,000 --> 00:00:06,000\nC\n",
+                     {{"cue 1", 1.0, 2.0, {u"A"}}, {"cue 2", 3.0, 4.0, {u"B"}}, {"unnumbered cue", 5.0, 6.0, {u"C"}}},
+                     {"subs/a.srt: no blank line before the next cue (2 cues, the first cue 1 at line 5)",
+                      "subs/a.srt: a cue without a number was read (1 cue, the first unnumbered cue at line 7)"},
+                     true},
+        RecoveryCase{"SrtArrowInDialogue",
+                     CueSyntax::kSrt,
+                     "1\n00:00:01,000 --> 00:00:02,000\nLeft --> right\n00 --> 01\n",
+                     {{"cue 1", 1.0, 2.0, {u"Left --> right", u"00 --> 01"}}},
+                     {"subs/a.srt: a line with \"-->\" that is no timing line was kept as text (2 cues, the first "
+                      "cue 1 at line 3)"},
+                     true},
+        RecoveryCase{"SrtEmptyZeroLengthAndBackwardsCuesDropped",
+                     CueSyntax::kSrt,
+                     "1\n00:00:01,000 --> 00:00:02,000\n\n2\n00:00:03,000 --> 00:00:03,000\nZero\n\n"
+                     "3\n00:00:05,000 --> 00:00:04,000\nBack\n\n4\n00:00:06,000 --> 00:00:07,000\n<i></i>\n\n"
+                     "5\n00:00:08,000 --> 00:00:09,000\nKept\n",
+                     {{"cue 5", 8.0, 9.0, {u"Kept"}}},
+                     {"subs/a.srt: cue dropped: it has no text (1 cue, the first cue 1 at line 2)",
+                      "subs/a.srt: cue dropped: its end is not after its start (2 cues, the first cue 2 at line 5)",
+                      "subs/a.srt: cue dropped: it has no text besides markup (1 cue, the first cue 4 at line 14)"},
+                     true},
+        RecoveryCase{"SrtBadTimestampDropsOnlyItsCue",
+                     CueSyntax::kSrt,
+                     "1\n00:00:01 --> 00:00:02,000\nLost\nlines\n\n2\n00:60:00,000 --> 00:61:00,000\nLost\n\n"
+                     "3\n00:00:03,000 --> 00:00:04,000\nKept\n",
+                     {{"cue 3", 3.0, 4.0, {u"Kept"}}},
+                     {"subs/a.srt: cue dropped: its timing line cannot be read (2 cues, the first cue 1 at line 2)"},
+                     true},
+        RecoveryCase{"SrtStrayLinesSkipped",
+                     CueSyntax::kSrt,
+                     "Subtitles by someone\n\n1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n\n3\n",
+                     {{"cue 1", 1.0, 2.0, {u"A"}}},
+                     {"subs/a.srt: lines outside any cue were skipped (line 1)",
+                      "subs/a.srt: a number without a timing line was skipped (2 times, the first at line 7)"},
+                     true},
+        RecoveryCase{"SrtLineEndsCrOnlyAndMixed",
+                     CueSyntax::kSrt,
+                     "1\r00:00:01,000 --> 00:00:02,000\rA\r\r2\r\n00:00:03,000 --> 00:00:04,000\n\rB\r\n",
+                     {{"cue 1", 1.0, 2.0, {u"A"}}},
+                     {"subs/a.srt: cue dropped: it has no text (1 cue, the first cue 2 at line 6)",
+                      "subs/a.srt: lines outside any cue were skipped (line 8)"},
+                     true},
+        RecoveryCase{"SrtBadBytesAndNulRepaired",
+                     CueSyntax::kSrt,
+                     std::string("1\n00:00:01,000 --> 00:00:02,000\nbad \xC3(\n\n2\n00:00:03,000 --> 00:00:04,000\na") +
+                         '\0' + "b\n",
+                     {{"cue 1", 1.0, 2.0, {u"bad \uFFFD("}}, {"cue 2", 3.0, 4.0, {u"a\uFFFDb"}}},
+                     {"subs/a.srt: bytes not in UTF-8 were shown as U+FFFD (1 cue, the first cue 1 at line 3)",
+                      "subs/a.srt: NUL characters were shown as U+FFFD (1 cue, the first cue 2 at line 7)"},
+                     true},
+        RecoveryCase{"SrtEmptyFile", CueSyntax::kSrt, "", {}, {"subs/a.srt: no cue"}, true},
+        RecoveryCase{"SrtOnlyBlankLines", CueSyntax::kSrt, "\xEF\xBB\xBF\r\n \r\n", {}, {"subs/a.srt: no cue"}, true},
+        RecoveryCase{"VttCueRightAfterTheHeader",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\n00:01.000 --> 00:02.000\nA\n",
+                     {{"cue 1", 1.0, 2.0, {u"A"}}},
+                     {"subs/a.vtt: no blank line between the WEBVTT header and the first cue (line 2)"},
+                     true},
+        RecoveryCase{"VttBlockWithoutTimingSkipped",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\n\nfirst\nHello\n\n" + kVttCue,
+                     {{"cue 1", 5.0, 6.0, {u"Kept"}}},
+                     {"subs/a.vtt: a block without a timing line was skipped (line 3)"},
+                     true},
+        RecoveryCase{"VttBadTimestampsDropOnlyTheirCues",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\n\n00:01,000 --> 00:02.000\nLost\n\nid\n00:60.000 --> 01:00.000\nLost\n\n" + kVttCue,
+                     {{"cue 3", 5.0, 6.0, {u"Kept"}}},
+                     {"subs/a.vtt: cue dropped: its timing line cannot be read (2 cues, the first cue 1 at line 3)"},
+                     true},
+        // The parser's timestamps: hours of any length, no white space needed around the arrow; a first
+        // field not of two digits is the hours, so "1:02.000" lacks its seconds.
+        RecoveryCase{"VttTimestampsAsTheParserReadsThem",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\n\n00:01.000-->00:02.500\nA\n\n100:00:00.000 --> 100:00:01.000\nB\n\n"
+                     "1:02.000 --> 1:03.000\nC\n",
+                     {{"cue 1", 1.0, 2.5, {u"A"}}},
+                     {"subs/a.vtt: cue dropped: it starts after 24 hours (1 cue, the first cue 2 at line 6)",
+                      "subs/a.vtt: cue dropped: its timing line cannot be read (1 cue, the first cue 3 at line 9)"},
+                     true},
+        // Without a blank line a timing line starts the next cue, and the identifier before it is the
+        // last line of the cue before.
+        RecoveryCase{"VttNoBlankLineBetweenCues",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\n\n00:01.000 --> 00:02.000\nA\nsecond\n00:03.000 --> 00:04.000\nB\n",
+                     {{"cue 1", 1.0, 2.0, {u"A", u"second"}}, {"cue 2", 3.0, 4.0, {u"B"}}},
+                     {"subs/a.vtt: no blank line before the next cue (1 cue, the first cue 1 at line 6)"},
+                     true},
+        // Only an empty line ends a block: a line of spaces is text.
+        RecoveryCase{"VttSpacesLineIsText",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\n\n00:01.000 --> 00:02.000\nA\n  \nB\n",
+                     {{"cue 1", 1.0, 2.0, {u"A", u"  ", u"B"}}},
+                     {},
+                     false},
+        RecoveryCase{"VttEmptyAndBackwardsCuesDropped",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\n\n00:01.000 --> 00:02.000\n\n00:03.000 --> 00:02.000\nBack\n\n" + kVttCue,
+                     {{"cue 3", 5.0, 6.0, {u"Kept"}}},
+                     {"subs/a.vtt: cue dropped: it has no text (1 cue, the first cue 1 at line 3)",
+                      "subs/a.vtt: cue dropped: its end is not after its start (1 cue, the first cue 2 at line 5)"},
+                     true},
+        // A timing line as a NOTE's second line makes the block a cue with the identifier "NOTE".
+        RecoveryCase{"VttNoteRunningIntoACue",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\n\nNOTE\n00:01.000 --> 00:02.000\nShown\n\nNOTE a\nb\n" + kVttCue,
+                     {{"cue 1 (\"NOTE\")", 1.0, 2.0, {u"Shown"}}, {"cue 2", 5.0, 6.0, {u"Kept"}}},
+                     {"subs/a.vtt: a NOTE block runs into a cue without a blank line (2 times, the first at line 4)"},
+                     true},
+        RecoveryCase{
+            "VttStyleBlockAndCrLf",
+            CueSyntax::kWebVtt,
+            "\xEF\xBB\xBFWEBVTT\r\n\r\nSTYLE\r\n::cue { color: red }\r\n\r\n00:05.000 --> 00:06.000\r\nKept\r\n",
+            {{"cue 1", 5.0, 6.0, {u"Kept"}}},
+            {"subs/a.vtt: STYLE and REGION blocks are not used (the style file sets the look)"},
+            false},
+        RecoveryCase{"VttEmptyFile", CueSyntax::kWebVtt, "\n\n", {}, {"subs/a.vtt: no cue"}, true},
+        RecoveryCase{"VttHeaderOnly",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\tcaptions\nKind: captions\n",
+                     {},
+                     {"subs/a.vtt: no cue"},
+                     true}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A file without the signature is no WebVTT file to a player either (an empty one holds no cue).
+TEST(RecoveredSubtitles, WebVttWithoutItsSignatureIsRefused) {
+  for (const char* text : {"00:01.000 --> 00:02.000\nHi\n", "WEBVTTX\n", "\xEF\xBB\xBFWEBVT\n"}) {
+    const Result<Subtitles> read = Parse(CueSyntax::kWebVtt, text);
+    ASSERT_FALSE(read) << text;
+    EXPECT_EQ(read.Error().message, "subs/a.vtt:1: expected \"WEBVTT\" at the start of the file");
+  }
+}
+
+// The extension, in any case, chooses the reader: WebVTT's header read as SRT is no cue number
+// (refused when read strictly).
 TEST(SubtitleFile, ReadsByTheExtension) {
   const vesparo::test_support::TempFolder folder;
   const std::string webVtt = "WEBVTT\n\n00:01.000 --> 00:02.000\nHi\n";
@@ -216,7 +411,7 @@ TEST(SubtitleFile, ReadsByTheExtension) {
     EXPECT_EQ(read->cues.size(), 1u) << name;
   }
   const std::filesystem::path srt = folder.Path() / "c.srt";
-  const Result<Subtitles> asSrt = vesparo::render::ReadSubtitleFile(srt);
+  const Result<Subtitles> asSrt = vesparo::render::ReadSubtitleFile(srt, {true, ""});
   ASSERT_FALSE(asSrt);
   EXPECT_EQ(asSrt.Error().message, srt.string() + ":1: the first cue: expected the cue's number, found \"WEBVTT\"");
 }

@@ -337,14 +337,25 @@ TEST(TrackSubtitles, BackToBackCuesFollowFrameByFrame) {
   EXPECT_EQ(unshown[1], "cue 3 (line 9) at 2.000 s starts after the end (1.500 s) and was not drawn");
 }
 
-TEST(TrackCommand, RefusesABrokenSubtitleFileNamingTheCue) {
+// A broken cue is dropped with a warning naming it, and the rest drawn; --strict refuses the file,
+// naming the cue and its line, and writes nothing.
+TEST(TrackCommand, DropsABrokenCueAndRefusesItUnderStrict) {
   vesparo::test_support::TempFolder folder;
   const auto srt = folder.Path() / "broken.srt";
   std::ofstream(srt) << "1\n00:00:00,000 --> 00:00:01,000\nFine\n\n2\n00:00:01,000 -> 00:00:02,000\nBroken\n";
   const auto style = folder.Path() / "style.json";
   std::ofstream(style) << R"({"text": {}})";
   const auto out = folder.Path() / "out.png";
-  const auto run = RunRenderTool({"--subtitles", srt.string(), "--style", style.string(), "-o", out.string(), "-q"});
+  const auto kept = RunRenderTool({"--subtitles", srt.string(), "--style", style.string(), "-o", out.string(), "-q"});
+  EXPECT_EQ(kept.status, 0) << kept.errors;
+  EXPECT_NE(
+      kept.errors.find("broken.srt: cue dropped: its timing line cannot be read (1 cue, the first cue 2 at line 6)"),
+      std::string::npos)
+      << kept.errors;
+  EXPECT_TRUE(std::filesystem::exists(out));
+  std::filesystem::remove(out);
+  const auto run =
+      RunRenderTool({"--subtitles", srt.string(), "--style", style.string(), "-o", out.string(), "-q", "--strict"});
   EXPECT_EQ(run.status, vesparo::render::kExitBadInput);
   const std::string& message = run.errors;
   EXPECT_NE(message.find("broken.srt:6: cue 2: expected a timing line"), std::string::npos) << message;

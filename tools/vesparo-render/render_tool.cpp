@@ -121,7 +121,7 @@ void CheckTrackFonts(const TitleTrack& track, Warnings* warnings) {
 // One title file, or a track of titles from a track file or from subtitles with their style.
 Status ReadTitles(const ToolArguments& args, RenderPlan* plan, Warnings* warnings) {
   if (!args.subtitles.empty()) {
-    const Result<Subtitles> subtitles = ReadSubtitleFile(args.subtitles);
+    const Result<Subtitles> subtitles = ReadSubtitleFile(args.subtitles, SubtitleReading{args.strict, args.subtitleCharset});
     if (!subtitles) return subtitles.Error();
     const Result<TitleTrack> style = ReadSubtitleStyle(args.style);
     if (!style) return style.Error();
@@ -147,6 +147,8 @@ Status PlanRender(const ToolArguments& args, RenderPlan* plan, Warnings* warning
   if (args.titleFile.empty() == args.subtitles.empty())
     return Failure::BadInput("expected a title file, a track file or --subtitles FILE --style TITLE.json");
   if (args.subtitles.empty() != args.style.empty()) return Failure::BadInput("--subtitles and --style go together");
+  if (args.subtitles.empty() && !args.subtitleCharset.empty())
+    return Failure::BadInput("--subtitle-charset goes with --subtitles");
   std::string error;
   if (Status refused = ChooseOutput(args, &plan->choice)) return Failure::BadInput(std::move(refused->message));
   if (Status failure = ReadTitles(args, plan, warnings)) return failure;

@@ -34,6 +34,9 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   app.add_option("--subtitles", args.subtitles, "an .srt or .vtt file: every cue a title in the --style")
       ->excludes(title);
   app.add_option("--style", args.style, "with --subtitles: a title file whose look every cue takes");
+  app.add_option("--subtitle-charset", args.subtitleCharset,
+                 "with --subtitles: the file's charset when it has no byte-order mark, as iconv names it "
+                 "(default: UTF-8, or else detected)");
   app.add_option("--codec", args.codec,
                  "video codec: h264 (default for .mp4 and .mkv), h265, vp9 (default for .webm) or prores "
                  "(default for .mov)");

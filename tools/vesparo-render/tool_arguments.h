@@ -33,6 +33,7 @@ struct ToolArguments {
   bool portGiven = false;
   std::string serveConflict;  // an output option given with --serve, which excludes it
   bool quiet = false;
+  std::string subtitleCharset;  // with subtitles: the file's charset, empty to detect it
 };
 
 // Parses argv into *arguments. Returns an exit status when the command is to end now (0 after

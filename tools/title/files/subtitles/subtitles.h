@@ -19,9 +19,18 @@ struct SubtitleCue {
   bool italic = false, bold = false;
 };
 
+// How a subtitle file is read.
+struct SubtitleReading {
+  // Every problem a failure, rather than a warning with the cue dropped or repaired.
+  bool strict = false;
+  // The charset of a file without a byte-order mark, an iconv name; empty to detect it.
+  std::string charset;
+};
+
 struct Subtitles {
   std::vector<SubtitleCue> cues;
-  // What was read but cannot be shown (markup, cue settings, style blocks), one line per kind.
+  // What was read but cannot be shown (markup, cue settings, style blocks) and the cues dropped or
+  // repaired, one line per kind.
   std::vector<std::string> warnings;
 };
 
