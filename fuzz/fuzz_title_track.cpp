@@ -1,10 +1,10 @@
 // The render tool's track file and subtitle readers with arbitrary bytes; the first byte chooses
-// the reader (track file, SRT, WebVTT). A track, or subtitles read strictly, is either accepted
-// whole, with every title or cue inside the range the reader promises, or refused with a bad-input
-// failure that names the file and the field (a track) or the file, the line and the cue
-// (subtitles). Subtitles read as players read them are never refused (but for WebVTT's signature):
-// every cue kept has finite, ordered times and lines a title can show, and the messages are valid
-// UTF-8 without control characters. Anything thrown escapes and ends the run with a finding.
+// the reader (track file, SRT, WebVTT; subtitles in any charset). A track, or subtitles read strictly, is either
+// accepted whole, with every title or cue inside the range the reader promises, or refused with a bad-input failure
+// that names the file and the field (a track) or the file, the line and the cue (subtitles). Subtitles read as players
+// read them are never refused (but for WebVTT's signature): every cue kept has finite, ordered times and lines a title
+// can show, and the messages are valid UTF-8 without control characters. Anything thrown escapes and ends the run with
+// a finding.
 #include <cmath>
 #include <string>
 
@@ -12,6 +12,7 @@
 #include "fuzz/title_checks.h"
 #include "tools/common/utf8.h"
 #include "tools/title/files/subtitles/srt_reader.h"
+#include "tools/title/files/subtitles/subtitle_text.h"
 #include "tools/title/files/subtitles/webvtt_reader.h"
 #include "tools/title/files/track_file.h"
 
@@ -81,8 +82,16 @@ void CheckTrack(const std::string& text) {
   }
 }
 
-void CheckSubtitles(const std::string& text, bool webVtt, bool strict) {
+void CheckSubtitles(const std::string& bytes, bool webVtt, bool strict) {
   const std::string path = kFolder + (webVtt ? "cues.vtt" : "cues.srt");
+  // Read as players read them, the bytes go through the charsets first (UTF-16, detected ones).
+  std::string text = bytes;
+  if (!strict) {
+    const auto decoded = vesparo::render::DecodeSubtitleBytes(bytes, "", path);
+    if (!decoded) return Finding("subtitle bytes refused without a charset named");
+    if (!decoded->warning.empty() && !Printable(decoded->warning)) Finding("charset warning not printable");
+    text = decoded->utf8;
+  }
   const std::vector<std::string> lines = Lines(text);
   const vesparo::render::Result<vesparo::render::Subtitles> read =
       webVtt ? vesparo::render::ParseWebVtt(text, path, strict) : vesparo::render::ParseSrt(text, path, strict);

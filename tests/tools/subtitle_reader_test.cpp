@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tests/support/module_folder.h"
+#include "tools/common/utf8.h"
 #include "tools/title/files/subtitles/cue_markup.h"
 #include "tools/title/files/subtitles/srt_reader.h"
 #include "tools/title/files/subtitles/subtitle_file.h"
@@ -414,6 +415,110 @@ TEST(SubtitleFile, ReadsByTheExtension) {
   const Result<Subtitles> asSrt = vesparo::render::ReadSubtitleFile(srt, {true, ""});
   ASSERT_FALSE(asSrt);
   EXPECT_EQ(asSrt.Error().message, srt.string() + ":1: the first cue: expected the cue's number, found \"WEBVTT\"");
+}
+
+// The same cues, whatever the file's charset: UTF-8 with and without its byte-order mark, UTF-16 LE
+// and BE with theirs, a legacy 8-bit file detected, one named with --subtitle-charset.
+std::string Utf16Bytes(const std::u16string& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+// Windows-1252 for the Latin-1 letters and the few others the text uses.
+std::string Windows1252Bytes(const std::u16string& text) {
+  std::string bytes;
+  for (const char16_t unit : text)
+    bytes += static_cast<char>(unit == u'\u2019' ? 0x92 : unit == u'\u20AC' ? 0x80 : unit);
+  return bytes;
+}
+
+// ISO-8859-5 for ASCII and Cyrillic.
+std::string Iso88595Bytes(const std::u16string& text) {
+  std::string bytes;
+  for (const char16_t unit : text) bytes += static_cast<char>(unit < 0x80 ? unit : unit - 0x360);
+  return bytes;
+}
+
+std::u16string Utf16Of(const std::string& utf8) {
+  std::u16string units;
+  EXPECT_TRUE(vesparo::render::Utf8ToUtf16(utf8, &units));
+  return units;
+}
+
+void ExpectSameCues(const Subtitles& read, const Subtitles& expected, const std::string& name) {
+  ASSERT_EQ(read.cues.size(), expected.cues.size()) << name;
+  for (std::size_t i = 0; i < expected.cues.size(); ++i) {
+    EXPECT_EQ(read.cues[i].label, expected.cues[i].label) << name;
+    EXPECT_EQ(read.cues[i].start, expected.cues[i].start) << name;
+    EXPECT_EQ(read.cues[i].end, expected.cues[i].end) << name;
+    EXPECT_EQ(read.cues[i].lines, expected.cues[i].lines) << name;
+  }
+}
+
+TEST(SubtitleFile, ReadsEveryCharsetAsItsUtf8Copy) {
+  const vesparo::test_support::TempFolder folder;
+  const std::string german =
+      "1\r\n00:00:01,000 --> 00:00:03,000\r\nGr\xC3\xBC\xC3\x9F"
+      "e aus M\xC3\xBC"
+      "nchen, sagte die M\xC3\xA4"
+      "dchen\r\n"
+      "\xC3\xBC"
+      "ber die Br\xC3\xBC"
+      "cke \xE2\x80\x99"
+      "s\xC3\xBC\xC3\x9F"
+      "e Stra\xC3\x9F"
+      "e\r\n\r\n"
+      "2\r\n00:00:04,000 --> 00:00:06,000\r\nDas kostet f\xC3\xBC"
+      "nf \xE2\x82\xAC, sch\xC3\xB6n und gr\xC3\xB6\xC3\x9F"
+      "er\r\n"
+      "\xC3\x84rger \xC3\xBC"
+      "ber \xC3\x96l und B\xC3\xA4ume, wei\xC3\x9F"
+      "e H\xC3\xA4user\r\n";
+  const std::string cyrillic =
+      "1\n00:00:01,000 --> 00:00:02,000\n\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80\n";
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(folder.Path() / name, std::ios::binary) << bytes;
+    return folder.Path() / name;
+  };
+  const Result<Subtitles> utf8 = vesparo::render::ReadSubtitleFile(write("utf8.srt", german));
+  ASSERT_TRUE(utf8) << utf8.Error().message;
+  ASSERT_EQ(utf8->cues.size(), 2u);
+  EXPECT_TRUE(utf8->warnings.empty());
+  const std::u16string units = Utf16Of(german);
+  const struct {
+    std::string name, bytes;
+    bool detected;
+  } kCopies[] = {
+      {"bom.srt", "\xEF\xBB\xBF" + german, false},
+      {"le.srt", Utf16Bytes(units, false), false},
+      {"be.srt", Utf16Bytes(units, true), false},
+      {"legacy.srt", Windows1252Bytes(units), true},
+  };
+  for (const auto& copy : kCopies) {
+    const Result<Subtitles> read = vesparo::render::ReadSubtitleFile(write(copy.name, copy.bytes));
+    ASSERT_TRUE(read) << copy.name << ": " << read.Error().message;
+    ExpectSameCues(*read, *utf8, copy.name);
+    if (copy.detected) {
+      ASSERT_EQ(read->warnings.size(), 1u) << copy.name;
+      EXPECT_NE(read->warnings[0].find(copy.name + ": not UTF-8: read as "), std::string::npos) << read->warnings[0];
+    } else {
+      EXPECT_TRUE(read->warnings.empty()) << copy.name;
+    }
+  }
+  const Result<Subtitles> cyrillicUtf8 = vesparo::render::ReadSubtitleFile(write("ru.srt", cyrillic));
+  ASSERT_TRUE(cyrillicUtf8);
+  const std::filesystem::path named = write("ru-iso.srt", Iso88595Bytes(Utf16Of(cyrillic)));
+  const Result<Subtitles> read = vesparo::render::ReadSubtitleFile(named, {false, "ISO-8859-5"});
+  ASSERT_TRUE(read) << read.Error().message;
+  ExpectSameCues(*read, *cyrillicUtf8, "ru-iso.srt");
+  EXPECT_TRUE(read->warnings.empty());
+  const Result<Subtitles> unknown = vesparo::render::ReadSubtitleFile(named, {false, "NO-SUCH-CHARSET"});
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.Error().message, "--subtitle-charset: iconv knows no charset \"NO-SUCH-CHARSET\"");
 }
 
 TEST(SubtitleFile, RefusesOtherFilesAsBadInput) {

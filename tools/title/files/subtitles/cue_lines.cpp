@@ -141,7 +141,7 @@ std::string RepairUtf8(const std::string& line, bool* badBytes, bool* nul) {
 std::string Quoted(const std::string& line) {
   bool badBytes = false, nul = false;
   const std::string text = RepairUtf8(line, &badBytes, &nul);
-  return "\"" + (text.size() > 60 ? Utf8Prefix(text, 60) + "..." : text) + "\"";
+  return "\"" + EscapeControls(text.size() > 60 ? Utf8Prefix(text, 60) + "..." : text) + "\"";
 }
 
 std::string EscapeControls(const std::string& text) {

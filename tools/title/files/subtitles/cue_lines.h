@@ -97,7 +97,7 @@ std::string Trim(const std::string& text);
 // which were found.
 std::string RepairUtf8(const std::string& line, bool* badBytes, bool* nul);
 // A line as it may appear in a message: valid UTF-8, at most 60 bytes, cut between characters,
-// quoted.
+// control characters escaped, quoted.
 std::string Quoted(const std::string& line);
 // Control characters as \r, \t, \xNN, so that a message cannot garble the terminal.
 std::string EscapeControls(const std::string& text);

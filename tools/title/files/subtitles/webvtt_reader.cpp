@@ -44,6 +44,9 @@ class WebVttReader {
     }
     if (!StartsBlock(m_lines.Line(0), "WEBVTT")) return m_lines.Fail(0, "", "\"WEBVTT\" at the start of the file");
     if (Status bad = m_lines.CheckText(0, "")) return *bad;
+    // The parser takes the first line whole, "-->" and all; read strictly it is no timing line.
+    if (m_lines.Strict() && HasArrow(m_lines.Line(0)))
+      return m_lines.Fail(0, "", "a blank line between the WEBVTT header and the first cue");
     std::size_t index = 1;
     if (index < m_lines.Count() && !m_lines.Line(index).empty()) {
       Result<std::size_t> past = Header(index);
