@@ -16,6 +16,7 @@
 #include "tools/title/files/subtitles/srt_reader.h"
 #include "tools/title/files/subtitles/subtitle_file.h"
 #include "tools/title/files/track_file.h"
+#include "tools/title/timeline.h"
 #include "tools/title/title_session.h"
 #include "tools/title/track_session.h"
 #include "tools/vesparo-render/render_tool.h"
@@ -301,6 +302,34 @@ TEST(TrackMemory, HoldsOnlyTheTitlesOnScreen) {
   EXPECT_EQ(mostOnScreen, 2);
   EXPECT_EQ(frames.MostLiveTitles(), mostOnScreen);
   EXPECT_EQ(frames.TitlesPrepared(), kTitles);
+}
+
+// A cue is on the frames whose time i / rate lies in [start, end): a cue from 1.010 s is not on the
+// frame at 1.000 s. Frames worked out by hand from the times and the rate.
+TEST(TrackSubtitles, CuesAreOnTheFramesFromTheirStartToBeforeTheirEnd) {
+  const struct {
+    double rate;
+    const char* times;
+    int first, count;
+  } kCases[] = {
+      {25, "00:00:01,000 --> 00:00:02,000", 25, 25},     // frames 25 (1.00 s) to 49 (1.96 s)
+      {25, "00:00:01,010 --> 00:00:02,000", 26, 24},     // from frame 26 (1.04 s)
+      {25, "00:00:01,000 --> 00:00:02,010", 25, 26},     // frame 50 (2.00 s) is before the end
+      {29.97, "00:00:01,000 --> 00:00:02,000", 30, 30},  // 1.001 s to 1.969 s
+      {10, "00:00:00,300 --> 00:00:00,700", 3, 4},       // 0.3 × 10 is 3.0000000000000004
+      {10, "00:00:00,050 --> 00:00:00,120", 1, 1},       // only frame 1 (0.1 s)
+      {10, "00:00:01,010 --> 00:00:01,050", 11, 1},      // between two frames: the one after its start
+  };
+  for (const auto& c : kCases) {
+    const auto cues = vesparo::render::ParseSrt(std::string("1\n") + c.times + "\nA\n", "t.srt");
+    ASSERT_TRUE(cues) << cues.Error().message;
+    TitleTrack style = Good(vesparo::render::ParseSubtitleStyle(R"({"text": {}})", "s.json"));
+    style.frame.rate = c.rate;
+    const auto spans = vesparo::render::TitleSpans(vesparo::render::TrackFromSubtitles(*cues, style));
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].first, c.first) << c.rate << " " << c.times;
+    EXPECT_EQ(spans[0].count, c.count) << c.rate << " " << c.times;
+  }
 }
 
 // Cues from 0 to 1 s, 1 to 2 s and 2 to 2.05 s at 10 frames a second: the first is drawn from the
