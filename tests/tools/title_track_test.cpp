@@ -364,6 +364,11 @@ TEST(TrackSubtitles, BackToBackCuesFollowFrameByFrame) {
   ASSERT_EQ(unshown.size(), 2u);
   EXPECT_EQ(unshown[0], "cue 2 (line 5) at 1.000 s was cut short at the end (1.500 s)");
   EXPECT_EQ(unshown[1], "cue 3 (line 9) at 2.000 s starts after the end (1.500 s) and was not drawn");
+  // Half a second: the cues never shown are one line, however many there are.
+  EXPECT_EQ(frames.TitlesNotShownWhole(5),
+            (std::vector<std::string>{"cue 1 (line 1) at 0.000 s was cut short at the end (0.500 s)",
+                                      "2 titles start after the end (0.500 s) and were not drawn, the first cue 2 "
+                                      "(line 5) at 1.000 s"}));
 }
 
 // A broken cue is dropped with a warning naming it, and the rest drawn; --strict refuses the file,
