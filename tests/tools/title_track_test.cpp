@@ -73,27 +73,42 @@ const std::string kTitle = R"("text": {"lines": ["a"]})";
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, TrackFileChecks,
-    ::testing::Values(BadTrack{"NotJson", "{\"titles\": [", "not valid JSON"},
-                      BadTrack{"NoTitles", R"({"frame": {"rate": 25}})", "/: expected a field \"titles\""},
-                      BadTrack{"EmptyTitles", R"({"titles": []})", "/titles: expected an array of 1 to 100000 titles"},
-                      BadTrack{"TitleNotAnObject", R"({"titles": [1]})", "/titles/0: expected a title"},
-                      BadTrack{"NoAt", "{\"titles\": [{" + kTitle + "}]}", "/titles/0: expected a field \"at\""},
-                      BadTrack{"NegativeAt", "{\"titles\": [{\"at\": -1, " + kTitle + "}]}",
-                               "/titles/0/at: expected a number from 0"},
-                      BadTrack{"FractionalLayer", "{\"titles\": [{\"at\": 0, \"layer\": 0.5, " + kTitle + "}]}",
-                               "/titles/0/layer: expected a whole number from -1000 to 1000"},
-                      BadTrack{"FrameInATitle",
-                               "{\"titles\": [{\"at\": 0, " + kTitle + "}, {\"at\": 1, \"frame\": {\"rate\": 5}, " +
-                                   kTitle + "}]}",
-                               "/titles/1/frame: expected no such field in a title of a track"},
-                      BadTrack{"BadFieldOfATitle", R"({"titles": [{"at": 0, "text": {"lines": ["a"], "size": 0}}]})",
-                               "/titles/0/text/size: expected a whole number from 1 to 2000"},
-                      BadTrack{"NoTextInATitle", R"({"titles": [{"at": 0}]})", "/titles/0: expected a field \"text\""},
-                      BadTrack{"UnknownTrackField", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"length\": 3}",
-                               "/length: expected no such field"},
-                      BadTrack{"BadTrackFrame", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"frame\": {\"rate\": 0}}",
-                               "/frame/rate: expected a number from 1 to 240"}),
+    ::testing::Values(
+        BadTrack{"NotJson", "{\"titles\": [", "not valid JSON"},
+        BadTrack{"NoTitles", R"({"frame": {"rate": 25}})", "/: expected a field \"titles\""},
+        BadTrack{"EmptyTitles", R"({"titles": []})", "/titles: expected an array of 1 to 100000 titles"},
+        BadTrack{"TitleNotAnObject", R"({"titles": [1]})", "/titles/0: expected a title"},
+        BadTrack{"NoAt", "{\"titles\": [{" + kTitle + "}]}", "/titles/0: expected a field \"at\""},
+        BadTrack{"NegativeAt", "{\"titles\": [{\"at\": -1, " + kTitle + "}]}",
+                 "/titles/0/at: expected a number from 0"},
+        BadTrack{"FractionalLayer", "{\"titles\": [{\"at\": 0, \"layer\": 0.5, " + kTitle + "}]}",
+                 "/titles/0/layer: expected a whole number from -1000 to 1000"},
+        BadTrack{"FrameInATitle",
+                 "{\"titles\": [{\"at\": 0, " + kTitle + "}, {\"at\": 1, \"frame\": {\"rate\": 5}, " + kTitle + "}]}",
+                 "/titles/1/frame: expected no such field in a title of a track"},
+        BadTrack{"BadFieldOfATitle", R"({"titles": [{"at": 0, "text": {"lines": ["a"], "size": 0}}]})",
+                 "/titles/0/text/size: expected a whole number from 1 to 2000"},
+        BadTrack{"NoTextInATitle", R"({"titles": [{"at": 0}]})", "/titles/0: expected a field \"text\""},
+        BadTrack{"UnknownFieldOfATitle", "{\"titles\": [{\"at\": 0, \"colour\": 1, " + kTitle + "}]}",
+                 "/titles/0/colour: expected no such field (known: at, layer, text, effect, start, target, "
+                 "plate)"},
+        BadTrack{"UnknownTrackField", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"length\": 3}",
+                 "/length: expected no such field"},
+        BadTrack{"BadTrackFrame", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"frame\": {\"rate\": 0}}",
+                 "/frame/rate: expected a number from 1 to 240"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A file whose titles are under another name is a track without "titles", not a title file
+// without "text"; an effect array is no such thing.
+TEST(TrackFile, AMisspeltTitlesArrayIsATrackWithoutTitles) {
+  const auto misspelt =
+      vesparo::render::ParseTitleOrTrackFile(R"({"title": [{"at": 0, "text": {"lines": ["a"]}}]})", "t.json");
+  ASSERT_FALSE(misspelt);
+  EXPECT_EQ(misspelt.Error().message, "t.json: /: expected a field \"titles\" with the track's titles");
+  const auto noText = vesparo::render::ParseTitleOrTrackFile(R"({"effect": [{"name": "fade"}]})", "t.json");
+  ASSERT_FALSE(noText);
+  EXPECT_EQ(noText.Error().message, "t.json: /: expected a field \"text\"");
+}
 
 TEST(TrackFile, GivesEveryTitleTheTracksFrame) {
   const TitleTrack track = Track(R"({"frame": {"size": [640, 360], "rate": 25}, "background": "#102030",
