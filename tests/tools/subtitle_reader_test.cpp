@@ -74,6 +74,44 @@ TEST(SubtitleReader, ReadsWebVttCuesAndSkipsNotes) {
   EXPECT_NE(subtitles.warnings[1].find("<v> cannot be shown and was left out"), std::string::npos);
 }
 
+// Where a cue asks to be, as far as the style's placement can follow it; what cannot be followed is
+// a warning naming the cue.
+TEST(SubtitleReader, ReadsWhereACueAsksToBe) {
+  const struct {
+    CueSyntax syntax;
+    std::string cue;  // a timing line's settings or a cue's text
+    const char* place;
+    std::string warning;
+  } kCases[] = {
+      {CueSyntax::kSrt, "{\\an8}x", "top", ""},
+      {CueSyntax::kSrt, "{\\an5}x", "center", ""},
+      {CueSyntax::kSrt, "{\\an2}x", "", ""},
+      {CueSyntax::kSrt, "{\\an7}x", "top",
+       "subs/a.srt: the left or right of {\\an7} is not used (the style centres every cue) (1 cue, the first cue 1 at "
+       "line 1)"},
+      {CueSyntax::kWebVtt, "line:0", "top", ""},
+      {CueSyntax::kWebVtt, "line:3", "top", ""},
+      {CueSyntax::kWebVtt, "line:-1", "", ""},
+      {CueSyntax::kWebVtt, "line:10%,start", "top", ""},
+      {CueSyntax::kWebVtt, "line:50%", "center", ""},
+      {CueSyntax::kWebVtt, "line:90%", "", ""},
+      {CueSyntax::kWebVtt, "line:0 align:start", "top",
+       "subs/a.vtt: cue settings are not used (the style places every cue) (1 cue, the first cue 1 at line 3)"},
+      {CueSyntax::kWebVtt, "line:x", "",
+       "subs/a.vtt: cue settings are not used (the style places every cue) (1 cue, the first cue 1 at line 3)"},
+  };
+  for (const auto& c : kCases) {
+    const std::string text = c.syntax == CueSyntax::kSrt ? "1\n00:00:01,000 --> 00:00:02,000\n" + c.cue + "\n"
+                                                         : "WEBVTT\n\n00:01.000 --> 00:02.000 " + c.cue + "\nx\n";
+    const Result<Subtitles> read = Parse(c.syntax, text);
+    ASSERT_TRUE(read) << read.Error().message;
+    ASSERT_EQ(read->cues.size(), 1u) << c.cue;
+    EXPECT_EQ(read->cues[0].place, c.place) << c.cue;
+    EXPECT_EQ(read->warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning})
+        << c.cue;
+  }
+}
+
 struct MarkupCase {
   const char* name;
   CueSyntax syntax;
@@ -121,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    false,
                    {"<font>", "<u>"}},
-        MarkupCase{"AssOverride", CueSyntax::kSrt, {"{\\an8}Top"}, {"Top"}, false, false, {"{\\...}"}},
+        MarkupCase{"AssOverride", CueSyntax::kSrt, {"{\\an8}Top {\\b1}x"}, {"Top x"}, false, false, {"{\\...}"}},
         MarkupCase{"PlainAngles",
                    CueSyntax::kSrt,
                    {"a < b > c", "<3 and 1<2", "x <"},

@@ -14,6 +14,7 @@
 #include "tools/title/component_host.h"
 #include "tools/title/files/png_io.h"
 #include "tools/title/files/subtitles/srt_reader.h"
+#include "tools/title/files/subtitles/webvtt_reader.h"
 #include "tools/title/files/subtitles/subtitle_file.h"
 #include "tools/title/files/track_file.h"
 #include "tools/title/timeline.h"
@@ -384,6 +385,50 @@ TEST(TrackSubtitles, BackToBackCuesFollowFrameByFrame) {
             (std::vector<std::string>{"cue 1 (line 1) at 0.000 s was cut short at the end (0.500 s)",
                                       "2 titles start after the end (0.500 s) and were not drawn, the first cue 2 "
                                       "(line 5) at 1.000 s"}));
+}
+
+// Where a cue asks to be: SRT's {\an8} and WebVTT's line:0 at the top, {\an5} and line:50% in the
+// middle, the rest where the style puts them (here the bottom). The ink of each cue's opaque
+// magenta plate is found on its middle frame.
+TEST(TrackSubtitles, CuesGoToTheTopOrTheMiddleWhenTheyAskForIt) {
+  ComponentHost host;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
+  const TitleTrack style = Good(vesparo::render::ParseSubtitleStyle(
+      R"({"text": {"size": 10}, "effect": {"name": "fade"}, "start": "bottom", "background": "#000000",
+          "frame": {"size": [160, 90], "rate": 10}, "plate": {"envelope": "constant", "color": "#FF00FF", "alpha": 255}})",
+      "s.json"));
+  const auto srt = vesparo::render::ParseSrt(
+      "1\n00:00:00,000 --> 00:00:01,000\n{\\an8}Top\n\n2\n00:00:01,000 --> 00:00:02,000\nPlain\n\n"
+      "3\n00:00:02,000 --> 00:00:03,000\n{\\an5}Middle\n",
+      "p.srt");
+  const auto vtt = vesparo::render::ParseWebVtt(
+      "WEBVTT\n\n00:00.000 --> 00:01.000 line:0\nTop\n\n00:01.000 --> 00:02.000 line:-1\nBottom\n\n"
+      "00:02.000 --> 00:03.000 line:50%\nMiddle\n",
+      "p.vtt");
+  for (const auto* read : {&srt, &vtt}) {
+    ASSERT_TRUE(*read) << read->Error().message;
+    EXPECT_TRUE((*read)->warnings.empty()) << (*read)->warnings.front();
+    TrackSession frames(vesparo::render::TrackFromSubtitles(**read, style), MakerFor(host));
+    std::vector<double> inkRows;  // the mean row of the plate's pixels on frames 5, 15 and 25
+    for (const int index : {5, 15, 25}) {
+      const std::vector<std::uint8_t>* frame = Drawn(frames.RenderFrame(index));
+      ASSERT_NE(frame, nullptr);
+      double rows = 0;
+      int count = 0;
+      for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 160; ++x) {
+          const auto pixel = Pixel(*frame, 160, x, y);
+          if (pixel[0] > 200 && pixel[1] < 60 && pixel[2] > 200) rows += y, ++count;
+        }
+      ASSERT_GT(count, 0) << index;
+      inkRows.push_back(rows / count);
+    }
+    EXPECT_LT(inkRows[0], 30.0);  // the top tenth and below
+    EXPECT_GT(inkRows[1], 60.0);  // the bottom
+    EXPECT_GT(inkRows[2], 35.0);  // about the middle row, 45
+    EXPECT_LT(inkRows[2], 55.0);
+  }
 }
 
 // A broken cue is dropped with a warning naming it, and the rest drawn; --strict refuses the file,

@@ -105,6 +105,9 @@ TitleTrack TrackFromSubtitles(const Subtitles& subtitles, const TitleTrack& styl
     title.document.text.lines = cue.lines;
     title.document.text.italic = cueStyle.text.italic || cue.italic;
     title.document.text.bold = cueStyle.text.bold || cue.bold;
+    // A cue that asks for the top or the middle moves there from the style's named place; a
+    // style's rectangle stays where it is.
+    if (!cue.place.empty() && !cueStyle.start.rect) title.document.start.named = cue.place;
     title.document.effects.front().duration = cue.end - cue.start;
     title.at = cue.start;
     title.until = cue.end;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "tools/common/utf8.h"
+#include "tools/title/files/subtitles/cue_settings.h"
 
 namespace vesparo::render {
 
@@ -226,7 +227,21 @@ Result<bool> CueLines::FinishCue(std::size_t timing, const CueTiming& times, con
   }
   if (!anyText) return drop(text.front(), "some text besides markup", "it has no text besides markup");
   const std::size_t first = static_cast<std::size_t>(cue->line - 1);
-  if (!times.rest.empty()) Warn(m_form.settingsWarning, label, first);
+  if (m_form.syntax == CueSyntax::kWebVtt) {
+    const CueSettings settings = ReadCueSettings(times.rest);
+    cue->place = settings.place;
+    if (settings.unused) Warn(m_form.settingsWarning, label, first);
+  } else if (!times.rest.empty()) {
+    Warn(m_form.settingsWarning, label, first);
+  }
+  if (markup.alignment != 0) {
+    const int row = (markup.alignment - 1) / 3;  // 0 bottom, 1 middle, 2 top
+    cue->place = row == 2 ? "top" : row == 1 ? "center" : "";
+    if (markup.alignment % 3 != 2)
+      Warn("the left or right of {\\an" + std::to_string(markup.alignment) +
+               "} is not used (the style centres every cue)",
+           label, first);
+  }
   cue->lines = std::move(lines);
   cue->italic = markup.italic;
   cue->bold = markup.bold;

@@ -17,6 +17,9 @@ struct SubtitleCue {
   double start = 0.0, end = 0.0;      // seconds; start < end
   std::vector<std::u16string> lines;  // 1 to 1000 lines, each at most 255 code units without NUL
   bool italic = false, bold = false;
+  // Where the cue asks to be shown: "top" or "center", or empty for the style's placement (also
+  // for a cue that asks for the bottom).
+  std::string place;
 };
 
 // How a subtitle file is read.
