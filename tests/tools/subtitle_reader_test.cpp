@@ -8,6 +8,7 @@
 
 #include "tests/support/module_folder.h"
 #include "tools/common/utf8.h"
+#include "tools/title/files/subtitles/cue_list.h"
 #include "tools/title/files/subtitles/cue_markup.h"
 #include "tools/title/files/subtitles/srt_reader.h"
 #include "tools/title/files/subtitles/subtitle_file.h"
@@ -557,6 +558,23 @@ TEST(SubtitleFile, ReadsEveryCharsetAsItsUtf8Copy) {
   const Result<Subtitles> unknown = vesparo::render::ReadSubtitleFile(named, {false, "NO-SUCH-CHARSET"});
   ASSERT_FALSE(unknown);
   EXPECT_EQ(unknown.Error().message, "--subtitle-charset: iconv knows no charset \"NO-SUCH-CHARSET\"");
+}
+
+// --list-cues: every cue kept and every cue dropped, one JSON object a line in the file's order.
+TEST(SubtitleFile, ListsTheCuesKeptAndDropped) {
+  const Result<Subtitles> read = Parse(CueSyntax::kSrt,
+                                       "1\n00:00:01,000 --> 00:00:02,500\n{\\an8}<i>Caf\xC3\xA9</i>\nsign\n\n"
+                                       "2\n00:00:03,000 --> 00:00:02,000\nBack\n\n"
+                                       "3\n00:00:0x,000 --> 00:00:05,000\nBad\n\n"
+                                       "4\n00:00:06,000 --> 00:00:07,000\n\"Quoted\"\n");
+  ASSERT_TRUE(read) << read.Error().message;
+  EXPECT_EQ(vesparo::render::CueListLines(*read),
+            (std::vector<std::string>{
+                R"({"cue":"cue 1","line":1,"start":1.0,"end":2.5,"lines":["Café","sign"],"place":"top","italic":false,"bold":false})",
+                R"({"cue":"cue 2","line":7,"dropped":"its end is not after its start"})",
+                R"({"cue":"cue 3","line":11,"dropped":"its timing line cannot be read"})",
+                R"({"cue":"cue 4","line":14,"start":6.0,"end":7.0,"lines":["\"Quoted\""],"place":"style","italic":false,"bold":false})",
+            }));
 }
 
 TEST(SubtitleFile, RefusesOtherFilesAsBadInput) {

@@ -459,6 +459,26 @@ TEST(TrackCommand, DropsABrokenCueAndRefusesItUnderStrict) {
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// --list-cues prints the cues read and writes nothing else.
+TEST(TrackCommand, ListsTheCuesAndWritesNothing) {
+  vesparo::test_support::TempFolder folder;
+  const auto srt = folder.Path() / "cues.srt";
+  std::ofstream(srt) << "1\n00:00:00,000 --> 00:00:01,000\nFine\n\n2\n00:00:01,000 -> 00:00:02,000\nBroken\n";
+  const auto out = folder.Path() / "out.png";
+  std::string listed, errors;
+  const int status =
+      vesparo::test_support::RunProgram({(vesparo::test_support::BinDirectory() / "vesparo-render").string(),
+                                         "--subtitles", srt.string(), "--list-cues", "-o", out.string()},
+                                        &listed, &errors);
+  EXPECT_EQ(status, 0) << errors;
+  EXPECT_EQ(listed,
+            "{\"cue\":\"cue 1\",\"line\":1,\"start\":0.0,\"end\":1.0,\"lines\":[\"Fine\"],\"place\":\"style\","
+            "\"italic\":false,\"bold\":false}\n{\"cue\":\"cue 2\",\"line\":6,\"dropped\":\"its timing line cannot be "
+            "read\"}\n");
+  EXPECT_NE(errors.find("cue dropped: its timing line cannot be read"), std::string::npos) << errors;
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 // Subtitles over a two-second clip: a cue at time 0 is drawn on the first frame, and one that starts
 // after the clip's end is named in a warning.
 TEST(TrackCommand, DrawsSubtitlesOverAClipAndNamesCuesPastItsEnd) {

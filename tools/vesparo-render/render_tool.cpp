@@ -15,6 +15,7 @@
 #include "tools/outputs/video_output.h"
 #include "tools/preview/preview_server.h"
 #include "tools/title/component_host.h"
+#include "tools/title/files/subtitles/cue_list.h"
 #include "tools/title/files/subtitles/subtitle_file.h"
 #include "tools/title/files/track_file.h"
 #include "tools/title/font_check.h"
@@ -121,7 +122,8 @@ void CheckTrackFonts(const TitleTrack& track, Warnings* warnings) {
 // One title file, or a track of titles from a track file or from subtitles with their style.
 Status ReadTitles(const ToolArguments& args, RenderPlan* plan, Warnings* warnings) {
   if (!args.subtitles.empty()) {
-    const Result<Subtitles> subtitles = ReadSubtitleFile(args.subtitles, SubtitleReading{args.strict, args.subtitleCharset});
+    const Result<Subtitles> subtitles =
+        ReadSubtitleFile(args.subtitles, SubtitleReading{args.strict, args.subtitleCharset});
     if (!subtitles) return subtitles.Error();
     const Result<TitleTrack> style = ReadSubtitleStyle(args.style);
     if (!style) return style.Error();
@@ -254,6 +256,19 @@ class StrictFrames final : public DrawnTitle {
 };
 
 // The run once the arguments are read: the plan, the component, the frames and the output.
+// --list-cues: the subtitles as read, on standard output; their warnings as a run's.
+Status ListCues(const ToolArguments& args) {
+  if (args.subtitles.empty()) return Failure::BadInput("--list-cues goes with --subtitles");
+  const Result<Subtitles> subtitles =
+      ReadSubtitleFile(args.subtitles, SubtitleReading{args.strict, args.subtitleCharset});
+  if (!subtitles) return subtitles.Error();
+  Warnings warnings;
+  for (const std::string& warning : subtitles->warnings) warnings.Add(warning);
+  if (args.strict && warnings.Count() > 0) return Failure::BadInput(StrictRefusal(warnings));
+  for (const std::string& line : CueListLines(*subtitles)) std::cout << line << "\n";
+  return {};
+}
+
 Status Run(const ToolArguments& args) {
   if (args.serve) {
     if (!args.serveConflict.empty())
@@ -262,6 +277,7 @@ Status Run(const ToolArguments& args) {
     return ServePreview(args.titleFile, ComponentPath(args), args.port);
   }
   if (args.portGiven) return Failure::BadInput("--port applies to --serve");
+  if (args.listCues) return ListCues(args);
   const auto started = std::chrono::steady_clock::now();
   // From here on an interruption ends the run with 130, before the output too.
   const InterruptionGuard interruptions;

@@ -34,6 +34,7 @@ struct ToolArguments {
   std::string serveConflict;  // an output option given with --serve, which excludes it
   bool quiet = false;
   std::string subtitleCharset;  // with subtitles: the file's charset, empty to detect it
+  bool listCues = false;        // with subtitles: print the cues read instead of an output
 };
 
 // Parses argv into *arguments. Returns an exit status when the command is to end now (0 after

@@ -181,6 +181,13 @@ Status CueLines::Problem(std::size_t index, const std::string& label, const std:
   return std::nullopt;
 }
 
+Status CueLines::DropCue(std::size_t index, const std::string& label, const std::string& expected,
+                         const std::string& why) {
+  if (Status bad = Problem(index, label, expected, "cue dropped: " + why)) return bad;
+  m_dropped.push_back(DroppedCue{label, static_cast<int>(index + 1), why});
+  return std::nullopt;
+}
+
 Status CueLines::CheckText(std::size_t index, const std::string& label) {
   std::string& line = m_lines[index];
   bool badBytes = false, nul = false;
@@ -198,7 +205,7 @@ Result<bool> CueLines::FinishCue(std::size_t timing, const CueTiming& times, con
                                  SubtitleCue* cue) {
   const std::string& label = cue->label;
   const auto drop = [&](std::size_t index, const std::string& expected, const std::string& why) -> Result<bool> {
-    if (Status bad = Problem(index, label, expected, "cue dropped: " + why)) return *bad;
+    if (Status bad = DropCue(index, label, expected, why)) return *bad;
     return false;
   };
   cue->start = times.start;

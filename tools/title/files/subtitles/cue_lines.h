@@ -56,6 +56,11 @@ class CueLines {
   // what counted against the cue named label (a file's warning when label is empty).
   Status Problem(std::size_t index, const std::string& label, const std::string& expected, const std::string& what);
 
+  // A cue dropped for why, the problem at the line at index: read strictly its failure, otherwise
+  // nothing, with the warning "cue dropped: WHY" and the cue kept among the dropped.
+  Status DropCue(std::size_t index, const std::string& label, const std::string& expected, const std::string& why);
+  const std::vector<DroppedCue>& Dropped() const { return m_dropped; }
+
   // The line at index in UTF-8 without NUL; otherwise a problem, repaired with U+FFFD in their
   // place.
   Status CheckText(std::size_t index, const std::string& label);
@@ -88,6 +93,7 @@ class CueLines {
   bool m_strict;
   std::map<std::string, Tally> m_warnings;
   std::vector<std::string> m_order;
+  std::vector<DroppedCue> m_dropped;
 };
 
 bool IsBlank(const std::string& line);

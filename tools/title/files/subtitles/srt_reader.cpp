@@ -39,6 +39,7 @@ class SrtReader {
     }
     if (Status bad = m_lines.CheckAnyCue(m_subtitles)) return *bad;
     m_subtitles.warnings = m_lines.Warnings();
+    m_subtitles.dropped = m_lines.Dropped();
     return std::move(m_subtitles);
   }
 
@@ -88,10 +89,10 @@ class SrtReader {
     }
     const std::optional<CueTiming> times = ReadTiming(m_lines.Line(timing), kSrtForm);
     if (!times) {
-      if (Status bad = m_lines.Problem(
+      if (Status bad = m_lines.DropCue(
               timing, cue.label,
               "a timing line " + std::string(kSrtForm.timingExample) + ", found " + Quoted(m_lines.Line(timing)),
-              "cue dropped: its timing line cannot be read"))
+              "its timing line cannot be read"))
         return *bad;
       m_previous = cue.label;
       return Skip(timing + 1);

@@ -30,8 +30,16 @@ struct SubtitleReading {
   std::string charset;
 };
 
+// A cue that was read but cannot be shown.
+struct DroppedCue {
+  std::string label;  // as SubtitleCue's
+  int line = 0;       // the line of the file where the problem is
+  std::string why;    // "its end is not after its start"
+};
+
 struct Subtitles {
   std::vector<SubtitleCue> cues;
+  std::vector<DroppedCue> dropped;
   // What was read but cannot be shown (markup, cue settings, style blocks) and the cues dropped or
   // repaired, one line per kind.
   std::vector<std::string> warnings;

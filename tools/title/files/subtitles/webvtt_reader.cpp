@@ -64,6 +64,7 @@ class WebVttReader {
     }
     if (Status bad = m_lines.CheckAnyCue(m_subtitles)) return *bad;
     m_subtitles.warnings = m_lines.Warnings();
+    m_subtitles.dropped = m_lines.Dropped();
     return std::move(m_subtitles);
   }
 
@@ -122,10 +123,10 @@ class WebVttReader {
       if (Status bad = m_lines.CheckText(k, cue.label)) return *bad;
     const std::optional<CueTiming> times = ReadTiming(m_lines.Line(*timing), kWebVttForm);
     if (!times) {
-      if (Status bad = m_lines.Problem(
+      if (Status bad = m_lines.DropCue(
               *timing, cue.label,
               "a timing line " + std::string(kWebVttForm.timingExample) + ", found " + Quoted(m_lines.Line(*timing)),
-              "cue dropped: its timing line cannot be read"))
+              "its timing line cannot be read"))
         return *bad;
       return index;
     }
