@@ -568,13 +568,14 @@ TEST(SubtitleFile, ListsTheCuesKeptAndDropped) {
                                        "3\n00:00:0x,000 --> 00:00:05,000\nBad\n\n"
                                        "4\n00:00:06,000 --> 00:00:07,000\n\"Quoted\"\n");
   ASSERT_TRUE(read) << read.Error().message;
-  EXPECT_EQ(vesparo::render::CueListLines(*read),
-            (std::vector<std::string>{
-                R"({"cue":"cue 1","line":1,"start":1.0,"end":2.5,"lines":["Café","sign"],"place":"top","italic":false,"bold":false})",
-                R"({"cue":"cue 2","line":7,"dropped":"its end is not after its start"})",
-                R"({"cue":"cue 3","line":11,"dropped":"its timing line cannot be read"})",
-                R"({"cue":"cue 4","line":14,"start":6.0,"end":7.0,"lines":["\"Quoted\""],"place":"style","italic":false,"bold":false})",
-            }));
+  EXPECT_EQ(
+      vesparo::render::CueListLines(*read),
+      (std::vector<std::string>{
+          R"({"cue":"cue 1","line":1,"start":1.0,"end":2.5,"lines":["Café","sign"],"place":"top","italic":false,"bold":false})",
+          R"({"cue":"cue 2","line":7,"dropped":"its end is not after its start"})",
+          R"({"cue":"cue 3","line":11,"dropped":"its timing line cannot be read"})",
+          R"({"cue":"cue 4","line":14,"start":6.0,"end":7.0,"lines":["\"Quoted\""],"place":"style","italic":false,"bold":false})",
+      }));
 }
 
 TEST(SubtitleFile, RefusesOtherFilesAsBadInput) {
