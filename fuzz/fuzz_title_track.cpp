@@ -1,13 +1,18 @@
 // The render tool's track file and subtitle readers with arbitrary bytes; the first byte chooses
-// the reader (track file, SRT, WebVTT). Each input is either accepted whole, with every title or
-// cue inside the range the reader promises, or refused with a bad-input failure that names the
-// file and the field (a track) or the file, the line and the cue (subtitles). Anything thrown
-// escapes and ends the run with a finding.
+// the reader (track file, SRT, WebVTT; subtitles in any charset). A track, or subtitles read strictly, is either
+// accepted whole, with every title or cue inside the range the reader promises, or refused with a bad-input failure
+// that names the file and the field (a track) or the file, the line and the cue (subtitles). Subtitles read as players
+// read them are never refused (but for WebVTT's signature): every cue kept has finite, ordered times and lines a title
+// can show, and the messages are valid UTF-8 without control characters. Anything thrown escapes and ends the run with
+// a finding.
+#include <cmath>
 #include <string>
 
 #include "fuzz/fuzz_host.h"
 #include "fuzz/title_checks.h"
+#include "tools/common/utf8.h"
 #include "tools/title/files/subtitles/srt_reader.h"
+#include "tools/title/files/subtitles/subtitle_text.h"
 #include "tools/title/files/subtitles/webvtt_reader.h"
 #include "tools/title/files/track_file.h"
 
@@ -18,18 +23,39 @@ using vesparo::fuzzing::Finding;
 // The files live in a folder that does not exist, so relative background images never resolve.
 const std::string kFolder = "/nonexistent-vesparo-fuzz/";
 
-// The reader's lines: after a byte-order mark, split at line feeds, a last line only when not empty.
+// The reader's lines: after a byte-order mark, split at LF, CR and CR LF, a last line only when not
+// empty.
 std::vector<std::string> Lines(std::string text) {
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
+    const std::size_t end = text.find_first_of("\r\n", start);
     lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos) break;
-    start = end + 1;
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return lines;
+}
+
+// Valid UTF-8 with no control character: what a message may print.
+bool Printable(const std::string& text) {
+  std::u16string units;
+  if (!vesparo::render::Utf8ToUtf16(text, &units)) return false;
+  for (const char16_t unit : units)
+    if (unit < 0x20 || unit == 0x7F) return false;
+  return true;
+}
+
+// Whole UTF-16: every surrogate in a pair.
+bool ValidUtf16(const std::u16string& line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] >= 0xD800 && line[i] <= 0xDBFF && i + 1 < line.size() && line[i + 1] >= 0xDC00 && line[i + 1] <= 0xDFFF)
+      ++i;
+    else if (line[i] >= 0xD800 && line[i] <= 0xDFFF)
+      return false;
+  }
+  return true;
 }
 
 void CheckTrack(const std::string& text) {
@@ -56,20 +82,34 @@ void CheckTrack(const std::string& text) {
   }
 }
 
-void CheckSubtitles(const std::string& text, bool webVtt) {
+void CheckSubtitles(const std::string& bytes, bool webVtt, bool strict) {
   const std::string path = kFolder + (webVtt ? "cues.vtt" : "cues.srt");
+  // Read as players read them, the bytes go through the charsets first (UTF-16, detected ones).
+  std::string text = bytes;
+  if (!strict) {
+    const auto decoded = vesparo::render::DecodeSubtitleBytes(bytes, "", path);
+    if (!decoded) return Finding("subtitle bytes refused without a charset named");
+    if (!decoded->warning.empty() && !Printable(decoded->warning)) Finding("charset warning not printable");
+    text = decoded->utf8;
+  }
   const std::vector<std::string> lines = Lines(text);
   const vesparo::render::Result<vesparo::render::Subtitles> read =
-      webVtt ? vesparo::render::ParseWebVtt(text, path) : vesparo::render::ParseSrt(text, path);
+      webVtt ? vesparo::render::ParseWebVtt(text, path, strict) : vesparo::render::ParseSrt(text, path, strict);
   if (read) {
     const vesparo::render::Subtitles& subtitles = *read;
-    // Whole: every timing line of the file is one cue's.
+    // Whole when strict: every timing line of the file is one cue's.
     std::size_t timings = 0;
     for (const std::string& line : lines) timings += line.find("-->") != std::string::npos ? 1 : 0;
-    if (subtitles.cues.size() != timings) Finding("accepted subtitles with a cue left out");
+    if (strict && subtitles.cues.size() != timings) Finding("accepted subtitles with a cue left out");
+    if (subtitles.cues.size() > timings) Finding("more cues than timing lines");
+    if (subtitles.cues.empty() && subtitles.warnings.empty()) Finding("no cue and no warning");
+    for (const std::string& warning : subtitles.warnings)
+      if (!Printable(warning)) Finding("warning not printable");
     int previousLine = 0;
     for (const vesparo::render::SubtitleCue& cue : subtitles.cues) {
-      if (cue.label.rfind("cue ", 0) != 0) Finding("cue without its name");
+      if (cue.label.rfind("cue ", 0) != 0 && cue.label != "unnumbered cue") Finding("cue without its name");
+      if (!Printable(cue.label)) Finding("cue name not printable");
+      if (!(std::isfinite(cue.start) && std::isfinite(cue.end))) Finding("cue time not finite");
       if (cue.line <= previousLine || cue.line > static_cast<int>(lines.size())) Finding("cue at no line of its own");
       previousLine = cue.line;
       if (!(cue.start >= 0.0 && cue.start < cue.end && cue.start <= vesparo::render::kLatestCueStart &&
@@ -80,11 +120,16 @@ void CheckSubtitles(const std::string& text, bool webVtt) {
       for (const std::u16string& line : cue.lines) {
         if (line.size() > 255 || line.find(u'\0') != std::u16string::npos)
           Finding("accepted cue line that does not fit a title row");
+        if (!ValidUtf16(line)) Finding("accepted cue line not in UTF-16");
         anyText = anyText || line.find_first_not_of(u" \t\f\v\r") != std::u16string::npos;
       }
       if (!anyText) Finding("accepted cue with nothing to show");
     }
   } else {
+    if (!Printable(read.Error().message)) Finding("subtitle error not printable");
+    if (!strict && !(webVtt && read.Error().message == path + ":1: expected \"WEBVTT\" at the start of the file"))
+      Finding("subtitles refused though not read strictly");
+    if (read.Error().message == path + ": expected at least one cue") return;
     // "FILE:LINE: cue N: expected ..."; only WebVTT has lines outside cues (its header and blocks).
     if (read.Error().kind != vesparo::render::FailureKind::kBadInput) Finding("subtitle error not bad input");
     const std::string& message = read.Error().message;
@@ -96,9 +141,9 @@ void CheckSubtitles(const std::string& text, bool webVtt) {
     if (line < 1 || line > static_cast<int>(lines.size() < 1 ? 1 : lines.size()) || message.compare(end, 2, ": ") != 0)
       Finding("subtitle error without its line");
     // Outside cues: WebVTT's header and its NOTE, STYLE and REGION blocks.
-    static const char* const kOutsideCues[] = {"expected \"WEBVTT\" at the start",
-                                               "expected a blank line between the WEBVTT header",
-                                               "expected a blank line after the ", "expected text in UTF-8"};
+    static const char* const kOutsideCues[] = {
+        "expected \"WEBVTT\" at the start", "expected a blank line between the WEBVTT header",
+        "expected a blank line after the ", "expected text in UTF-8", "expected text without NUL"};
     bool named = message.find(" cue", end) != std::string::npos;
     for (const char* outside : kOutsideCues)
       named = named || (webVtt && message.compare(end + 2, std::string(outside).size(), outside) == 0);
@@ -113,8 +158,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 3) {
     case 0: CheckTrack(text); break;
-    case 1: CheckSubtitles(text, false); break;
-    default: CheckSubtitles(text, true); break;
+    case 1:
+      CheckSubtitles(text, false, true);
+      CheckSubtitles(text, false, false);
+      break;
+    default:
+      CheckSubtitles(text, true, true);
+      CheckSubtitles(text, true, false);
+      break;
   }
   return 0;
 }

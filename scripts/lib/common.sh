@@ -76,12 +76,13 @@ check_programs() {
 }
 
 # What every build of the project needs on Linux: frei0r.h for the frei0r plug-ins, libssl for the
-# batch's SHA-256 digests, a CJK font so that titles in Japanese, Chinese and Korean find their
-# glyphs, and dpkg-dev's dpkg-shlibdeps for the Debian package's dependencies (cpack -G DEB, tested
-# by InstallLayout.deb).
+# batch's SHA-256 digests, libuchardet for the charsets of subtitle files, a CJK font so that titles
+# in Japanese, Chinese and Korean find their glyphs, and dpkg-dev's dpkg-shlibdeps for the Debian
+# package's dependencies (cpack -G DEB, tested by InstallLayout.deb).
 VESPARO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libwebp-dev nlohmann-json3-dev libcli11-dev frei0r-plugins-dev libcpp-httplib-dev libssl-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-noto-cjk dpkg-dev)
+  libuchardet-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-noto-cjk
+  dpkg-dev)
 
 # What the demo's and the tests' videos need: ffmpeg and ffprobe for vesparo-render's video outputs
 # and --over, and for making a test clip; melt (MLT) for running the frei0r plug-ins in an editor's engine.

@@ -1,11 +1,14 @@
 // The subtitle readers: SRT and WebVTT cues with their times, lines and whole-cue italic and bold;
-// markup that cannot be shown left out with a warning; a malformed cue refused as bad input with
-// its file, line and number, never skipped; a subtitle file read by its extension.
+// markup that cannot be shown left out with a warning; a malformed cue dropped or repaired as
+// players do, with a warning naming it, and refused as bad input with its file, line and number
+// when read strictly; a subtitle file read by its extension.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "tests/support/module_folder.h"
+#include "tools/common/utf8.h"
+#include "tools/title/files/subtitles/cue_list.h"
 #include "tools/title/files/subtitles/cue_markup.h"
 #include "tools/title/files/subtitles/srt_reader.h"
 #include "tools/title/files/subtitles/subtitle_file.h"
@@ -18,9 +21,9 @@ using vesparo::render::FailureKind;
 using vesparo::render::Result;
 using vesparo::render::Subtitles;
 
-Result<Subtitles> Parse(CueSyntax syntax, const std::string& text) {
-  return syntax == CueSyntax::kSrt ? vesparo::render::ParseSrt(text, "subs/a.srt")
-                                   : vesparo::render::ParseWebVtt(text, "subs/a.vtt");
+Result<Subtitles> Parse(CueSyntax syntax, const std::string& text, bool strict = false) {
+  return syntax == CueSyntax::kSrt ? vesparo::render::ParseSrt(text, "subs/a.srt", strict)
+                                   : vesparo::render::ParseWebVtt(text, "subs/a.vtt", strict);
 }
 
 TEST(SubtitleReader, ReadsSrtCuesWithTheirTimesAndLines) {
@@ -72,6 +75,44 @@ TEST(SubtitleReader, ReadsWebVttCuesAndSkipsNotes) {
   EXPECT_NE(subtitles.warnings[1].find("<v> cannot be shown and was left out"), std::string::npos);
 }
 
+// Where a cue asks to be, as far as the style's placement can follow it; what cannot be followed is
+// a warning naming the cue.
+TEST(SubtitleReader, ReadsWhereACueAsksToBe) {
+  const struct {
+    CueSyntax syntax;
+    std::string cue;  // a timing line's settings or a cue's text
+    const char* place;
+    std::string warning;
+  } kCases[] = {
+      {CueSyntax::kSrt, "{\\an8}x", "top", ""},
+      {CueSyntax::kSrt, "{\\an5}x", "center", ""},
+      {CueSyntax::kSrt, "{\\an2}x", "", ""},
+      {CueSyntax::kSrt, "{\\an7}x", "top",
+       "subs/a.srt: the left or right of {\\an7} is not used (the style centres every cue) (1 cue, the first cue 1 at "
+       "line 1)"},
+      {CueSyntax::kWebVtt, "line:0", "top", ""},
+      {CueSyntax::kWebVtt, "line:3", "top", ""},
+      {CueSyntax::kWebVtt, "line:-1", "", ""},
+      {CueSyntax::kWebVtt, "line:10%,start", "top", ""},
+      {CueSyntax::kWebVtt, "line:50%", "center", ""},
+      {CueSyntax::kWebVtt, "line:90%", "", ""},
+      {CueSyntax::kWebVtt, "line:0 align:start", "top",
+       "subs/a.vtt: cue settings are not used (the style places every cue) (1 cue, the first cue 1 at line 3)"},
+      {CueSyntax::kWebVtt, "line:x", "",
+       "subs/a.vtt: cue settings are not used (the style places every cue) (1 cue, the first cue 1 at line 3)"},
+  };
+  for (const auto& c : kCases) {
+    const std::string text = c.syntax == CueSyntax::kSrt ? "1\n00:00:01,000 --> 00:00:02,000\n" + c.cue + "\n"
+                                                         : "WEBVTT\n\n00:01.000 --> 00:02.000 " + c.cue + "\nx\n";
+    const Result<Subtitles> read = Parse(c.syntax, text);
+    ASSERT_TRUE(read) << read.Error().message;
+    ASSERT_EQ(read->cues.size(), 1u) << c.cue;
+    EXPECT_EQ(read->cues[0].place, c.place) << c.cue;
+    EXPECT_EQ(read->warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning})
+        << c.cue;
+  }
+}
+
 struct MarkupCase {
   const char* name;
   CueSyntax syntax;
@@ -119,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    false,
                    {"<font>", "<u>"}},
-        MarkupCase{"AssOverride", CueSyntax::kSrt, {"{\\an8}Top"}, {"Top"}, false, false, {"{\\...}"}},
+        MarkupCase{"AssOverride", CueSyntax::kSrt, {"{\\an8}Top {\\b1}x"}, {"Top x"}, false, false, {"{\\...}"}},
         MarkupCase{"PlainAngles",
                    CueSyntax::kSrt,
                    {"a < b > c", "<3 and 1<2", "x <"},
@@ -146,9 +187,9 @@ struct BrokenCase {
 
 class BrokenSubtitles : public ::testing::TestWithParam<BrokenCase> {};
 
-TEST_P(BrokenSubtitles, AreRefusedWithTheCueAndLineNamed) {
+TEST_P(BrokenSubtitles, AreRefusedWhenReadStrictlyWithTheCueAndLineNamed) {
   const BrokenCase& c = GetParam();
-  const Result<Subtitles> read = Parse(c.syntax, c.text);
+  const Result<Subtitles> read = Parse(c.syntax, c.text, true);
   ASSERT_FALSE(read) << "accepted " << read->cues.size() << " cues";
   EXPECT_EQ(read.Error().kind, FailureKind::kBadInput);
   EXPECT_EQ(read.Error().message.rfind(c.message, 0), 0u) << read.Error().message;
@@ -203,7 +244,201 @@ INSTANTIATE_TEST_SUITE_P(
                    "subs/a.vtt:4: expected a blank line after the NOTE block"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-// The extension, in any case, chooses the reader: WebVTT's header read as SRT is no cue number.
+// A cue as a reader keeps it.
+struct KeptCue {
+  std::string label;
+  double start, end;
+  std::vector<std::u16string> lines;
+};
+
+struct RecoveryCase {
+  const char* name;
+  CueSyntax syntax;
+  std::string text;
+  std::vector<KeptCue> cues;          // what players show: the cues the WebVTT parser or SRT's readers keep
+  std::vector<std::string> warnings;  // every one, in full
+  bool strictRefuses;                 // a cue dropped or repaired: refused when read strictly
+};
+
+class RecoveredSubtitles : public ::testing::TestWithParam<RecoveryCase> {};
+
+TEST_P(RecoveredSubtitles, KeepWhatPlayersShowAndNameWhatWasDropped) {
+  const RecoveryCase& c = GetParam();
+  const Result<Subtitles> read = Parse(c.syntax, c.text);
+  ASSERT_TRUE(read) << read.Error().message;
+  ASSERT_EQ(read->cues.size(), c.cues.size());
+  for (std::size_t i = 0; i < c.cues.size(); ++i) {
+    const auto& cue = read->cues[i];
+    EXPECT_EQ(cue.label, c.cues[i].label) << i;
+    EXPECT_EQ(cue.start, c.cues[i].start) << i;
+    EXPECT_EQ(cue.end, c.cues[i].end) << i;
+    EXPECT_EQ(cue.lines, c.cues[i].lines) << i;
+  }
+  EXPECT_EQ(read->warnings, c.warnings);
+  const Result<Subtitles> strict = Parse(c.syntax, c.text, true);
+  EXPECT_EQ(!strict, c.strictRefuses) << (strict ? "accepted" : strict.Error().message);
+  if (!strict) {
+    EXPECT_EQ(strict.Error().kind, FailureKind::kBadInput);
+  }
+}
+
+const std::string kVttCue = "00:05.000 --> 00:06.000\nKept\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RecoveredSubtitles,
+    ::testing::Values(
+        RecoveryCase{"SrtNumbersOutOfOrderAndExtraBlankLines",
+                     CueSyntax::kSrt,
+                     "\n\n5\n00:00:01,000 --> 00:00:02,000\nA\n\n\n\n3\n00:00:03.500 --> 00:00:04,250\nB\n\n\n",
+                     {{"cue 5", 1.0, 2.0, {u"A"}}, {"cue 3", 3.5, 4.25, {u"B"}}},
+                     {},
+                     false},
+        RecoveryCase{"SrtNumbersMissing",
+                     CueSyntax::kSrt,
+                     "00:00:01,000 --> 00:00:02,000\nA\n\n00:00:03,000 --> 00:00:04,000\nB\n",
+                     {{"unnumbered cue", 1.0, 2.0, {u"A"}}, {"unnumbered cue", 3.0, 4.0, {u"B"}}},
+                     {"subs/a.srt: a cue without a number was read (2 cues, the first unnumbered cue at line 1)"},
+                     true},
+        RecoveryCase{"SrtNoBlankLineBeforeTheNextCue",
+                     CueSyntax::kSrt,
+                     "1\n00:00:01,000 --> 00:00:02,000\nA\n2\n00:00:03,000 --> 00:00:04,000\nB\n"
+                     "00:00:05,000 --> 00:00:06,000\nC\n",
+                     {{"cue 1", 1.0, 2.0, {u"A"}}, {"cue 2", 3.0, 4.0, {u"B"}}, {"unnumbered cue", 5.0, 6.0, {u"C"}}},
+                     {"subs/a.srt: no blank line before the next cue (2 cues, the first cue 1 at line 5)",
+                      "subs/a.srt: a cue without a number was read (1 cue, the first unnumbered cue at line 7)"},
+                     true},
+        RecoveryCase{"SrtArrowInDialogue",
+                     CueSyntax::kSrt,
+                     "1\n00:00:01,000 --> 00:00:02,000\nLeft --> right\n00 --> 01\n",
+                     {{"cue 1", 1.0, 2.0, {u"Left --> right", u"00 --> 01"}}},
+                     {"subs/a.srt: a line with \"-->\" that is no timing line was kept as text (2 cues, the first "
+                      "cue 1 at line 3)"},
+                     true},
+        RecoveryCase{"SrtEmptyZeroLengthAndBackwardsCuesDropped",
+                     CueSyntax::kSrt,
+                     "1\n00:00:01,000 --> 00:00:02,000\n\n2\n00:00:03,000 --> 00:00:03,000\nZero\n\n"
+                     "3\n00:00:05,000 --> 00:00:04,000\nBack\n\n4\n00:00:06,000 --> 00:00:07,000\n<i></i>\n\n"
+                     "5\n00:00:08,000 --> 00:00:09,000\nKept\n",
+                     {{"cue 5", 8.0, 9.0, {u"Kept"}}},
+                     {"subs/a.srt: cue dropped: it has no text (1 cue, the first cue 1 at line 2)",
+                      "subs/a.srt: cue dropped: its end is not after its start (2 cues, the first cue 2 at line 5)",
+                      "subs/a.srt: cue dropped: it has no text besides markup (1 cue, the first cue 4 at line 14)"},
+                     true},
+        RecoveryCase{"SrtBadTimestampDropsOnlyItsCue",
+                     CueSyntax::kSrt,
+                     "1\n00:00:01 --> 00:00:02,000\nLost\nlines\n\n2\n00:60:00,000 --> 00:61:00,000\nLost\n\n"
+                     "3\n00:00:03,000 --> 00:00:04,000\nKept\n",
+                     {{"cue 3", 3.0, 4.0, {u"Kept"}}},
+                     {"subs/a.srt: cue dropped: its timing line cannot be read (2 cues, the first cue 1 at line 2)"},
+                     true},
+        RecoveryCase{"SrtStrayLinesSkipped",
+                     CueSyntax::kSrt,
+                     "Subtitles by someone\n\n1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n\n3\n",
+                     {{"cue 1", 1.0, 2.0, {u"A"}}},
+                     {"subs/a.srt: lines outside any cue were skipped (line 1)",
+                      "subs/a.srt: a number without a timing line was skipped (2 times, the first at line 7)"},
+                     true},
+        RecoveryCase{"SrtLineEndsCrOnlyAndMixed",
+                     CueSyntax::kSrt,
+                     "1\r00:00:01,000 --> 00:00:02,000\rA\r\r2\r\n00:00:03,000 --> 00:00:04,000\n\rB\r\n",
+                     {{"cue 1", 1.0, 2.0, {u"A"}}},
+                     {"subs/a.srt: cue dropped: it has no text (1 cue, the first cue 2 at line 6)",
+                      "subs/a.srt: lines outside any cue were skipped (line 8)"},
+                     true},
+        RecoveryCase{"SrtBadBytesAndNulRepaired",
+                     CueSyntax::kSrt,
+                     std::string("1\n00:00:01,000 --> 00:00:02,000\nbad \xC3(\n\n2\n00:00:03,000 --> 00:00:04,000\na") +
+                         '\0' + "b\n",
+                     {{"cue 1", 1.0, 2.0, {u"bad \uFFFD("}}, {"cue 2", 3.0, 4.0, {u"a\uFFFDb"}}},
+                     {"subs/a.srt: bytes not in UTF-8 were shown as U+FFFD (1 cue, the first cue 1 at line 3)",
+                      "subs/a.srt: NUL characters were shown as U+FFFD (1 cue, the first cue 2 at line 7)"},
+                     true},
+        RecoveryCase{"SrtEmptyFile", CueSyntax::kSrt, "", {}, {"subs/a.srt: no cue"}, true},
+        RecoveryCase{"SrtOnlyBlankLines", CueSyntax::kSrt, "\xEF\xBB\xBF\r\n \r\n", {}, {"subs/a.srt: no cue"}, true},
+        RecoveryCase{"VttCueRightAfterTheHeader",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\n00:01.000 --> 00:02.000\nA\n",
+                     {{"cue 1", 1.0, 2.0, {u"A"}}},
+                     {"subs/a.vtt: no blank line between the WEBVTT header and the first cue (line 2)"},
+                     true},
+        RecoveryCase{"VttBlockWithoutTimingSkipped",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\n\nfirst\nHello\n\n" + kVttCue,
+                     {{"cue 1", 5.0, 6.0, {u"Kept"}}},
+                     {"subs/a.vtt: a block without a timing line was skipped (line 3)"},
+                     true},
+        RecoveryCase{"VttBadTimestampsDropOnlyTheirCues",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\n\n00:01,000 --> 00:02.000\nLost\n\nid\n00:60.000 --> 01:00.000\nLost\n\n" + kVttCue,
+                     {{"cue 3", 5.0, 6.0, {u"Kept"}}},
+                     {"subs/a.vtt: cue dropped: its timing line cannot be read (2 cues, the first cue 1 at line 3)"},
+                     true},
+        // The parser's timestamps: hours of any length, no white space needed around the arrow; a first
+        // field not of two digits is the hours, so "1:02.000" lacks its seconds.
+        RecoveryCase{"VttTimestampsAsTheParserReadsThem",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\n\n00:01.000-->00:02.500\nA\n\n100:00:00.000 --> 100:00:01.000\nB\n\n"
+                     "1:02.000 --> 1:03.000\nC\n",
+                     {{"cue 1", 1.0, 2.5, {u"A"}}},
+                     {"subs/a.vtt: cue dropped: it starts after 24 hours (1 cue, the first cue 2 at line 6)",
+                      "subs/a.vtt: cue dropped: its timing line cannot be read (1 cue, the first cue 3 at line 9)"},
+                     true},
+        // Without a blank line a timing line starts the next cue, and the identifier before it is the
+        // last line of the cue before.
+        RecoveryCase{"VttNoBlankLineBetweenCues",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\n\n00:01.000 --> 00:02.000\nA\nsecond\n00:03.000 --> 00:04.000\nB\n",
+                     {{"cue 1", 1.0, 2.0, {u"A", u"second"}}, {"cue 2", 3.0, 4.0, {u"B"}}},
+                     {"subs/a.vtt: no blank line before the next cue (1 cue, the first cue 1 at line 6)"},
+                     true},
+        // Only an empty line ends a block: a line of spaces is text.
+        RecoveryCase{"VttSpacesLineIsText",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\n\n00:01.000 --> 00:02.000\nA\n  \nB\n",
+                     {{"cue 1", 1.0, 2.0, {u"A", u"  ", u"B"}}},
+                     {},
+                     false},
+        RecoveryCase{"VttEmptyAndBackwardsCuesDropped",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\n\n00:01.000 --> 00:02.000\n\n00:03.000 --> 00:02.000\nBack\n\n" + kVttCue,
+                     {{"cue 3", 5.0, 6.0, {u"Kept"}}},
+                     {"subs/a.vtt: cue dropped: it has no text (1 cue, the first cue 1 at line 3)",
+                      "subs/a.vtt: cue dropped: its end is not after its start (1 cue, the first cue 2 at line 5)"},
+                     true},
+        // A timing line as a NOTE's second line makes the block a cue with the identifier "NOTE".
+        RecoveryCase{"VttNoteRunningIntoACue",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\n\nNOTE\n00:01.000 --> 00:02.000\nShown\n\nNOTE a\nb\n" + kVttCue,
+                     {{"cue 1 (\"NOTE\")", 1.0, 2.0, {u"Shown"}}, {"cue 2", 5.0, 6.0, {u"Kept"}}},
+                     {"subs/a.vtt: a NOTE block runs into a cue without a blank line (2 times, the first at line 4)"},
+                     true},
+        RecoveryCase{
+            "VttStyleBlockAndCrLf",
+            CueSyntax::kWebVtt,
+            "\xEF\xBB\xBFWEBVTT\r\n\r\nSTYLE\r\n::cue { color: red }\r\n\r\n00:05.000 --> 00:06.000\r\nKept\r\n",
+            {{"cue 1", 5.0, 6.0, {u"Kept"}}},
+            {"subs/a.vtt: STYLE and REGION blocks are not used (the style file sets the look)"},
+            false},
+        RecoveryCase{"VttEmptyFile", CueSyntax::kWebVtt, "\n\n", {}, {"subs/a.vtt: no cue"}, true},
+        RecoveryCase{"VttHeaderOnly",
+                     CueSyntax::kWebVtt,
+                     "WEBVTT\tcaptions\nKind: captions\n",
+                     {},
+                     {"subs/a.vtt: no cue"},
+                     true}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A file without the signature is no WebVTT file to a player either (an empty one holds no cue).
+TEST(RecoveredSubtitles, WebVttWithoutItsSignatureIsRefused) {
+  for (const char* text : {"00:01.000 --> 00:02.000\nHi\n", "WEBVTTX\n", "\xEF\xBB\xBFWEBVT\n"}) {
+    const Result<Subtitles> read = Parse(CueSyntax::kWebVtt, text);
+    ASSERT_FALSE(read) << text;
+    EXPECT_EQ(read.Error().message, "subs/a.vtt:1: expected \"WEBVTT\" at the start of the file");
+  }
+}
+
+// The extension, in any case, chooses the reader: WebVTT's header read as SRT is no cue number
+// (refused when read strictly).
 TEST(SubtitleFile, ReadsByTheExtension) {
   const vesparo::test_support::TempFolder folder;
   const std::string webVtt = "WEBVTT\n\n00:01.000 --> 00:02.000\nHi\n";
@@ -216,9 +451,131 @@ TEST(SubtitleFile, ReadsByTheExtension) {
     EXPECT_EQ(read->cues.size(), 1u) << name;
   }
   const std::filesystem::path srt = folder.Path() / "c.srt";
-  const Result<Subtitles> asSrt = vesparo::render::ReadSubtitleFile(srt);
+  const Result<Subtitles> asSrt = vesparo::render::ReadSubtitleFile(srt, {true, ""});
   ASSERT_FALSE(asSrt);
   EXPECT_EQ(asSrt.Error().message, srt.string() + ":1: the first cue: expected the cue's number, found \"WEBVTT\"");
+}
+
+// The same cues, whatever the file's charset: UTF-8 with and without its byte-order mark, UTF-16 LE
+// and BE with theirs, a legacy 8-bit file detected, one named with --subtitle-charset.
+std::string Utf16Bytes(const std::u16string& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+// Windows-1252 for the Latin-1 letters and the few others the text uses.
+std::string Windows1252Bytes(const std::u16string& text) {
+  std::string bytes;
+  for (const char16_t unit : text)
+    bytes += static_cast<char>(unit == u'\u2019' ? 0x92 : unit == u'\u20AC' ? 0x80 : unit);
+  return bytes;
+}
+
+// ISO-8859-5 for ASCII and Cyrillic.
+std::string Iso88595Bytes(const std::u16string& text) {
+  std::string bytes;
+  for (const char16_t unit : text) bytes += static_cast<char>(unit < 0x80 ? unit : unit - 0x360);
+  return bytes;
+}
+
+std::u16string Utf16Of(const std::string& utf8) {
+  std::u16string units;
+  EXPECT_TRUE(vesparo::render::Utf8ToUtf16(utf8, &units));
+  return units;
+}
+
+void ExpectSameCues(const Subtitles& read, const Subtitles& expected, const std::string& name) {
+  ASSERT_EQ(read.cues.size(), expected.cues.size()) << name;
+  for (std::size_t i = 0; i < expected.cues.size(); ++i) {
+    EXPECT_EQ(read.cues[i].label, expected.cues[i].label) << name;
+    EXPECT_EQ(read.cues[i].start, expected.cues[i].start) << name;
+    EXPECT_EQ(read.cues[i].end, expected.cues[i].end) << name;
+    EXPECT_EQ(read.cues[i].lines, expected.cues[i].lines) << name;
+  }
+}
+
+TEST(SubtitleFile, ReadsEveryCharsetAsItsUtf8Copy) {
+  const vesparo::test_support::TempFolder folder;
+  const std::string german =
+      "1\r\n00:00:01,000 --> 00:00:03,000\r\nGr\xC3\xBC\xC3\x9F"
+      "e aus M\xC3\xBC"
+      "nchen, sagte die M\xC3\xA4"
+      "dchen\r\n"
+      "\xC3\xBC"
+      "ber die Br\xC3\xBC"
+      "cke \xE2\x80\x99"
+      "s\xC3\xBC\xC3\x9F"
+      "e Stra\xC3\x9F"
+      "e\r\n\r\n"
+      "2\r\n00:00:04,000 --> 00:00:06,000\r\nDas kostet f\xC3\xBC"
+      "nf \xE2\x82\xAC, sch\xC3\xB6n und gr\xC3\xB6\xC3\x9F"
+      "er\r\n"
+      "\xC3\x84rger \xC3\xBC"
+      "ber \xC3\x96l und B\xC3\xA4ume, wei\xC3\x9F"
+      "e H\xC3\xA4user\r\n";
+  const std::string cyrillic =
+      "1\n00:00:01,000 --> 00:00:02,000\n\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80\n";
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(folder.Path() / name, std::ios::binary) << bytes;
+    return folder.Path() / name;
+  };
+  const Result<Subtitles> utf8 = vesparo::render::ReadSubtitleFile(write("utf8.srt", german));
+  ASSERT_TRUE(utf8) << utf8.Error().message;
+  ASSERT_EQ(utf8->cues.size(), 2u);
+  EXPECT_TRUE(utf8->warnings.empty());
+  const std::u16string units = Utf16Of(german);
+  const struct {
+    std::string name, bytes;
+    bool detected;
+  } kCopies[] = {
+      {"bom.srt", "\xEF\xBB\xBF" + german, false},
+      {"le.srt", Utf16Bytes(units, false), false},
+      {"be.srt", Utf16Bytes(units, true), false},
+      {"legacy.srt", Windows1252Bytes(units), true},
+  };
+  for (const auto& copy : kCopies) {
+    const Result<Subtitles> read = vesparo::render::ReadSubtitleFile(write(copy.name, copy.bytes));
+    ASSERT_TRUE(read) << copy.name << ": " << read.Error().message;
+    ExpectSameCues(*read, *utf8, copy.name);
+    if (copy.detected) {
+      ASSERT_EQ(read->warnings.size(), 1u) << copy.name;
+      EXPECT_NE(read->warnings[0].find(copy.name + ": not UTF-8: read as "), std::string::npos) << read->warnings[0];
+    } else {
+      EXPECT_TRUE(read->warnings.empty()) << copy.name;
+    }
+  }
+  const Result<Subtitles> cyrillicUtf8 = vesparo::render::ReadSubtitleFile(write("ru.srt", cyrillic));
+  ASSERT_TRUE(cyrillicUtf8);
+  const std::filesystem::path named = write("ru-iso.srt", Iso88595Bytes(Utf16Of(cyrillic)));
+  const Result<Subtitles> read = vesparo::render::ReadSubtitleFile(named, {false, "ISO-8859-5"});
+  ASSERT_TRUE(read) << read.Error().message;
+  ExpectSameCues(*read, *cyrillicUtf8, "ru-iso.srt");
+  EXPECT_TRUE(read->warnings.empty());
+  const Result<Subtitles> unknown = vesparo::render::ReadSubtitleFile(named, {false, "NO-SUCH-CHARSET"});
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.Error().message, "--subtitle-charset: iconv knows no charset \"NO-SUCH-CHARSET\"");
+}
+
+// --list-cues: every cue kept and every cue dropped, one JSON object a line in the file's order.
+TEST(SubtitleFile, ListsTheCuesKeptAndDropped) {
+  const Result<Subtitles> read = Parse(CueSyntax::kSrt,
+                                       "1\n00:00:01,000 --> 00:00:02,500\n{\\an8}<i>Caf\xC3\xA9</i>\nsign\n\n"
+                                       "2\n00:00:03,000 --> 00:00:02,000\nBack\n\n"
+                                       "3\n00:00:0x,000 --> 00:00:05,000\nBad\n\n"
+                                       "4\n00:00:06,000 --> 00:00:07,000\n\"Quoted\"\n");
+  ASSERT_TRUE(read) << read.Error().message;
+  EXPECT_EQ(
+      vesparo::render::CueListLines(*read),
+      (std::vector<std::string>{
+          R"({"cue":"cue 1","line":1,"start":1.0,"end":2.5,"lines":["Café","sign"],"place":"top","italic":false,"bold":false})",
+          R"({"cue":"cue 2","line":7,"dropped":"its end is not after its start"})",
+          R"({"cue":"cue 3","line":11,"dropped":"its timing line cannot be read"})",
+          R"({"cue":"cue 4","line":14,"start":6.0,"end":7.0,"lines":["\"Quoted\""],"place":"style","italic":false,"bold":false})",
+      }));
 }
 
 TEST(SubtitleFile, RefusesOtherFilesAsBadInput) {

@@ -14,8 +14,10 @@
 #include "tools/title/component_host.h"
 #include "tools/title/files/png_io.h"
 #include "tools/title/files/subtitles/srt_reader.h"
+#include "tools/title/files/subtitles/webvtt_reader.h"
 #include "tools/title/files/subtitles/subtitle_file.h"
 #include "tools/title/files/track_file.h"
+#include "tools/title/timeline.h"
 #include "tools/title/title_session.h"
 #include "tools/title/track_session.h"
 #include "tools/vesparo-render/render_tool.h"
@@ -72,27 +74,42 @@ const std::string kTitle = R"("text": {"lines": ["a"]})";
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, TrackFileChecks,
-    ::testing::Values(BadTrack{"NotJson", "{\"titles\": [", "not valid JSON"},
-                      BadTrack{"NoTitles", R"({"frame": {"rate": 25}})", "/: expected a field \"titles\""},
-                      BadTrack{"EmptyTitles", R"({"titles": []})", "/titles: expected an array of 1 to 100000 titles"},
-                      BadTrack{"TitleNotAnObject", R"({"titles": [1]})", "/titles/0: expected a title"},
-                      BadTrack{"NoAt", "{\"titles\": [{" + kTitle + "}]}", "/titles/0: expected a field \"at\""},
-                      BadTrack{"NegativeAt", "{\"titles\": [{\"at\": -1, " + kTitle + "}]}",
-                               "/titles/0/at: expected a number from 0"},
-                      BadTrack{"FractionalLayer", "{\"titles\": [{\"at\": 0, \"layer\": 0.5, " + kTitle + "}]}",
-                               "/titles/0/layer: expected a whole number from -1000 to 1000"},
-                      BadTrack{"FrameInATitle",
-                               "{\"titles\": [{\"at\": 0, " + kTitle + "}, {\"at\": 1, \"frame\": {\"rate\": 5}, " +
-                                   kTitle + "}]}",
-                               "/titles/1/frame: expected no such field in a title of a track"},
-                      BadTrack{"BadFieldOfATitle", R"({"titles": [{"at": 0, "text": {"lines": ["a"], "size": 0}}]})",
-                               "/titles/0/text/size: expected a whole number from 1 to 2000"},
-                      BadTrack{"NoTextInATitle", R"({"titles": [{"at": 0}]})", "/titles/0: expected a field \"text\""},
-                      BadTrack{"UnknownTrackField", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"length\": 3}",
-                               "/length: expected no such field"},
-                      BadTrack{"BadTrackFrame", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"frame\": {\"rate\": 0}}",
-                               "/frame/rate: expected a number from 1 to 240"}),
+    ::testing::Values(
+        BadTrack{"NotJson", "{\"titles\": [", "not valid JSON"},
+        BadTrack{"NoTitles", R"({"frame": {"rate": 25}})", "/: expected a field \"titles\""},
+        BadTrack{"EmptyTitles", R"({"titles": []})", "/titles: expected an array of 1 to 100000 titles"},
+        BadTrack{"TitleNotAnObject", R"({"titles": [1]})", "/titles/0: expected a title"},
+        BadTrack{"NoAt", "{\"titles\": [{" + kTitle + "}]}", "/titles/0: expected a field \"at\""},
+        BadTrack{"NegativeAt", "{\"titles\": [{\"at\": -1, " + kTitle + "}]}",
+                 "/titles/0/at: expected a number from 0"},
+        BadTrack{"FractionalLayer", "{\"titles\": [{\"at\": 0, \"layer\": 0.5, " + kTitle + "}]}",
+                 "/titles/0/layer: expected a whole number from -1000 to 1000"},
+        BadTrack{"FrameInATitle",
+                 "{\"titles\": [{\"at\": 0, " + kTitle + "}, {\"at\": 1, \"frame\": {\"rate\": 5}, " + kTitle + "}]}",
+                 "/titles/1/frame: expected no such field in a title of a track"},
+        BadTrack{"BadFieldOfATitle", R"({"titles": [{"at": 0, "text": {"lines": ["a"], "size": 0}}]})",
+                 "/titles/0/text/size: expected a whole number from 1 to 2000"},
+        BadTrack{"NoTextInATitle", R"({"titles": [{"at": 0}]})", "/titles/0: expected a field \"text\""},
+        BadTrack{"UnknownFieldOfATitle", "{\"titles\": [{\"at\": 0, \"colour\": 1, " + kTitle + "}]}",
+                 "/titles/0/colour: expected no such field (known: at, layer, text, effect, start, target, "
+                 "plate)"},
+        BadTrack{"UnknownTrackField", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"length\": 3}",
+                 "/length: expected no such field"},
+        BadTrack{"BadTrackFrame", "{\"titles\": [{\"at\": 0, " + kTitle + "}], \"frame\": {\"rate\": 0}}",
+                 "/frame/rate: expected a number from 1 to 240"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A file whose titles are under another name is a track without "titles", not a title file
+// without "text"; an effect array is no such thing.
+TEST(TrackFile, AMisspeltTitlesArrayIsATrackWithoutTitles) {
+  const auto misspelt =
+      vesparo::render::ParseTitleOrTrackFile(R"({"title": [{"at": 0, "text": {"lines": ["a"]}}]})", "t.json");
+  ASSERT_FALSE(misspelt);
+  EXPECT_EQ(misspelt.Error().message, "t.json: /: expected a field \"titles\" with the track's titles");
+  const auto noText = vesparo::render::ParseTitleOrTrackFile(R"({"effect": [{"name": "fade"}]})", "t.json");
+  ASSERT_FALSE(noText);
+  EXPECT_EQ(noText.Error().message, "t.json: /: expected a field \"text\"");
+}
 
 TEST(TrackFile, GivesEveryTitleTheTracksFrame) {
   const TitleTrack track = Track(R"({"frame": {"size": [640, 360], "rate": 25}, "background": "#102030",
@@ -303,6 +320,34 @@ TEST(TrackMemory, HoldsOnlyTheTitlesOnScreen) {
   EXPECT_EQ(frames.TitlesPrepared(), kTitles);
 }
 
+// A cue is on the frames whose time i / rate lies in [start, end): a cue from 1.010 s is not on the
+// frame at 1.000 s. Frames worked out by hand from the times and the rate.
+TEST(TrackSubtitles, CuesAreOnTheFramesFromTheirStartToBeforeTheirEnd) {
+  const struct {
+    double rate;
+    const char* times;
+    int first, count;
+  } kCases[] = {
+      {25, "00:00:01,000 --> 00:00:02,000", 25, 25},     // frames 25 (1.00 s) to 49 (1.96 s)
+      {25, "00:00:01,010 --> 00:00:02,000", 26, 24},     // from frame 26 (1.04 s)
+      {25, "00:00:01,000 --> 00:00:02,010", 25, 26},     // frame 50 (2.00 s) is before the end
+      {29.97, "00:00:01,000 --> 00:00:02,000", 30, 30},  // 1.001 s to 1.969 s
+      {10, "00:00:00,300 --> 00:00:00,700", 3, 4},       // 0.3 × 10 is 3.0000000000000004
+      {10, "00:00:00,050 --> 00:00:00,120", 1, 1},       // only frame 1 (0.1 s)
+      {10, "00:00:01,010 --> 00:00:01,050", 11, 1},      // between two frames: the one after its start
+  };
+  for (const auto& c : kCases) {
+    const auto cues = vesparo::render::ParseSrt(std::string("1\n") + c.times + "\nA\n", "t.srt");
+    ASSERT_TRUE(cues) << cues.Error().message;
+    TitleTrack style = Good(vesparo::render::ParseSubtitleStyle(R"({"text": {}})", "s.json"));
+    style.frame.rate = c.rate;
+    const auto spans = vesparo::render::TitleSpans(vesparo::render::TrackFromSubtitles(*cues, style));
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].first, c.first) << c.rate << " " << c.times;
+    EXPECT_EQ(spans[0].count, c.count) << c.rate << " " << c.times;
+  }
+}
+
 // Cues from 0 to 1 s, 1 to 2 s and 2 to 2.05 s at 10 frames a second: the first is drawn from the
 // first frame, each ends on the frame before the next begins, and one shorter than a frame still
 // gets one (frame 20).
@@ -335,22 +380,102 @@ TEST(TrackSubtitles, BackToBackCuesFollowFrameByFrame) {
   ASSERT_EQ(unshown.size(), 2u);
   EXPECT_EQ(unshown[0], "cue 2 (line 5) at 1.000 s was cut short at the end (1.500 s)");
   EXPECT_EQ(unshown[1], "cue 3 (line 9) at 2.000 s starts after the end (1.500 s) and was not drawn");
+  // Half a second: the cues never shown are one line, however many there are.
+  EXPECT_EQ(frames.TitlesNotShownWhole(5),
+            (std::vector<std::string>{"cue 1 (line 1) at 0.000 s was cut short at the end (0.500 s)",
+                                      "2 titles start after the end (0.500 s) and were not drawn, the first cue 2 "
+                                      "(line 5) at 1.000 s"}));
 }
 
-TEST(TrackCommand, RefusesABrokenSubtitleFileNamingTheCue) {
+// Where a cue asks to be: SRT's {\an8} and WebVTT's line:0 at the top, {\an5} and line:50% in the
+// middle, the rest where the style puts them (here the bottom). The ink of each cue's opaque
+// magenta plate is found on its middle frame.
+TEST(TrackSubtitles, CuesGoToTheTopOrTheMiddleWhenTheyAskForIt) {
+  ComponentHost host;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
+  const TitleTrack style = Good(vesparo::render::ParseSubtitleStyle(
+      R"({"text": {"size": 10}, "effect": {"name": "fade"}, "start": "bottom", "background": "#000000",
+          "frame": {"size": [160, 90], "rate": 10}, "plate": {"envelope": "constant", "color": "#FF00FF", "alpha": 255}})",
+      "s.json"));
+  const auto srt = vesparo::render::ParseSrt(
+      "1\n00:00:00,000 --> 00:00:01,000\n{\\an8}Top\n\n2\n00:00:01,000 --> 00:00:02,000\nPlain\n\n"
+      "3\n00:00:02,000 --> 00:00:03,000\n{\\an5}Middle\n",
+      "p.srt");
+  const auto vtt = vesparo::render::ParseWebVtt(
+      "WEBVTT\n\n00:00.000 --> 00:01.000 line:0\nTop\n\n00:01.000 --> 00:02.000 line:-1\nBottom\n\n"
+      "00:02.000 --> 00:03.000 line:50%\nMiddle\n",
+      "p.vtt");
+  for (const auto* read : {&srt, &vtt}) {
+    ASSERT_TRUE(*read) << read->Error().message;
+    EXPECT_TRUE((*read)->warnings.empty()) << (*read)->warnings.front();
+    TrackSession frames(vesparo::render::TrackFromSubtitles(**read, style), MakerFor(host));
+    std::vector<double> inkRows;  // the mean row of the plate's pixels on frames 5, 15 and 25
+    for (const int index : {5, 15, 25}) {
+      const std::vector<std::uint8_t>* frame = Drawn(frames.RenderFrame(index));
+      ASSERT_NE(frame, nullptr);
+      double rows = 0;
+      int count = 0;
+      for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 160; ++x) {
+          const auto pixel = Pixel(*frame, 160, x, y);
+          if (pixel[0] > 200 && pixel[1] < 60 && pixel[2] > 200) rows += y, ++count;
+        }
+      ASSERT_GT(count, 0) << index;
+      inkRows.push_back(rows / count);
+    }
+    EXPECT_LT(inkRows[0], 30.0);  // the top tenth and below
+    EXPECT_GT(inkRows[1], 60.0);  // the bottom
+    EXPECT_GT(inkRows[2], 35.0);  // about the middle row, 45
+    EXPECT_LT(inkRows[2], 55.0);
+  }
+}
+
+// A broken cue is dropped with a warning naming it, and the rest drawn; --strict refuses the file,
+// naming the cue and its line, and writes nothing.
+TEST(TrackCommand, DropsABrokenCueAndRefusesItUnderStrict) {
   vesparo::test_support::TempFolder folder;
   const auto srt = folder.Path() / "broken.srt";
   std::ofstream(srt) << "1\n00:00:00,000 --> 00:00:01,000\nFine\n\n2\n00:00:01,000 -> 00:00:02,000\nBroken\n";
   const auto style = folder.Path() / "style.json";
   std::ofstream(style) << R"({"text": {}})";
   const auto out = folder.Path() / "out.png";
-  const auto run = RunRenderTool({"--subtitles", srt.string(), "--style", style.string(), "-o", out.string(), "-q"});
+  const auto kept = RunRenderTool({"--subtitles", srt.string(), "--style", style.string(), "-o", out.string(), "-q"});
+  EXPECT_EQ(kept.status, 0) << kept.errors;
+  EXPECT_NE(
+      kept.errors.find("broken.srt: cue dropped: its timing line cannot be read (1 cue, the first cue 2 at line 6)"),
+      std::string::npos)
+      << kept.errors;
+  EXPECT_TRUE(std::filesystem::exists(out));
+  std::filesystem::remove(out);
+  const auto run =
+      RunRenderTool({"--subtitles", srt.string(), "--style", style.string(), "-o", out.string(), "-q", "--strict"});
   EXPECT_EQ(run.status, vesparo::render::kExitBadInput);
   const std::string& message = run.errors;
   EXPECT_NE(message.find("broken.srt:6: cue 2: expected a timing line"), std::string::npos) << message;
   EXPECT_EQ(RunRenderTool({"--subtitles", srt.string(), "-o", out.string(), "-q"}).status,
             vesparo::render::kExitBadInput);
   EXPECT_EQ(RunRenderTool({"-o", out.string(), "-q"}).status, vesparo::render::kExitBadInput);
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// --list-cues prints the cues read and writes nothing else.
+TEST(TrackCommand, ListsTheCuesAndWritesNothing) {
+  vesparo::test_support::TempFolder folder;
+  const auto srt = folder.Path() / "cues.srt";
+  std::ofstream(srt) << "1\n00:00:00,000 --> 00:00:01,000\nFine\n\n2\n00:00:01,000 -> 00:00:02,000\nBroken\n";
+  const auto out = folder.Path() / "out.png";
+  std::string listed, errors;
+  const int status =
+      vesparo::test_support::RunProgram({(vesparo::test_support::BinDirectory() / "vesparo-render").string(),
+                                         "--subtitles", srt.string(), "--list-cues", "-o", out.string()},
+                                        &listed, &errors);
+  EXPECT_EQ(status, 0) << errors;
+  EXPECT_EQ(listed,
+            "{\"cue\":\"cue 1\",\"line\":1,\"start\":0.0,\"end\":1.0,\"lines\":[\"Fine\"],\"place\":\"style\","
+            "\"italic\":false,\"bold\":false}\n{\"cue\":\"cue 2\",\"line\":6,\"dropped\":\"its timing line cannot be "
+            "read\"}\n");
+  EXPECT_NE(errors.find("cue dropped: its timing line cannot be read"), std::string::npos) << errors;
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 

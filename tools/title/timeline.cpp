@@ -12,6 +12,10 @@ constexpr int kMostFrames = 1000000;
 
 int FrameOf(double seconds, double rate) { return static_cast<int>(std::lround(seconds * rate)); }
 
+// The first frame whose time i / rate is at or after seconds; a millionth of a frame is allowed
+// for the rounding of seconds × rate (0.3 s × 10 is 3.0000000000000004).
+int FirstFrameFrom(double seconds, double rate) { return static_cast<int>(std::ceil(seconds * rate - 1e-6)); }
+
 int CountOf(const std::vector<FrameSpan>& spans) { return spans.empty() ? 1 : std::max(spans.back().End(), 1); }
 
 }  // namespace
@@ -32,8 +36,8 @@ std::vector<FrameSpan> EffectSpans(const std::vector<Effect>& effects, double ra
 
 std::optional<double> CueEffectDuration(const TrackTitle& title, double rate) {
   if (!(title.until > title.at)) return std::nullopt;
-  const int first = FrameOf(title.at, rate);
-  return std::max(FrameOf(title.until, rate) - first, 1) / rate;
+  const int first = FirstFrameFrom(title.at, rate);
+  return std::max(FirstFrameFrom(title.until, rate) - first, 1) / rate;
 }
 
 std::vector<FrameSpan> TitleSpans(const TitleTrack& track) {
@@ -41,7 +45,7 @@ std::vector<FrameSpan> TitleSpans(const TitleTrack& track) {
   std::vector<FrameSpan> spans;
   for (const TrackTitle& title : track.titles) {
     FrameSpan span;
-    span.first = FrameOf(title.at, rate);
+    span.first = title.until > title.at ? FirstFrameFrom(title.at, rate) : FrameOf(title.at, rate);
     if (const std::optional<double> duration = CueEffectDuration(title, rate)) {
       std::vector<Effect> effects = title.document.effects;
       effects.front().duration = *duration;

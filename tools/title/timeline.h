@@ -24,13 +24,14 @@ struct FrameSpan {
 // effect of n frames is drawn at time i of duration n.
 std::vector<FrameSpan> EffectSpans(const std::vector<Effect>& effects, double rate);
 
-// A cue (a title with an end) ends on the frame its end time rounds to, so that back-to-back cues
-// neither overlap nor leave a frame between them: the duration its one effect has then. Nothing for
-// a title that lasts as long as its effects.
+// A cue (a title with an end) is on the frames whose time lies in [start, end), so that back-to-back
+// cues neither overlap nor leave a frame between them; one that falls between two frames gets the
+// frame after its start. The duration its one effect has then; nothing for a title that lasts as
+// long as its effects.
 std::optional<double> CueEffectDuration(const TrackTitle& title, double rate);
 
-// Where each title of a track is on screen, in frames of the track's rate, its cue fitted as
-// CueEffectDuration says.
+// Where each title of a track is on screen, in frames of the track's rate: a track file's title
+// from the frame nearest to its time, a cue as CueEffectDuration says.
 std::vector<FrameSpan> TitleSpans(const TitleTrack& track);
 
 // The index of the frame nearest to a time: floor(seconds × rate + 0.5), as a double.

@@ -127,16 +127,29 @@ DrawnFrame TrackSession::RenderFrameOver(int index, const std::vector<std::uint8
 }
 
 std::vector<std::string> TrackSession::TitlesNotShownWhole(int framesShown) const {
-  std::vector<std::string> lines;
   const double end = framesShown / m_track.frame.rate;
+  // The first of each kind and how many there are, so that a long file over a short clip gives two
+  // lines, not one a cue.
+  struct Kind {
+    const TrackTitle* first = nullptr;
+    int count = 0;
+  } cut, unshown;
   for (std::size_t i = 0; i < m_spans.size(); ++i) {
-    const TrackTitle& title = m_track.titles[i];
-    if (m_spans[i].first >= framesShown)
-      lines.push_back(title.name + " at " + Seconds(title.at) + " starts after the end (" + Seconds(end) +
-                      ") and was not drawn");
-    else if (m_spans[i].End() > framesShown)
-      lines.push_back(title.name + " at " + Seconds(title.at) + " was cut short at the end (" + Seconds(end) + ")");
+    Kind* kind = m_spans[i].first >= framesShown ? &unshown : m_spans[i].End() > framesShown ? &cut : nullptr;
+    if (kind == nullptr) continue;
+    if (kind->count++ == 0) kind->first = &m_track.titles[i];
   }
+  std::vector<std::string> lines;
+  const auto named = [](const Kind& kind) { return kind.first->name + " at " + Seconds(kind.first->at); };
+  if (cut.count == 1) lines.push_back(named(cut) + " was cut short at the end (" + Seconds(end) + ")");
+  if (cut.count > 1)
+    lines.push_back(std::to_string(cut.count) + " titles were cut short at the end (" + Seconds(end) + "), the first " +
+                    named(cut));
+  if (unshown.count == 1)
+    lines.push_back(named(unshown) + " starts after the end (" + Seconds(end) + ") and was not drawn");
+  if (unshown.count > 1)
+    lines.push_back(std::to_string(unshown.count) + " titles start after the end (" + Seconds(end) +
+                    ") and were not drawn, the first " + named(unshown));
   return lines;
 }
 

@@ -49,8 +49,9 @@ class TrackSession final : public DrawnTitle {
   int MostLiveTitles() const { return m_mostLive; }
   int TitlesPrepared() const { return m_prepared; }
 
-  // For a run that drew frames 0 .. framesShown - 1 only (a clip that ended first): one line for
-  // each title that was cut short or never shown.
+  // For a run that drew frames 0 .. framesShown - 1 only (a clip that ended first): a line for the
+  // titles cut short and one for those never shown, each naming the title, or the number of them
+  // and the first.
   std::vector<std::string> TitlesNotShownWhole(int framesShown) const;
 
   // Warnings from preparing the titles (a title's size, text that does not fit) go to *warnings,

@@ -16,6 +16,7 @@
 #include "tools/preview/preview_server.h"
 #include "tools/title/component_host.h"
 #include "tools/title/files/data_rows.h"
+#include "tools/title/files/subtitles/cue_list.h"
 #include "tools/title/files/subtitles/subtitle_file.h"
 #include "tools/title/files/title_fields.h"
 #include "tools/title/files/track_file.h"
@@ -148,7 +149,8 @@ Status ReadTitles(const ToolArguments& args, RenderPlan* plan, Warnings* warning
   FieldFill& fill = plan->fill;
   FieldFill* filling = fill.row != nullptr ? &fill : nullptr;
   if (!args.subtitles.empty()) {
-    const Result<Subtitles> subtitles = ReadSubtitleFile(args.subtitles);
+    const Result<Subtitles> subtitles =
+        ReadSubtitleFile(args.subtitles, SubtitleReading{args.strict, args.subtitleCharset});
     if (!subtitles) return subtitles.Error();
     const Result<TitleTrack> style = ReadSubtitleStyle(args.style, filling);
     if (!style) return style.Error();
@@ -185,6 +187,8 @@ Status PlanRender(const ToolArguments& args, RenderPlan* plan, Warnings* warning
     if (!output) return output.Error();
     plan->args.output = std::move(*output);
   }
+  if (args.subtitles.empty() && !args.subtitleCharset.empty())
+    return Failure::BadInput("--subtitle-charset goes with --subtitles");
   std::string error;
   if (Status refused = ChooseOutput(plan->args, &plan->choice)) return Failure::BadInput(std::move(refused->message));
   if (Status failure = ReadTitles(args, plan, warnings)) return failure;
@@ -320,6 +324,19 @@ Status RunBatchArguments(const ToolArguments& args) {
 }
 
 // The run once the arguments are read: the plan, the component, the frames and the output.
+// --list-cues: the subtitles as read, on standard output; their warnings as a run's.
+Status ListCues(const ToolArguments& args) {
+  if (args.subtitles.empty()) return Failure::BadInput("--list-cues goes with --subtitles");
+  const Result<Subtitles> subtitles =
+      ReadSubtitleFile(args.subtitles, SubtitleReading{args.strict, args.subtitleCharset});
+  if (!subtitles) return subtitles.Error();
+  Warnings warnings;
+  for (const std::string& warning : subtitles->warnings) warnings.Add(warning);
+  if (args.strict && warnings.Count() > 0) return Failure::BadInput(StrictRefusal(warnings));
+  for (const std::string& line : CueListLines(*subtitles)) std::cout << line << "\n";
+  return {};
+}
+
 Status Run(const ToolArguments& args) {
   if (!args.batch.empty()) return RunBatchArguments(args);
   for (const auto& [given, option] :
@@ -333,6 +350,7 @@ Status Run(const ToolArguments& args) {
     return ServePreview(args.titleFile, ComponentPath(args), args.port);
   }
   if (args.portGiven) return Failure::BadInput("--port applies to --serve");
+  if (args.listCues) return ListCues(args);
   const auto started = std::chrono::steady_clock::now();
   // From here on an interruption ends the run with 130, before the output too.
   const InterruptionGuard interruptions;

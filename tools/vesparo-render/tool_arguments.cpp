@@ -39,6 +39,11 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
                  "a data file (.csv with a header row, or .jsonl) whose --row fills the title's \"{field}\" strings");
   app.add_option("--row", args.row, "with --data: the row to fill the title from, counting from 1")
       ->check(CLI::Range(1, 1000000000));
+  app.add_option("--subtitle-charset", args.subtitleCharset,
+                 "with --subtitles: the file's charset when it has no byte-order mark, as iconv names it "
+                 "(default: UTF-8, or else detected)");
+  app.add_flag("--list-cues", args.listCues,
+               "with --subtitles: print each cue read (or dropped), one JSON object a line, and write nothing");
   app.add_option("--codec", args.codec,
                  "video codec: h264 (default for .mp4 and .mkv), h265, vp9 (default for .webm) or prores "
                  "(default for .mov)");

@@ -45,6 +45,8 @@ struct ToolArguments {
   bool ffprobeGiven = false;
   bool componentGiven = false;
   std::string batchConflict;  // a render option given with --batch, which takes them from the jobs
+  std::string subtitleCharset;  // with subtitles: the file's charset, empty to detect it
+  bool listCues = false;        // with subtitles: print the cues read instead of an output
 };
 
 // Parses argv into *arguments. Returns an exit status when the command is to end now (0 after

@@ -1,5 +1,6 @@
 #include "tools/title/files/track_file.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "tools/common/whole_file.h"
@@ -13,17 +14,29 @@ constexpr std::size_t kMostTitles = 100000;
 
 constexpr TitleReading kSubtitleStyle{true, "one effect (each cue's lasts as long as the cue)", false};
 
-bool IsTrack(const json& root) { return root.is_object() && root.contains("titles"); }
+// A track file is an object with "titles"; one whose titles are under another name (an array of
+// objects with "at", such as a misspelt "title") is a track without them, not a title file.
+bool IsTrack(const json& root) {
+  if (!root.is_object()) return false;
+  if (root.contains("titles")) return true;
+  for (const auto& [key, value] : root.items()) {
+    const bool titles = value.is_array() && !value.empty() &&
+                        std::all_of(value.begin(), value.end(),
+                                    [](const json& entry) { return entry.is_object() && entry.contains("at"); });
+    if (titles) return true;
+  }
+  return false;
+}
 
 // A parsed track file; throws FieldError.
 TitleTrack ReadTrackValue(const json& root, const std::filesystem::path& path) {
   const JsonField top(root, "", path);
+  if (!top.Has("titles")) top.Fail("a field \"titles\" with the track's titles");
   top.RequireObject({"titles", "frame", "background", "blend"});
   TitleTrack track;
   track.path = path;
   ReadFrameValue(top, &track.frame);
 
-  if (!top.Has("titles")) top.Fail("a field \"titles\" with the track's titles");
   const std::vector<JsonField> entries = top.Member("titles").Array(1, kMostTitles, "an array of 1 to 100000 titles");
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const JsonField& entry = entries[i];
@@ -31,6 +44,8 @@ TitleTrack ReadTrackValue(const json& root, const std::filesystem::path& path) {
     for (const char* shared : {"frame", "background", "blend"})
       if (entry.Has(shared))
         entry.Member(shared).Fail("no such field in a title of a track (the track sets it for all)");
+    // The fields of a track's title, named as such in the message for one that is not.
+    entry.RequireObject({"at", "layer", "text", "effect", "start", "target", "plate"});
     if (!entry.Has("at")) entry.Fail("a field \"at\" with the title's time in seconds");
     TrackTitle title;
     title.at = entry.Member("at").Number(0.0, kLatestCueStart);
@@ -92,6 +107,9 @@ TitleTrack TrackFromSubtitles(const Subtitles& subtitles, const TitleTrack& styl
     title.document.text.lines = cue.lines;
     title.document.text.italic = cueStyle.text.italic || cue.italic;
     title.document.text.bold = cueStyle.text.bold || cue.bold;
+    // A cue that asks for the top or the middle moves there from the style's named place; a
+    // style's rectangle stays where it is.
+    if (!cue.place.empty() && !cueStyle.start.rect) title.document.start.named = cue.place;
     title.document.effects.front().duration = cue.end - cue.start;
     title.at = cue.start;
     title.until = cue.end;

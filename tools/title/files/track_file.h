@@ -19,7 +19,9 @@ Result<TitleTrack> ReadTrackFile(const std::filesystem::path& path);
 Result<TitleTrack> ParseTrackFile(const std::string& text, const std::filesystem::path& path);
 
 // A title file or a track file, told apart by what the one reading of the file holds: a track file
-// is an object with "titles"; anything else (also text that does not parse) is read as a title file.
+// is an object with "titles", or with its titles under another name (an array of objects with
+// "at", refused for the missing "titles"); anything else (also text that does not parse) is read
+// as a title file.
 struct TitlesFile {
   TitleTrack track;        // of one title for a title file
   bool trackFile = false;  // a track file rather than a title file

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "tools/common/utf8.h"
+#include "tools/title/files/subtitles/cue_settings.h"
 
 namespace vesparo::render {
 
@@ -13,74 +16,100 @@ namespace {
 
 constexpr std::size_t kMostLines = 1000;
 constexpr std::size_t kMostLineUnits = 255;
+constexpr const char* kReplacement = "\xEF\xBF\xBD";
 
-std::vector<std::string> SplitLines(const std::string& bytes) {
-  std::string_view text = bytes;
+std::vector<std::string> SplitLines(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<std::string> lines;
   while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
+    const std::size_t end = text.find_first_of("\r\n");
+    lines.emplace_back(text.substr(0, end));
     if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
+    const std::size_t next = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2 : end + 1;
+    text.remove_prefix(next);
   }
   return lines;
 }
 
-// "[H:]MM:SS.mmm" (the hours optional or not, the marks before the milliseconds as the form
-// says) in seconds.
-bool Timestamp(const std::string& text, const CueForm& form, double* seconds) {
-  std::vector<std::string> fields;
-  std::string field;
-  for (char c : text) {
-    if (c == ':') {
-      fields.push_back(field);
-      field.clear();
-    } else {
-      field += c;
-    }
+bool IsAsciiWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+void SkipWhite(const std::string& text, std::size_t* at) {
+  while (*at < text.size() && IsAsciiWhite(text[*at])) ++*at;
+}
+
+// The ASCII digits at *at, passed over; false for none.
+bool CollectDigits(const std::string& text, std::size_t* at, std::string* digits) {
+  const std::size_t first = *at;
+  while (*at < text.size() && text[*at] >= '0' && text[*at] <= '9') ++*at;
+  *digits = text.substr(first, *at - first);
+  return !digits->empty();
+}
+
+// A timestamp at *at, as the WebVTT parser collects one: "[H:]MM:SS.mmm", the hours given when the
+// first field is not two digits below 60 or three fields follow; hours required where the form
+// says, the marks before the milliseconds as it says.
+bool CollectTimestamp(const std::string& text, std::size_t* at, const CueForm& form, double* seconds) {
+  std::string first, second, third, millis;
+  if (!CollectDigits(text, at, &first) || first.size() > 9) return false;
+  const bool hours = first.size() != 2 || std::stol(first) > 59;
+  if (*at >= text.size() || text[*at] != ':') return false;
+  ++*at;
+  if (!CollectDigits(text, at, &second) || second.size() != 2) return false;
+  const bool threeFields = *at < text.size() && text[*at] == ':';
+  if (hours || threeFields || !form.hoursOptional) {
+    if (!threeFields) return false;
+    ++*at;
+    if (!CollectDigits(text, at, &third) || third.size() != 2) return false;
+  } else {
+    third = second;
+    second = first;
+    first = "0";
   }
-  fields.push_back(field);
-  if (fields.size() != 3 && !(form.hoursOptional && fields.size() == 2)) return false;
-  const std::string last = fields.back();
-  const std::size_t mark = last.find_first_of(form.millisecondMarks);
-  if (mark != 2 || last.size() != 6) return false;
-  fields.back() = last.substr(0, 2);
-  const std::string millis = last.substr(3);
-  auto digits = [](const std::string& s, std::size_t least, std::size_t most) {
-    return s.size() >= least && s.size() <= most &&
-           std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
-  };
-  if (!digits(millis, 3, 3)) return false;
-  const std::size_t minutes = fields.size() - 2;
-  if (fields.size() == 3 && !digits(fields[0], 1, 6)) return false;
-  if (!digits(fields[minutes], 2, 2) || !digits(fields[minutes + 1], 2, 2)) return false;
-  const long hours = fields.size() == 3 ? std::stol(fields[0]) : 0;
-  const long mm = std::stol(fields[minutes]), ss = std::stol(fields[minutes + 1]);
+  if (*at >= text.size() || text[*at] == '\0' || std::strchr(form.millisecondMarks, text[*at]) == nullptr) return false;
+  ++*at;
+  if (!CollectDigits(text, at, &millis) || millis.size() != 3) return false;
+  const long mm = std::stol(second), ss = std::stol(third);
   if (mm > 59 || ss > 59) return false;
   // Whole milliseconds first, so that a time reads the same wherever it stands.
-  const long long total = ((static_cast<long long>(hours) * 60 + mm) * 60 + ss) * 1000 + std::stol(millis);
+  const long long total = ((std::stoll(first) * 60 + mm) * 60 + ss) * 1000 + std::stol(millis);
   *seconds = static_cast<double>(total) / 1000.0;
   return true;
 }
 
-// "START --> END[ rest]"; false when the line is not one. *rest gets what follows the end.
-bool Timing(const std::string& line, const CueForm& form, double* start, double* end, std::string* rest) {
-  const std::size_t arrow = line.find("-->");
-  if (arrow == std::string::npos) return false;
-  const std::string after = line.substr(arrow + 3);
-  const std::size_t endFirst = after.find_first_not_of(" \t");
-  if (endFirst == std::string::npos || endFirst == 0) return false;
-  const std::size_t endLast = after.find_first_of(" \t", endFirst);
-  const std::string before = line.substr(0, arrow);
-  if (before.empty() || (before.back() != ' ' && before.back() != '\t')) return false;
-  *rest = endLast == std::string::npos ? "" : Trim(after.substr(endLast));
-  return Timestamp(Trim(before), form, start) && Timestamp(after.substr(endFirst, endLast - endFirst), form, end);
+// The length of the UTF-8 character at text[at], or 0 when the bytes there are not one.
+std::size_t CharacterLength(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                      : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k)
+    if ((byte(at + k) & 0xC0) != 0x80) return 0;
+  const unsigned char next = byte(at + 1);
+  if ((lead == 0xE0 && next < 0xA0) || (lead == 0xED && next > 0x9F) || (lead == 0xF0 && next < 0x90) ||
+      (lead == 0xF4 && next > 0x8F))
+    return 0;
+  return length;
 }
 
 }  // namespace
+
+std::optional<CueTiming> ReadTiming(const std::string& line, const CueForm& form) {
+  CueTiming timing;
+  std::size_t at = 0;
+  SkipWhite(line, &at);
+  if (!CollectTimestamp(line, &at, form, &timing.start)) return std::nullopt;
+  SkipWhite(line, &at);
+  if (line.compare(at, 3, "-->") != 0) return std::nullopt;
+  at += 3;
+  SkipWhite(line, &at);
+  if (!CollectTimestamp(line, &at, form, &timing.end)) return std::nullopt;
+  timing.rest = Trim(line.substr(at));
+  return timing;
+}
 
 bool IsBlank(const std::string& line) {
   return std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c) != 0; });
@@ -93,73 +122,152 @@ std::string Trim(const std::string& text) {
   return text.substr(first, end - first);
 }
 
-std::string Quoted(const std::string& line) {
-  return "\"" + (line.size() > 60 ? Utf8Prefix(line, 60) + "..." : line) + "\"";
+// The text with each byte that is not part of a UTF-8 character, and each NUL, as U+FFFD.
+std::string RepairUtf8(const std::string& line, bool* badBytes, bool* nul) {
+  std::string repaired;
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t length = CharacterLength(line, at);
+    if (length == 0 || line[at] == '\0') {
+      *(length == 0 ? badBytes : nul) = true;
+      repaired += kReplacement;
+      ++at;
+    } else {
+      repaired.append(line, at, length);
+      at += length;
+    }
+  }
+  return repaired;
 }
 
-CueLines::CueLines(const std::string& bytes, std::filesystem::path path, const CueForm& form)
-    : m_lines(SplitLines(bytes)), m_path(std::move(path)), m_form(form) {}
+std::string Quoted(const std::string& line) {
+  bool badBytes = false, nul = false;
+  const std::string text = RepairUtf8(line, &badBytes, &nul);
+  return "\"" + EscapeControls(text.size() > 60 ? Utf8Prefix(text, 60) + "..." : text) + "\"";
+}
+
+std::string EscapeControls(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+CueLines::CueLines(const std::string& text, std::filesystem::path path, const CueForm& form, bool strict)
+    : m_lines(SplitLines(text)), m_path(std::move(path)), m_form(form), m_strict(strict) {}
 
 bool CueLines::Blank(std::size_t index) const { return index >= m_lines.size() || IsBlank(m_lines[index]); }
 
 Failure CueLines::Fail(std::size_t index, const std::string& label, const std::string& expected) const {
-  std::string message = m_path.string() + ":" + std::to_string(index + 1) + ": " + (label.empty() ? "" : label + ": ") +
-                        "expected " + expected;
-  // A quoted line or a WebVTT identifier may hold a NUL byte: the message stops before it.
-  message.resize(std::min(message.find('\0'), message.size()));
-  return Failure::BadInput(std::move(message));
+  return Failure::BadInput(EscapeControls(m_path.string() + ":" + std::to_string(index + 1) + ": " +
+                                          (label.empty() ? "" : label + ": ") + "expected " + expected));
 }
 
-Status CueLines::CheckUtf8(std::size_t index, const std::string& label) const {
-  std::u16string ignored;
-  if (!Utf8ToUtf16(m_lines[index], &ignored)) return Fail(index, label, "text in UTF-8");
+Status CueLines::Problem(std::size_t index, const std::string& label, const std::string& expected,
+                         const std::string& what) {
+  if (m_strict) return Fail(index, label, expected);
+  AddWarning(what, Tally{0, label, static_cast<int>(index + 1)});
   return std::nullopt;
 }
 
-Result<std::size_t> CueLines::ReadCue(std::size_t index, SubtitleCue* cue) {
-  const std::string timingLine = "a timing line " + std::string(m_form.timingExample);
-  if (index >= Count() || Blank(index)) return Fail(index - 1, cue->label, timingLine + " next");
-  if (Status bad = CheckUtf8(index, cue->label)) return *bad;
-  std::string rest;
-  if (!Timing(Line(index), m_form, &cue->start, &cue->end, &rest))
-    return Fail(index, cue->label, timingLine + ", found " + Quoted(Line(index)));
-  if (!(cue->end > cue->start)) return Fail(index, cue->label, "an end time after the start time");
-  if (cue->start > kLatestCueStart) return Fail(index, cue->label, "a start within 24 hours");
-  if (cue->end - cue->start > kLongestCue) return Fail(index, cue->label, "a cue of at most an hour");
-  if (!rest.empty()) Warn(m_form.settingsWarning, *cue);
-  const std::size_t timing = index;
-  std::vector<std::string> text;
-  for (++index; index < Count() && !Blank(index); ++index) {
-    if (Status bad = CheckUtf8(index, cue->label)) return *bad;
-    if (Line(index).find("-->") != std::string::npos)
-      return Fail(index, cue->label, "a blank line before the next cue's timing");
-    if (Line(index).find('\0') != std::string::npos) return Fail(index, cue->label, "text without NUL");
-    text.push_back(Line(index));
+Status CueLines::DropCue(std::size_t index, const std::string& label, const std::string& expected,
+                         const std::string& why) {
+  if (Status bad = Problem(index, label, expected, "cue dropped: " + why)) return bad;
+  m_dropped.push_back(DroppedCue{label, static_cast<int>(index + 1), why});
+  return std::nullopt;
+}
+
+Status CueLines::CheckText(std::size_t index, const std::string& label) {
+  std::string& line = m_lines[index];
+  bool badBytes = false, nul = false;
+  std::string repaired = RepairUtf8(line, &badBytes, &nul);
+  if (badBytes) {
+    if (Status bad = Problem(index, label, "text in UTF-8", "bytes not in UTF-8 were shown as U+FFFD")) return bad;
+  } else if (nul) {
+    if (Status bad = Problem(index, label, "text without NUL", "NUL characters were shown as U+FFFD")) return bad;
   }
-  if (text.empty()) return Fail(timing, cue->label, "the cue's text after its timing");
-  if (text.size() > kMostLines) return Fail(timing, cue->label, "at most 1000 lines of text");
-  const CueText markup = ReadCueMarkup(text, m_form.syntax);
+  line = std::move(repaired);
+  return std::nullopt;
+}
+
+Result<bool> CueLines::FinishCue(std::size_t timing, const CueTiming& times, const std::vector<std::size_t>& text,
+                                 SubtitleCue* cue) {
+  const std::string& label = cue->label;
+  const auto drop = [&](std::size_t index, const std::string& expected, const std::string& why) -> Result<bool> {
+    if (Status bad = DropCue(index, label, expected, why)) return *bad;
+    return false;
+  };
+  cue->start = times.start;
+  cue->end = times.end;
+  if (!(cue->end > cue->start))
+    return drop(timing, "an end time after the start time", "its end is not after its start");
+  if (cue->start > kLatestCueStart) return drop(timing, "a start within 24 hours", "it starts after 24 hours");
+  if (cue->end - cue->start > kLongestCue) return drop(timing, "a cue of at most an hour", "it lasts over an hour");
+  if (text.empty()) return drop(timing, "the cue's text after its timing", "it has no text");
+  if (text.size() > kMostLines) return drop(timing, "at most 1000 lines of text", "it has over 1000 lines");
+  std::vector<std::string> raw;
+  for (const std::size_t index : text) {
+    if (Status bad = CheckText(index, label)) return *bad;
+    raw.push_back(Line(index));
+  }
+  const CueText markup = ReadCueMarkup(raw, m_form.syntax);
   bool anyText = false;
+  std::vector<std::u16string> lines;
   for (std::size_t k = 0; k < markup.lines.size(); ++k) {
     std::u16string units;
     Utf8ToUtf16(markup.lines[k], &units);
     if (units.size() > kMostLineUnits)
-      return Fail(timing + 1 + k, cue->label, "a line of at most 255 UTF-16 code units");
+      return drop(text[k], "a line of at most 255 UTF-16 code units", "a line is over 255 UTF-16 code units");
     anyText = anyText || !IsBlank(markup.lines[k]);
-    cue->lines.push_back(units);
+    lines.push_back(std::move(units));
   }
-  if (!anyText) return Fail(timing + 1, cue->label, "some text besides markup");
+  if (!anyText) return drop(text.front(), "some text besides markup", "it has no text besides markup");
+  const std::size_t first = static_cast<std::size_t>(cue->line - 1);
+  if (m_form.syntax == CueSyntax::kWebVtt) {
+    const CueSettings settings = ReadCueSettings(times.rest);
+    cue->place = settings.place;
+    if (settings.unused) Warn(m_form.settingsWarning, label, first);
+  } else if (!times.rest.empty()) {
+    Warn(m_form.settingsWarning, label, first);
+  }
+  if (markup.alignment != 0) {
+    const int row = (markup.alignment - 1) / 3;  // 0 bottom, 1 middle, 2 top
+    cue->place = row == 2 ? "top" : row == 1 ? "center" : "";
+    if (markup.alignment % 3 != 2)
+      Warn("the left or right of {\\an" + std::to_string(markup.alignment) +
+               "} is not used (the style centres every cue)",
+           label, first);
+  }
+  cue->lines = std::move(lines);
   cue->italic = markup.italic;
   cue->bold = markup.bold;
-  for (const std::string& what : markup.leftOut) Warn(what + " cannot be shown and was left out", *cue);
-  return index;
+  for (const std::string& what : markup.leftOut) Warn(what + " cannot be shown and was left out", label, first);
+  return true;
 }
 
-void CueLines::Warn(const std::string& what, const SubtitleCue& cue) {
-  AddWarning(what, Tally{0, cue.label, cue.line});
+void CueLines::Warn(const std::string& what, const std::string& label, std::size_t index) {
+  AddWarning(what, Tally{0, label, static_cast<int>(index + 1)});
 }
 
 void CueLines::WarnFile(const std::string& what) { AddWarning(what, Tally{0, "", 0}); }
+
+Status CueLines::CheckAnyCue(const Subtitles& subtitles) {
+  if (!subtitles.cues.empty()) return std::nullopt;
+  if (m_strict) return Failure::BadInput(EscapeControls(m_path.string() + ": expected at least one cue"));
+  WarnFile("no cue");
+  return std::nullopt;
+}
 
 void CueLines::AddWarning(const std::string& what, const Tally& first) {
   auto [place, added] = m_warnings.try_emplace(what, first);
@@ -175,7 +283,11 @@ std::vector<std::string> CueLines::Warnings() const {
     if (!tally.firstLabel.empty())
       line += " (" + std::to_string(tally.cues) + (tally.cues == 1 ? " cue" : " cues") + ", the first " +
               tally.firstLabel + " at line " + std::to_string(tally.firstLine) + ")";
-    out.push_back(line);
+    else if (tally.firstLine > 0 && tally.cues == 1)
+      line += " (line " + std::to_string(tally.firstLine) + ")";
+    else if (tally.firstLine > 0)
+      line += " (" + std::to_string(tally.cues) + " times, the first at line " + std::to_string(tally.firstLine) + ")";
+    out.push_back(EscapeControls(line));
   }
   return out;
 }

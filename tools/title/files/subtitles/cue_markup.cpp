@@ -93,7 +93,13 @@ CueText ReadCueMarkup(const std::vector<std::string>& lines, CueSyntax syntax) {
       if (syntax == CueSyntax::kSrt && c == '{' && i + 1 < line.size() && line[i + 1] == '\\') {
         const std::size_t close = line.find('}', i);
         if (close != std::string::npos) {
-          NoteLeftOut(&cue, "{\\...}");
+          // "{\an8}" alone is read; anything else in a block is left out.
+          const std::string block = line.substr(i + 1, close - i - 1);
+          if (block.size() == 4 && block.compare(0, 3, "\\an") == 0 && block[3] >= '1' && block[3] <= '9') {
+            if (cue.alignment == 0) cue.alignment = block[3] - '0';
+          } else {
+            NoteLeftOut(&cue, "{\\...}");
+          }
           i = close + 1;
           continue;
         }

@@ -14,12 +14,16 @@ struct CueText {
   std::vector<std::string> lines;  // UTF-8, without markup
   bool italic = false;
   bool bold = false;
+  // SRT's {\anN}: where the cue asks to be, as on a numeric keypad (7 to 9 the top, 4 to 6 the
+  // middle, 1 to 3 the bottom); 0 for none.
+  int alignment = 0;
   // Each markup left out, as "<u>" or "<i> over part of the cue", once per cue.
   std::vector<std::string> leftOut;
 };
 
 // Takes the markup out of a cue's lines (UTF-8). WebVTT's character references (&amp;, &lt;, &gt;,
-// &nbsp;, &lrm;, &rlm;) are decoded; SRT's {\...} override blocks are markup too.
+// &nbsp;, &lrm;, &rlm;) are decoded; SRT's {\...} override blocks are markup too, of which only
+// {\anN} (the first) is read.
 CueText ReadCueMarkup(const std::vector<std::string>& lines, CueSyntax syntax);
 
 }  // namespace vesparo::render

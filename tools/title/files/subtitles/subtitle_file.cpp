@@ -6,11 +6,12 @@
 
 #include "tools/common/whole_file.h"
 #include "tools/title/files/subtitles/srt_reader.h"
+#include "tools/title/files/subtitles/subtitle_text.h"
 #include "tools/title/files/subtitles/webvtt_reader.h"
 
 namespace vesparo::render {
 
-Result<Subtitles> ReadSubtitleFile(const std::filesystem::path& path) {
+Result<Subtitles> ReadSubtitleFile(const std::filesystem::path& path, const SubtitleReading& reading) {
   std::string extension = path.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -18,7 +19,12 @@ Result<Subtitles> ReadSubtitleFile(const std::filesystem::path& path) {
     return Failure::BadInput(path.string() + ": expected a subtitle file ending in .srt or .vtt");
   const Result<std::string> bytes = ReadWholeFile(path);
   if (!bytes) return bytes.Error();
-  return extension == ".srt" ? ParseSrt(*bytes, path) : ParseWebVtt(*bytes, path);
+  const Result<SubtitleText> text = DecodeSubtitleBytes(*bytes, reading.charset, path);
+  if (!text) return text.Error();
+  Result<Subtitles> read =
+      extension == ".srt" ? ParseSrt(text->utf8, path, reading.strict) : ParseWebVtt(text->utf8, path, reading.strict);
+  if (read && !text->warning.empty()) read->warnings.insert(read->warnings.begin(), text->warning);
+  return read;
 }
 
 }  // namespace vesparo::render

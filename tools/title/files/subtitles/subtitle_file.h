@@ -1,5 +1,5 @@
 // A subtitle file read from disk into cues, SRT or WebVTT by its extension (.srt, .vtt, in any
-// case).
+// case), in its charset (subtitle_text.h).
 #pragma once
 
 #include <filesystem>
@@ -9,8 +9,9 @@
 
 namespace vesparo::render {
 
-// The file's cues; a bad-input failure for another extension, a file that cannot be read (with
-// the system's reason) or a malformed cue ("FILE:LINE: cue N: expected ...").
-Result<Subtitles> ReadSubtitleFile(const std::filesystem::path& path);
+// The file's cues; a bad-input failure for another extension, a charset iconv does not know, a file that cannot be read
+// (with the system's reason), a WebVTT file without its signature, or, read strictly, a malformed cue
+// ("FILE:LINE: cue N: expected ...").
+Result<Subtitles> ReadSubtitleFile(const std::filesystem::path& path, const SubtitleReading& reading = {});
 
 }  // namespace vesparo::render
