@@ -103,6 +103,10 @@ class PreviewPage : public vesparo::test_support::PreviewFixture {
 };
 
 TEST_F(PreviewPage, ShowsTheAtFramesAndFollowsEditsOnDiskAndInThePage) {
+  // The printed address's token became a cookie that the page's own scripts cannot read, and the
+  // address bar shows the address without it.
+  EXPECT_EQ(m_browser.Evaluate("location.href"), m_server.Origin() + "/");
+  EXPECT_EQ(m_browser.Evaluate("document.cookie"), "");
   // Three times, a quarter into frames 18, 1 and 12 (10 frames a second): fading out, fading in and
   // in full, in no particular order.
   for (const auto& [frame, seconds] : {std::pair{18, 1.825}, std::pair{1, 0.125}, std::pair{12, 1.225}}) {

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/missing_tool.h"
 #include "tests/support/preview_fixture.h"
 
 namespace {
@@ -24,6 +29,14 @@ class PreviewServer : public vesparo::test_support::PreviewFixture {
   httplib::Client Client() const {
     httplib::Client client("127.0.0.1", m_server.Port());
     // A bound for a server that hangs, well above a frame drawn under the sanitizers on a busy machine.
+    client.set_read_timeout(120, 0);
+    // As the page's requests carry it once it traded the printed token.
+    client.set_default_headers({{"Cookie", m_server.Cookie()}});
+    return client;
+  }
+  // A client without the cookie, as any other program on the machine is.
+  httplib::Client Stranger() const {
+    httplib::Client client("127.0.0.1", m_server.Port());
     client.set_read_timeout(120, 0);
     return client;
   }
@@ -44,6 +57,102 @@ class PreviewServer : public vesparo::test_support::PreviewFixture {
 
 TEST_F(PreviewServer, ListensOnLoopbackOnly) {
   EXPECT_EQ(m_server.ListeningAddresses(), std::vector<std::string>{"127.0.0.1:" + std::to_string(m_server.Port())});
+}
+
+struct Refusal {
+  const char* name;
+  const char* method;
+  std::string target;
+  httplib::Headers headers;
+  int status;
+};
+
+// Reading the frames or the title file, or saving over it, needs the token the server printed:
+// any other program of the machine reaches 127.0.0.1 as well.
+TEST_F(PreviewServer, AnswersOnlyTheHolderOfThePrintedToken) {
+  EXPECT_GE(m_server.Token().size() * 4, 128u);  // hex digits
+  const std::string before = ReadText(m_title);
+  const std::string wrong(m_server.Token().size(), '0');
+  const std::string otherPort = "vesparo_preview_" + std::to_string(m_server.Port() + 1) + "=" + m_server.Token();
+  const Refusal strangers[] = {
+      {"the page", "GET", "/", {}, 403},
+      {"the state", "GET", "/state", {}, 403},
+      {"a frame", "GET", "/frame?index=0", {}, 403},
+      {"an edit with no Origin and no cookie", "POST", "/edit?base=1", {}, 403},
+      {"a wrong token", "GET", "/?token=" + wrong, {}, 403},
+      {"a token cut short", "GET", "/?token=" + m_server.Token().substr(1), {}, 403},
+      {"the token on the state", "GET", "/state?token=" + m_server.Token(), {}, 403},
+      {"a wrong cookie",
+       "GET",
+       "/state",
+       {{"Cookie", "vesparo_preview_" + std::to_string(m_server.Port()) + "=" + wrong}},
+       403},
+      {"the cookie of another port", "GET", "/state", {{"Cookie", otherPort}}, 403},
+  };
+  for (const Refusal& r : strangers) {
+    httplib::Request request;
+    request.method = r.method;
+    request.path = r.target;
+    request.headers = r.headers;
+    request.body = PreviewTitle("Intruder", "#000000");
+    request.set_header("Content-Type", "application/json");
+    const auto reply = Stranger().send(request);
+    ASSERT_TRUE(reply) << r.name;
+    EXPECT_EQ(reply->status, r.status) << r.name;
+    EXPECT_EQ(reply->body.find("\"lines\""), std::string::npos) << r.name << ": the title file's text came back";
+    EXPECT_FALSE(reply->has_header("Set-Cookie")) << r.name;
+  }
+  EXPECT_EQ(ReadText(m_title), before);
+
+  // The printed address trades the token for a cookie no script reads and no other site sends,
+  // and sends the browser on to the address without it.
+  const auto traded = Stranger().Get("/?token=" + m_server.Token());
+  ASSERT_TRUE(traded);
+  EXPECT_EQ(traded->status, 303);
+  EXPECT_EQ(traded->get_header_value("Location"), "/");
+  const std::string cookie = traded->get_header_value("Set-Cookie");
+  EXPECT_EQ(cookie.rfind(m_server.Cookie() + ";", 0), 0u) << cookie;
+  EXPECT_NE(cookie.find("; HttpOnly"), std::string::npos) << cookie;
+  EXPECT_NE(cookie.find("; SameSite=Strict"), std::string::npos) << cookie;
+  const auto page = Client().Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+
+  // Each start makes a secret of its own.
+  vesparo::test_support::PreviewServerProcess other;
+  std::string error;
+  ASSERT_TRUE(other.Start(m_title, &error)) << error;
+  EXPECT_NE(other.Token(), m_server.Token());
+  EXPECT_EQ(other.StopWith(SIGINT), 0);
+}
+
+// Another account of the machine, which does not see what the server printed, is refused.
+TEST_F(PreviewServer, AnotherUserOfTheMachineIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run curl as the user nobody: skipped";
+  for (const char* program : {"runuser", "curl"}) {
+    const std::string which = std::string("command -v ") + program + " > /dev/null 2>&1";
+    if (std::system(which.c_str()) != 0)
+      return vesparo::test_support::SkipOrFailForMissingTool(program,
+                                                             program == std::string("curl") ? "curl" : "util-linux");
+  }
+  const std::string before = ReadText(m_title);
+  const std::string origin = m_server.Origin();
+  const std::pair<const char*, std::string> asks[] = {
+      {"the page", "'" + origin + "/'"},
+      {"the state", "'" + origin + "/state'"},
+      {"a frame", "'" + origin + "/frame?index=0'"},
+      {"an edit", "-X POST -H 'Content-Type: application/json' --data-binary '{}' '" + origin + "/edit?base=1'"},
+  };
+  for (const auto& [name, arguments] : asks) {
+    const std::string command = "runuser -u nobody -- curl -s -o /dev/null -w '%{http_code}' " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char printed[64] = {};
+    const std::size_t got = fread(printed, 1, sizeof printed - 1, pipe);
+    pclose(pipe);
+    EXPECT_EQ(std::string(printed, got), "403") << name;
+  }
+  EXPECT_EQ(ReadText(m_title), before);
 }
 
 TEST_F(PreviewServer, AnswersThePageTheStateAndFrames) {
@@ -82,14 +191,6 @@ TEST_F(PreviewServer, FramesAreTheBytesAtWrites) {
   EXPECT_EQ(byIndex->get_header_value("X-Vesparo-Frame"), "13");
   EXPECT_TRUE(byIndex->body == FrameAt(m_title, 1.3, m_outputs.Path()));
 }
-
-struct Refusal {
-  const char* name;
-  const char* method;
-  const char* target;
-  httplib::Headers headers;
-  int status;
-};
 
 TEST_F(PreviewServer, RefusesWhatItDoesNotKnow) {
   const std::string own = "127.0.0.1:" + std::to_string(m_server.Port());
@@ -197,6 +298,23 @@ TEST_F(PreviewServer, StopsCleanlyOnSigintAndSigterm) {
   std::string error;
   ASSERT_TRUE(other.Start(m_title, &error)) << error;
   EXPECT_EQ(other.StopWith(SIGTERM), 0);
+}
+
+// A second server on a port that is in use does not listen beside the first (taking some of its
+// requests and saving the first page's edits into its own file): it exits, saying why.
+TEST_F(PreviewServer, ABusyPortIsRefused) {
+  const std::filesystem::path otherTitle = m_folder.Path() / "other.json";
+  WriteText(otherTitle, PreviewTitle("Other", "#000000"));
+  vesparo::test_support::PreviewServerProcess second;
+  std::string printed;
+  EXPECT_FALSE(second.Start(otherTitle, &printed, m_server.Port())) << "a second server listens on the same port";
+  EXPECT_EQ(second.ExitStatus(), vesparo::render::kExitFailure);
+  EXPECT_NE(printed.find("cannot listen on 127.0.0.1:" + std::to_string(m_server.Port()) +
+                         " (is it in use? choose another with --port)"),
+            std::string::npos)
+      << printed;
+  // The first one still answers every request.
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(State()["text"], ReadText(m_title));
 }
 
 TEST(PreviewCommand, ServeExcludesOutputsAndPortNeedsServe) {

@@ -78,11 +78,7 @@ void AnswerFrame(PreviewDocument& document, const httplib::Request& request, htt
   response.set_content(std::string(png->begin(), png->end()), "image/png");
 }
 
-void AnswerEdit(PreviewDocument& document, int port, const httplib::Request& request, httplib::Response& response) {
-  // A browser names the page that sends a POST; only the preview page itself may change the file.
-  const std::string origin = request.get_header_value("Origin");
-  if (!origin.empty() && !OwnHost(origin.rfind("http://", 0) == 0 ? origin.substr(7) : std::string(), port))
-    return Refuse(response, 403, "edits are taken only from the preview page itself");
+void AnswerEdit(PreviewDocument& document, const httplib::Request& request, httplib::Response& response) {
   if (!OnlyFields(request, {"base"}) || !request.has_param("base"))
     return Refuse(response, 400, "expected /edit?base=VERSION");
   const std::optional<long long> base = WholeNumber(request.get_param_value("base"));
@@ -99,14 +95,49 @@ void AnswerEdit(PreviewDocument& document, int port, const httplib::Request& req
   AnswerState(document, response);
 }
 
-}  // namespace
-
-void AnswerPreviewRequest(PreviewDocument& document, int port, const httplib::Request& request,
-                          httplib::Response& response) {
+void SetCommonHeaders(httplib::Response& response) {
   response.set_header("Cache-Control", "no-store");
   response.set_header("X-Content-Type-Options", "nosniff");
-  if (!OwnHost(request.get_header_value("Host"), port))
-    return Refuse(response, 403, "this server answers only to 127.0.0.1:" + std::to_string(port));
+}
+
+}  // namespace
+
+bool AnswerBeforeBody(const PreviewAccess& access, const httplib::Request& request, httplib::Response& response) {
+  SetCommonHeaders(response);
+  const int port = access.port;
+  if (!OwnHost(request.get_header_value("Host"), port)) {
+    Refuse(response, 403, "this server answers only to 127.0.0.1:" + std::to_string(port));
+    return true;
+  }
+  // The address the server printed: its secret becomes the page's cookie, and the address bar
+  // loses it.
+  if (request.method == "GET" && request.path == "/" && request.params.size() == 1 && request.has_param("token") &&
+      access.IsSecret(request.get_param_value("token"))) {
+    response.status = 303;
+    response.set_header("Location", "/");
+    response.set_header("Set-Cookie", access.CookieToSet());
+    response.set_header("Referrer-Policy", "no-referrer");
+    response.set_content("opening the preview\n", "text/plain; charset=utf-8");
+    return true;
+  }
+  if (!access.CookieHolds(request.get_header_value("Cookie"))) {
+    Refuse(response, 403,
+           "open the address vesparo-render --serve printed (with its token): this server answers no one else");
+    return true;
+  }
+  // A browser names the page that sends a POST; only the preview page itself may change the file.
+  const std::string origin = request.get_header_value("Origin");
+  if (request.method == "POST" && !origin.empty() &&
+      !OwnHost(origin.rfind("http://", 0) == 0 ? origin.substr(7) : std::string(), port)) {
+    Refuse(response, 403, "edits are taken only from the preview page itself");
+    return true;
+  }
+  return false;
+}
+
+void AnswerPreviewRequest(PreviewDocument& document, const PreviewAccess& access, const httplib::Request& request,
+                          httplib::Response& response) {
+  if (AnswerBeforeBody(access, request, response)) return;
   const bool get = request.method == "GET", post = request.method == "POST";
   if (get && request.path == "/") {
     if (!request.params.empty()) return Refuse(response, 404, "not found");
@@ -127,7 +158,7 @@ void AnswerPreviewRequest(PreviewDocument& document, int port, const httplib::Re
   }
   if (post && request.path == "/edit") {
     document.Refresh();
-    return AnswerEdit(document, port, request, response);
+    return AnswerEdit(document, request, response);
   }
   Refuse(response, 404, "not found");
 }

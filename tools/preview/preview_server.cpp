@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <pthread.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,9 +10,11 @@
 #include <ctime>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "tools/common/whole_file.h"
+#include "tools/preview/preview_access.h"
 #include "tools/preview/preview_requests.h"
 
 namespace vesparo::render {
@@ -49,16 +52,31 @@ class BlockedStopSignals {
 
 Status ServePreview(const std::filesystem::path& titleFile, const std::filesystem::path& component, int port) {
   if (const Result<std::string> text = ReadWholeFile(titleFile); !text) return text.Error();
+  const std::optional<std::string> secret = NewPreviewSecret();
+  if (!secret) return Failure::Failed("no random secret for the preview's address: the system's random source failed");
   BlockedStopSignals stopSignals;
   PreviewDocument document(titleFile, component);
   std::mutex documentLock;  // one request at a time touches the document and draws
   httplib::Server server;
+  // httplib's own options add SO_REUSEPORT, which lets a second server listen on the same port and
+  // take half of the first one's requests. SO_REUSEADDR alone lets a new server take the port of
+  // one just stopped (its connections waiting out TIME_WAIT), while on Linux still no two sockets
+  // listen on one address and port: a busy port fails to bind.
+  server.set_socket_options([](socket_t sock) {
+    const int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   server.set_keep_alive_timeout(1);  // so that a stop does not wait long for idle connections
   server.set_payload_max_length(kMostEditBytes + 1);
-  int boundPort = port;
+  PreviewAccess access{port, *secret};
+  // Refusals go before any body is read.
+  server.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response& response) {
+    return AnswerBeforeBody(access, request, response) ? httplib::Server::HandlerResponse::Handled
+                                                       : httplib::Server::HandlerResponse::Unhandled;
+  });
   const httplib::Server::Handler answer = [&](const httplib::Request& request, httplib::Response& response) {
     const std::lock_guard<std::mutex> hold(documentLock);
-    AnswerPreviewRequest(document, boundPort, request, response);
+    AnswerPreviewRequest(document, access, request, response);
   };
   server.Get(".*", answer);
   server.Post(".*", answer);
@@ -67,11 +85,13 @@ Status ServePreview(const std::filesystem::path& titleFile, const std::filesyste
   server.Delete(".*", answer);
   server.Options(".*", answer);
 
+  int boundPort = port;
   if (port == 0) {
     boundPort = server.bind_to_any_port(kLoopback);
   } else if (!server.bind_to_port(kLoopback, port)) {
     boundPort = -1;
   }
+  access.port = boundPort;
   if (boundPort <= 0)
     return Failure::Failed(std::string("cannot listen on ") + kLoopback + ":" + std::to_string(port) +
                            " (is it in use? choose another with --port)");
@@ -87,7 +107,8 @@ Status ServePreview(const std::filesystem::path& titleFile, const std::filesyste
   // A stop before the server runs would be lost: the address is printed once it runs.
   while (!server.is_running() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::cout << "vesparo-render: previewing " << titleFile.string() << " at http://" << kLoopback << ":" << boundPort
-            << "/ (Ctrl+C stops)" << std::endl;
+            << "/?token=" << access.secret << " (Ctrl+C stops; the token keeps other users of the machine out)"
+            << std::endl;
 
   bool stopped = false;
   while (!stopped && !ended) stopped = stopSignals.Arrived();
