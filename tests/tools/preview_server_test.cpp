@@ -4,11 +4,19 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -163,6 +171,9 @@ TEST_F(PreviewServer, AnswersThePageTheStateAndFrames) {
   EXPECT_NE(page->body.find("id=\"scrubber\""), std::string::npos);
   // Scripts and styles are the page's own; it reaches nothing but this server.
   EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'none'"), std::string::npos);
+  EXPECT_NE(page->get_header_value("Content-Security-Policy").find("frame-ancestors 'none'"), std::string::npos);
+  EXPECT_EQ(page->get_header_value("X-Frame-Options"), "DENY");
+  EXPECT_EQ(page->get_header_value_count("Content-Security-Policy"), 1u);
 
   const nlohmann::json state = State();
   EXPECT_EQ(state["text"], ReadText(m_title));
@@ -194,7 +205,17 @@ TEST_F(PreviewServer, FramesAreTheBytesAtWrites) {
 
 TEST_F(PreviewServer, RefusesWhatItDoesNotKnow) {
   const std::string own = "127.0.0.1:" + std::to_string(m_server.Port());
+  // Edits from the version shown, which would be saved if they were taken.
+  const std::string edit = "/edit?base=" + std::to_string(State()["version"].get<std::uint64_t>());
+  const std::string form = "multipart/form-data; boundary=b";
   const Refusal refusals[] = {
+      {"an edit as a multipart form", "POST", edit, {{"Content-Type", form}}, 415},
+      {"an edit as a plain form", "POST", edit, {{"Content-Type", "application/x-www-form-urlencoded"}}, 415},
+      {"an edit as text", "POST", edit, {{"Content-Type", "text/plain"}}, 415},
+      {"an edit of no type", "POST", edit, {{"Content-Type", ""}}, 415},
+      {"an edit in another charset", "POST", edit, {{"Content-Type", "application/json; charset=latin1"}}, 415},
+      {"a frame for another port's page", "GET", "/frame?index=0", {{"Sec-Fetch-Site", "same-site"}}, 403},
+      {"the page in another site's frame", "GET", "/", {{"Sec-Fetch-Site", "cross-site"}}, 403},
       {"the title file by name", "GET", "/title.json", {}, 404},
       {"a path out of the folder", "GET", "/../../etc/passwd", {}, 404},
       {"an encoded path", "GET", "/%2e%2e/title.json", {}, 404},
@@ -230,12 +251,16 @@ TEST_F(PreviewServer, RefusesWhatItDoesNotKnow) {
     request.method = r.method;
     request.path = r.target;
     request.headers = r.headers;
-    request.body = "{}";
-    request.set_header("Content-Type", "text/plain");
+    const bool multipart = request.get_header_value("Content-Type") == form;
+    request.body = multipart ? "--b\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\n{}\r\n--b--\r\n" : "{}";
+    if (!request.has_header("Content-Type")) request.set_header("Content-Type", "application/json");
     const auto reply = Client().send(request);
     ASSERT_TRUE(reply) << r.name;
     EXPECT_EQ(reply->status, r.status) << r.name;
     EXPECT_EQ(reply->body.find("\"lines\""), std::string::npos) << r.name << ": the title file's text came back";
+    // No answer may be framed by another page.
+    EXPECT_EQ(reply->get_header_value("X-Frame-Options"), "DENY") << r.name;
+    EXPECT_EQ(reply->get_header_value("Content-Security-Policy"), "frame-ancestors 'none'") << r.name;
   }
   EXPECT_EQ(ReadText(m_title), before);
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"title.json"});
@@ -244,7 +269,7 @@ TEST_F(PreviewServer, RefusesWhatItDoesNotKnow) {
 TEST_F(PreviewServer, AnEditReplacesTheTitleFileWholeUnlessItChangedMeanwhile) {
   const std::uint64_t version = State()["version"];
   const std::string edited = PreviewTitle("Edited", "#402020");
-  auto reply = Client().Post("/edit?base=" + std::to_string(version), edited, "text/plain");
+  auto reply = Client().Post("/edit?base=" + std::to_string(version), edited, "application/json");
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->status, 200);
   EXPECT_EQ(ReadText(m_title), edited);
@@ -254,7 +279,7 @@ TEST_F(PreviewServer, AnEditReplacesTheTitleFileWholeUnlessItChangedMeanwhile) {
   EXPECT_TRUE(Client().Get("/frame?t=0.5")->body == FrameAt(m_title, 0.5, m_outputs.Path()));
 
   // An edit made from the old version does not overwrite the newer file.
-  reply = Client().Post("/edit?base=" + std::to_string(version), PreviewTitle("Stale", "#000000"), "text/plain");
+  reply = Client().Post("/edit?base=" + std::to_string(version), PreviewTitle("Stale", "#000000"), "application/json");
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->status, 409);
   EXPECT_EQ(ReadText(m_title), edited);
@@ -315,6 +340,95 @@ TEST_F(PreviewServer, ABusyPortIsRefused) {
       << printed;
   // The first one still answers every request.
   for (int i = 0; i < 8; ++i) EXPECT_EQ(State()["text"], ReadText(m_title));
+}
+
+// A plain TCP connection to the server, for requests no HTTP client sends.
+class RawConnection {
+ public:
+  explicit RawConnection(int port) : m_sock(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const timeval wait{5, 0};  // a server that stops reading makes a send wait this long, then fail
+    setsockopt(m_sock, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    m_connected = connect(m_sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RawConnection() { close(m_sock); }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  bool Connected() const { return m_connected; }
+  bool Send(const std::string& bytes) {
+    return send(m_sock, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
+  // Whether the server closed the connection (or answered) by now.
+  bool Ended() {
+    pollfd wait{m_sock, POLLIN, 0};
+    return poll(&wait, 1, 0) > 0;
+  }
+
+ private:
+  int m_sock;
+  bool m_connected = false;
+};
+
+// A body sent in chunks says no length up front: it is read only up to the most a title file may
+// be, from the page itself or anyone else, and then the connection is dropped.
+TEST_F(PreviewServer, AChunkedBodyWithoutEndIsCutOff) {
+  const std::string before = ReadText(m_title);
+  const std::string base = std::to_string(State()["version"].get<std::uint64_t>());
+  const std::string chunk = std::string("10000\r\n") + std::string(0x10000, ' ') + "\r\n";
+  constexpr std::size_t kOffered = std::size_t{256} << 20, kMostTaken = std::size_t{48} << 20;
+  for (const bool withCookie : {true, false}) {
+    RawConnection connection(m_server.Port());
+    ASSERT_TRUE(connection.Connected());
+    ASSERT_TRUE(connection.Send("POST /edit?base=" + base +
+                                " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(m_server.Port()) + "\r\n" +
+                                (withCookie ? "Cookie: " + m_server.Cookie() + "\r\n" : std::string()) +
+                                "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"));
+    std::size_t sent = 0;
+    while (sent < kOffered && connection.Send(chunk)) sent += chunk.size();
+    EXPECT_LT(sent, kMostTaken) << (withCookie ? "with" : "without") << " the cookie";
+  }
+  EXPECT_EQ(ReadText(m_title), before);
+  EXPECT_EQ(State()["text"], before);
+}
+
+// Clients that send their requests a byte at a time hold neither the page's requests back nor a
+// connection for long.
+TEST_F(PreviewServer, SlowClientsDoNotStarveThePage) {
+  constexpr int kSlowClients = 40;  // more than a pool of a thread a core has
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (int i = 0; i < kSlowClients; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(m_server.Port()));
+    ASSERT_TRUE(slow.back()->Connected());
+    slow.back()->Send("G");
+  }
+  const auto start = std::chrono::steady_clock::now();
+  std::atomic<bool> allEnded{false};
+  std::thread trickle([&] {
+    // A byte every half second to each, for up to 15 s, until the server has closed them all.
+    while (!allEnded && std::chrono::steady_clock::now() - start < std::chrono::seconds(15)) {
+      bool ended = true;
+      for (auto& connection : slow) ended = (connection->Ended() || !connection->Send("E")) && ended;
+      allEnded = ended;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  httplib::Client page = Client();
+  page.set_read_timeout(4, 0);
+  page.set_connection_timeout(4, 0);
+  const auto asked = std::chrono::steady_clock::now();
+  const auto reply = page.Get("/state");
+  const auto answeredIn = std::chrono::steady_clock::now() - asked;
+  trickle.join();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_LT(answeredIn, std::chrono::seconds(3));
+  // Each had a few seconds for its request, then was closed.
+  EXPECT_TRUE(allEnded);
 }
 
 TEST(PreviewCommand, ServeExcludesOutputsAndPortNeedsServe) {

@@ -1,5 +1,6 @@
 #include "tools/preview/preview_requests.h"
 
+#include <cctype>
 #include <charconv>
 #include <initializer_list>
 #include <cmath>
@@ -98,6 +99,41 @@ void AnswerEdit(PreviewDocument& document, const httplib::Request& request, http
 void SetCommonHeaders(httplib::Response& response) {
   response.set_header("Cache-Control", "no-store");
   response.set_header("X-Content-Type-Options", "nosniff");
+  // No other page, not even one of another port of 127.0.0.1 (the same site to a browser), frames
+  // the page or loads its frames as images.
+  response.set_header("Content-Security-Policy", "frame-ancestors 'none'");
+  response.set_header("X-Frame-Options", "DENY");
+  response.set_header("Cross-Origin-Resource-Policy", "same-origin");
+}
+
+// Whether a browser says the request comes from another origin (a link, a frame, an image of
+// another page); a request typed into the address bar or sent by the page itself is not.
+bool FromAnotherOrigin(const httplib::Request& request) {
+  const std::string site = request.get_header_value("Sec-Fetch-Site");
+  return !site.empty() && site != "same-origin" && site != "none";
+}
+
+// Whether the body's type is JSON: the page sends its text so, and a form (urlencoded, multipart)
+// or any other body is not a title file.
+bool JsonBody(const httplib::Request& request) {
+  std::string type = request.get_header_value("Content-Type");
+  std::string parameters;
+  if (const std::size_t semicolon = type.find(';'); semicolon != std::string::npos) {
+    parameters = type.substr(semicolon + 1);
+    type.resize(semicolon);
+  }
+  for (std::string* part : {&type, &parameters}) {
+    while (!part->empty() && part->back() == ' ') part->pop_back();
+    while (!part->empty() && part->front() == ' ') part->erase(part->begin());
+    for (char& c : *part) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return type == "application/json" && (parameters.empty() || parameters == "charset=utf-8");
+}
+
+// The routes this server knows.
+bool KnownRoute(const httplib::Request& request) {
+  if (request.method == "GET") return request.path == "/" || request.path == "/state" || request.path == "/frame";
+  return request.method == "POST" && request.path == "/edit";
 }
 
 }  // namespace
@@ -107,6 +143,10 @@ bool AnswerBeforeBody(const PreviewAccess& access, const httplib::Request& reque
   const int port = access.port;
   if (!OwnHost(request.get_header_value("Host"), port)) {
     Refuse(response, 403, "this server answers only to 127.0.0.1:" + std::to_string(port));
+    return true;
+  }
+  if (FromAnotherOrigin(request)) {
+    Refuse(response, 403, "this server answers only its own page");
     return true;
   }
   // The address the server printed: its secret becomes the page's cookie, and the address bar
@@ -132,6 +172,23 @@ bool AnswerBeforeBody(const PreviewAccess& access, const httplib::Request& reque
     Refuse(response, 403, "edits are taken only from the preview page itself");
     return true;
   }
+  if (!KnownRoute(request)) {
+    Refuse(response, 404, "not found");
+    return true;
+  }
+  if (request.method == "POST") {
+    if (!JsonBody(request)) {
+      Refuse(response, 415, "an edit is the title file's text, sent as application/json");
+      return true;
+    }
+    // A length said up front is refused before the body comes; a chunked one is counted as it comes.
+    const std::string length = request.get_header_value("Content-Length");
+    const std::optional<long long> bytes = WholeNumber(length);
+    if (!length.empty() && (!bytes || *bytes < 0 || static_cast<unsigned long long>(*bytes) > kMostEditBytes)) {
+      Refuse(response, 413, "a title file of at most " + std::to_string(kMostEditBytes) + " bytes");
+      return true;
+    }
+  }
   return false;
 }
 
@@ -141,10 +198,12 @@ void AnswerPreviewRequest(PreviewDocument& document, const PreviewAccess& access
   const bool get = request.method == "GET", post = request.method == "POST";
   if (get && request.path == "/") {
     if (!request.params.empty()) return Refuse(response, 404, "not found");
-    // The page reaches nothing but this server.
+    // The page reaches nothing but this server, and no other page frames it.
+    response.headers.erase("Content-Security-Policy");
     response.set_header("Content-Security-Policy",
                         "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
-                        "img-src blob:; connect-src 'self'; base-uri 'none'; form-action 'none'");
+                        "img-src blob:; connect-src 'self'; base-uri 'none'; form-action 'none'; "
+                        "frame-ancestors 'none'");
     return Answer(response, 200, kPreviewPage, "text/html; charset=utf-8");
   }
   if (get && request.path == "/state") {

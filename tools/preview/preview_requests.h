@@ -13,7 +13,9 @@
 // to /, and every request without that cookie is refused (403), whoever on the machine sends it.
 // A request whose Host is not this server's own address (a page of another site reaching it
 // through a name that resolves to 127.0.0.1) is refused, and so is an edit sent from a page of
-// another origin: only the page itself reads or writes the title file.
+// another origin: only the page itself reads or writes the title file. A browser's request from
+// another origin (Sec-Fetch-Site) is refused, and no answer may be framed. An edit's body is JSON
+// (415 otherwise) of at most kMostEditBytes (413).
 #pragma once
 
 #include <cstddef>

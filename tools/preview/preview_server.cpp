@@ -15,6 +15,7 @@
 
 #include "tools/common/whole_file.h"
 #include "tools/preview/preview_access.h"
+#include "tools/preview/preview_connections.h"
 #include "tools/preview/preview_requests.h"
 
 namespace vesparo::render {
@@ -57,7 +58,10 @@ Status ServePreview(const std::filesystem::path& titleFile, const std::filesyste
   BlockedStopSignals stopSignals;
   PreviewDocument document(titleFile, component);
   std::mutex documentLock;  // one request at a time touches the document and draws
-  httplib::Server server;
+  ConnectionBounds bounds;
+  // A whole edit even in small chunks, with its headers.
+  bounds.mostRequestBytes = 2 * kMostEditBytes + (64u << 10);
+  BoundedServer server(bounds);
   // httplib's own options add SO_REUSEPORT, which lets a second server listen on the same port and
   // take half of the first one's requests. SO_REUSEADDR alone lets a new server take the port of
   // one just stopped (its connections waiting out TIME_WAIT), while on Linux still no two sockets
@@ -66,7 +70,7 @@ Status ServePreview(const std::filesystem::path& titleFile, const std::filesyste
     const int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
-  server.set_keep_alive_timeout(1);  // so that a stop does not wait long for idle connections
+  server.set_keep_alive_timeout(1);  // as the bounds idle time: what the answers tell clients
   server.set_payload_max_length(kMostEditBytes + 1);
   PreviewAccess access{port, *secret};
   // Refusals go before any body is read.
@@ -78,12 +82,35 @@ Status ServePreview(const std::filesystem::path& titleFile, const std::filesyste
     const std::lock_guard<std::mutex> hold(documentLock);
     AnswerPreviewRequest(document, access, request, response);
   };
+  // An edit's body is read here, up to the most a title file may be, whatever its encoding (a
+  // chunked body says no length before it comes). Every other method and path was refused above.
+  const httplib::Server::HandlerWithContentReader edit =
+      [&](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& read) {
+        httplib::Request whole = request;
+        bool tooLong = false;
+        const bool complete = read([&](const char* data, std::size_t length) {
+          tooLong = whole.body.size() + length > kMostEditBytes;
+          if (!tooLong) whole.body.append(data, length);
+          return !tooLong;
+        });
+        if (tooLong) {
+          response.status = 413;
+          response.set_header("Connection", "close");
+          response.set_content("a title file of at most " + std::to_string(kMostEditBytes) + " bytes\n",
+                               "text/plain; charset=utf-8");
+          return;
+        }
+        // A body cut short is no edit: the title file is not touched.
+        if (!complete) {
+          response.status = 400;
+          response.set_header("Connection", "close");
+          response.set_content("the edit's body did not come whole\n", "text/plain; charset=utf-8");
+          return;
+        }
+        answer(whole, response);
+      };
   server.Get(".*", answer);
-  server.Post(".*", answer);
-  server.Put(".*", answer);
-  server.Patch(".*", answer);
-  server.Delete(".*", answer);
-  server.Options(".*", answer);
+  server.Post(".*", edit);
 
   int boundPort = port;
   if (port == 0) {
