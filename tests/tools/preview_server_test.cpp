@@ -8,13 +8,16 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -340,6 +343,117 @@ TEST_F(PreviewServer, ABusyPortIsRefused) {
       << printed;
   // The first one still answers every request.
   for (int i = 0; i < 8; ++i) EXPECT_EQ(State()["text"], ReadText(m_title));
+}
+
+// A save from the page gives the title file its new text and nothing else: its mode, its owner and
+// its hard links stay.
+TEST_F(PreviewServer, SavingKeepsTheFilesModeOwnerAndLinks) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool otherOwner;  // the file belongs to the user nobody (only root can make it so)
+    bool hardLink;
+  };
+  const Case cases[] = {
+      {"a private file", 0600, false, false},
+      {"a file of another owner", 0640, true, false},
+      {"a file of two links", 0644, false, true},
+  };
+  const std::filesystem::path link = m_folder.Path() / "linked.json";
+  for (const Case& c : cases) {
+    if (c.otherOwner && geteuid() != 0) continue;
+    std::filesystem::remove(link);
+    ASSERT_EQ(chmod(m_title.c_str(), c.mode), 0) << c.name;
+    if (c.otherOwner) {
+      ASSERT_EQ(chown(m_title.c_str(), 65534, 65534), 0) << c.name;
+    }
+    if (c.hardLink) {
+      ASSERT_EQ(::link(m_title.c_str(), link.c_str()), 0) << c.name;
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(m_title.c_str(), &before), 0);
+    const std::string edited = PreviewTitle(c.name, "#402020");
+    const auto reply = Client().Post("/edit?base=" + std::to_string(State()["version"].get<std::uint64_t>()), edited,
+                                     "application/json");
+    ASSERT_TRUE(reply) << c.name;
+    EXPECT_EQ(reply->status, 200) << c.name << ": " << reply->body;
+    struct stat after {};
+    ASSERT_EQ(stat(m_title.c_str(), &after), 0);
+    EXPECT_EQ(ReadText(m_title), edited) << c.name;
+    EXPECT_EQ(after.st_mode & 07777, c.mode) << c.name;
+    EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
+    EXPECT_EQ(after.st_gid, before.st_gid) << c.name;
+    if (c.hardLink) {
+      EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+      EXPECT_EQ(after.st_nlink, 2u) << c.name;
+      EXPECT_EQ(ReadText(link), edited) << c.name;
+    }
+  }
+  std::filesystem::remove(link);
+  EXPECT_EQ(FolderNames(), std::vector<std::string>{"title.json"});  // no temporary file left
+}
+
+// What stands at the title file's path instead of a file is named, and never holds a request.
+TEST_F(PreviewServer, WhatIsNotAFileIsNamedForWhatItIs) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a folder", [&] { std::filesystem::create_directory(m_title); }, "it is a folder, not a file"},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(m_title.c_str(), 0600), 0); }, "it is a FIFO (named pipe), not a file"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(m_title);
+    c.make();
+    httplib::Client client = Client();
+    client.set_read_timeout(20, 0);  // a FIFO opened for reading would wait for a writer for ever
+    const auto reply = client.Get("/state");
+    ASSERT_TRUE(reply) << c.name << ": no answer";
+    EXPECT_EQ(nlohmann::json::parse(reply->body)["fault"], m_title.string() + ": cannot be read: " + c.reason)
+        << c.name;
+    std::filesystem::remove(m_title);
+  }
+  WriteText(m_title, PreviewTitle("Back", "#204020"));
+  EXPECT_EQ(State()["fault"], "");
+}
+
+// A fault that quotes a long value of the file, or names a long field, stays short.
+TEST_F(PreviewServer, AFaultQuotesNoLongValue) {
+  const std::string longName(3u << 20, 'x');
+  std::string spaced;
+  while (spaced.size() < (3u << 20)) spaced += "word ";
+  for (const std::string& text :
+       {R"({"text": {"lines": ["a"]}, ")" + longName + R"(": 1})",
+        R"({"text": {"lines": ["a"]}, "effect": [{"name": "fade", ")" + spaced + R"(": 1}]})"}) {
+    WriteText(m_title, text);
+    const std::string fault = State()["fault"];
+    EXPECT_FALSE(fault.empty());
+    EXPECT_LT(fault.size(), 1100u + m_title.string().size()) << fault.substr(0, 400);
+  }
+}
+
+// A temporary file that a killed server left beside the title file goes at the next start; one of
+// a process that runs stays, as it may be a save under way.
+TEST(PreviewStart, RemovesTheTemporaryFilesOfAnEarlierRun) {
+  TempFolder folder;
+  const auto title = folder.Path() / "title.json";
+  WriteText(title, PreviewTitle("Hi", "#000000"));
+  pid_t gone = 999999;
+  while (kill(gone, 0) == 0 || errno != ESRCH) --gone;
+  const std::string stale = "title.json.tmp-" + std::to_string(gone) + "-12345-0";
+  const std::string live = "title.json.tmp-" + std::to_string(getpid()) + "-12345-0";
+  WriteText(folder.Path() / stale, std::string(2u << 20, ' '));
+  WriteText(folder.Path() / live, "{}");
+  WriteText(folder.Path() / "other.json.tmp-1-2-3", "{}");
+  vesparo::test_support::PreviewServerProcess server;
+  std::string error;
+  ASSERT_TRUE(server.Start(title, &error)) << error;
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / stale));
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / live));
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "other.json.tmp-1-2-3"));
+  EXPECT_EQ(server.StopWith(SIGINT), 0);
 }
 
 // A plain TCP connection to the server, for requests no HTTP client sends.

@@ -18,6 +18,12 @@
 
 namespace vesparo::render {
 
+// A fault's message (after the title file's path) with every quoted value of more than 64 bytes,
+// and every run of more than 160 bytes without a space (a long field name in a JSON pointer), cut to
+// its start and its length, and the whole cut so to 1000 bytes: a fault quoting a long string of the
+// file stays short.
+std::string ShortenedFault(const std::string& message, const std::string& path);
+
 class PreviewDocument {
  public:
   // Nothing is read or loaded until the first Refresh.

@@ -13,10 +13,10 @@
 #include <optional>
 #include <thread>
 
-#include "tools/common/whole_file.h"
 #include "tools/preview/preview_access.h"
 #include "tools/preview/preview_connections.h"
 #include "tools/preview/preview_requests.h"
+#include "tools/preview/preview_title_file.h"
 
 namespace vesparo::render {
 
@@ -52,7 +52,8 @@ class BlockedStopSignals {
 }  // namespace
 
 Status ServePreview(const std::filesystem::path& titleFile, const std::filesystem::path& component, int port) {
-  if (const Result<std::string> text = ReadWholeFile(titleFile); !text) return text.Error();
+  if (const Result<std::string> text = ReadPreviewedFile(titleFile); !text) return text.Error();
+  RemoveStaleTemporaries(titleFile);
   const std::optional<std::string> secret = NewPreviewSecret();
   if (!secret) return Failure::Failed("no random secret for the preview's address: the system's random source failed");
   BlockedStopSignals stopSignals;

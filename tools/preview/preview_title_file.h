@@ -1,0 +1,28 @@
+// The title file as the preview reads and saves it. Reading never waits on something that is not a
+// regular file (a FIFO, a device) and names what it is instead; saving keeps the file's mode, owner
+// and hard links; the temporary files a killed server left beside it are removed at the start.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "tools/common/failure.h"
+
+namespace vesparo::render {
+
+// The bytes of the file; "<path>: cannot be read: <reason>" when it cannot be, the reason being the
+// system's or what the path is instead of a file ("it is a folder", "it is a FIFO"...).
+Result<std::string> ReadPreviewedFile(const std::filesystem::path& path);
+
+// Saves text as the file at path (links followed). A regular file of one link whose owner this
+// process can give the new file is replaced whole: the text goes to a temporary file beside it with
+// the old one's mode and owner, which is then renamed over it, so that the file always holds either
+// text in full. A file of several hard links, or of an owner this process cannot give, is written
+// in place once the text is complete in the temporary file, so that the links and the owner stay.
+// On a failure the file is as it was, except for a failure while writing in place.
+Status SavePreviewedFile(const std::filesystem::path& path, const std::string& text);
+
+// Removes the temporary files of saves beside path whose process no longer runs.
+void RemoveStaleTemporaries(const std::filesystem::path& path);
+
+}  // namespace vesparo::render
