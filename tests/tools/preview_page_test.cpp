@@ -184,3 +184,40 @@ TEST_F(PreviewPage, ShowsTheAtFramesAndFollowsEditsOnDiskAndInThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A save made elsewhere while the page has an edit of its own under way is never overwritten by
+// the page's next save: the page's base stays the version of its own text, so the server refuses
+// the save and the page asks. The page's retry of a save is held until the state of the other
+// save has come to the page, the moment a base that followed the state would have let it through.
+TEST_F(PreviewPage, AnEditUnderWayNeverOverwritesASaveMadeElsewhere) {
+  for (int round = 0; round < 5; ++round) {
+    m_browser.Evaluate(
+        "(() => { window.heldSaves = []; if (!window.plainTimeout) window.plainTimeout = window.setTimeout;"
+        " window.setTimeout = (f, ms) => f === saveEdit ? heldSaves.push(f) : plainTimeout(f, ms); })()");
+    const std::string mine = PreviewTitle("Typed " + std::to_string(round), "#202040");
+    // Two keystrokes: the first is saved at once, the second waits for it and is then held.
+    m_browser.Evaluate(
+        "(() => { const s = document.getElementById('source'); s.value = " + nlohmann::json(mine + " ").dump() +
+        "; s.dispatchEvent(new Event('input')); s.value = " + nlohmann::json(mine).dump() +
+        "; s.dispatchEvent(new Event('input')); })()");
+    ASSERT_TRUE(m_browser.WaitUntil("heldSaves.length === 1", kWaitSeconds)) << round;
+    const int seen = m_browser.Evaluate("vesparoPreview.version");
+    const std::string elsewhere = PreviewTitle("Saved elsewhere " + std::to_string(round), "#402020");
+    WriteText(m_title, elsewhere);
+    ASSERT_TRUE(m_browser.WaitUntil("vesparoPreview.version > " + std::to_string(seen), kWaitSeconds)) << round;
+    m_browser.Evaluate("(() => { window.setTimeout = plainTimeout; heldSaves.pop()(); })()");
+    ASSERT_TRUE(
+        m_browser.WaitUntil("view.conflict !== null || (!view.editInFlight && !view.editPending)", kWaitSeconds));
+    ASSERT_FALSE(m_browser.Evaluate("document.getElementById('notice').hidden").get<bool>())
+        << round << ": the page saved over the other save";
+    EXPECT_EQ(ReadText(m_title), elsewhere) << round;
+    // Taking the file's text ends the conflict; the next round starts from it.
+    m_browser.Evaluate("document.getElementById('take').click()");
+    ASSERT_TRUE(m_browser.WaitUntil("document.getElementById('source').value === " + nlohmann::json(elsewhere).dump(),
+                                    kWaitSeconds));
+  }
+}
+
+}  // namespace

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -343,6 +345,51 @@ TEST_F(PreviewServer, ABusyPortIsRefused) {
       << printed;
   // The first one still answers every request.
   for (int i = 0; i < 8; ++i) EXPECT_EQ(State()["text"], ReadText(m_title));
+}
+
+// Edits from the page raced against saves made elsewhere, many times: the page's save replaces only
+// a text it has seen (in a state or a refusal), never one saved meanwhile.
+TEST_F(PreviewServer, EditsRacedAgainstOtherSavesNeverLoseOne) {
+  constexpr int kOtherSaves = 400;
+  std::mutex lock;
+  std::set<std::string> seen;  // every text the page was shown, recorded before it edits over it
+  std::atomic<bool> done{false};
+  int lost = 0, overwritten = 0;
+  std::thread elsewhere([&] {
+    for (int i = 0; i < kOtherSaves; ++i) {
+      // Saved whole, as an editor saves: under another name, renamed over the file.
+      const std::string text = PreviewTitle("Elsewhere " + std::to_string(i), "#402020");
+      const std::filesystem::path temporary = m_folder.Path() / "elsewhere.tmp";
+      WriteText(temporary, text);
+      std::filesystem::rename(temporary, m_title);
+      // Until the page's save replaces it (or a while).
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (ReadText(m_title) == text && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      if (ReadText(m_title) == text) continue;
+      const std::lock_guard<std::mutex> hold(lock);
+      ++overwritten;
+      if (seen.count(text) == 0) ++lost;
+    }
+    done = true;
+  });
+  httplib::Client page = Client();
+  for (int i = 0; !done; ++i) {
+    const auto state = page.Get("/state");
+    ASSERT_TRUE(state && state->status == 200);
+    const nlohmann::json shown = nlohmann::json::parse(state->body);
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      seen.insert(shown["text"].get<std::string>());
+    }
+    const auto reply = page.Post("/edit?base=" + std::to_string(shown["version"].get<std::uint64_t>()),
+                                 PreviewTitle("Page " + std::to_string(i), "#202040"), "application/json");
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->status == 200 || reply->status == 409) << reply->status;
+  }
+  elsewhere.join();
+  EXPECT_EQ(lost, 0) << "of " << overwritten << " saves made elsewhere and replaced by the page's";
+  EXPECT_GT(overwritten, 0);
 }
 
 // A save from the page gives the title file its new text and nothing else: its mode, its owner and

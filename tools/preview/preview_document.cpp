@@ -123,10 +123,15 @@ void PreviewDocument::Take(std::string text) {
   m_title = std::move(title);
 }
 
-Status PreviewDocument::Save(const std::string& text) {
-  if (Status failure = SavePreviewedFile(m_titleFile, text)) return failure;
+Result<bool> PreviewDocument::Save(const std::string& text) {
+  const Result<bool> saved = SavePreviewedFile(m_titleFile, text, m_read && m_readFault.empty() ? &m_text : nullptr);
+  if (!saved) return saved.Error();
+  if (!*saved) {
+    Refresh();
+    return false;
+  }
   Take(text);
-  return {};
+  return true;
 }
 
 const std::string& PreviewDocument::Fault() const { return m_readFault.empty() ? m_fault : m_readFault; }

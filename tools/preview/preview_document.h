@@ -35,9 +35,11 @@ class PreviewDocument {
   // Reads the title file again; when its text changed, parses it and makes it the drawn title if it
   // is good. A change of the text or of the fault's message counts as a new version.
   void Refresh();
-  // Saves text as the title file (through a temporary file renamed onto it) and takes it as Refresh
-  // would; on a failure the file and the document stay as they were.
-  Status Save(const std::string& text);
+  // Saves text as the title file and takes it as Refresh would: true; false when the file no longer
+  // holds the document's text by the time the new one is written (saved elsewhere meanwhile), and
+  // then nothing is saved and the document is refreshed; on a failure the file and the document
+  // stay as they were.
+  Result<bool> Save(const std::string& text);
 
   // Counts up from 1 with every change of the text or of the fault.
   std::uint64_t Version() const { return m_version; }

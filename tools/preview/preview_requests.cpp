@@ -91,8 +91,10 @@ void AnswerEdit(PreviewDocument& document, const httplib::Request& request, http
     Answer(response, 409, PreviewDocument::JsonForPage(document.State()), "application/json");
     return;
   }
-  if (const Status failure = document.Save(request.body))
-    return Refuse(response, 500, "could not save the title file: " + failure->message);
+  const Result<bool> saved = document.Save(request.body);
+  if (!saved) return Refuse(response, 500, "could not save the title file: " + saved.Error().message);
+  // Saved elsewhere while this edit was being written: as a conflict found before.
+  if (!*saved) return Answer(response, 409, PreviewDocument::JsonForPage(document.State()), "application/json");
   AnswerState(document, response);
 }
 

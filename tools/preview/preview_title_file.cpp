@@ -1,6 +1,7 @@
 #include "tools/preview/preview_title_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,12 +96,19 @@ Result<std::string> ReadPreviewedFile(const std::filesystem::path& path) {
   return text;
 }
 
-Status SavePreviewedFile(const std::filesystem::path& path, const std::string& text) {
+Result<bool> SavePreviewedFile(const std::filesystem::path& path, const std::string& text,
+                               const std::string* expected) {
   std::error_code ignored;
   std::filesystem::path target = std::filesystem::weakly_canonical(path, ignored);
   if (target.empty()) target = path;
-  const auto fail = [&](const std::string& what, int error) {
+  const auto fail = [&](const std::string& what, int error) -> Result<bool> {
     return Failure::Failed(what + " " + target.string() + ": " + std::strerror(error));
+  };
+  // Whether the file still holds the text the edit was made from.
+  const auto unchanged = [&](const std::filesystem::path& file) {
+    if (expected == nullptr) return true;
+    const Result<std::string> now = ReadPreviewedFile(file);
+    return now && *now == *expected;
   };
   struct stat old {};
   const bool exists = stat(target.c_str(), &old) == 0;
@@ -120,17 +128,26 @@ Status SavePreviewedFile(const std::filesystem::path& path, const std::string& t
   }
   if (!temporary.Close()) return fail("cannot write beside", errno);
   if (!inPlace) {
+    // The new text and the old file trade places in one step; the old one is then checked, so that
+    // a save made elsewhere while this one was being written is put back, not lost.
+    if (exists && renameat2(AT_FDCWD, temporary.Path().c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+      if (unchanged(temporary.Path())) return true;
+      renameat2(AT_FDCWD, temporary.Path().c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+      return false;
+    }
+    if (!unchanged(target)) return false;
     if (rename(temporary.Path().c_str(), target.c_str()) != 0) return fail("cannot rename onto", errno);
     temporary.Renamed();
-    return {};
+    return true;
   }
+  if (!unchanged(target)) return false;
   // The same file, its inode and so its links, owner and mode, given the new text.
   const int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail("cannot write", errno);
   const bool written = WriteAll(fd, text) && fsync(fd) == 0;
   const int error = errno;
   if (close(fd) != 0 || !written) return fail("cannot write", written ? errno : error);
-  return {};
+  return true;
 }
 
 void RemoveStaleTemporaries(const std::filesystem::path& path) {

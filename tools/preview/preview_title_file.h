@@ -19,8 +19,12 @@ Result<std::string> ReadPreviewedFile(const std::filesystem::path& path);
 // the old one's mode and owner, which is then renamed over it, so that the file always holds either
 // text in full. A file of several hard links, or of an owner this process cannot give, is written
 // in place once the text is complete in the temporary file, so that the links and the owner stay.
-// On a failure the file is as it was, except for a failure while writing in place.
-Status SavePreviewedFile(const std::filesystem::path& path, const std::string& text);
+// With expected, the text the new one was made from: false, and the file left as it is, when the
+// file no longer holds it (a save made elsewhere meanwhile); the check is made once the new text is
+// complete, and the old file and the new trade places in one step before the old is checked, so
+// that a save made elsewhere during this one is put back. On a failure the file is as it was,
+// except for a failure while writing in place.
+Result<bool> SavePreviewedFile(const std::filesystem::path& path, const std::string& text, const std::string* expected);
 
 // Removes the temporary files of saves beside path whose process no longer runs.
 void RemoveStaleTemporaries(const std::filesystem::path& path);
