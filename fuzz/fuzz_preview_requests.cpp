@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     httplib::Response response;
     const vesparo::render::PreviewAccess access{kPort, kToken};
     vesparo::render::AnswerPreviewRequest(document, access, request, response);
-    static const std::set<int> kStatuses = {200, 303, 400, 403, 404, 409, 413, 415, 500, 503};
+    static const std::set<int> kStatuses = {200, 303, 304, 400, 403, 404, 409, 413, 415, 500, 503};
     const bool tokenInBody =
         response.body.find(kToken) != std::string::npos && input.find(kToken) == std::string_view::npos;
     if (tokenInBody || (response.status != 303 && response.has_header("Set-Cookie")))

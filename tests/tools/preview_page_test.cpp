@@ -137,6 +137,15 @@ TEST_F(PreviewPage, ShowsTheAtFramesAndFollowsEditsOnDiskAndInThePage) {
   Scrub(12);
   EXPECT_EQ(m_browser.Evaluate("mostFramesOut"), 1);
 
+  // An idle page polls without the state coming again.
+  m_browser.Evaluate(
+      "(() => { window.stateAnswers = []; const counted = window.fetch; window.fetch = async (url, options) => {"
+      " const reply = await counted(url, options); if (String(url) === '/state') stateAnswers.push(reply.status);"
+      " return reply; }; })()");
+  ASSERT_TRUE(m_browser.WaitUntil("stateAnswers.length >= 5", kWaitSeconds));
+  EXPECT_EQ(m_browser.Evaluate("stateAnswers.filter((s) => s !== 304).length"), 0)
+      << m_browser.Evaluate("stateAnswers").dump();
+
   // Play advances the frames by the clock; Pause stops them.
   m_browser.Evaluate("document.getElementById('play').click()");
   EXPECT_TRUE(m_browser.WaitUntil("vesparoPreview.shownFrame !== 12", kWaitSeconds));

@@ -192,6 +192,27 @@ TEST_F(PreviewServer, AnswersThePageTheStateAndFrames) {
                                       {"name": "slide-in-left", "firstFrame": 10, "frameCount": 10}])"));
 }
 
+// A page's poll of an unchanged state is answered with nothing made or sent again: 304 to the tag
+// of the state it has, the state again once the file changed.
+TEST_F(PreviewServer, AnUnchangedStateIsNotSentAgain) {
+  const auto first = Client().Get("/state");
+  ASSERT_TRUE(first);
+  const std::string tag = first->get_header_value("ETag");
+  ASSERT_FALSE(tag.empty());
+  for (int i = 0; i < 3; ++i) {
+    const auto again = Client().Get("/state", {{"If-None-Match", tag}});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 304);
+    EXPECT_EQ(again->body, "");
+  }
+  WriteText(m_title, PreviewTitle("Changed", "#402020"));
+  const auto changed = Client().Get("/state", {{"If-None-Match", tag}});
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->status, 200);
+  EXPECT_NE(changed->get_header_value("ETag"), tag);
+  EXPECT_EQ(nlohmann::json::parse(changed->body)["text"], ReadText(m_title));
+}
+
 TEST_F(PreviewServer, FramesAreTheBytesAtWrites) {
   // A time past the end shows the last frame (1.9 s), which --at refuses to go beyond.
   for (const auto& [seconds, atSeconds] : {std::pair{0.0, 0.0}, {0.55, 0.55}, {1.3, 1.3}, {5.0, 1.9}}) {

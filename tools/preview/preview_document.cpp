@@ -160,6 +160,14 @@ nlohmann::json PreviewDocument::State() const {
   return state;
 }
 
+const std::string& PreviewDocument::StateJson() {
+  if (m_stateJsonVersion == 0 || m_stateJsonVersion != m_version) {
+    m_stateJson = JsonForPage(State());
+    m_stateJsonVersion = m_version;
+  }
+  return m_stateJson;
+}
+
 std::string PreviewDocument::JsonForPage(const nlohmann::json& state) {
   return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

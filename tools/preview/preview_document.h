@@ -54,6 +54,8 @@ class PreviewDocument {
   nlohmann::json State() const;
   // The state as JSON text, whatever bytes the title file holds.
   static std::string JsonForPage(const nlohmann::json& state);
+  // JsonForPage(State()), made once a version.
+  const std::string& StateJson();
 
   // The frame at a time in seconds, as --at chooses it.
   int FrameAt(double seconds) const;
@@ -74,6 +76,8 @@ class PreviewDocument {
   std::string m_fault;      // of m_text
   std::string m_readFault;  // the file cannot be read now
   std::unique_ptr<Title> m_title;
+  std::string m_stateJson;
+  std::uint64_t m_stateJsonVersion = 0;  // of m_stateJson; 0: none yet
 };
 
 }  // namespace vesparo::render

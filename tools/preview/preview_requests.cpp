@@ -52,7 +52,8 @@ bool OwnHost(const std::string& host, int port) {
 }
 
 void AnswerState(PreviewDocument& document, httplib::Response& response) {
-  Answer(response, 200, PreviewDocument::JsonForPage(document.State()), "application/json");
+  response.set_header("ETag", "\"" + std::to_string(document.Version()) + "\"");
+  Answer(response, 200, document.StateJson(), "application/json");
 }
 
 void AnswerFrame(PreviewDocument& document, const httplib::Request& request, httplib::Response& response) {
@@ -88,13 +89,13 @@ void AnswerEdit(PreviewDocument& document, const httplib::Request& request, http
     return Refuse(response, 413, "a title file of at most " + std::to_string(kMostEditBytes) + " bytes");
   if (static_cast<unsigned long long>(*base) != document.Version()) {
     // Someone else changed the file meanwhile: nothing is overwritten, the page decides.
-    Answer(response, 409, PreviewDocument::JsonForPage(document.State()), "application/json");
+    Answer(response, 409, document.StateJson(), "application/json");
     return;
   }
   const Result<bool> saved = document.Save(request.body);
   if (!saved) return Refuse(response, 500, "could not save the title file: " + saved.Error().message);
   // Saved elsewhere while this edit was being written: as a conflict found before.
-  if (!*saved) return Answer(response, 409, PreviewDocument::JsonForPage(document.State()), "application/json");
+  if (!*saved) return Answer(response, 409, document.StateJson(), "application/json");
   AnswerState(document, response);
 }
 
@@ -211,6 +212,12 @@ void AnswerPreviewRequest(PreviewDocument& document, const PreviewAccess& access
   if (get && request.path == "/state") {
     if (!request.params.empty()) return Refuse(response, 400, "expected /state");
     document.Refresh();
+    // An idle page's polls: nothing made, nothing compressed.
+    if (request.get_header_value("If-None-Match") == "\"" + std::to_string(document.Version()) + "\"") {
+      response.status = 304;
+      response.set_header("ETag", request.get_header_value("If-None-Match"));
+      return;
+    }
     return AnswerState(document, response);
   }
   if (get && request.path == "/frame") {
