@@ -86,11 +86,11 @@ VESPARO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev
 VESPARO_VIDEO_PACKAGES=(ffmpeg melt)
 
 # What the tests of vesparo-render --serve's page need: a headless browser, driven over its
-# DevTools pipe.
-VESPARO_BROWSER_PACKAGES=(chromium)
+# DevTools pipe, and curl, run as another user of the machine to be refused.
+VESPARO_BROWSER_PACKAGES=(chromium curl)
 
 # The programs of those packages that the tests run, each with its package, for check_programs.
-VESPARO_TEST_PROGRAMS=(ffmpeg=ffmpeg ffprobe=ffmpeg melt=melt chromium=chromium)
+VESPARO_TEST_PROGRAMS=(ffmpeg=ffmpeg ffprobe=ffmpeg melt=melt chromium=chromium curl=curl runuser=util-linux)
 
 # What the fuzz lane needs: clang and its libFuzzer and sanitizer runtimes.
 VESPARO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
