@@ -4,6 +4,7 @@
 // frame. VESPARO_PREVIEW_SCREENSHOT=file.png keeps a screenshot of the whole page (docs/).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "tests/support/headless_chromium.h"
@@ -195,6 +196,17 @@ TEST_F(PreviewPage, ShowsTheAtFramesAndFollowsEditsOnDiskAndInThePage) {
 }  // namespace
 
 namespace {
+
+// A server that stopped is said on the page, over the text typed since, which stays.
+TEST_F(PreviewPage, SaysWhenTheServerIsGone) {
+  EXPECT_TRUE(m_browser.Evaluate("document.getElementById('gone').hidden").get<bool>());
+  ASSERT_EQ(m_server.StopWith(SIGINT), 0);
+  const std::string typed = PreviewTitle("Typed while stopped", "#202040");
+  m_browser.Evaluate("(() => { const s = document.getElementById('source'); s.value = " + nlohmann::json(typed).dump() +
+                     "; s.dispatchEvent(new Event('input')); })()");
+  EXPECT_TRUE(m_browser.WaitUntil("!document.getElementById('gone').hidden", kWaitSeconds));
+  EXPECT_EQ(m_browser.Evaluate("document.getElementById('source').value"), typed);
+}
 
 // A save made elsewhere while the page has an edit of its own under way is never overwritten by
 // the page's next save: the page's base stays the version of its own text, so the server refuses
