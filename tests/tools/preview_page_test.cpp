@@ -197,6 +197,31 @@ TEST_F(PreviewPage, ShowsTheAtFramesAndFollowsEditsOnDiskAndInThePage) {
 
 namespace {
 
+// Text typed in the page that is not JSON is not saved: it stays in the page, with the line where
+// it breaks; once it parses it is saved.
+TEST_F(PreviewPage, SavesOnlyTextThatParses) {
+  const std::string before = ReadText(m_title);
+  const std::string broken = "{\n  \"text\": {\"lines\": [\"a\"]},\n  \"effect\": [}\n}\n";  // breaks on line 3
+  const auto type = [&](const std::string& text) {
+    m_browser.Evaluate("(() => { const s = document.getElementById('source'); s.value = " +
+                       nlohmann::json(text).dump() + "; s.dispatchEvent(new Event('input')); })()");
+  };
+  type(broken);
+  ASSERT_TRUE(m_browser.WaitUntil("!document.getElementById('broken').hidden", kWaitSeconds));
+  const std::string said = m_browser.Evaluate("document.getElementById('broken').textContent");
+  EXPECT_NE(said.find("at line 3"), std::string::npos) << said;
+  EXPECT_EQ(ReadText(m_title), before);
+  EXPECT_EQ(m_browser.Evaluate("document.getElementById('source').value"), broken);
+  const std::string fixed = PreviewTitle("Fixed", "#202040");
+  type(fixed);
+  ASSERT_TRUE(
+      m_browser.WaitUntil("document.getElementById('broken').hidden && "
+                          "fetch('/state').then((r) => r.json()).then((s) => s.text === " +
+                              nlohmann::json(fixed).dump() + ")",
+                          kWaitSeconds));
+  EXPECT_EQ(ReadText(m_title), fixed);
+}
+
 // A server that stopped is said on the page, over the text typed since, which stays.
 TEST_F(PreviewPage, SaysWhenTheServerIsGone) {
   EXPECT_TRUE(m_browser.Evaluate("document.getElementById('gone').hidden").get<bool>());
