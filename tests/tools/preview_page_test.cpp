@@ -212,8 +212,16 @@ TEST_F(PreviewPage, SavesOnlyTextThatParses) {
   EXPECT_NE(said.find("at line 3"), std::string::npos) << said;
   EXPECT_EQ(ReadText(m_title), before);
   EXPECT_EQ(m_browser.Evaluate("document.getElementById('source').value"), broken);
+  // The file changed on disk meanwhile does not replace the broken text; the fixed text's save then
+  // asks, and is kept.
+  const int seen = m_browser.Evaluate("vesparoPreview.version");
+  WriteText(m_title, PreviewTitle("On disk", "#402020"));
+  ASSERT_TRUE(m_browser.WaitUntil("vesparoPreview.version > " + std::to_string(seen), kWaitSeconds));
+  EXPECT_EQ(m_browser.Evaluate("document.getElementById('source').value"), broken);
   const std::string fixed = PreviewTitle("Fixed", "#202040");
   type(fixed);
+  ASSERT_TRUE(m_browser.WaitUntil("!document.getElementById('notice').hidden", kWaitSeconds));
+  m_browser.Evaluate("document.getElementById('keep').click()");
   ASSERT_TRUE(
       m_browser.WaitUntil("document.getElementById('broken').hidden && "
                           "fetch('/state').then((r) => r.json()).then((s) => s.text === " +
