@@ -1,10 +1,11 @@
 // The preview server's request handling with made-up requests, as the server hands them over once
 // parsed: paths, query values, headers and edit bodies. Each input is up to eight requests separated
 // by NUL bytes, each "METHOD TARGET", header lines, a blank line and the body; a request without a
-// Host header gets the server's own. After every request: the status is one the server gives, the
-// page is the page, a frame is a PNG; after the input: the title folder holds exactly the title file
-// and the secret beside it, the title file holds the text the server shows, and no answer carried the
-// secret unless the input did.
+// Host header gets the server's own, and one without a Cookie header the cookie of the server's
+// token (a Cookie header of the input's own is kept, so refusals are tried too). After every request: the status is one
+// the server gives, the page is the page, a frame is a PNG; after the input: the title folder holds exactly the title
+// file and the secret beside it, the title file holds the text the server shows, and no answer carried the secret
+// unless the input did.
 #include <httplib.h>
 
 #include <filesystem>
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr int kPort = 8765;
+constexpr const char* kToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 constexpr std::string_view kSecret = "vesparo-fuzz-secret-4f1c";
 constexpr const char* kSeedTitle =
     R"({"text": {"lines": ["Hi"], "size": 12}, "effect": [{"name": "fade", "duration": 0.5},)"
@@ -91,6 +93,8 @@ httplib::Request ParseRequest(std::string_view text) {
   }
   if (at < text.size()) request.body = std::string(text.substr(at));
   if (!request.has_header("Host")) request.headers.emplace("Host", "127.0.0.1:" + std::to_string(kPort));
+  if (!request.has_header("Cookie"))
+    request.headers.emplace("Cookie", "vesparo_preview_" + std::to_string(kPort) + "=" + kToken);
   return request;
 }
 
@@ -113,8 +117,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
     if (request.path == "/frame" && !SmallTitle(ReadAll(folder.title))) continue;
     httplib::Response response;
-    vesparo::render::AnswerPreviewRequest(document, kPort, request, response);
-    static const std::set<int> kStatuses = {200, 400, 403, 404, 409, 413, 500, 503};
+    const vesparo::render::PreviewAccess access{kPort, kToken};
+    vesparo::render::AnswerPreviewRequest(document, access, request, response);
+    static const std::set<int> kStatuses = {200, 303, 304, 400, 403, 404, 409, 413, 415, 500, 503};
+    const bool tokenInBody =
+        response.body.find(kToken) != std::string::npos && input.find(kToken) == std::string_view::npos;
+    if (tokenInBody || (response.status != 303 && response.has_header("Set-Cookie")))
+      Finding("an answer carried the token");
+    if (response.status == 200 && !access.CookieHolds(request.get_header_value("Cookie")))
+      Finding("answered a request without the token's cookie");
     if (kStatuses.count(response.status) == 0) Finding("a status the server does not give");
     // (The input itself may carry the secret's words, into the title file; then they may come back.)
     if (response.body.find(kSecret) != std::string::npos && input.find(kSecret) == std::string_view::npos)

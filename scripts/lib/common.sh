@@ -89,8 +89,8 @@ VESPARO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev
 VESPARO_VIDEO_PACKAGES=(ffmpeg melt)
 
 # What the tests of vesparo-render --serve's page need: a headless browser, driven over its
-# DevTools pipe.
-VESPARO_BROWSER_PACKAGES=(chromium)
+# DevTools pipe, and curl, run as another user of the machine to be refused.
+VESPARO_BROWSER_PACKAGES=(chromium curl)
 
 # What the test of a batch on a one-node Slurm cluster needs: its daemons and clients, and munge.
 VESPARO_SLURM_PACKAGES=(slurm-wlm munge)
@@ -100,7 +100,7 @@ VESPARO_EDITOR_PACKAGES=(shotcut xvfb)
 
 # The programs of those packages that the tests run, each with its package, for check_programs.
 VESPARO_TEST_PROGRAMS=(ffmpeg=ffmpeg ffprobe=ffmpeg melt=melt chromium=chromium slurmctld=slurm-wlm munged=munge
-  shotcut=shotcut xvfb-run=xvfb)
+  shotcut=shotcut xvfb-run=xvfb curl=curl runuser=util-linux)
 
 # What the fuzz lane needs: clang and its libFuzzer and sanitizer runtimes.
 VESPARO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -33,7 +33,7 @@ PreviewServerProcess::~PreviewServerProcess() {
   if (m_output >= 0) close(m_output);
 }
 
-bool PreviewServerProcess::Start(const std::filesystem::path& titleFile, std::string* error) {
+bool PreviewServerProcess::Start(const std::filesystem::path& titleFile, std::string* error, int port) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) {
     *error = "no pipe";
@@ -46,9 +46,10 @@ bool PreviewServerProcess::Start(const std::filesystem::path& titleFile, std::st
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
   const std::string program = (BinDirectory() / "vesparo-render").string();
   const std::string title = titleFile.string();
-  std::vector<char*> argv = {
-      const_cast<char*>(program.c_str()), const_cast<char*>("--serve"), const_cast<char*>(title.c_str()),
-      const_cast<char*>("--port"),        const_cast<char*>("0"),       nullptr};
+  const std::string portText = std::to_string(port);
+  std::vector<char*> argv = {const_cast<char*>(program.c_str()),  const_cast<char*>("--serve"),
+                             const_cast<char*>(title.c_str()),    const_cast<char*>("--port"),
+                             const_cast<char*>(portText.c_str()), nullptr};
   const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeEnds[1]);
@@ -62,7 +63,7 @@ bool PreviewServerProcess::Start(const std::filesystem::path& titleFile, std::st
   // sanitizers on a loaded machine of two cores the start alone can take many seconds.
   std::string printed;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
-  const std::regex address("http://127\\.0\\.0\\.1:([0-9]+)/");
+  const std::regex address("http://127\\.0\\.0\\.1:([0-9]+)/\\?token=([0-9a-f]+)");
   while (std::chrono::steady_clock::now() < deadline) {
     pollfd wait{m_output, POLLIN, 0};
     if (poll(&wait, 1, 100) <= 0) continue;
@@ -73,10 +74,12 @@ bool PreviewServerProcess::Start(const std::filesystem::path& titleFile, std::st
     std::smatch match;
     if (printed.find('\n') != std::string::npos && std::regex_search(printed, match, address)) {
       m_port = std::stoi(match[1]);
+      m_token = match[2];
       return true;
     }
   }
   *error = "vesparo-render --serve printed no address: " + printed;
+  m_exitStatus = StopWith(SIGKILL);
   return false;
 }
 

@@ -4,6 +4,7 @@
 // frame. VESPARO_PREVIEW_SCREENSHOT=file.png keeps a screenshot of the whole page (docs/).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "tests/support/headless_chromium.h"
@@ -103,6 +104,10 @@ class PreviewPage : public vesparo::test_support::PreviewFixture {
 };
 
 TEST_F(PreviewPage, ShowsTheAtFramesAndFollowsEditsOnDiskAndInThePage) {
+  // The printed address's token became a cookie that the page's own scripts cannot read, and the
+  // address bar shows the address without it.
+  EXPECT_EQ(m_browser.Evaluate("location.href"), m_server.Origin() + "/");
+  EXPECT_EQ(m_browser.Evaluate("document.cookie"), "");
   // Three times, a quarter into frames 18, 1 and 12 (10 frames a second): fading out, fading in and
   // in full, in no particular order.
   for (const auto& [frame, seconds] : {std::pair{18, 1.825}, std::pair{1, 0.125}, std::pair{12, 1.225}}) {
@@ -132,6 +137,15 @@ TEST_F(PreviewPage, ShowsTheAtFramesAndFollowsEditsOnDiskAndInThePage) {
       " { s.value = String(f); s.dispatchEvent(new Event('input')); } })()");
   Scrub(12);
   EXPECT_EQ(m_browser.Evaluate("mostFramesOut"), 1);
+
+  // An idle page polls without the state coming again.
+  m_browser.Evaluate(
+      "(() => { window.stateAnswers = []; const counted = window.fetch; window.fetch = async (url, options) => {"
+      " const reply = await counted(url, options); if (String(url) === '/state') stateAnswers.push(reply.status);"
+      " return reply; }; })()");
+  ASSERT_TRUE(m_browser.WaitUntil("stateAnswers.length >= 5", kWaitSeconds));
+  EXPECT_EQ(m_browser.Evaluate("stateAnswers.filter((s) => s !== 304).length"), 0)
+      << m_browser.Evaluate("stateAnswers").dump();
 
   // Play advances the frames by the clock; Pause stops them.
   m_browser.Evaluate("document.getElementById('play').click()");
@@ -177,6 +191,87 @@ TEST_F(PreviewPage, ShowsTheAtFramesAndFollowsEditsOnDiskAndInThePage) {
   const std::string printed = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(printed.find(shownFault), std::string::npos) << printed;
   ExpectShown(lastGood, 0.125);
+}
+
+}  // namespace
+
+namespace {
+
+// Text typed in the page that is not JSON is not saved: it stays in the page, with the line where
+// it breaks; once it parses it is saved.
+TEST_F(PreviewPage, SavesOnlyTextThatParses) {
+  const std::string before = ReadText(m_title);
+  const std::string broken = "{\n  \"text\": {\"lines\": [\"a\"]},\n  \"effect\": [}\n}\n";  // breaks on line 3
+  const auto type = [&](const std::string& text) {
+    m_browser.Evaluate("(() => { const s = document.getElementById('source'); s.value = " +
+                       nlohmann::json(text).dump() + "; s.dispatchEvent(new Event('input')); })()");
+  };
+  type(broken);
+  ASSERT_TRUE(m_browser.WaitUntil("!document.getElementById('broken').hidden", kWaitSeconds));
+  const std::string said = m_browser.Evaluate("document.getElementById('broken').textContent");
+  EXPECT_NE(said.find("at line 3"), std::string::npos) << said;
+  EXPECT_EQ(ReadText(m_title), before);
+  EXPECT_EQ(m_browser.Evaluate("document.getElementById('source').value"), broken);
+  // The file changed on disk meanwhile does not replace the broken text; the fixed text's save then
+  // asks, and is kept.
+  const int seen = m_browser.Evaluate("vesparoPreview.version");
+  WriteText(m_title, PreviewTitle("On disk", "#402020"));
+  ASSERT_TRUE(m_browser.WaitUntil("vesparoPreview.version > " + std::to_string(seen), kWaitSeconds));
+  EXPECT_EQ(m_browser.Evaluate("document.getElementById('source').value"), broken);
+  const std::string fixed = PreviewTitle("Fixed", "#202040");
+  type(fixed);
+  ASSERT_TRUE(m_browser.WaitUntil("!document.getElementById('notice').hidden", kWaitSeconds));
+  m_browser.Evaluate("document.getElementById('keep').click()");
+  ASSERT_TRUE(
+      m_browser.WaitUntil("document.getElementById('broken').hidden && "
+                          "fetch('/state').then((r) => r.json()).then((s) => s.text === " +
+                              nlohmann::json(fixed).dump() + ")",
+                          kWaitSeconds));
+  EXPECT_EQ(ReadText(m_title), fixed);
+}
+
+// A server that stopped is said on the page, over the text typed since, which stays.
+TEST_F(PreviewPage, SaysWhenTheServerIsGone) {
+  EXPECT_TRUE(m_browser.Evaluate("document.getElementById('gone').hidden").get<bool>());
+  ASSERT_EQ(m_server.StopWith(SIGINT), 0);
+  const std::string typed = PreviewTitle("Typed while stopped", "#202040");
+  m_browser.Evaluate("(() => { const s = document.getElementById('source'); s.value = " + nlohmann::json(typed).dump() +
+                     "; s.dispatchEvent(new Event('input')); })()");
+  EXPECT_TRUE(m_browser.WaitUntil("!document.getElementById('gone').hidden", kWaitSeconds));
+  EXPECT_EQ(m_browser.Evaluate("document.getElementById('source').value"), typed);
+}
+
+// A save made elsewhere while the page has an edit of its own under way is never overwritten by
+// the page's next save: the page's base stays the version of its own text, so the server refuses
+// the save and the page asks. The page's retry of a save is held until the state of the other
+// save has come to the page, the moment a base that followed the state would have let it through.
+TEST_F(PreviewPage, AnEditUnderWayNeverOverwritesASaveMadeElsewhere) {
+  for (int round = 0; round < 5; ++round) {
+    m_browser.Evaluate(
+        "(() => { window.heldSaves = []; if (!window.plainTimeout) window.plainTimeout = window.setTimeout;"
+        " window.setTimeout = (f, ms) => f === saveEdit ? heldSaves.push(f) : plainTimeout(f, ms); })()");
+    const std::string mine = PreviewTitle("Typed " + std::to_string(round), "#202040");
+    // Two keystrokes: the first is saved at once, the second waits for it and is then held.
+    m_browser.Evaluate(
+        "(() => { const s = document.getElementById('source'); s.value = " + nlohmann::json(mine + " ").dump() +
+        "; s.dispatchEvent(new Event('input')); s.value = " + nlohmann::json(mine).dump() +
+        "; s.dispatchEvent(new Event('input')); })()");
+    ASSERT_TRUE(m_browser.WaitUntil("heldSaves.length === 1", kWaitSeconds)) << round;
+    const int seen = m_browser.Evaluate("vesparoPreview.version");
+    const std::string elsewhere = PreviewTitle("Saved elsewhere " + std::to_string(round), "#402020");
+    WriteText(m_title, elsewhere);
+    ASSERT_TRUE(m_browser.WaitUntil("vesparoPreview.version > " + std::to_string(seen), kWaitSeconds)) << round;
+    m_browser.Evaluate("(() => { window.setTimeout = plainTimeout; heldSaves.pop()(); })()");
+    ASSERT_TRUE(
+        m_browser.WaitUntil("view.conflict !== null || (!view.editInFlight && !view.editPending)", kWaitSeconds));
+    ASSERT_FALSE(m_browser.Evaluate("document.getElementById('notice').hidden").get<bool>())
+        << round << ": the page saved over the other save";
+    EXPECT_EQ(ReadText(m_title), elsewhere) << round;
+    // Taking the file's text ends the conflict; the next round starts from it.
+    m_browser.Evaluate("document.getElementById('take').click()");
+    ASSERT_TRUE(m_browser.WaitUntil("document.getElementById('source').value === " + nlohmann::json(elsewhere).dump(),
+                                    kWaitSeconds));
+  }
 }
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include <system_error>
 
 #include "tools/common/utf8.h"
-#include "tools/common/whole_file.h"
-#include "tools/outputs/output_file.h"
+#include "tools/preview/preview_title_file.h"
 #include "tools/title/effect_names.h"
 #include "tools/title/files/png_io.h"
 #include "tools/title/files/title_file.h"
@@ -39,8 +38,51 @@ std::string EffectLabel(const Effect& effect) {
 
 }  // namespace
 
+namespace {
+
+// The first bytes of a long piece (not ending within a UTF-8 sequence) and its length.
+std::string Shortened(const std::string& piece, std::size_t keep) {
+  while (keep > 0 && (static_cast<unsigned char>(piece[keep]) & 0xC0) == 0x80) --keep;
+  return piece.substr(0, keep) + "...(" + std::to_string(piece.size()) + " bytes)";
+}
+
+}  // namespace
+
+std::string ShortenedFault(const std::string& message, const std::string& path) {
+  constexpr std::size_t kMostQuoted = 64, kMostRun = 160;
+  const std::size_t start = message.rfind(path + ": ", 0) == 0 ? path.size() + 2 : 0;
+  // Quoted values first, whatever they hold.
+  std::string cut = message.substr(0, start);
+  std::size_t at = start;
+  while (at < message.size()) {
+    const std::size_t open = message.find('"', at);
+    const std::size_t close = open == std::string::npos ? std::string::npos : message.find('"', open + 1);
+    if (close == std::string::npos) {
+      cut += message.substr(at);
+      break;
+    }
+    const std::string quoted = message.substr(open + 1, close - open - 1);
+    cut += message.substr(at, open + 1 - at) + (quoted.size() > kMostQuoted ? Shortened(quoted, 48) : quoted) + '"';
+    at = close + 1;
+  }
+  // Then any long run without a space, as a field's name in a JSON pointer.
+  std::string out = cut.substr(0, start);
+  for (at = start; at < cut.size();) {
+    std::size_t end = cut.find(' ', at);
+    if (end == std::string::npos) end = cut.size();
+    const std::string run = cut.substr(at, end - at);
+    out += run.size() > kMostRun ? Shortened(run, 120) : run;
+    if (end < cut.size()) out += ' ';
+    at = end + 1;
+  }
+  // And in any case a message of a few lines at most.
+  constexpr std::size_t kMostMessage = 1000;
+  if (out.size() - start > kMostMessage) out = out.substr(0, start) + Shortened(out.substr(start), kMostMessage);
+  return out;
+}
+
 void PreviewDocument::Refresh() {
-  Result<std::string> text = ReadWholeFile(m_titleFile);
+  Result<std::string> text = ReadPreviewedFile(m_titleFile);
   if (!text) {
     // The command line's own message for a file it cannot read; the last text stays drawn.
     const std::string& fault = text.Error().message;
@@ -68,7 +110,7 @@ void PreviewDocument::Take(std::string text) {
   auto title = std::make_unique<Title>();
   Result<TitleTrack> parsed = ParseTitleFile(m_text, m_titleFile);
   if (!parsed) {
-    m_fault = parsed.Error().message;
+    m_fault = ShortenedFault(parsed.Error().message, m_titleFile.string());
     return;
   }
   title->file = std::move(parsed).Value();
@@ -81,15 +123,15 @@ void PreviewDocument::Take(std::string text) {
   m_title = std::move(title);
 }
 
-Status PreviewDocument::Save(const std::string& text) {
-  // Through links to the file itself, so that a linked title file stays linked.
-  std::error_code ignored;
-  std::filesystem::path target = std::filesystem::weakly_canonical(m_titleFile, ignored);
-  if (target.empty()) target = m_titleFile;
-  std::string error;
-  if (!WriteWholeFile(target, text.data(), text.size(), &error)) return Failure::Failed(error);
+Result<bool> PreviewDocument::Save(const std::string& text) {
+  const Result<bool> saved = SavePreviewedFile(m_titleFile, text, m_read && m_readFault.empty() ? &m_text : nullptr);
+  if (!saved) return saved.Error();
+  if (!*saved) {
+    Refresh();
+    return false;
+  }
   Take(text);
-  return {};
+  return true;
 }
 
 const std::string& PreviewDocument::Fault() const { return m_readFault.empty() ? m_fault : m_readFault; }
@@ -116,6 +158,14 @@ nlohmann::json PreviewDocument::State() const {
                     {"frameCount", session.FrameCount()},
                     {"effects", std::move(effects)}};
   return state;
+}
+
+const std::string& PreviewDocument::StateJson() {
+  if (m_stateJsonVersion == 0 || m_stateJsonVersion != m_version) {
+    m_stateJson = JsonForPage(State());
+    m_stateJsonVersion = m_version;
+  }
+  return m_stateJson;
 }
 
 std::string PreviewDocument::JsonForPage(const nlohmann::json& state) {

@@ -18,6 +18,12 @@
 
 namespace vesparo::render {
 
+// A fault's message (after the title file's path) with every quoted value of more than 64 bytes,
+// and every run of more than 160 bytes without a space (a long field name in a JSON pointer), cut to
+// its start and its length, and the whole cut so to 1000 bytes: a fault quoting a long string of the
+// file stays short.
+std::string ShortenedFault(const std::string& message, const std::string& path);
+
 class PreviewDocument {
  public:
   // Nothing is read or loaded until the first Refresh.
@@ -29,9 +35,11 @@ class PreviewDocument {
   // Reads the title file again; when its text changed, parses it and makes it the drawn title if it
   // is good. A change of the text or of the fault's message counts as a new version.
   void Refresh();
-  // Saves text as the title file (through a temporary file renamed onto it) and takes it as Refresh
-  // would; on a failure the file and the document stay as they were.
-  Status Save(const std::string& text);
+  // Saves text as the title file and takes it as Refresh would: true; false when the file no longer
+  // holds the document's text by the time the new one is written (saved elsewhere meanwhile), and
+  // then nothing is saved and the document is refreshed; on a failure the file and the document
+  // stay as they were.
+  Result<bool> Save(const std::string& text);
 
   // Counts up from 1 with every change of the text or of the fault.
   std::uint64_t Version() const { return m_version; }
@@ -46,6 +54,8 @@ class PreviewDocument {
   nlohmann::json State() const;
   // The state as JSON text, whatever bytes the title file holds.
   static std::string JsonForPage(const nlohmann::json& state);
+  // JsonForPage(State()), made once a version.
+  const std::string& StateJson();
 
   // The frame at a time in seconds, as --at chooses it.
   int FrameAt(double seconds) const;
@@ -66,6 +76,8 @@ class PreviewDocument {
   std::string m_fault;      // of m_text
   std::string m_readFault;  // the file cannot be read now
   std::unique_ptr<Title> m_title;
+  std::string m_stateJson;
+  std::uint64_t m_stateJsonVersion = 0;  // of m_stateJson; 0: none yet
 };
 
 }  // namespace vesparo::render
