@@ -383,11 +383,20 @@ TEST_F(PreviewServer, EditsRacedAgainstOtherSavesNeverLoseOne) {
       const std::filesystem::path temporary = m_folder.Path() / "elsewhere.tmp";
       WriteText(temporary, text);
       std::filesystem::rename(temporary, m_title);
-      // Until the page's save replaces it (or a while).
+      // Until the page's save replaces it for good (or a while): a save of the page's that finds a
+      // text it has not seen puts that text back at once, so a moment of the page's text is not yet
+      // a loss; replaced and still replaced 20 ms later is.
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-      while (ReadText(m_title) == text && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-      if (ReadText(m_title) == text) continue;
+      bool replaced = false;
+      while (!replaced && std::chrono::steady_clock::now() < until) {
+        if (ReadText(m_title) == text) {
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+          continue;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        replaced = ReadText(m_title) != text;
+      }
+      if (!replaced) continue;
       const std::lock_guard<std::mutex> hold(lock);
       ++overwritten;
       if (seen.count(text) == 0) ++lost;
