@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -36,6 +37,7 @@ int WholeMember(const nlohmann::json& object, const char* name) {
 }
 
 // "\n00000000: a b c\n00000001: d e f\n..." (ffprobe's display matrix) into its first two rows.
+// The matrix holds 32-bit fixed-point numbers: a value beyond 32 bits is no matrix ffmpeg wrote.
 bool ParseDisplayMatrix(const std::string& text, long long rows[2][3]) {
   const char* at = text.c_str();
   for (int row = 0; row < 2; ++row) {
@@ -46,7 +48,7 @@ bool ParseDisplayMatrix(const std::string& text, long long rows[2][3]) {
     for (int column = 0; column < 3; ++column) {
       char* end = nullptr;
       rows[row][column] = std::strtoll(at, &end, 10);
-      if (end == at) return false;
+      if (end == at || rows[row][column] < INT32_MIN || rows[row][column] > INT32_MAX) return false;
       at = end;
     }
   }
@@ -67,7 +69,8 @@ bool ReadRotation(const nlohmann::json& stream, int* rotation, std::string* erro
           *error = "the clip's video has a display matrix that cannot be read";
           return false;
         }
-        if (rows[0][0] * rows[1][1] - rows[0][1] * rows[1][0] < 0) {
+        // A negative determinant mirrors; each product of two 32-bit values fits, their difference may not.
+        if (rows[0][0] * rows[1][1] < rows[0][1] * rows[1][0]) {
           *error = "the clip's video is mirrored by its display matrix; mirrored clips are not supported";
           return false;
         }
