@@ -10,17 +10,17 @@ Status Feed(Output& output, const OutputFormat& format, const std::vector<int>& 
             const ProgressReport& progress) {
   if (Status failed = output.Begin(format)) return failed;
   int given = 0;
-  int reported = -1;
   for (const int index : indices) {
     const DrawnFrame frame = source(index);
     if (!frame) return frame.Error();
     if (Status failed = output.Frame(index, **frame)) return failed;
-    reported = output.FramesWritten(++given);
-    progress(reported, format.frameCount);
+    // The last report waits for Finish: an output writing in the background (a series) may have
+    // written every frame before they are in place.
+    const int written = output.FramesWritten(++given);
+    if (written < format.frameCount) progress(written, format.frameCount);
   }
   if (Status failed = output.Finish()) return failed;
-  // An output writing in the background is complete only now.
-  if (reported != format.frameCount) progress(format.frameCount, format.frameCount);
+  progress(format.frameCount, format.frameCount);
   return std::nullopt;
 }
 
