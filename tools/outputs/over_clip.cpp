@@ -7,6 +7,7 @@
 #include "tools/common/unique_name.h"
 
 #include "tools/media/media_tool.h"
+#include "tools/media/planar_frame.h"
 #include "tools/media/yuv420_frame.h"
 #include "tools/outputs/encoder_pipe.h"
 
@@ -120,6 +121,11 @@ std::vector<std::string> Damage(const OverClipJob& job, int written, const std::
   return damage;
 }
 
+// The frames' pixel format on the pipes.
+std::string PipeFormat(const OverClipJob& job) {
+  return job.yuv420 ? "yuv420p" : job.planar ? job.planar->written.Name() : "rgba";
+}
+
 }  // namespace
 
 std::vector<std::string> AudioCodecsWritten(const OverClipJob& job) {
@@ -146,6 +152,12 @@ std::vector<std::string> ClipDecoderArguments(const OverClipJob& job, const std:
     arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", "yuv420p", "pipe:1"});
     return arguments;
   }
+  if (job.planar) {
+    const std::string filter = PlanarDecoderFilter(*job.planar, job.colours, turn);
+    if (!filter.empty()) arguments.insert(arguments.end(), {"-vf", filter});
+    arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", PipeFormat(job), "pipe:1"});
+    return arguments;
+  }
   // To RGBA with the clip's own matrix and range, which the encoder converts back with.
   const std::string size =
       job.scale ? "w=" + std::to_string(job.width) + ":h=" + std::to_string(job.height) + ":" : std::string();
@@ -163,7 +175,7 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
                                         "-loglevel", "error",
                                         "-nostdin",  "-y",
                                         "-f",        "rawvideo",
-                                        "-pix_fmt",  job.yuv420 ? "yuv420p" : "rgba",
+                                        "-pix_fmt",  PipeFormat(job),
                                         "-s",        std::to_string(job.width) + "x" + std::to_string(job.height),
                                         "-r",        job.rate,
                                         "-i",        "pipe:0",
@@ -172,8 +184,9 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
                                         "-map",      "1:a?"};
   const std::vector<std::string> audio = AudioArguments(AudioCodecsWritten(job));
   arguments.insert(arguments.end(), audio.begin(), audio.end());
-  const std::vector<std::string> video = job.yuv420 ? Yuv420EncoderArguments(job.video.encoding, job.colours)
-                                                    : EncoderArguments(job.video.encoding, job.colours);
+  const std::vector<std::string> video = job.yuv420   ? Yuv420EncoderArguments(job.video.encoding, job.colours)
+                                         : job.planar ? PlanarEncoderArguments(*job.planar)
+                                                      : EncoderArguments(job.video.encoding, job.colours);
   arguments.insert(arguments.end(), video.begin(), video.end());
   arguments.insert(arguments.end(), {"-f", job.video.container, FileUrl(output)});
   return arguments;
@@ -206,8 +219,13 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
   const std::size_t rgbaBytes = static_cast<std::size_t>(job.width) * static_cast<std::size_t>(job.height) * 4;
   std::optional<Yuv420Frame> planar;
   if (job.yuv420) planar.emplace(job.width, job.height, job.colours);
-  std::vector<std::uint8_t> frame(planar ? planar->Bytes() : rgbaBytes);
-  std::vector<std::uint8_t> under(planar ? rgbaBytes : 0);
+  // The planar path blends the title drawn over nothing into the clip's own samples.
+  std::optional<PlanarFrame> deep;
+  if (!job.yuv420 && job.planar)
+    deep.emplace(job.width, job.height, job.planar->written, job.planar->tags,
+                 TitleSignalFor(job.planar->tags, job.planar->whiteNits));
+  std::vector<std::uint8_t> frame(planar ? planar->Bytes() : deep ? deep->Bytes() : rgbaBytes);
+  std::vector<std::uint8_t> under(planar || deep ? rgbaBytes : 0);
   int index = 0;
   for (;; ++index) {
     if (stop()) return Failure::Interrupted();
@@ -220,11 +238,13 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
     const int titleIndex = index - job.firstTitleFrame;
     if (titleIndex >= 0 && titleIndex < job.titleFrames) {
       if (planar) planar->ToRgba(frame.data(), under.data());
-      const DrawnFrame drawn = overlay(titleIndex, planar ? under : frame);
+      const DrawnFrame drawn = overlay(titleIndex, planar || deep ? under : frame);
       if (!drawn) return drawn.Error();
       if ((*drawn)->size() != rgbaBytes)
         return Failure::BadInput("the title's frame " + std::to_string(titleIndex) + " is not the clip's size");
-      if (planar)
+      if (deep)
+        deep->Blend((*drawn)->data(), frame.data());
+      else if (planar)
         planar->Merge(under.data(), (*drawn)->data(), frame.data());
       else
         out = *drawn;

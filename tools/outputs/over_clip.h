@@ -3,7 +3,8 @@
 // encodes the frames with the clip's audio into a temporary file beside the target, which is
 // renamed onto the target only when both have succeeded. A 4:2:0 clip written as 4:2:0 goes over
 // the pipes in its own yuv420p, and only what the title draws is converted through RGB; any other
-// clip goes as RGBA, converted by ffmpeg both ways.
+// clip in a planar format goes in the layout the output is written in, the title blended into it at
+// its depth (over_clip_planar.h); any other clip goes as RGBA, converted by ffmpeg both ways.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "tools/media/video_encoding.h"
 #include "tools/outputs/frame_source.h"
+#include "tools/outputs/over_clip_planar.h"
 #include "tools/outputs/video_output.h"
 
 namespace vesparo::render {
@@ -39,6 +41,10 @@ struct OverClipJob {
   std::function<void(const std::string&)> warn;
   bool strict = false;
   int* framesWritten = nullptr;  // when set, receives the number of frames written
+
+  // When the frames do not go as yuv420p and this is set, they go in the output's layout, the
+  // clip's own depth and sampling wherever the encoder takes them (over_clip_planar.h).
+  std::optional<PlanarPath> planar;
 };
 
 // Whether a clip's frames can go over the pipes as they are: yuv420p of even size, not scaled, into

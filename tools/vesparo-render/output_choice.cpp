@@ -99,6 +99,8 @@ Status WriteVideoOverClip(const OutputJob& job) {
   over.expectedFrames = clip.ExpectedFramesAt(job.title->FrameRate());
   over.colours = clip.colours;
   over.yuv420 = PassesYuv420(clip.pixelFormat, over.width, over.height, over.scale, job.encoding);
+  if (!over.yuv420)
+    over.planar = ChoosePlanarPath(clip.pixelFormat, clip.colours, over.width, over.height, over.scale, job.encoding);
   over.convertsRate = job.clipRate != clip.RateText();
   over.warn = job.warn;
   over.strict = job.args->strict;

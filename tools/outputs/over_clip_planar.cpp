@@ -1,0 +1,59 @@
+#include "tools/outputs/over_clip_planar.h"
+
+#include <algorithm>
+
+namespace vesparo::render {
+
+std::optional<PlanarPath> ChoosePlanarPath(const std::string& clipPixelFormat, const ColourTags& clipTags, int width,
+                                           int height, bool scale, const VideoEncoding& encoding) {
+  if (scale) return std::nullopt;
+  const std::optional<PixelLayout> clip = ParsePixelLayout(clipPixelFormat);
+  if (!clip) return std::nullopt;
+  PlanarPath path;
+  path.clip = *clip;
+  path.written = EncodedLayout(*clip, encoding);
+  // Sizes the chroma sampling divides, of the clip and of the output.
+  const int across = 1 << std::max(clip->chromaShiftX, path.written.chromaShiftX);
+  const int down = 1 << std::max(clip->chromaShiftY, path.written.chromaShiftY);
+  if (!clip->rgb && (width % across != 0 || height % down != 0)) return std::nullopt;
+  if (clip->rgb && !path.written.rgb &&
+      (width % (1 << path.written.chromaShiftX) != 0 || height % (1 << path.written.chromaShiftY) != 0))
+    return std::nullopt;
+  path.encoding = encoding;
+  if (encoding.codec == VideoCodec::kProRes && path.written.chromaShiftX == 0) path.encoding.proresProfile = "4444";
+  path.tags = EncodedLayoutColours(clipTags, *clip, path.written, encoding.codec);
+  return path;
+}
+
+std::string PlanarDecoderFilter(const PlanarPath& path, const ColourTags& clipTags, const std::string& turn) {
+  PixelLayout clip = path.clip;
+  clip.fullRange = false;
+  const std::string inRange = path.clip.fullRange ? "pc" : ConversionRange(clipTags.range);
+  const bool sameTags = (path.clip.rgb == path.written.rgb) && inRange == ConversionRange(path.tags.range);
+  std::string filter = turn;
+  if (!(clip == path.written) || !sameTags || path.clip.fullRange) {
+    // RGB goes to and from YUV with the matrix of the YUV side.
+    const std::string in = ConversionMatrix(path.clip.rgb ? path.tags.matrix : clipTags.matrix);
+    const std::string out = path.written.rgb ? in : ConversionMatrix(path.tags.matrix);
+    filter += std::string(filter.empty() ? "" : ",") + "scale=in_color_matrix=" + in + ":in_range=" + inRange +
+              ":out_color_matrix=" + out + ":out_range=" + ConversionRange(path.tags.range) +
+              ":flags=bicubic+accurate_rnd+full_chroma_int";
+  }
+  return filter.empty() ? filter : filter + ",format=" + path.written.Name();
+}
+
+std::vector<std::string> PlanarEncoderArguments(const PlanarPath& path) {
+  // --crf 0 is lossless: libx264 is so at 8 bits only (deeper, its CRF 0 still quantises), and
+  // libx265 never is without its own switch.
+  const bool lossless =
+      path.encoding.crf == 0 && (path.encoding.codec == VideoCodec::kH264 || path.encoding.codec == VideoCodec::kH265);
+  std::string x265 = path.x265Parameters;
+  if (lossless && path.encoding.codec == VideoCodec::kH265) x265 = "lossless=1" + (x265.empty() ? "" : ":" + x265);
+  std::vector<std::string> arguments = RawEncoderArguments(path.encoding, path.tags, path.written.Name(), x265);
+  if (lossless && path.encoding.codec == VideoCodec::kH264 && path.written.bits > 8)
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
+      if (arguments[i] == "-crf") arguments[i] = "-qp";
+  return arguments;
+}
+
+}  // namespace vesparo::render
