@@ -194,7 +194,11 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
 
 Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const StopCheck& stop,
                      const ProgressReport& progress) {
-  const std::vector<std::string> reencoded = ReencodedTracks(job, AudioCodecsWritten(job));
+  std::vector<std::string> reencoded = ReencodedTracks(job, AudioCodecsWritten(job));
+  if (job.planar && !job.yuv420) {
+    const std::vector<std::string> lost = PlanarLosses(*job.planar, job.clip.string());
+    reencoded.insert(reencoded.end(), lost.begin(), lost.end());
+  }
   if (job.strict && !reencoded.empty())
     return Failure::BadInput("--strict: " + reencoded.front() + "; nothing written");
   for (const std::string& line : reencoded)

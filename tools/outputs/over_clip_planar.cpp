@@ -42,6 +42,23 @@ std::string PlanarDecoderFilter(const PlanarPath& path, const ColourTags& clipTa
   return filter.empty() ? filter : filter + ",format=" + path.written.Name();
 }
 
+std::vector<std::string> PlanarLosses(const PlanarPath& path, const std::string& clip) {
+  const char* codec = path.encoding.codec == VideoCodec::kH264   ? "H.264"
+                      : path.encoding.codec == VideoCodec::kH265 ? "H.265"
+                      : path.encoding.codec == VideoCodec::kVp9  ? "VP9"
+                                                                 : "ProRes";
+  std::vector<std::string> lines;
+  if (path.clip.alpha && !path.written.alpha)
+    lines.push_back(clip + ": its alpha is dropped, as " + codec +
+                    (path.encoding.codec == VideoCodec::kProRes ? " 4:2:2" : "") +
+                    " here has none (ProRes 4444, the default of a .mov, keeps it)");
+  // ffmpeg decodes every ProRes 4444 at 12 bits, whatever it was coded with: no loss to name.
+  if (path.clip.bits > path.written.bits && !(path.encoding.codec == VideoCodec::kProRes && path.clip.bits <= 12))
+    lines.push_back(clip + ": its " + std::to_string(path.clip.bits) + "-bit samples are written with " +
+                    std::to_string(path.written.bits) + " bits, the most " + codec + " has here");
+  return lines;
+}
+
 std::vector<std::string> PlanarEncoderArguments(const PlanarPath& path) {
   // --crf 0 is lossless: libx264 is so at 8 bits only (deeper, its CRF 0 still quantises), and
   // libx265 never is without its own switch.

@@ -33,6 +33,10 @@ std::optional<PlanarPath> ChoosePlanarPath(const std::string& clipPixelFormat, c
 // for none): nothing where they are the same.
 std::string PlanarDecoderFilter(const PlanarPath& path, const ColourTags& clipTags, const std::string& turn);
 
+// What the output cannot keep of the clip, one line each for a warning: its alpha where the codec
+// has none, and a depth beyond the codec's.
+std::vector<std::string> PlanarLosses(const PlanarPath& path, const std::string& clip);
+
 // The encoder's arguments after the inputs for the path's frames.
 std::vector<std::string> PlanarEncoderArguments(const PlanarPath& path);
 
