@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
@@ -40,6 +41,8 @@ struct FootageCase {
   const char* native = "";
   // More checks of the clip and the output, such as the levels of a ramp; null for none.
   void (*check)(const std::filesystem::path& clip, const std::filesystem::path& output) = nullptr;
+  // The title's plate colour, when not magenta.
+  const char* plate = "#FF00FF";
 };
 
 // A video's frames decoded by ffmpeg at a pixel format, all in one string.
@@ -99,7 +102,8 @@ TEST_P(OverClipFootage, ComesBackAsStated) {
   const auto title = folder.Path() / "title.json";
   std::ofstream(title) << R"({"text": {"lines": ["T"], "size": 12}, "effect": {"name": "fade", "duration": 0.2},
                               "start": [0, 0, 40, 20],
-                              "plate": {"envelope": "constant", "color": "#FF00FF", "alpha": 255}})";
+                              "plate": {"envelope": "constant", "color": ")"
+                       << c.plate << R"(", "alpha": 255}})";
   const auto clip = folder.Path() / c.clip;
   const auto out = folder.Path() / c.output;
   std::vector<std::string> args = {title.string(), "--over", clip.string(), "-o", out.string()};
@@ -199,6 +203,46 @@ void KeepsSuperWhiteAndSubBlack(const std::filesystem::path&, const std::filesys
   EXPECT_EQ(luma[50 * 160 + 150], 1000);
 }
 
+// The side data of a video's first frame, as ffprobe reports it, less the encoder's own messages.
+std::string FirstFrameSideData(const std::filesystem::path& video) {
+  std::string report;
+  RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-read_intervals", "%+#1", "-show_frames",
+              "-show_entries", "frame=side_data_list", "-of", "compact", "file:" + video.string()},
+             &report);
+  std::string kept;
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("Mastering display") != std::string::npos || line.find("Content light") != std::string::npos)
+      kept += line.substr(line.find("side_data_type=")) + "\n";
+  return kept;
+}
+
+// The luma inside the title's white plate (40 × 20 at the top left) of the first frame, 10 bits.
+int PlateLuma(const std::filesystem::path& output) {
+  const std::string frames = RawFrames(output, "yuv420p10le");
+  return Plane16(frames, 160 * 90 * 3, 0, 0, 160, 90)[10 * 160 + 30];
+}
+
+// A PQ clip keeps its mastering display and light levels, and the title's white is graphics white:
+// 203 nits, 0.5807 of PQ's signal, 64 + 876 × 0.5807 = 573 in 10 bits.
+void KeepsHdrMetadataAndGraphicsWhiteInPq(const std::filesystem::path& clip, const std::filesystem::path& output) {
+  const std::string metadata = FirstFrameSideData(clip);
+  EXPECT_NE(metadata.find("max_luminance=10000000/10000"), std::string::npos) << metadata;
+  EXPECT_NE(metadata.find("max_content=1000|max_average=400"), std::string::npos) << metadata;
+  EXPECT_EQ(FirstFrameSideData(output), metadata);
+  EXPECT_EQ(PlateLuma(output), 573);
+}
+
+// --graphics-white 100 puts white at PQ's 100 nits, 0.5081 of its signal: 64 + 876 × 0.5081 = 509.
+void WhiteAtAHundredNitsInPq(const std::filesystem::path&, const std::filesystem::path& output) {
+  EXPECT_EQ(PlateLuma(output), 509);
+}
+
+// HLG puts graphics white at 75 % of the signal: 64 + 876 × 0.75 = 721.
+void GraphicsWhiteInHlg(const std::filesystem::path&, const std::filesystem::path& output) {
+  EXPECT_EQ(PlateLuma(output), 721);
+}
+
 // The clip's alpha (a ramp across) comes back exactly after the title; under its opaque plate
 // (40 × 20 at the top left) the alpha is full.
 void KeepsTheAlpha(const std::filesystem::path& clip, const std::filesystem::path& output) {
@@ -213,6 +257,21 @@ void KeepsTheAlpha(const std::filesystem::path& clip, const std::filesystem::pat
 }
 
 const std::vector<std::string> kLossless = {"--crf", "0", "-q"};
+
+// A PQ clip as an HDR10 camera or grade writes it: BT.2020, PQ, a mastering display of P3
+// primaries from 0.005 to 1000 nits, content light levels of 1000 and 400 nits; losslessly coded.
+const std::vector<std::string> kPqEncoding = {
+    "-c:v",
+    "libx265",
+    "-x265-params",
+    "lossless=1:log-level=error:master-display=G(13250,34500)B(7500,3000)R(34000,16000)WP(15635,16450)L(10000000,50):"
+    "max-cll=1000,400",
+    "-colorspace",
+    "bt2020nc",
+    "-color_primaries",
+    "bt2020",
+    "-color_trc",
+    "smpte2084"};
 
 INSTANTIATE_TEST_SUITE_P(
     Footage, OverClipFootage,
@@ -424,6 +483,63 @@ INSTANTIATE_TEST_SUITE_P(
                      "written with 10 bits"},
                     "stream=pix_fmt",
                     "pix_fmt=yuv444p10le\n",
+                    -1.0},
+        // HDR: kept at 10 bits with its tags, the title's white at graphics white, the mastering
+        // display and light levels carried by H.265 (a warning elsewhere).
+        FootageCase{"PqKeepsItsMetadataAndDrawsGraphicsWhite",
+                    {Landscape("yuv420p10le", "clip.mp4", kPqEncoding)},
+                    "clip.mp4",
+                    "out.mp4",
+                    {"--codec", "h265", "--crf", "0", "--strict", "-q"},
+                    0,
+                    {},
+                    "stream=pix_fmt,color_space,color_transfer,color_primaries",
+                    "pix_fmt=yuv420p10le\ncolor_space=bt2020nc\ncolor_transfer=smpte2084\ncolor_primaries=bt2020\n",
+                    0.0,
+                    "",
+                    "yuv420p10le",
+                    KeepsHdrMetadataAndGraphicsWhiteInPq,
+                    "#FFFFFF"},
+        FootageCase{"GraphicsWhiteIsAnOption",
+                    {Landscape("yuv420p10le", "clip.mp4", kPqEncoding)},
+                    "clip.mp4",
+                    "out.mkv",
+                    {"--codec", "h265", "--crf", "0", "--graphics-white", "100", "-q"},
+                    0,
+                    {},
+                    "stream=pix_fmt,color_transfer",
+                    "pix_fmt=yuv420p10le\ncolor_transfer=smpte2084\n",
+                    -1.0,
+                    "",
+                    "yuv420p10le",
+                    WhiteAtAHundredNitsInPq,
+                    "#FFFFFF"},
+        FootageCase{"HlgDrawsGraphicsWhite",
+                    {Landscape("yuv420p10le", "clip.mkv",
+                               {"-c:v", "libx264", "-qp", "0", "-colorspace", "bt2020nc", "-color_primaries", "bt2020",
+                                "-color_trc", "arib-std-b67"})},
+                    "clip.mkv",
+                    "out.mkv",
+                    kLossless,
+                    0,
+                    {},
+                    "stream=pix_fmt,color_transfer",
+                    "pix_fmt=yuv420p10le\ncolor_transfer=arib-std-b67\n",
+                    -1.0,
+                    "",
+                    "yuv420p10le",
+                    GraphicsWhiteInHlg,
+                    "#FFFFFF"},
+        FootageCase{"HdrMetadataOnlyH265CarriesIsAWarning",
+                    {Landscape("yuv420p10le", "clip.mp4", kPqEncoding)},
+                    "clip.mp4",
+                    "out.mov",
+                    {},
+                    0,
+                    {"clip.mp4: its mastering display and content light metadata are not carried: of the codecs here "
+                     "only H.265 (--codec h265) writes them"},
+                    "stream=pix_fmt,color_transfer",
+                    "pix_fmt=yuv422p10le\ncolor_transfer=smpte2084\n",
                     -1.0},
         FootageCase{"EveryTagKindByTheEncodersNames",
                     {Landscape("yuv420p", "clip.mp4",

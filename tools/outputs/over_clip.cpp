@@ -194,14 +194,18 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
 
 Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const StopCheck& stop,
                      const ProgressReport& progress) {
-  std::vector<std::string> reencoded = ReencodedTracks(job, AudioCodecsWritten(job));
+  // What the output cannot keep as it was: tracks re-encoded, and what the picture loses.
+  std::vector<std::string> notKept = ReencodedTracks(job, AudioCodecsWritten(job));
   if (job.planar && !job.yuv420) {
     const std::vector<std::string> lost = PlanarLosses(*job.planar, job.clip.string());
-    reencoded.insert(reencoded.end(), lost.begin(), lost.end());
+    notKept.insert(notKept.end(), lost.begin(), lost.end());
+  } else if (!job.yuv420 && TitleSignalFor(job.colours).transfer != SignalTransfer::kSdr) {
+    notKept.push_back(job.clip.string() +
+                      ": the title's colours are not converted for the clip's HDR transfer on the RGBA way (a "
+                      "scaled or packed clip), so its white stands at the signal's peak");
   }
-  if (job.strict && !reencoded.empty())
-    return Failure::BadInput("--strict: " + reencoded.front() + "; nothing written");
-  for (const std::string& line : reencoded)
+  if (job.strict && !notKept.empty()) return Failure::BadInput("--strict: " + notKept.front() + "; nothing written");
+  for (const std::string& line : notKept)
     if (job.warn) job.warn(line);
   // ffmpeg's messages are kept, to end our own.
   EncoderPipe encoder(job.video.target, "--over", true);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/media/graphics_white.h"
+
 namespace vesparo::render {
 
 std::optional<PlanarPath> ChoosePlanarPath(const std::string& clipPixelFormat, const ColourTags& clipTags, int width,
@@ -23,6 +25,15 @@ std::optional<PlanarPath> ChoosePlanarPath(const std::string& clipPixelFormat, c
   if (encoding.codec == VideoCodec::kProRes && path.written.chromaShiftX == 0) path.encoding.proresProfile = "4444";
   path.tags = EncodedLayoutColours(clipTags, *clip, path.written, encoding.codec);
   return path;
+}
+
+Status TakeHdrMetadata(PlanarPath* path, const ColourTags& clipTags, const std::string& ffprobe,
+                       const std::filesystem::path& clip) {
+  if (TitleSignalFor(clipTags).transfer == SignalTransfer::kSdr) return std::nullopt;
+  std::string error;
+  if (!ProbeHdrMetadata(ffprobe, clip, &path->hdr, &error)) return Failure::Failed(error);
+  if (path->encoding.codec == VideoCodec::kH265) path->x265Parameters = path->hdr.X265Parameters();
+  return std::nullopt;
 }
 
 std::string PlanarDecoderFilter(const PlanarPath& path, const ColourTags& clipTags, const std::string& turn) {
@@ -56,6 +67,10 @@ std::vector<std::string> PlanarLosses(const PlanarPath& path, const std::string&
   if (path.clip.bits > path.written.bits && !(path.encoding.codec == VideoCodec::kProRes && path.clip.bits <= 12))
     lines.push_back(clip + ": its " + std::to_string(path.clip.bits) + "-bit samples are written with " +
                     std::to_string(path.written.bits) + " bits, the most " + codec + " has here");
+  if (!path.hdr.Empty() && path.encoding.codec != VideoCodec::kH265)
+    lines.push_back(clip +
+                    ": its mastering display and content light metadata are not carried: of the codecs "
+                    "here only H.265 (--codec h265) writes them");
   return lines;
 }
 

@@ -6,10 +6,13 @@
 // lossless encoder; where they differ, the decoder converts them once, with accurate rounding.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/common/failure.h"
+#include "tools/media/hdr_metadata.h"
 #include "tools/media/pixel_layout.h"
 #include "tools/media/video_encoding.h"
 
@@ -20,6 +23,7 @@ struct PlanarPath {
   PixelLayout written;         // the layout over the pipes and in the output
   ColourTags tags;             // the output's tags, which the title's colours are converted with
   VideoEncoding encoding;      // the encoding, ProRes 4444 where the layout is 4:4:4
+  HdrMetadata hdr;             // a PQ or HLG clip's mastering display and light levels
   std::string x265Parameters;  // more for libx265 (HDR metadata), or empty
   double whiteNits = 203.0;    // graphics white of a PQ or HLG clip
 };
@@ -29,12 +33,18 @@ struct PlanarPath {
 std::optional<PlanarPath> ChoosePlanarPath(const std::string& clipPixelFormat, const ColourTags& clipTags, int width,
                                            int height, bool scale, const VideoEncoding& encoding);
 
+// For a PQ or HLG clip, reads its mastering display and content light levels (ffprobe, the first
+// frame), to be carried where the encoder can (libx265); fails (kFailed) when they cannot be read.
+// Nothing is asked of an SDR clip.
+Status TakeHdrMetadata(PlanarPath* path, const ColourTags& clipTags, const std::string& ffprobe,
+                       const std::filesystem::path& clip);
+
 // The decoder's conversion from the clip's layout and tags to the path's, after the turn (empty
 // for none): nothing where they are the same.
 std::string PlanarDecoderFilter(const PlanarPath& path, const ColourTags& clipTags, const std::string& turn);
 
 // What the output cannot keep of the clip, one line each for a warning: its alpha where the codec
-// has none, and a depth beyond the codec's.
+// has none, a depth beyond the codec's, and HDR metadata where the encoder cannot carry it.
 std::vector<std::string> PlanarLosses(const PlanarPath& path, const std::string& clip);
 
 // The encoder's arguments after the inputs for the path's frames.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "tools/media/clip_probe.h"
+#include "tools/media/graphics_white.h"
 #include "tools/outputs/contact_sheet.h"
 #include "tools/outputs/output.h"
 #include "tools/outputs/png_frame.h"
@@ -98,9 +99,15 @@ Status WriteVideoOverClip(const OutputJob& job) {
   over.titleFrames = job.title->FrameCount();
   over.expectedFrames = clip.ExpectedFramesAt(job.title->FrameRate());
   over.colours = clip.colours;
-  over.yuv420 = PassesYuv420(clip.pixelFormat, over.width, over.height, over.scale, job.encoding);
+  // A PQ or HLG clip's title colours are converted on the planar path only.
+  over.yuv420 = PassesYuv420(clip.pixelFormat, over.width, over.height, over.scale, job.encoding) &&
+                TitleSignalFor(clip.colours).transfer == SignalTransfer::kSdr;
   if (!over.yuv420)
     over.planar = ChoosePlanarPath(clip.pixelFormat, clip.colours, over.width, over.height, over.scale, job.encoding);
+  if (over.planar) {
+    over.planar->whiteNits = job.args->graphicsWhite;
+    if (Status failed = TakeHdrMetadata(&*over.planar, clip.colours, job.args->ffprobe, over.clip)) return failed;
+  }
   over.convertsRate = job.clipRate != clip.RateText();
   over.warn = job.warn;
   over.strict = job.args->strict;
