@@ -151,6 +151,15 @@ add("End to end, 10 s 1080p25 clip, 40-line roll, libx264 defaults (medium, CRF 
     "—" if theirs_run is None else f"{theirs_cpu:.1f} s CPU, {theirs_run[0]:.1f} s wall",
     ratio(ours_cpu, theirs_cpu), "≤ 1", lambda r: r <= 1.0)
 
+prores_ours, prores_theirs = timed("prores-ours.time"), timed("prores-ffmpeg.time")
+prores_ours_cpu = None if prores_ours is None else prores_ours[1] + prores_ours[2]
+prores_theirs_cpu = None if prores_theirs is None else prores_theirs[1] + prores_theirs[2]
+add("End to end, 10 s 1080p25 10-bit 4:2:2 ProRes 422 HQ clip, lower third, both prores_ks HQ: CPU s, "
+    "vesparo-render --over ÷ ffmpeg -vf subtitles=",
+    "—" if prores_ours is None else f"{prores_ours_cpu:.1f} s CPU, {prores_ours[0]:.1f} s wall",
+    "—" if prores_theirs is None else f"{prores_theirs_cpu:.1f} s CPU, {prores_theirs[0]:.1f} s wall",
+    ratio(prores_ours_cpu, prores_theirs_cpu), "≤ 1.2", lambda r: r <= 1.2)
+
 headers = ("Measure", "Ours", "Theirs / limit", "Ratio", "Goal", "Verdict")
 widths = [max(len(str(row[i])) for row in rows + [headers]) for i in range(6)]
 
@@ -216,6 +225,12 @@ if None not in (ours_run, theirs_run, pipes_run):
           f"yuv420p pipe (nothing drawn) take {pipes_cpu:.1f} s and the title, the tool and the pipes' copies "
           f"{ours_cpu - pipes_cpu:.1f} s (the encoder's extra work on the drawn title included); "
           f"ffmpeg -vf ass= {theirs_cpu:.1f} s")
+prores_pipes = timed("prores-pipes.time")
+if None not in (prores_ours, prores_theirs, prores_pipes):
+    pipes_cpu = prores_pipes[1] + prores_pipes[2]
+    print(f"  --over a 10-bit ProRes clip: {prores_ours_cpu:.1f} s CPU, of which the clip's decoder and encoder "
+          f"joined by a yuv422p10le pipe (nothing drawn) take {pipes_cpu:.1f} s and the title, the tool and the "
+          f"pipes' copies {prores_ours_cpu - pipes_cpu:.1f} s; ffmpeg -vf subtitles= {prores_theirs_cpu:.1f} s")
 single = counter("CreditRoll/1/real_time", "fps")
 if single is not None:
     print(f"  renderer alone, 40-line roll over a plate: {single:.1f} fps on one thread, "
