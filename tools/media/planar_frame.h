@@ -3,8 +3,8 @@
 // (straight RGBA); each of its colours is converted once to the frame's code values with the
 // clip's matrix, range and transfer (graphics_white.h), and mixed with the samples below by the
 // title's alpha. Source-over on the encoded values is the same mix in YUV as in R'G'B', the
-// matrix being linear. Samples the title does not reach keep their bits; integer arithmetic gives
-// the same values on every machine.
+// matrix being linear. Samples the title does not reach keep their bits. The mix is integer
+// arithmetic; each colour's code values are worked out once in double precision and rounded.
 #pragma once
 
 #include <cstddef>
