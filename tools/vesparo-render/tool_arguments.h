@@ -27,10 +27,9 @@ struct ToolArguments {
   bool startGiven = false;
   std::string codec;  // empty: the container's default
   std::optional<int> crf;
-  std::string quality;           // ProRes profile, empty: the default
-  std::string preset;            // empty: the codec's default
-  double graphicsWhite = 203.0;  // with --over, a PQ or HLG clip: the nits the title's white is drawn at
-  bool transparent = false;      // no background: frames keep their alpha
+  std::string quality;       // ProRes profile, empty: the default
+  std::string preset;        // empty: the codec's default
+  bool transparent = false;  // no background: frames keep their alpha
   bool strict = false;
   bool serve = false;  // a live preview page instead of an output
   int port = 0;        // the preview's default unless given
@@ -45,9 +44,11 @@ struct ToolArguments {
   bool ffmpegGiven = false;
   bool ffprobeGiven = false;
   bool componentGiven = false;
-  std::string batchConflict;    // a render option given with --batch, which takes them from the jobs
+  std::string batchConflict;  // a render option given with --batch, which takes them from the jobs
   std::string subtitleCharset;  // with subtitles: the file's charset, empty to detect it
   bool listCues = false;        // with subtitles: print the cues read instead of an output
+  // With --over and a PQ or HLG clip: the nits the title's white is drawn at.
+  double graphicsWhite = 203.0;
 };
 
 // Parses argv into *arguments. Returns an exit status when the command is to end now (0 after
