@@ -431,6 +431,98 @@ TEST(TrackSubtitles, CuesGoToTheTopOrTheMiddleWhenTheyAskForIt) {
   }
 }
 
+// The box of the pixels of one colour on a frame: left, top, right, bottom (exclusive); all zero
+// when there are none.
+struct InkBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool Empty() const { return right == 0; }
+  bool Meets(const InkBox& o) const {
+    return !Empty() && !o.Empty() && left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+  }
+};
+
+InkBox BoxOf(const std::vector<std::uint8_t>& frame, int width, int height, std::array<std::uint8_t, 3> colour) {
+  InkBox box{width, height, 0, 0};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const auto pixel = Pixel(frame, width, x, y);
+      bool near = true;
+      for (int c = 0; c < 3; ++c) near = near && std::abs(pixel[c] - colour[c]) < 40;
+      if (!near) continue;
+      box.left = std::min(box.left, x), box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x + 1), box.bottom = std::max(box.bottom, y + 1);
+    }
+  return box.right == 0 ? InkBox{} : box;
+}
+
+// Cues on screen together are stacked as players stack them: a later cue above the earlier ones at
+// the bottom, below them at the top, and it stays where it went while the cues under it end. Each
+// cue's opaque plate has a colour of its own; their ink never meets, and a frame drawn on its own
+// equals the same frame drawn in order.
+TEST(TrackSubtitles, OverlappingCuesAreStackedWithoutOverlap) {
+  ComponentHost host;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
+  constexpr int kWidth = 320, kHeight = 180;
+  const TitleTrack style = Good(vesparo::render::ParseSubtitleStyle(
+      R"({"text": {"size": 12}, "effect": {"name": "fade"}, "start": "bottom", "background": "#000000",
+          "frame": {"size": [320, 180], "rate": 10}, "plate": {"envelope": "constant", "color": "#FF0000", "alpha": 255}})",
+      "s.json"));
+  const std::array<std::uint8_t, 3> kColours[] = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}};
+  const struct {
+    const char* name;
+    const char* srt;
+    bool down;  // later cues below the earlier ones
+  } kCases[] = {
+      {"bottom", "1\n00:00:00,000 --> 00:00:03,000\nFirst speaker\n\n2\n00:00:01,000 --> 00:00:02,000\nSecond\n\n"
+                 "3\n00:00:01,500 --> 00:00:03,000\nA sign\n", false},
+      {"top", "1\n00:00:00,000 --> 00:00:03,000\n{\\an8}First speaker\n\n2\n00:00:01,000 --> 00:00:02,000\n{\\an8}Second\n\n"
+              "3\n00:00:01,500 --> 00:00:03,000\n{\\an8}A sign\n", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto read = vesparo::render::ParseSrt(c.srt, "stack.srt");
+    ASSERT_TRUE(read) << read.Error().message;
+    TitleTrack track = vesparo::render::TrackFromSubtitles(*read, style);
+    for (std::size_t i = 0; i < 3; ++i)
+      track.titles[i].document.plate.color = {kColours[i][0], kColours[i][1], kColours[i][2]};
+    TrackSession frames(track, MakerFor(host));
+    std::vector<std::array<InkBox, 3>> boxes;  // frames 5, 12, 17, 25
+    std::vector<std::uint8_t> last;
+    for (const int index : {5, 12, 17, 25}) {
+      const std::vector<std::uint8_t>* frame = Drawn(frames.RenderFrame(index));
+      ASSERT_NE(frame, nullptr);
+      std::array<InkBox, 3> onFrame;
+      for (int k = 0; k < 3; ++k) onFrame[k] = BoxOf(*frame, kWidth, kHeight, kColours[k]);
+      boxes.push_back(onFrame);
+      last = *frame;
+    }
+    // Which cues are on each frame.
+    const bool shown[4][3] = {{true, false, false}, {true, true, false}, {true, true, true}, {true, false, true}};
+    for (std::size_t f = 0; f < 4; ++f)
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(!boxes[f][k].Empty(), shown[f][k]) << "frame " << f << " cue " << k + 1;
+        const InkBox& box = boxes[f][k];
+        if (box.Empty()) continue;
+        EXPECT_TRUE(box.top > 0 && box.bottom < kHeight) << "cue " << k + 1 << " leaves the frame";
+        for (int j = 0; j < k; ++j) EXPECT_FALSE(box.Meets(boxes[f][j])) << "frame " << f << ": cues " << j + 1 << ", " << k + 1;
+      }
+    // The first stays in the style's place; each later one beyond the one before it.
+    EXPECT_EQ(boxes[0][0].top, boxes[2][0].top);
+    const auto beyond = [&](const InkBox& later, const InkBox& earlier) {
+      return c.down ? later.top >= earlier.bottom : later.bottom <= earlier.top;
+    };
+    EXPECT_TRUE(beyond(boxes[1][1], boxes[1][0]));
+    EXPECT_TRUE(beyond(boxes[2][2], boxes[2][1]));
+    // The sign keeps its place once the second cue has ended.
+    EXPECT_EQ(boxes[3][2].top, boxes[2][2].top);
+    TrackSession alone(track, MakerFor(host));
+    const std::vector<std::uint8_t>* frame = Drawn(alone.RenderFrame(25));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(*frame == last) << "frame 25 drawn on its own";
+  }
+}
+
 // A broken cue is dropped with a warning naming it, and the rest drawn; --strict refuses the file,
 // naming the cue and its line, and writes nothing.
 TEST(TrackCommand, DropsABrokenCueAndRefusesItUnderStrict) {
