@@ -12,6 +12,9 @@
 #include "tests/support/module_folder.h"
 #include "tests/support/render_tool_run.h"
 #include "tools/title/component_host.h"
+#include "tools/title/cue_wrap.h"
+#include "tools/title/title_records.h"
+#include "tools/title/warnings.h"
 #include "tools/title/files/png_io.h"
 #include "tools/title/files/subtitles/srt_reader.h"
 #include "tools/title/files/subtitles/webvtt_reader.h"
@@ -521,6 +524,116 @@ TEST(TrackSubtitles, OverlappingCuesAreStackedWithoutOverlap) {
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(*frame == last) << "frame 25 drawn on its own";
   }
+}
+
+// The title's width for one line at size 16, as the wrapping measures it.
+int LineWidth(ComponentHost& host, const std::u16string& line) {
+  vesparo::render::TitleText text;
+  text.size = 16;
+  text.lines = {line};
+  const vesparo::render::TitleTextRecord record(text, 0, 0);
+  INT32 width = 0, height = 0;
+  EXPECT_TRUE(SUCCEEDED(host.Vesparo()->MeasureTitle(record.Spec(), &width, &height)));
+  return vesparo::render::TitleSizeFromMeasurement(text, width, height)[0];
+}
+
+// A line wider than the safe width (a twentieth in from either side of a 320-pixel frame: 288
+// pixels) is broken at spaces, or between CJK characters but not before their stops, into lines
+// of even width; a word wider on its own stays whole and is named.
+TEST(CueWrap, BreaksLongLinesEvenlyAtSpacesOrBetweenCjkCharacters) {
+  ComponentHost host;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
+  vesparo::render::TitleFrame frame;
+  frame.width = 320;
+  frame.height = 180;
+  ASSERT_EQ(vesparo::render::SafeWidth(frame), 288);
+  ASSERT_TRUE(SUCCEEDED(host.Vesparo()->SetFrameSize(320, 180)));
+  const struct {
+    const char* name;
+    std::u16string line;
+    std::size_t lines;
+    std::u16string joiner;  // what the lines are joined with to give the line back
+    bool unfit;
+  } kCases[] = {
+      {"short", u"A short line", 1, u" ", false},
+      {"a little too long", u"This line is a little too long for the frame to hold", 2, u" ", false},
+      {"three lines", u"This line of dialogue goes on and on and on, far too long to fit across a frame of this size, or twice its size", 3,
+       u" ", false},
+      {"CJK", u"長い日本語の字幕は、単語の間に空白がないので、文字と文字の間で折り返します。", 2, u"", false},
+      {"one long word", u"Pneumonoultramicroscopicsilicovolcanoconiosis", 1, u" ", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    vesparo::render::TitleText text;
+    text.size = 16;
+    text.lines = {c.line};
+    const auto wrapped = vesparo::render::WrapCueLines(host.Vesparo(), text, 288);
+    ASSERT_TRUE(wrapped) << wrapped.Error().message;
+    ASSERT_EQ(wrapped->lines.size(), c.lines);
+    EXPECT_EQ(!wrapped->unfit.empty(), c.unfit);
+    std::u16string joined;
+    int widest = 0, narrowest = 1 << 30;
+    for (const std::u16string& line : wrapped->lines) {
+      joined += (joined.empty() ? u"" : c.joiner) + line;
+      const int width = LineWidth(host, line);
+      widest = std::max(widest, width), narrowest = std::min(narrowest, width);
+      if (!c.unfit) {
+        EXPECT_LE(width, 288);
+      }
+      EXPECT_EQ(std::u16string(u"、。").find(line.front()), std::u16string::npos) << "a line begins with a stop";
+    }
+    EXPECT_EQ(joined, c.line);
+    // Even: greedy filling would leave a short last line, a few words long.
+    if (c.lines > 1) {
+      EXPECT_GT(narrowest, widest * 3 / 4) << narrowest << " of " << widest;
+    }
+  }
+}
+
+// Cues with long lines are drawn wrapped inside the frame: no ink in the twentieth at either side,
+// the plate more than one line high; a word wider than the frame is named with its cue and time.
+TEST(TrackSubtitles, LongLinesAreWrappedInsideTheFrame) {
+  ComponentHost host;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
+  const TitleTrack style = Good(vesparo::render::ParseSubtitleStyle(
+      R"({"text": {"size": 16}, "effect": {"name": "fade"}, "start": "bottom", "background": "#000000",
+          "frame": {"size": [320, 180], "rate": 10}, "plate": {"envelope": "constant", "color": "#FF0000", "alpha": 255}})",
+      "s.json"));
+  const auto read = vesparo::render::ParseSrt(
+      "1\n00:00:00,000 --> 00:00:01,000\nShort\n\n"
+      "2\n00:00:01,000 --> 00:00:02,000\nThis line of dialogue is far too long to fit across a frame of this size\n\n"
+      "3\n00:00:02,000 --> 00:00:03,000\n長い日本語の字幕は、単語の間に空白がないので、文字と文字の間で折り返します。\n\n"
+      "4\n00:00:03,000 --> 00:00:04,000\nPneumonoultramicroscopicsilicovolcanoconiosisPneumonoultra\n",
+      "long.srt");
+  ASSERT_TRUE(read) << read.Error().message;
+  TrackSession frames(vesparo::render::TrackFromSubtitles(*read, style), MakerFor(host));
+  vesparo::render::Warnings warnings;
+  warnings.Silence();
+  frames.ReportTo(&warnings);
+  int oneLine = 0;  // the plate's height with one line
+  for (const int index : {5, 15, 25}) {
+    const std::vector<std::uint8_t>* frame = Drawn(frames.RenderFrame(index));
+    ASSERT_NE(frame, nullptr);
+    const InkBox plate = BoxOf(*frame, 320, 180, {255, 0, 0});
+    ASSERT_FALSE(plate.Empty()) << index;
+    EXPECT_GE(plate.left, 16) << index;
+    EXPECT_LE(plate.right, 304) << index;
+    if (index == 5) {
+      oneLine = plate.bottom - plate.top;
+    } else {
+      EXPECT_GT(plate.bottom - plate.top, oneLine * 3 / 2) << index;
+    }
+    for (int y = 0; y < 180; ++y)
+      for (const int x : {0, 1, 318, 319}) ASSERT_EQ(Pixel(*frame, 320, x, y)[0], 0) << index << " at " << x << ", " << y;
+  }
+  EXPECT_TRUE(warnings.Texts().empty()) << warnings.Texts().front();
+  ASSERT_TRUE(frames.RenderFrame(35));
+  ASSERT_FALSE(warnings.Texts().empty());
+  EXPECT_EQ(warnings.Texts().front(),
+            "cue 4 (line 13) at 3.000 s: \"PneumonoultramicroscopicsilicovolcanoconiosisPneumonoultra\" cannot be "
+            "wrapped to the frame's safe width of 288 pixels");
 }
 
 // A broken cue is dropped with a warning naming it, and the rest drawn; --strict refuses the file,

@@ -6,12 +6,21 @@
 #include <set>
 
 #include "refhost/software_renderer.h"
+#include "tools/common/utf8.h"
+#include "tools/title/component_host.h"
+#include "tools/title/cue_wrap.h"
 
 namespace vesparo::render {
 
 namespace {
 
 constexpr std::size_t kMostBeneath = 100;
+
+// A cue's line in a message: at most 60 bytes, quoted.
+std::string Quoted(const std::string& line) {
+  const std::string cut = Utf8Prefix(line, 60);
+  return "\"" + cut + (cut.size() < line.size() ? "...\"" : "\"");
+}
 
 std::string Seconds(double seconds) {
   char text[32];
@@ -54,6 +63,24 @@ TrackSession::TrackSession(TitleTrack track, ComponentMaker makeComponent)
   }
   m_beneathFrom.push_back(m_beneath.size());
   m_placed.resize(m_track.titles.size());
+  m_wrapped.resize(m_track.titles.size());
+}
+
+Status TrackSession::Wrap(std::size_t title, IVesparo* component) {
+  if (!IsCue(title) || m_wrapped[title]) return {};
+  m_wrapped[title] = true;
+  const HRESULT result = component->SetFrameSize(m_track.frame.width, m_track.frame.height);
+  if (FAILED(result)) return Failure::Failed("SetFrameSize failed: " + DescribeHresult(result));
+  TitleText& text = m_track.titles[title].document.text;
+  const int width = SafeWidth(m_track.frame);
+  Result<WrappedLines> wrapped = WrapCueLines(component, text, width);
+  if (!wrapped) return wrapped.Error();
+  text.lines = std::move(wrapped->lines);
+  if (!wrapped->unfit.empty())
+    m_unfit[title] = Quoted(Utf16ToUtf8(wrapped->unfit.front())) +
+                     (wrapped->unfit.size() > 1 ? " and " + std::to_string(wrapped->unfit.size() - 1) + " more" : "") +
+                     " cannot be wrapped to the frame's safe width of " + std::to_string(width) + " pixels";
+  return {};
 }
 
 bool TrackSession::Stack(std::size_t rank, const RECT& base) {
@@ -91,6 +118,8 @@ Status TrackSession::PlaceCue(std::size_t title, const RECT& base, Warnings* war
     const std::size_t other = m_byStart[rank];
     Result<ComPtr<IVesparo>> component = m_makeComponent();
     if (!component) return Failure{component.Error().kind, m_track.titles[other].name + ": " + component.Error().message};
+    if (Status failure = Wrap(other, component->Get()))
+      return Failure{failure->kind, m_track.titles[other].name + ": " + failure->message};
     TitleSession measured(m_track.titles[other].document, m_track.frame, component->Get(), Renderer());
     Warnings unreported;
     unreported.Silence();
@@ -111,6 +140,7 @@ Status TrackSession::Prepare(std::size_t title) {
   Result<ComPtr<IVesparo>> component = m_makeComponent();
   if (!component) return Failure{component.Error().kind, track.name + ": " + component.Error().message};
   live.component = std::move(component).Value();
+  if (Status failure = Wrap(title, live.component.Get())) return Failure{failure->kind, track.name + ": " + failure->message};
   vesparo::refhost::SoftwareRenderer* renderer = Renderer();
   if (renderer == nullptr) return Failure::Failed("out of memory for the frame");
   live.session = std::make_unique<TitleSession>(track.document, m_track.frame, live.component.Get(), renderer);
@@ -118,6 +148,7 @@ Status TrackSession::Prepare(std::size_t title) {
   // A title prepared again after a step back says nothing new.
   Warnings found;
   found.Silence();
+  if (const auto unfit = m_unfit.find(title); unfit != m_unfit.end()) found.Add(unfit->second);
   if (Status failure = live.session->Prepare(&found))
     return Failure{failure->kind, track.name + ": " + failure->message};
   if (IsCue(title)) {

@@ -3,10 +3,12 @@
 // held however long the track is; on every frame the titles on screen are drawn one over the other
 // in layer order, over the track's background or the clip's frame. A cue (a title with an end)
 // that comes on screen while other cues are there is moved clear of them, as players stack them:
-// above the earlier ones, or below them for a cue at the top.
+// above the earlier ones, or below them for a cue at the top. A cue's lines wider than the frame's
+// safe width are wrapped first.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +75,8 @@ class TrackSession final : public DrawnTitle {
   // Prepares the titles whose span holds index and releases the others.
   Status Update(int index);
   Status Prepare(std::size_t title);
+  // Wraps the lines of a cue, once; a word that still does not fit is kept for its warning.
+  Status Wrap(std::size_t title, IVesparo* component);
   bool IsCue(std::size_t title) const { return m_track.titles[title].until > m_track.titles[title].at; }
   // Places the cue at rank (in m_byStart) that starts in base clear of the cues beneath it, whose
   // places are known; true when that takes it beyond the frame.
@@ -97,6 +101,8 @@ class TrackSession final : public DrawnTitle {
   // By title: where a cue starts once placed. Kept, so that a cue is in the same place on a frame
   // whichever frame was drawn before it.
   std::vector<std::optional<RECT>> m_placed;
+  std::vector<bool> m_wrapped;              // by title: its lines are wrapped
+  std::map<std::size_t, std::string> m_unfit;  // by title: the warning of a word wider than the frame
   int m_lastIndex = -1;
   Timeline m_timeline;
   ComPtr<vesparo::refhost::SoftwareRenderer> m_renderer;
