@@ -56,7 +56,7 @@ TEST(SubtitleReader, ReadsWebVttCuesAndSkipsNotes) {
   const Result<Subtitles> read =
       Parse(CueSyntax::kWebVtt,
             "WEBVTT - a header\nKind: captions\n\nNOTE a comment\nover two lines\n\n"
-            "intro\n00:01.000 --> 00:02.000 align:start line:10%\n<v Ann>Fish &amp; chips</v>\n\n"
+            "intro\n00:01.000 --> 00:02.000 align:start region:fred line:10%\n<v Ann>Fish &amp; chips</v>\n\n"
             "01:00:00.000 --> 01:00:01.000\n<b>Loud</b>\n");
   ASSERT_TRUE(read) << read.Error().message;
   const Subtitles& subtitles = *read;
@@ -68,48 +68,90 @@ TEST(SubtitleReader, ReadsWebVttCuesAndSkipsNotes) {
   EXPECT_EQ(subtitles.cues[1].label, "cue 2");
   EXPECT_EQ(subtitles.cues[1].start, 3600.0);
   EXPECT_TRUE(subtitles.cues[1].bold);
-  // The cue settings and the voice, each named once with the first cue that has it.
+  EXPECT_EQ(subtitles.cues[0].position.align, vesparo::render::Alignment::kLeft);
+  EXPECT_EQ(subtitles.cues[0].position.y, 0.1);
+  // The region and the voice, each named once with the first cue that has it.
   ASSERT_EQ(subtitles.warnings.size(), 2u);
-  EXPECT_NE(subtitles.warnings[0].find("subs/a.vtt: cue settings are not used"), std::string::npos);
+  EXPECT_NE(subtitles.warnings[0].find("subs/a.vtt: the cue setting \"region\" is not used"), std::string::npos);
   EXPECT_NE(subtitles.warnings[0].find("1 cue, the first cue 1 (\"intro\") at line 7"), std::string::npos);
   EXPECT_NE(subtitles.warnings[1].find("<v> cannot be shown and was left out"), std::string::npos);
 }
 
-// Where a cue asks to be, as far as the style's placement can follow it; what cannot be followed is
-// a warning naming the cue.
+// Where a cue asks to be, as far as the style's placement can follow it: SRT's {\an} as a keypad
+// and {\pos} in the 384 x 288 of a script without its own size, WebVTT's line, position, align and
+// size as the WebVTT rendering rules place the cue's box; what cannot be followed is a warning
+// naming the cue.
 TEST(SubtitleReader, ReadsWhereACueAsksToBe) {
+  using vesparo::render::Alignment;
+  constexpr double kNone = -1.0;  // no point on that axis
   const struct {
     CueSyntax syntax;
     std::string cue;  // a timing line's settings or a cue's text
     const char* place;
+    double x, anchorX, y, anchorY;
+    std::optional<Alignment> align;
+    double width;  // kNone: none
     std::string warning;
   } kCases[] = {
-      {CueSyntax::kSrt, "{\\an8}x", "top", ""},
-      {CueSyntax::kSrt, "{\\an5}x", "center", ""},
-      {CueSyntax::kSrt, "{\\an2}x", "", ""},
-      {CueSyntax::kSrt, "{\\an7}x", "top",
-       "subs/a.srt: the left or right of {\\an7} is not used (the style centres every cue) (1 cue, the first cue 1 at "
-       "line 1)"},
-      {CueSyntax::kWebVtt, "line:0", "top", ""},
-      {CueSyntax::kWebVtt, "line:3", "top", ""},
-      {CueSyntax::kWebVtt, "line:-1", "", ""},
-      {CueSyntax::kWebVtt, "line:10%,start", "top", ""},
-      {CueSyntax::kWebVtt, "line:50%", "center", ""},
-      {CueSyntax::kWebVtt, "line:90%", "", ""},
-      {CueSyntax::kWebVtt, "line:0 align:start", "top",
-       "subs/a.vtt: cue settings are not used (the style places every cue) (1 cue, the first cue 1 at line 3)"},
-      {CueSyntax::kWebVtt, "line:x", "",
-       "subs/a.vtt: cue settings are not used (the style places every cue) (1 cue, the first cue 1 at line 3)"},
+      {CueSyntax::kSrt, "{\\an8}x", "top", kNone, 0.5, kNone, 0.5, {}, kNone, ""},
+      {CueSyntax::kSrt, "{\\an5}x", "center", kNone, 0.5, kNone, 0.5, {}, kNone, ""},
+      {CueSyntax::kSrt, "{\\an2}x", "", kNone, 0.5, kNone, 0.5, {}, kNone, ""},
+      // A side without {\pos}: that side of the safe area, the lines aligned to it.
+      {CueSyntax::kSrt, "{\\an7}x", "top", 0.05, 0.0, kNone, 0.5, Alignment::kLeft, kNone, ""},
+      {CueSyntax::kSrt, "{\\an3}x", "", 0.95, 1.0, kNone, 0.5, Alignment::kRight, kNone, ""},
+      // {\pos} places the middle of the bottom edge without {\an}, {\an}'s point with it.
+      {CueSyntax::kSrt, "{\\pos(192,144)}x", "", 0.5, 0.5, 0.5, 1.0, {}, kNone, ""},
+      {CueSyntax::kSrt, "{\\an7\\pos(38.4,28.8)}x", "top", 0.1, 0.0, 0.1, 0.0, Alignment::kLeft, kNone, ""},
+      {CueSyntax::kSrt, "{\\pos(96, 72)}{\\an9}x", "top", 0.25, 1.0, 0.25, 0.0, Alignment::kRight, kNone, ""},
+      {CueSyntax::kSrt, "{\\pos(9999,-5)}x", "", 1.0, 0.5, 0.0, 1.0, {}, kNone, ""},
+      {CueSyntax::kSrt, "{\\pos(1,2)\\b1}x", "", kNone, 0.5, kNone, 0.5, {}, kNone,
+       "subs/a.srt: {\\...} cannot be shown and was left out (1 cue, the first cue 1 at line 1)"},
+      {CueSyntax::kWebVtt, "line:0", "top", kNone, 0.5, kNone, 0.5, {}, kNone, ""},
+      {CueSyntax::kWebVtt, "line:3", "top", kNone, 0.5, kNone, 0.5, {}, kNone, ""},
+      {CueSyntax::kWebVtt, "line:-1", "", kNone, 0.5, kNone, 0.5, {}, kNone, ""},
+      // A percentage places the box's top by default, its middle or bottom as the alignment says.
+      {CueSyntax::kWebVtt, "line:10%,start", "top", kNone, 0.5, 0.1, 0.0, {}, kNone, ""},
+      {CueSyntax::kWebVtt, "line:50%", "center", kNone, 0.5, 0.5, 0.0, {}, kNone, ""},
+      {CueSyntax::kWebVtt, "line:50%,center", "center", kNone, 0.5, 0.5, 0.5, {}, kNone, ""},
+      {CueSyntax::kWebVtt, "line:90%,end", "", kNone, 0.5, 0.9, 1.0, {}, kNone, ""},
+      {CueSyntax::kWebVtt, "position:10%,line-left", "", 0.1, 0.0, kNone, 0.5, {}, kNone, ""},
+      {CueSyntax::kWebVtt, "position:90%", "", 0.9, 0.5, kNone, 0.5, {}, kNone, ""},
+      {CueSyntax::kWebVtt, "align:start", "", 0.05, 0.0, kNone, 0.5, Alignment::kLeft, kNone, ""},
+      {CueSyntax::kWebVtt, "align:right position:80%", "", 0.8, 1.0, kNone, 0.5, Alignment::kRight, kNone, ""},
+      {CueSyntax::kWebVtt, "align:end position:80%,center", "", 0.8, 0.5, kNone, 0.5, Alignment::kRight, kNone, ""},
+      {CueSyntax::kWebVtt, "align:center size:50%", "", kNone, 0.5, kNone, 0.5, Alignment::kCenter, 0.5, ""},
+      {CueSyntax::kWebVtt, "line:0 region:r1", "top", kNone, 0.5, kNone, 0.5, {}, kNone,
+       "subs/a.vtt: the cue setting \"region\" is not used (1 cue, the first cue 1 at line 3)"},
+      {CueSyntax::kWebVtt, "vertical:rl", "", kNone, 0.5, kNone, 0.5, {}, kNone,
+       "subs/a.vtt: the cue setting \"vertical\" is not used (1 cue, the first cue 1 at line 3)"},
+      {CueSyntax::kWebVtt, "line:x", "", kNone, 0.5, kNone, 0.5, {}, kNone,
+       "subs/a.vtt: the cue setting \"line:x\" cannot be read and was not used (1 cue, the first cue 1 at line 3)"},
+      {CueSyntax::kWebVtt, "position:120%", "", kNone, 0.5, kNone, 0.5, {}, kNone,
+       "subs/a.vtt: the cue setting \"position:120%\" cannot be read and was not used (1 cue, the first cue 1 at "
+       "line 3)"},
   };
+  const auto axis = [](std::optional<double> value) { return value ? *value : kNone; };
   for (const auto& c : kCases) {
+    SCOPED_TRACE(c.cue);
     const std::string text = c.syntax == CueSyntax::kSrt ? "1\n00:00:01,000 --> 00:00:02,000\n" + c.cue + "\n"
                                                          : "WEBVTT\n\n00:01.000 --> 00:02.000 " + c.cue + "\nx\n";
     const Result<Subtitles> read = Parse(c.syntax, text);
     ASSERT_TRUE(read) << read.Error().message;
-    ASSERT_EQ(read->cues.size(), 1u) << c.cue;
-    EXPECT_EQ(read->cues[0].place, c.place) << c.cue;
-    EXPECT_EQ(read->warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning})
-        << c.cue;
+    ASSERT_EQ(read->cues.size(), 1u);
+    const auto& cue = read->cues[0];
+    EXPECT_EQ(cue.lines, std::vector<std::u16string>{u"x"});
+    EXPECT_EQ(cue.place, c.place);
+    EXPECT_DOUBLE_EQ(axis(cue.position.x), c.x);
+    EXPECT_DOUBLE_EQ(axis(cue.position.y), c.y);
+    if (cue.position.x) {
+      EXPECT_EQ(cue.position.anchorX, c.anchorX);
+    }
+    if (cue.position.y) {
+      EXPECT_EQ(cue.position.anchorY, c.anchorY);
+    }
+    EXPECT_EQ(cue.position.align, c.align);
+    EXPECT_DOUBLE_EQ(axis(cue.position.width), c.width);
+    EXPECT_EQ(read->warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
   }
 }
 

@@ -434,6 +434,8 @@ TEST(TrackSubtitles, CuesGoToTheTopOrTheMiddleWhenTheyAskForIt) {
   }
 }
 
+enum CueSyntaxForTest { kSrtCue, kVttCue };
+
 // The box of the pixels of one colour on a frame: left, top, right, bottom (exclusive); all zero
 // when there are none.
 struct InkBox {
@@ -523,6 +525,60 @@ TEST(TrackSubtitles, OverlappingCuesAreStackedWithoutOverlap) {
     const std::vector<std::uint8_t>* frame = Drawn(alone.RenderFrame(25));
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(*frame == last) << "frame 25 drawn on its own";
+  }
+}
+
+// Cues at the point they ask for, on a 320 x 180 frame: {\pos} in SRT's 384 x 288 by {\an}'s point,
+// {\an} sides at the safe area's edge (a twentieth in), WebVTT's position and line percentages by
+// their alignments, align:right at the safe area's right, size:40% wrapping to 128 pixels. The box
+// of each cue's opaque plate is found on its middle frame, within two pixels of where the numbers
+// put it.
+TEST(TrackSubtitles, CuesGoToThePointTheyAskFor) {
+  ComponentHost host;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
+  const TitleTrack style = Good(vesparo::render::ParseSubtitleStyle(
+      R"({"text": {"size": 12}, "effect": {"name": "fade"}, "start": "bottom", "background": "#000000",
+          "frame": {"size": [320, 180], "rate": 10}, "plate": {"envelope": "constant", "color": "#FF0000", "alpha": 255}})",
+      "s.json"));
+  constexpr int kAny = -1;
+  const struct {
+    const char* name;
+    CueSyntaxForTest syntax;
+    const char* cue;  // an SRT cue's text, or a WebVTT cue's settings and text
+    int left, top, right, bottom, middleX, middleY;  // kAny: not checked
+    int widest;
+  } kCases[] = {
+      {"pos", kSrtCue, "{\\pos(96,72)}Here", kAny, kAny, kAny, 45, 80, kAny, 320},
+      {"an7", kSrtCue, "{\\an7}Top left", 16, 18, kAny, kAny, kAny, kAny, 320},
+      {"an3", kSrtCue, "{\\an3}Bottom right", kAny, kAny, 304, 162, kAny, kAny, 320},
+      {"an5 pos", kSrtCue, "{\\an5\\pos(288,216)}Centred", kAny, kAny, kAny, kAny, 240, 135, 320},
+      {"position line", kVttCue, "position:25%,line-left line:75%\nThere", 80, 135, kAny, kAny, kAny, kAny, 320},
+      {"line centre", kVttCue, "line:50%,center\nMiddle", kAny, kAny, kAny, kAny, 160, 90, 320},
+      {"align right", kVttCue, "align:right\nRight", kAny, kAny, 304, 162, kAny, kAny, 320},
+      {"size", kVttCue, "size:40%\nA line that the size setting wraps to a narrow box", kAny, kAny, kAny, 162, 160,
+       kAny, 128},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto read = c.syntax == kSrtCue
+                          ? vesparo::render::ParseSrt(std::string("1\n00:00:00,000 --> 00:00:01,000\n") + c.cue + "\n", "p.srt")
+                          : vesparo::render::ParseWebVtt(std::string("WEBVTT\n\n00:00.000 --> 00:01.000 ") + c.cue + "\n", "p.vtt");
+    ASSERT_TRUE(read) << read.Error().message;
+    EXPECT_TRUE(read->warnings.empty()) << read->warnings.front();
+    TrackSession frames(vesparo::render::TrackFromSubtitles(*read, style), MakerFor(host));
+    const std::vector<std::uint8_t>* frame = Drawn(frames.RenderFrame(5));
+    ASSERT_NE(frame, nullptr);
+    const InkBox box = BoxOf(*frame, 320, 180, {255, 0, 0});
+    ASSERT_FALSE(box.Empty());
+    const auto near = [](int found, int wanted) { return wanted == kAny || std::abs(found - wanted) <= 2; };
+    EXPECT_TRUE(near(box.left, c.left)) << box.left;
+    EXPECT_TRUE(near(box.top, c.top)) << box.top;
+    EXPECT_TRUE(near(box.right, c.right)) << box.right;
+    EXPECT_TRUE(near(box.bottom, c.bottom)) << box.bottom;
+    EXPECT_TRUE(near((box.left + box.right) / 2, c.middleX)) << box.left << " to " << box.right;
+    EXPECT_TRUE(near((box.top + box.bottom) / 2, c.middleY)) << box.top << " to " << box.bottom;
+    EXPECT_LE(box.right - box.left, c.widest);
   }
 }
 

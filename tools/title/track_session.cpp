@@ -72,7 +72,8 @@ Status TrackSession::Wrap(std::size_t title, IVesparo* component) {
   const HRESULT result = component->SetFrameSize(m_track.frame.width, m_track.frame.height);
   if (FAILED(result)) return Failure::Failed("SetFrameSize failed: " + DescribeHresult(result));
   TitleText& text = m_track.titles[title].document.text;
-  const int width = SafeWidth(m_track.frame);
+  const double share = m_track.titles[title].wrapShare;
+  const int width = share > 0.0 ? std::max(1, static_cast<int>(share * m_track.frame.width)) : SafeWidth(m_track.frame);
   Result<WrappedLines> wrapped = WrapCueLines(component, text, width);
   if (!wrapped) return wrapped.Error();
   text.lines = std::move(wrapped->lines);
@@ -88,6 +89,11 @@ bool TrackSession::Stack(std::size_t rank, const RECT& base) {
   const bool down = !start.rect && start.named == "top";
   RECT r = base;
   const int height = r.bottom - r.top;
+  // A cue put at a height of its own stays there, as players leave it.
+  if (start.y) {
+    m_placed[m_byStart[rank]] = r;
+    return false;
+  }
   // Each move goes past one cue for good, so there are at most as many passes as cues beneath.
   for (bool moved = true; moved;) {
     moved = false;

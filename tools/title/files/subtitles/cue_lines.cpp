@@ -14,6 +14,9 @@ namespace vesparo::render {
 
 namespace {
 
+// The coordinates of SRT's {\pos}, as players take them for a file that gives none.
+constexpr double kSrtScriptWidth = 384.0, kSrtScriptHeight = 288.0;
+
 constexpr std::size_t kMostLines = 1000;
 constexpr std::size_t kMostLineUnits = 255;
 constexpr const char* kReplacement = "\xEF\xBF\xBD";
@@ -237,17 +240,33 @@ Result<bool> CueLines::FinishCue(std::size_t timing, const CueTiming& times, con
   if (m_form.syntax == CueSyntax::kWebVtt) {
     const CueSettings settings = ReadCueSettings(times.rest);
     cue->place = settings.place;
-    if (settings.unused) Warn(m_form.settingsWarning, label, first);
+    cue->position = settings.position;
+    for (const std::string& name : settings.unused) Warn("the cue setting \"" + name + "\" is not used", label, first);
+    for (const std::string& setting : settings.unreadable)
+      Warn("the cue setting " + Quoted(setting) + " cannot be read and was not used", label, first);
   } else if (!times.rest.empty()) {
     Warn(m_form.settingsWarning, label, first);
   }
   if (markup.alignment != 0) {
-    const int row = (markup.alignment - 1) / 3;  // 0 bottom, 1 middle, 2 top
+    // As on a numeric keypad: the row the top, middle or bottom, the column the left, centre or
+    // right, which also aligns the lines. Without {\pos} a side is the safe area's.
+    const int row = (markup.alignment - 1) / 3, column = (markup.alignment - 1) % 3;
     cue->place = row == 2 ? "top" : row == 1 ? "center" : "";
-    if (markup.alignment % 3 != 2)
-      Warn("the left or right of {\\an" + std::to_string(markup.alignment) +
-               "} is not used (the style centres every cue)",
-           label, first);
+    cue->position.anchorX = column * 0.5;
+    if (column != 1) {
+      cue->position.align = column == 0 ? Alignment::kLeft : Alignment::kRight;
+      cue->position.x = column == 0 ? 0.05 : 0.95;
+    }
+  }
+  if (markup.pos) {
+    // {\pos(x,y)} is in the script's own coordinates, 384 x 288 for SRT; the point of the title it
+    // places is {\an}'s (the middle of its bottom edge without one).
+    const int alignment = markup.alignment != 0 ? markup.alignment : 2;
+    const int row = (alignment - 1) / 3, column = (alignment - 1) % 3;
+    cue->position.x = std::clamp((*markup.pos)[0] / kSrtScriptWidth, 0.0, 1.0);
+    cue->position.y = std::clamp((*markup.pos)[1] / kSrtScriptHeight, 0.0, 1.0);
+    cue->position.anchorX = column * 0.5;
+    cue->position.anchorY = 1.0 - row * 0.5;
   }
   cue->lines = std::move(lines);
   cue->italic = markup.italic;

@@ -20,6 +20,12 @@ std::vector<std::string> CueListLines(const Subtitles& subtitles) {
     object["lines"] = nlohmann::ordered_json::array();
     for (const std::u16string& line : cue.lines) object["lines"].push_back(Utf16ToUtf8(line));
     object["place"] = cue.place.empty() ? "style" : cue.place;
+    // The point asked for, as shares of the frame, and which point of the cue goes there.
+    const CuePosition& at = cue.position;
+    if (at.x) object["x"] = *at.x, object["anchor_x"] = at.anchorX;
+    if (at.y) object["y"] = *at.y, object["anchor_y"] = at.anchorY;
+    if (at.align) object["align"] = *at.align == Alignment::kLeft ? "left" : *at.align == Alignment::kRight ? "right" : "center";
+    if (at.width) object["width"] = *at.width;
     object["italic"] = cue.italic;
     object["bold"] = cue.bold;
     lines.emplace_back(cue.line, object.dump());
