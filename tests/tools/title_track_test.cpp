@@ -721,6 +721,36 @@ TEST(TrackCommand, DropsABrokenCueAndRefusesItUnderStrict) {
 }
 
 // --list-cues prints the cues read and writes nothing else.
+// A contact sheet of subtitles shows cues at their middle: evenly spaced frames of this file would
+// fall on the first cue's first frame (faded out), the gap after the second cue and the last cue's
+// last frame.
+TEST(TrackCommand, SheetShowsCuesAtTheirMiddle) {
+  vesparo::test_support::TempFolder folder;
+  const auto srt = folder.Path() / "cues.srt";
+  std::ofstream(srt) << "1\n00:00:00,000 --> 00:00:01,000\nOne\n\n2\n00:00:02,000 --> 00:00:03,000\nTwo\n\n"
+                        "3\n00:00:05,000 --> 00:00:07,000\nThree\n";
+  const auto style = folder.Path() / "style.json";
+  std::ofstream(style) << R"({"text": {"size": 12}, "effect": {"name": "fade"}, "start": "bottom",
+      "frame": {"size": [160, 90], "rate": 10}, "background": "#000000",
+      "plate": {"envelope": "constant", "color": "#FF0000", "alpha": 255}})";
+  const auto out = folder.Path() / "sheet.png";
+  const auto run = RunRenderTool({"--subtitles", srt.string(), "--style", style.string(), "--sheet", "3x1", "-o",
+                                  out.string(), "-q"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  vesparo::render::RgbaImage image;
+  std::string error;
+  ASSERT_TRUE(vesparo::render::ReadPng(out, &image, &error)) << error;
+  for (int cell = 0; cell < 3; ++cell) {
+    int red = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = cell * image.width / 3; x < (cell + 1) * image.width / 3; ++x) {
+        const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
+        red += p[0] > 200 && p[1] < 60 && p[2] < 60 ? 1 : 0;
+      }
+    EXPECT_GT(red, 50) << "cell " << cell;
+  }
+}
+
 TEST(TrackCommand, ListsTheCuesAndWritesNothing) {
   vesparo::test_support::TempFolder folder;
   const auto srt = folder.Path() / "cues.srt";

@@ -51,6 +51,7 @@ class TitleSession final : public DrawnTitle {
   std::vector<int> FramesByEffect(int columns) const;
   std::optional<int> FrameAt(double seconds) const override { return m_timeline.FrameAt(seconds); }
   std::string TimeRange() const override { return m_timeline.TimeRange(); }
+  std::vector<FrameSpan> CueSpans() const override { return {}; }
 
   // Draws frame index (0 .. FrameCount() - 1) of the whole sequence of effects.
   DrawnFrame RenderFrame(int index) override;

@@ -66,6 +66,13 @@ TrackSession::TrackSession(TitleTrack track, ComponentMaker makeComponent)
   m_wrapped.resize(m_track.titles.size());
 }
 
+std::vector<FrameSpan> TrackSession::CueSpans() const {
+  std::vector<FrameSpan> spans;
+  for (const std::size_t title : m_byStart)
+    if (IsCue(title)) spans.push_back(m_spans[title]);
+  return spans;
+}
+
 Status TrackSession::Wrap(std::size_t title, IVesparo* component) {
   if (!IsCue(title) || m_wrapped[title]) return {};
   m_wrapped[title] = true;

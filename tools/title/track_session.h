@@ -41,6 +41,7 @@ class TrackSession final : public DrawnTitle {
   int Height() const override { return m_track.frame.height; }
   std::optional<int> FrameAt(double seconds) const override { return m_timeline.FrameAt(seconds); }
   std::string TimeRange() const override { return m_timeline.TimeRange(); }
+  std::vector<FrameSpan> CueSpans() const override;
 
   // A title that cannot be prepared for what it holds (too large) is bad input, named in the
   // failure as the track names it; a failure of the component otherwise.

@@ -107,7 +107,7 @@ CueText ReadCueMarkup(const std::vector<std::string>& lines, CueSyntax syntax) {
     std::string out;
     for (std::size_t i = 0; i < line.size();) {
       const char c = line[i];
-      if (c == '<') {
+      if (c == '<' && syntax != CueSyntax::kSsa) {
         if (const std::size_t length = TagLength(line, i); length != 0) {
           const std::string tag = line.substr(i, length);
           bool closing = false;
@@ -123,7 +123,7 @@ CueText ReadCueMarkup(const std::vector<std::string>& lines, CueSyntax syntax) {
           continue;
         }
       }
-      if (syntax == CueSyntax::kSrt && c == '{' && i + 1 < line.size() && line[i + 1] == '\\') {
+      if (syntax != CueSyntax::kWebVtt && c == '{' && i + 1 < line.size() && line[i + 1] == '\\') {
         const std::size_t close = line.find('}', i);
         if (close != std::string::npos) {
           // "{\an8}" and "{\pos(10,20)}" are read; a block with anything else is left out.

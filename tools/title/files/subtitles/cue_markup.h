@@ -10,7 +10,8 @@
 
 namespace vesparo::render {
 
-enum class CueSyntax { kSrt, kWebVtt };
+// SSA/ASS events' text has override blocks as SRT has, and no tags.
+enum class CueSyntax { kSrt, kWebVtt, kSsa };
 
 struct CueText {
   std::vector<std::string> lines;  // UTF-8, without markup
