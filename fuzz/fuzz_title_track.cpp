@@ -1,10 +1,10 @@
 // The render tool's track file and subtitle readers with arbitrary bytes; the first byte chooses
-// the reader (track file, SRT, WebVTT, SSA/ASS events; subtitles in any charset). A track, or subtitles read strictly, is either
-// accepted whole, with every title or cue inside the range the reader promises, or refused with a bad-input failure
-// that names the file and the field (a track) or the file, the line and the cue (subtitles). Subtitles read as players
-// read them are never refused (but for WebVTT's signature): every cue kept has finite, ordered times and lines a title
-// can show, and the messages are valid UTF-8 without control characters. Anything thrown escapes and ends the run with
-// a finding.
+// the reader (track file, SRT, WebVTT, SSA/ASS events; subtitles in any charset). A track, or subtitles read strictly,
+// is either accepted whole, with every title or cue inside the range the reader promises, or refused with a bad-input
+// failure that names the file and the field (a track) or the file, the line and the cue (subtitles). Subtitles read as
+// players read them are never refused (but for WebVTT's signature): every cue kept has finite, ordered times and lines
+// a title can show, and the messages are valid UTF-8 without control characters. Anything thrown escapes and ends the
+// run with a finding.
 #include <cmath>
 #include <string>
 
@@ -96,8 +96,7 @@ bool CueLine(const std::string& line, Syntax syntax) {
 
 void CheckSubtitles(const std::string& bytes, Syntax syntax, bool strict) {
   const bool webVtt = syntax == Syntax::kWebVtt;
-  const std::string path =
-      kFolder + (webVtt ? "cues.vtt" : syntax == Syntax::kSrt ? "cues.srt" : "cues.ass");
+  const std::string path = kFolder + (webVtt ? "cues.vtt" : syntax == Syntax::kSrt ? "cues.srt" : "cues.ass");
   // Read as players read them, the bytes go through the charsets first (UTF-16, detected ones).
   std::string text = bytes;
   if (!strict) {
@@ -108,7 +107,7 @@ void CheckSubtitles(const std::string& bytes, Syntax syntax, bool strict) {
   }
   const std::vector<std::string> lines = Lines(text);
   const vesparo::render::Result<vesparo::render::Subtitles> read =
-      webVtt                    ? vesparo::render::ParseWebVtt(text, path, strict)
+      webVtt                   ? vesparo::render::ParseWebVtt(text, path, strict)
       : syntax == Syntax::kSrt ? vesparo::render::ParseSrt(text, path, strict)
                                : vesparo::render::ParseSsa(text, path, strict);
   if (read) {

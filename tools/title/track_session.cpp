@@ -57,8 +57,9 @@ TrackSession::TrackSession(TitleTrack track, ComponentMaker makeComponent)
     if (!IsCue(m_byStart[rank])) continue;
     // The earliest ones sit nearest the style's place; past a hundred the cue is off the frame
     // anyway, and the list stays short however many cues a file heaps up.
-    m_beneath.insert(m_beneath.end(), onScreen.begin(),
-                     onScreen.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(onScreen.size(), kMostBeneath)));
+    m_beneath.insert(
+        m_beneath.end(), onScreen.begin(),
+        onScreen.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(onScreen.size(), kMostBeneath)));
     onScreen.push_back(rank);
   }
   m_beneathFrom.push_back(m_beneath.size());
@@ -130,7 +131,8 @@ Status TrackSession::PlaceCue(std::size_t title, const RECT& base, Warnings* war
   for (const std::size_t rank : needed) {
     const std::size_t other = m_byStart[rank];
     Result<ComPtr<IVesparo>> component = m_makeComponent();
-    if (!component) return Failure{component.Error().kind, m_track.titles[other].name + ": " + component.Error().message};
+    if (!component)
+      return Failure{component.Error().kind, m_track.titles[other].name + ": " + component.Error().message};
     if (Status failure = Wrap(other, component->Get()))
       return Failure{failure->kind, m_track.titles[other].name + ": " + failure->message};
     TitleSession measured(m_track.titles[other].document, m_track.frame, component->Get(), Renderer());
@@ -141,8 +143,7 @@ Status TrackSession::PlaceCue(std::size_t title, const RECT& base, Warnings* war
     Stack(rank, measured.Start());
     Renderer()->SetLayer(nullptr);  // nor the measured title's layer
   }
-  if (Stack(m_rank[title], base))
-    warnings->Add("moved clear of the cues on screen, it goes beyond the frame");
+  if (Stack(m_rank[title], base)) warnings->Add("moved clear of the cues on screen, it goes beyond the frame");
   return {};
 }
 
@@ -153,24 +154,35 @@ Status TrackSession::Prepare(std::size_t title) {
   Result<ComPtr<IVesparo>> component = m_makeComponent();
   if (!component) return Failure{component.Error().kind, track.name + ": " + component.Error().message};
   live.component = std::move(component).Value();
-  if (Status failure = Wrap(title, live.component.Get())) return Failure{failure->kind, track.name + ": " + failure->message};
+  if (Status failure = Wrap(title, live.component.Get()))
+    return Failure{failure->kind, track.name + ": " + failure->message};
   vesparo::refhost::SoftwareRenderer* renderer = Renderer();
   if (renderer == nullptr) return Failure::Failed("out of memory for the frame");
   live.session = std::make_unique<TitleSession>(track.document, m_track.frame, live.component.Get(), renderer);
   if (m_reported.size() != m_track.titles.size()) m_reported.assign(m_track.titles.size(), false);
-  // A title prepared again after a step back says nothing new.
+  // Each title's warnings once, named with it and its time, also when its preparing fails; a title
+  // prepared again after a step back says nothing new.
   Warnings found;
   found.Silence();
+  const auto report = [&] {
+    if (m_warnings != nullptr && !m_reported[title])
+      for (const std::string& text : found.Texts())
+        m_warnings->Add(track.name + " at " + Seconds(track.at) + ": " + text);
+    m_reported[title] = true;
+  };
   if (const auto unfit = m_unfit.find(title); unfit != m_unfit.end()) found.Add(unfit->second);
-  if (Status failure = live.session->Prepare(&found))
+  if (Status failure = live.session->Prepare(&found)) {
+    report();
     return Failure{failure->kind, track.name + ": " + failure->message};
+  }
   if (IsCue(title)) {
-    if (Status failure = PlaceCue(title, live.session->Start(), &found)) return failure;
+    if (Status failure = PlaceCue(title, live.session->Start(), &found)) {
+      report();
+      return failure;
+    }
     live.session->MoveStart(*m_placed[title]);
   }
-  if (m_warnings != nullptr && !m_reported[title])
-    for (const std::string& text : found.Texts()) m_warnings->Add(track.name + " at " + Seconds(track.at) + ": " + text);
-  m_reported[title] = true;
+  report();
   ++m_prepared;
   const auto drawnBefore = [&](const LiveTitle& other) {
     const int layer = m_track.titles[other.title].layer;

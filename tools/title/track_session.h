@@ -102,7 +102,7 @@ class TrackSession final : public DrawnTitle {
   // By title: where a cue starts once placed. Kept, so that a cue is in the same place on a frame
   // whichever frame was drawn before it.
   std::vector<std::optional<RECT>> m_placed;
-  std::vector<bool> m_wrapped;              // by title: its lines are wrapped
+  std::vector<bool> m_wrapped;                 // by title: its lines are wrapped
   std::map<std::size_t, std::string> m_unfit;  // by title: the warning of a word wider than the frame
   int m_lastIndex = -1;
   Timeline m_timeline;

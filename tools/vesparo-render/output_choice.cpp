@@ -151,7 +151,8 @@ std::vector<int> SheetFrames(const DrawnTitle& title, int cells) {
     return span.first + static_cast<int>((2 * part + 1) * span.count / (2 * parts));
   };
   if (count >= wanted) {
-    for (long long k = 0; k < wanted; ++k) frames.push_back(at(cues[wanted == 1 ? count / 2 : k * (count - 1) / (wanted - 1)], 0, 1));
+    for (long long k = 0; k < wanted; ++k)
+      frames.push_back(at(cues[wanted == 1 ? count / 2 : k * (count - 1) / (wanted - 1)], 0, 1));
   } else {
     for (long long i = 0; i < count; ++i) {
       const long long parts = wanted / count + (i < wanted % count ? 1 : 0);

@@ -128,8 +128,8 @@ TitleTrack TrackFromSubtitles(const Subtitles& subtitles, const TitleTrack& styl
   }
   if (kept > 0)
     track.warnings.push_back(style.path.string() + ": the style's start rectangle keeps " + std::to_string(kept) +
-                             (kept == 1 ? " cue" : " cues") + " from the place asked for, the first " + firstKept->label +
-                             " (line " + std::to_string(firstKept->line) + ")");
+                             (kept == 1 ? " cue" : " cues") + " from the place asked for, the first " +
+                             firstKept->label + " (line " + std::to_string(firstKept->line) + ")");
   return track;
 }
 

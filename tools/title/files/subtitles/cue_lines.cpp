@@ -14,7 +14,6 @@ namespace vesparo::render {
 
 namespace {
 
-
 constexpr std::size_t kMostLines = 1000;
 constexpr std::size_t kMostLineUnits = 255;
 constexpr const char* kReplacement = "\xEF\xBF\xBD";
@@ -202,8 +201,7 @@ Status CueLines::CheckText(std::size_t index, const std::string& label) {
   return std::nullopt;
 }
 
-Result<bool> CueLines::CheckTimes(std::size_t timing, const CueTiming& times, std::size_t lineCount,
-                                  SubtitleCue* cue) {
+Result<bool> CueLines::CheckTimes(std::size_t timing, const CueTiming& times, std::size_t lineCount, SubtitleCue* cue) {
   const auto drop = [&](const std::string& expected, const std::string& why) -> Result<bool> {
     if (Status bad = DropCue(timing, cue->label, expected, why)) return *bad;
     return false;

@@ -24,7 +24,8 @@ std::vector<std::string> CueListLines(const Subtitles& subtitles) {
     const CuePosition& at = cue.position;
     if (at.x) object["x"] = *at.x, object["anchor_x"] = at.anchorX;
     if (at.y) object["y"] = *at.y, object["anchor_y"] = at.anchorY;
-    if (at.align) object["align"] = *at.align == Alignment::kLeft ? "left" : *at.align == Alignment::kRight ? "right" : "center";
+    if (at.align)
+      object["align"] = *at.align == Alignment::kLeft ? "left" : *at.align == Alignment::kRight ? "right" : "center";
     if (at.width) object["width"] = *at.width;
     object["italic"] = cue.italic;
     object["bold"] = cue.bold;

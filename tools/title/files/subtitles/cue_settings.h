@@ -15,7 +15,6 @@ struct CueSettings {
   CuePosition position;
   std::vector<std::string> unused;      // settings that cannot be followed, by name: "region"
   std::vector<std::string> unreadable;  // settings whose name or value cannot be read, whole: "line:x"
-
 };
 
 // The settings after a WebVTT cue's end time, apart at white space: "line:N" (a line number, from

@@ -12,8 +12,8 @@ namespace vesparo::render {
 
 namespace {
 
-constexpr CueForm kSsaForm{CueSyntax::kSsa, false, ".",
-                           "\"Dialogue: 0,0:00:01.00,0:00:02.50,Default,,0,0,0,,Text\"", ""};
+constexpr CueForm kSsaForm{CueSyntax::kSsa, false, ".", "\"Dialogue: 0,0:00:01.00,0:00:02.50,Default,,0,0,0,,Text\"",
+                           ""};
 
 // The fields of an event when the section has no Format line.
 constexpr const char* kDefaultFormat = "Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text";
@@ -167,7 +167,8 @@ class SsaReader {
                              "it has fewer fields than the Format line");
     const std::optional<double> from = SsaTime(fields[*start]), to = SsaTime(fields[*end]);
     if (!from || !to)
-      return m_lines.DropCue(index, cue.label, "times as \"0:00:01.00\", found " + Quoted(fields[*from ? *end : *start]),
+      return m_lines.DropCue(index, cue.label,
+                             "times as \"0:00:01.00\", found " + Quoted(fields[*from ? *end : *start]),
                              "its times cannot be read");
     if (const std::optional<std::size_t> effect = FieldIndex("effect"); effect && !fields[*effect].empty())
       m_lines.Warn("event effects (Karaoke, Scroll up, Banner) are not used", cue.label, index);

@@ -1,5 +1,6 @@
 // Subtitles as read from an SRT or WebVTT file: each cue's times, its lines without markup and
-// whether it is italic or bold as a whole, where it asks to be, with the warnings for what was read but cannot be shown.
+// whether it is italic or bold as a whole, where it asks to be, with the warnings for what was read but cannot be
+// shown.
 #pragma once
 
 #include <optional>
