@@ -32,7 +32,7 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   app.add_option("--over", args.over, "a clip to draw the title over, into a video output at the clip's size and rate");
   app.add_option("--start", args.start, "with --over: where in the clip the title starts, in seconds (default 0)")
       ->check(CLI::Range(0.0, 86400.0));
-  app.add_option("--subtitles", args.subtitles, "an .srt or .vtt file: every cue a title in the --style")
+  app.add_option("--subtitles", args.subtitles, "an .srt, .vtt, .ass or .ssa file: every cue a title in the --style")
       ->excludes(title);
   app.add_option("--style", args.style, "with --subtitles: a title file whose look every cue takes");
   app.add_option("--data", args.data,
