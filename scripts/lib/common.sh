@@ -96,8 +96,9 @@ VESPARO_BROWSER_PACKAGES=(chromium curl)
 # What the test of a batch on a one-node Slurm cluster needs: its daemons and clients, and munge.
 VESPARO_SLURM_PACKAGES=(slurm-wlm munge)
 
-# What the editor tests need: Shotcut, started under Xvfb, to list the frei0r filter from its panel files.
-VESPARO_EDITOR_PACKAGES=(shotcut xvfb)
+# What the editor tests need: Shotcut and Kdenlive, started under Xvfb (Kdenlive in a D-Bus session)
+# and driven with xdotool, their screens grabbed by ffmpeg.
+VESPARO_EDITOR_PACKAGES=(shotcut kdenlive xvfb xdotool dbus-daemon)
 
 # What the tests of vesparo-render's shell completions and of the installed package need: zsh,
 # bash-completion, which loads the installed bash completion on demand, and man-db for the manual
@@ -106,7 +107,8 @@ VESPARO_SHELL_PACKAGES=(zsh bash-completion man-db)
 
 # The programs of those packages that the tests run, each with its package, for check_programs.
 VESPARO_TEST_PROGRAMS=(ffmpeg=ffmpeg ffprobe=ffmpeg melt=melt chromium=chromium slurmctld=slurm-wlm munged=munge
-  shotcut=shotcut xvfb-run=xvfb curl=curl runuser=util-linux zsh=zsh man=man-db)
+  shotcut=shotcut xvfb-run=xvfb curl=curl runuser=util-linux zsh=zsh man=man-db kdenlive=kdenlive
+  kdenlive_render=kdenlive xdotool=xdotool dbus-run-session=dbus-daemon)
 
 # What the fuzz lane needs: clang and its libFuzzer and sanitizer runtimes.
 VESPARO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
