@@ -287,6 +287,67 @@ TEST(Frei0rPlugin, FitsTheTitlesDesignFrameIntoTheHostsFrame) {
   }
 }
 
+// A host whose frames fall between the title's (title.json is at 10 frames a second, the host at
+// 30): the effect is drawn at the host's own time, so that it moves on every frame of the host. A
+// host frame on one of the title's is the title's own frame; those a third and two thirds of the way
+// to the next are neither of the two nor each other (the effects do not move evenly, so how far
+// each is from the two is not a rule). The reveal starts its characters at whole steps of its time
+// and keeps the nearest frame.
+TEST(Frei0rPlugin, DrawsTheEffectAtTheHostsTimeBetweenTheTitlesFrames) {
+  Plugin plugin("vesparo.so");
+  ASSERT_TRUE(plugin.Complete());
+  const std::vector<std::uint32_t> picture = Picture();
+  SessionFrames expected(kTitle, {});
+  Instance instance(plugin, kTitle.string(), 0.0);
+  int moving = 0;
+  for (int frame = 0; frame + 1 < expected.Count(); ++frame) {
+    const std::vector<std::uint32_t> on = expected.Frame(frame, picture), next = expected.Frame(frame + 1, picture);
+    EXPECT_EQ(instance.Update(frame / 10.0, picture), on) << "frame " << frame;
+    if (on == next) continue;  // the title holds still there
+    ++moving;
+    const std::vector<std::uint32_t> third = instance.Update((frame + 1.0 / 3.0) / 10.0, picture);
+    const std::vector<std::uint32_t> twoThirds = instance.Update((frame + 2.0 / 3.0) / 10.0, picture);
+    EXPECT_NE(third, on) << "frame " << frame << " and a third: the title's frame before";
+    EXPECT_NE(twoThirds, next) << "frame " << frame << " and two thirds: the title's frame after";
+    EXPECT_NE(third, twoThirds) << "frame " << frame;
+  }
+  EXPECT_GE(moving, 3) << "the fixture's title should move over several frames";
+
+  SessionFrames reveal(kTitle, {"", "", "reveal"});
+  Instance revealing(plugin, kTitle.string(), 0.0, "", "", "reveal");
+  for (int frame : {3, 6}) {
+    EXPECT_EQ(revealing.Update((frame + 1.0 / 3.0) / 10.0, picture), reveal.Frame(frame, picture)) << frame;
+    EXPECT_EQ(revealing.Update((frame + 2.0 / 3.0) / 10.0, picture), reveal.Frame(frame + 1, picture)) << frame;
+  }
+}
+
+// The premise of drawing at the host's time: for every effect, the session drawn at a whole position
+// is its frame at that index byte for byte, so that a host at the title's own rate gets
+// vesparo-render's frames.
+TEST(Frei0rPlugin, EveryEffectDrawnAtAWholePositionIsItsFrame) {
+  vesparo::render::ComponentHost host;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
+  for (const vesparo::render::EffectName& effect : vesparo::render::EffectNames()) {
+    vesparo::render::Result<vesparo::render::TitleTrack> read =
+        vesparo::frei0r::ReadTitleFileWith(kTitle, {"", "", effect.name});
+    ASSERT_TRUE(read) << effect.name << ": " << read.Error().message;
+    vesparo::render::TitleTrack title = std::move(read).Value();
+    title.frame.background = vesparo::refhost::Background::Colour(vesparo::refhost::Rgba8{0, 0, 0, 0});
+    vesparo::render::TitleSession session(title.titles.front().document, title.frame, host.Vesparo());
+    const vesparo::render::Status prepared = session.Prepare();
+    ASSERT_FALSE(prepared) << effect.name << ": " << prepared->message;
+    for (int frame = 0; frame < session.FrameCount(); ++frame) {
+      const vesparo::render::DrawnFrame byIndex = session.RenderFrame(frame);
+      ASSERT_TRUE(byIndex) << effect.name;
+      const std::vector<std::uint8_t> expected = **byIndex;
+      const vesparo::render::DrawnFrame byPosition = session.RenderPosition(frame);
+      ASSERT_TRUE(byPosition) << effect.name;
+      EXPECT_EQ(**byPosition, expected) << effect.name << ", frame " << frame;
+    }
+  }
+}
+
 // A title that cannot be used: every frame shows the same error card over the picture (the corners
 // are the picture's), a card that carries the message (another message, another card); the problem
 // is named once on standard error however often the host sets the same parameters again, and a bad

@@ -185,15 +185,15 @@ void TitleInstance::PassThrough(const std::uint32_t* in, std::uint32_t* out) con
   }
 }
 
-bool TitleInstance::Draw(Prepared& prepared, int index, const std::uint32_t* in, std::uint32_t* out) {
+bool TitleInstance::Draw(Prepared& prepared, double position, const std::uint32_t* in, std::uint32_t* out) {
   vesparo::render::TitleSession& session = *prepared.session;
   const bool overFrame = m_overFrame && in != nullptr;
-  if (prepared.fit) return DrawFitted(prepared, index, overFrame ? in : nullptr, out);
+  if (prepared.fit) return DrawFitted(prepared, position, overFrame ? in : nullptr, out);
   const std::size_t bytes = static_cast<std::size_t>(m_width) * m_height * 4;
   if (overFrame)
     prepared.under.assign(reinterpret_cast<const std::uint8_t*>(in), reinterpret_cast<const std::uint8_t*>(in) + bytes);
   const vesparo::render::DrawnFrame drawn =
-      overFrame ? session.RenderFrameOver(index, prepared.under) : session.RenderFrame(index);
+      overFrame ? session.RenderPositionOver(position, prepared.under) : session.RenderPosition(position);
   if (!drawn) {
     Report(m_settings.titleFile + ": " + drawn.Error().message, false);
     return false;
@@ -206,9 +206,9 @@ bool TitleInstance::Draw(Prepared& prepared, int index, const std::uint32_t* in,
   return true;
 }
 
-bool TitleInstance::DrawFitted(Prepared& prepared, int index, const std::uint32_t* in, std::uint32_t* out) {
+bool TitleInstance::DrawFitted(Prepared& prepared, double position, const std::uint32_t* in, std::uint32_t* out) {
   vesparo::render::TitleSession& session = *prepared.session;
-  const vesparo::render::DrawnFrame drawn = session.RenderFrame(index);
+  const vesparo::render::DrawnFrame drawn = session.RenderPosition(position);
   if (!drawn) {
     Report(m_settings.titleFile + ": " + drawn.Error().message, false);
     return false;
@@ -232,9 +232,12 @@ void TitleInstance::Update(double time, const std::uint32_t* in, std::uint32_t* 
       return;
     }
     vesparo::render::TitleSession& session = *m_prepared->session;
-    const double frame = std::round((time - m_start) * session.FrameRate());
+    // The host's own time, between the title's frames where the host's fall between them; the
+    // effect runs from the title's first frame to its last, nearest frames outside pass through.
+    const double position = (time - m_start) * session.FrameRate();
+    const double frame = std::round(position);
     if (!(frame >= 0.0 && frame < session.FrameCount())) return PassThrough(in, out);
-    if (!Draw(*m_prepared, static_cast<int>(frame), in, out)) PassThrough(in, out);
+    if (!Draw(*m_prepared, position, in, out)) PassThrough(in, out);
   } catch (const std::bad_alloc&) {
     Report("out of memory", false);
     PassThrough(in, out);
