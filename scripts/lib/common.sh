@@ -78,11 +78,12 @@ check_programs() {
 # What every build of the project needs on Linux: frei0r.h for the frei0r plug-ins, libssl for the
 # batch's SHA-256 digests, libuchardet for the charsets of subtitle files, a CJK font so that titles
 # in Japanese, Chinese and Korean find their glyphs, and dpkg-dev's dpkg-shlibdeps for the Debian
-# package's dependencies (cpack -G DEB, tested by InstallLayout.deb).
+# package's dependencies (cpack -G DEB, tested by InstallLayout.deb), help2man for vesparo-render's
+# manual page.
 VESPARO_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libwebp-dev nlohmann-json3-dev libcli11-dev frei0r-plugins-dev libcpp-httplib-dev libssl-dev
   libuchardet-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-noto-cjk
-  dpkg-dev)
+  dpkg-dev help2man)
 
 # What the demo's and the tests' videos need: ffmpeg and ffprobe for vesparo-render's video outputs
 # and --over, and for making a test clip; melt (MLT) for running the frei0r plug-ins in an editor's engine.
@@ -95,12 +96,19 @@ VESPARO_BROWSER_PACKAGES=(chromium curl)
 # What the test of a batch on a one-node Slurm cluster needs: its daemons and clients, and munge.
 VESPARO_SLURM_PACKAGES=(slurm-wlm munge)
 
-# What the editor tests need: Shotcut, started under Xvfb, to list the frei0r filter from its panel files.
-VESPARO_EDITOR_PACKAGES=(shotcut xvfb)
+# What the editor tests need: Shotcut and Kdenlive, started under Xvfb (Kdenlive in a D-Bus session)
+# and driven with xdotool, their screens grabbed by ffmpeg.
+VESPARO_EDITOR_PACKAGES=(shotcut kdenlive xvfb xdotool dbus-daemon)
+
+# What the tests of vesparo-render's shell completions and of the installed package need: zsh,
+# bash-completion, which loads the installed bash completion on demand, and man-db for the manual
+# page.
+VESPARO_SHELL_PACKAGES=(zsh bash-completion man-db)
 
 # The programs of those packages that the tests run, each with its package, for check_programs.
 VESPARO_TEST_PROGRAMS=(ffmpeg=ffmpeg ffprobe=ffmpeg melt=melt chromium=chromium slurmctld=slurm-wlm munged=munge
-  shotcut=shotcut xvfb-run=xvfb curl=curl runuser=util-linux)
+  shotcut=shotcut xvfb-run=xvfb curl=curl runuser=util-linux zsh=zsh man=man-db kdenlive=kdenlive
+  kdenlive_render=kdenlive xdotool=xdotool dbus-run-session=dbus-daemon)
 
 # What the fuzz lane needs: clang and its libFuzzer and sanitizer runtimes.
 VESPARO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -14,6 +14,8 @@ extern "C" {
 #include <set>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/module_folder.h"
 #include "tools/common/whole_file.h"
 #include "tools/frei0r/title_overrides.h"
@@ -53,8 +55,9 @@ struct Plugin {
 // An instance with its parameters: title file, start, lines, colour, effect.
 struct Instance {
   Instance(const Plugin& p, const std::string& file, double start, const std::string& lines = "",
-           const std::string& colour = "", const std::string& effect = "")
-      : plugin(p), handle(p.construct(kWidth, kHeight)) {
+           const std::string& colour = "", const std::string& effect = "", unsigned width = kWidth,
+           unsigned height = kHeight)
+      : plugin(p), pixels(std::size_t{width} * height), handle(p.construct(width, height)) {
     const std::string strings[] = {file, lines, colour, effect};
     const int indices[] = {0, 2, 3, 4};
     for (int i = 0; i < 4; ++i) {
@@ -65,11 +68,12 @@ struct Instance {
   }
   ~Instance() { plugin.destruct(handle); }
   std::vector<std::uint32_t> Update(double time, const std::vector<std::uint32_t>& in) {
-    std::vector<std::uint32_t> out(kPixels, 0xDEADBEEF);
+    std::vector<std::uint32_t> out(pixels, 0xDEADBEEF);
     plugin.update(handle, time, in.empty() ? nullptr : in.data(), out.data());
     return out;
   }
   const Plugin& plugin;
+  std::size_t pixels;
   f0r_instance_t handle;
 };
 
@@ -120,6 +124,18 @@ class SessionFrames {
 
 const std::filesystem::path kTitle = std::filesystem::path(VESPARO_SOURCE_DIR) / "tests/tools/frei0r/title.json";
 const std::filesystem::path kRollUp = std::filesystem::path(VESPARO_EXAMPLES_DIR) / "roll-up.json";
+
+// A copy of a title file in folder whose design size is the plug-in's frame, so that the plug-in
+// draws it as the session does at that size rather than fitting the file's own size into its frame.
+std::filesystem::path AtPluginSize(const std::filesystem::path& file, const std::filesystem::path& folder) {
+  const vesparo::render::Result<std::string> text = vesparo::render::ReadWholeFile(file);
+  EXPECT_TRUE(text) << text.Error().message;
+  nlohmann::json title = nlohmann::json::parse(text ? *text : "{}");
+  title["frame"]["size"] = {kWidth, kHeight};
+  const std::filesystem::path copy = folder / file.filename();
+  std::ofstream(copy) << title.dump();
+  return copy;
+}
 
 // The lines parameter: a line break of any kind, or backslash-n as a one-line box gives it.
 TEST(Frei0rPlugin, SplitsTheLinesParameterAtEveryKindOfLineBreak) {
@@ -173,8 +189,10 @@ TEST(Frei0rPlugin, TwoInstancesOnTwoThreadsDrawTheirOwnTitles) {
     double start;
     vesparo::frei0r::TitleOverrides overrides;
   };
+  vesparo::test_support::TempFolder folder;
   const Title titles[] = {{kTitle, 0.5, {}},
-                          {kRollUp, 1.25, {"First line\\nSecond line\nThird", "#FFC000", "zoom-in"}}};
+                          {AtPluginSize(kRollUp, folder.Path()), 1.25,
+                           {"First line\\nSecond line\nThird", "#FFC000", "zoom-in"}}};
   std::vector<std::string> failures[2];
   std::vector<std::thread> threads;
   for (int t = 0; t < 2; ++t) {
@@ -208,6 +226,126 @@ TEST(Frei0rPlugin, SourceDrawsOverTransparency) {
   const int middle = expected.Count() / 2;
   EXPECT_EQ(instance.Update(middle / 10.0, {}), expected.Frame(middle, {}));
   EXPECT_EQ(instance.Update(-1.0, {}), std::vector<std::uint32_t>(kPixels, 0));
+}
+
+// The title laid out at its file's design size (title.json's 320 × 180) and fitted into the host's
+// frame, as an editor's preview at a smaller size needs: at half the size each pixel is the average
+// of the 2 × 2 pixels of the full-size frame, and in a taller frame of the same width the full-size
+// frame sits in the middle with the host's own picture above and below. Compared premultiplied, over
+// transparency (the source) and over one flat colour (the filter; over a picture that varies within
+// the 2 × 2 pixels, compositing and averaging do not commute). Tolerance: 1.5 code values per
+// channel. The full-size frame is rounded to 8 bits once (half a code value), the plug-in's
+// design-size frame once before it is fitted (half a code value, premultiplied) and its result once
+// more (half a code value). A title laid out at the wrong size or place is off by far more wherever
+// an edge of the text or plate is.
+TEST(Frei0rPlugin, FitsTheTitlesDesignFrameIntoTheHostsFrame) {
+  constexpr std::uint32_t kFlat = 0xFF604020u;
+  struct Case {
+    const char* name;
+    unsigned width, height;
+    unsigned block;  // design pixels across and down per host pixel
+    unsigned top;    // host rows above the design frame
+  } cases[] = {{"half the size", kWidth / 2, kHeight / 2, 2, 0}, {"taller, letterboxed", kWidth, kHeight + 60, 1, 30}};
+  const auto premultiplied = [](std::uint32_t pixel, int channel) {
+    const double alpha = (pixel >> 24) / 255.0;
+    return channel == 3 ? alpha * 255.0 : ((pixel >> (8 * channel)) & 0xFFu) * alpha;
+  };
+  for (const char* file : {"vesparo.so", "vesparo_title.so"}) {
+    SessionFrames full(kTitle, {});  // its own: drawing over a frame keeps that frame as the background
+    Plugin plugin(file);
+    ASSERT_TRUE(plugin.Complete()) << file;
+    const bool overFrame = std::string(file) == "vesparo.so";
+    const std::vector<std::uint32_t> flatFull(kPixels, kFlat);
+    for (const Case& c : cases) {
+      Instance instance(plugin, kTitle.string(), 0.0, "", "", "", c.width, c.height);
+      const std::vector<std::uint32_t> flat(std::size_t{c.width} * c.height, kFlat);
+      for (int frame : {2, 5, 8}) {
+        const std::vector<std::uint32_t> expected = full.Frame(frame, overFrame ? flatFull : std::vector<std::uint32_t>{});
+        const std::vector<std::uint32_t> drawn = instance.Update(frame / full.Rate(), overFrame ? flat : std::vector<std::uint32_t>{});
+        double worst = 0.0;
+        std::string where;
+        for (unsigned y = 0; y < c.height; ++y)
+          for (unsigned x = 0; x < c.width; ++x)
+            for (int channel = 0; channel < 4; ++channel) {
+              double want = overFrame ? premultiplied(kFlat, channel) : 0.0;
+              if (y >= c.top && (y - c.top) * c.block < kHeight) {
+                want = 0.0;
+                for (unsigned j = 0; j < c.block; ++j)
+                  for (unsigned i = 0; i < c.block; ++i)
+                    want += premultiplied(expected[((y - c.top) * c.block + j) * kWidth + x * c.block + i], channel);
+                want /= c.block * c.block;
+              }
+              const double off = std::abs(premultiplied(drawn[y * c.width + x], channel) - want);
+              if (off > worst) {
+                worst = off;
+                where = std::to_string(x) + ", " + std::to_string(y) + " channel " + std::to_string(channel);
+              }
+            }
+        EXPECT_LE(worst, 1.5) << file << ", " << c.name << ", frame " << frame << ": off by " << worst << " at " << where;
+      }
+    }
+  }
+}
+
+// A host whose frames fall between the title's (title.json is at 10 frames a second, the host at
+// 30): the effect is drawn at the host's own time, so that it moves on every frame of the host. A
+// host frame on one of the title's is the title's own frame; those a third and two thirds of the way
+// to the next are neither of the two nor each other (the effects do not move evenly, so how far
+// each is from the two is not a rule). The reveal starts its characters at whole steps of its time
+// and keeps the nearest frame.
+TEST(Frei0rPlugin, DrawsTheEffectAtTheHostsTimeBetweenTheTitlesFrames) {
+  Plugin plugin("vesparo.so");
+  ASSERT_TRUE(plugin.Complete());
+  const std::vector<std::uint32_t> picture = Picture();
+  SessionFrames expected(kTitle, {});
+  Instance instance(plugin, kTitle.string(), 0.0);
+  int moving = 0;
+  for (int frame = 0; frame + 1 < expected.Count(); ++frame) {
+    const std::vector<std::uint32_t> on = expected.Frame(frame, picture), next = expected.Frame(frame + 1, picture);
+    EXPECT_EQ(instance.Update(frame / 10.0, picture), on) << "frame " << frame;
+    if (on == next) continue;  // the title holds still there
+    ++moving;
+    const std::vector<std::uint32_t> third = instance.Update((frame + 1.0 / 3.0) / 10.0, picture);
+    const std::vector<std::uint32_t> twoThirds = instance.Update((frame + 2.0 / 3.0) / 10.0, picture);
+    EXPECT_NE(third, on) << "frame " << frame << " and a third: the title's frame before";
+    EXPECT_NE(twoThirds, next) << "frame " << frame << " and two thirds: the title's frame after";
+    EXPECT_NE(third, twoThirds) << "frame " << frame;
+  }
+  EXPECT_GE(moving, 3) << "the fixture's title should move over several frames";
+
+  SessionFrames reveal(kTitle, {"", "", "reveal"});
+  Instance revealing(plugin, kTitle.string(), 0.0, "", "", "reveal");
+  for (int frame : {3, 6}) {
+    EXPECT_EQ(revealing.Update((frame + 1.0 / 3.0) / 10.0, picture), reveal.Frame(frame, picture)) << frame;
+    EXPECT_EQ(revealing.Update((frame + 2.0 / 3.0) / 10.0, picture), reveal.Frame(frame + 1, picture)) << frame;
+  }
+}
+
+// The premise of drawing at the host's time: for every effect, the session drawn at a whole position
+// is its frame at that index byte for byte, so that a host at the title's own rate gets
+// vesparo-render's frames.
+TEST(Frei0rPlugin, EveryEffectDrawnAtAWholePositionIsItsFrame) {
+  vesparo::render::ComponentHost host;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
+  for (const vesparo::render::EffectName& effect : vesparo::render::EffectNames()) {
+    vesparo::render::Result<vesparo::render::TitleTrack> read =
+        vesparo::frei0r::ReadTitleFileWith(kTitle, {"", "", effect.name});
+    ASSERT_TRUE(read) << effect.name << ": " << read.Error().message;
+    vesparo::render::TitleTrack title = std::move(read).Value();
+    title.frame.background = vesparo::refhost::Background::Colour(vesparo::refhost::Rgba8{0, 0, 0, 0});
+    vesparo::render::TitleSession session(title.titles.front().document, title.frame, host.Vesparo());
+    const vesparo::render::Status prepared = session.Prepare();
+    ASSERT_FALSE(prepared) << effect.name << ": " << prepared->message;
+    for (int frame = 0; frame < session.FrameCount(); ++frame) {
+      const vesparo::render::DrawnFrame byIndex = session.RenderFrame(frame);
+      ASSERT_TRUE(byIndex) << effect.name;
+      const std::vector<std::uint8_t> expected = **byIndex;
+      const vesparo::render::DrawnFrame byPosition = session.RenderPosition(frame);
+      ASSERT_TRUE(byPosition) << effect.name;
+      EXPECT_EQ(**byPosition, expected) << effect.name << ", frame " << frame;
+    }
+  }
 }
 
 // A title that cannot be used: every frame shows the same error card over the picture (the corners

@@ -45,7 +45,9 @@ esac
 for file in bin/vesparo-render lib/frei0r-1/vesparo.so lib/frei0r-1/vesparo_title.so lib/vesparo/Vesparo.DLL \
   lib/vesparo/NorvaneManager.DLL share/doc/vesparo/LICENSE share/doc/vesparo/NOTICE share/doc/vesparo/README.md \
   share/doc/vesparo/docs/frei0r.md share/doc/vesparo/examples/fade.json share/kdenlive/effects/frei0r_vesparo.xml \
-  share/shotcut/qml/filters/vesparo_title/meta.qml share/shotcut/qml/filters/vesparo_title/ui.qml; do
+  share/shotcut/qml/filters/vesparo_title/meta.qml share/shotcut/qml/filters/vesparo_title/ui.qml \
+  share/man/man1/vesparo-render.1.gz share/bash-completion/completions/vesparo-render \
+  share/zsh/vendor-completions/_vesparo-render; do
   [ -f "$root/$file" ] || fail "cmake --install wrote no $file; it wrote: $(cd "$root" && find . -type f | sort)"
 done
 # One copy of the component, and no multiarch folder that FFmpeg and MLT do not search.

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/frei0r/design_fit.h"
 #include "tools/title/component_host.h"
 #include "tools/title/files/title_file.h"
 #include "tools/title/title_session.h"
@@ -74,6 +75,7 @@ struct TitleInstance::Prepared {
   vesparo::render::TitleTrack title;  // one title
   std::unique_ptr<vesparo::render::TitleSession> session;
   std::vector<std::uint8_t> under;
+  std::optional<DesignFit> fit;  // set when the title is drawn at its design size and fitted to the host's
 };
 
 TitleInstance::TitleInstance(unsigned width, unsigned height, bool overFrame, std::filesystem::path component)
@@ -144,10 +146,17 @@ vesparo::render::Status TitleInstance::PrepareTitle() {
 }
 
 vesparo::render::Status TitleInstance::PrepareSession(Prepared& prepared, const std::string& name) const {
-  // The host's frame is the output: the title is placed in it at the host's size.
+  // A file that gives its frame's size is laid out at that size and fitted into the host's frame, so
+  // that a preview at any size shows the export's picture; one that does not is laid out in the
+  // host's frame, as vesparo-render lays it out over a clip.
   vesparo::render::TitleFrame& frame = prepared.title.frame;
-  frame.width = static_cast<int>(m_width);
-  frame.height = static_cast<int>(m_height);
+  const int width = static_cast<int>(m_width), height = static_cast<int>(m_height);
+  if (frame.sizeGiven && (frame.width != width || frame.height != height)) {
+    prepared.fit.emplace(frame.width, frame.height, width, height, frame.blend);
+  } else {
+    frame.width = width;
+    frame.height = height;
+  }
   frame.background = vesparo::refhost::Background::Colour(vesparo::refhost::Rgba8{0, 0, 0, 0});
   if (vesparo::render::Status failure = prepared.host.Load(m_component)) return failure;
   prepared.session = std::make_unique<vesparo::render::TitleSession>(prepared.title.titles.front().document, frame,
@@ -176,14 +185,15 @@ void TitleInstance::PassThrough(const std::uint32_t* in, std::uint32_t* out) con
   }
 }
 
-bool TitleInstance::Draw(Prepared& prepared, int index, const std::uint32_t* in, std::uint32_t* out) {
-  const std::size_t bytes = static_cast<std::size_t>(m_width) * m_height * 4;
+bool TitleInstance::Draw(Prepared& prepared, double position, const std::uint32_t* in, std::uint32_t* out) {
   vesparo::render::TitleSession& session = *prepared.session;
   const bool overFrame = m_overFrame && in != nullptr;
+  if (prepared.fit) return DrawFitted(prepared, position, overFrame ? in : nullptr, out);
+  const std::size_t bytes = static_cast<std::size_t>(m_width) * m_height * 4;
   if (overFrame)
     prepared.under.assign(reinterpret_cast<const std::uint8_t*>(in), reinterpret_cast<const std::uint8_t*>(in) + bytes);
   const vesparo::render::DrawnFrame drawn =
-      overFrame ? session.RenderFrameOver(index, prepared.under) : session.RenderFrame(index);
+      overFrame ? session.RenderPositionOver(position, prepared.under) : session.RenderPosition(position);
   if (!drawn) {
     Report(m_settings.titleFile + ": " + drawn.Error().message, false);
     return false;
@@ -193,6 +203,21 @@ bool TitleInstance::Draw(Prepared& prepared, int index, const std::uint32_t* in,
     return false;
   }
   std::memcpy(out, (*drawn)->data(), bytes);
+  return true;
+}
+
+bool TitleInstance::DrawFitted(Prepared& prepared, double position, const std::uint32_t* in, std::uint32_t* out) {
+  vesparo::render::TitleSession& session = *prepared.session;
+  const vesparo::render::DrawnFrame drawn = session.RenderPosition(position);
+  if (!drawn) {
+    Report(m_settings.titleFile + ": " + drawn.Error().message, false);
+    return false;
+  }
+  if ((*drawn)->size() != static_cast<std::size_t>(session.Width()) * static_cast<std::size_t>(session.Height()) * 4) {
+    Report(m_settings.titleFile + ": the frame has the wrong size", false);
+    return false;
+  }
+  prepared.fit->Draw((*drawn)->data(), in, out);
   return true;
 }
 
@@ -207,9 +232,12 @@ void TitleInstance::Update(double time, const std::uint32_t* in, std::uint32_t* 
       return;
     }
     vesparo::render::TitleSession& session = *m_prepared->session;
-    const double frame = std::round((time - m_start) * session.FrameRate());
+    // The host's own time, between the title's frames where the host's fall between them; the
+    // effect runs from the title's first frame to its last, nearest frames outside pass through.
+    const double position = (time - m_start) * session.FrameRate();
+    const double frame = std::round(position);
     if (!(frame >= 0.0 && frame < session.FrameCount())) return PassThrough(in, out);
-    if (!Draw(*m_prepared, static_cast<int>(frame), in, out)) PassThrough(in, out);
+    if (!Draw(*m_prepared, position, in, out)) PassThrough(in, out);
   } catch (const std::bad_alloc&) {
     Report("out of memory", false);
     PassThrough(in, out);

@@ -61,8 +61,11 @@ class TitleInstance {
   std::unique_ptr<Prepared> PrepareCard(const std::string& message) const;
   void Report(const std::string& message, bool carded);
   void PassThrough(const std::uint32_t* in, std::uint32_t* out) const;
-  // The frame of prepared's session at index, over in (or transparency) into out; false on failure.
-  bool Draw(Prepared& prepared, int index, const std::uint32_t* in, std::uint32_t* out);
+  // prepared's session at a position in its frames (not always whole), over in (or transparency)
+  // into out; false on failure.
+  bool Draw(Prepared& prepared, double position, const std::uint32_t* in, std::uint32_t* out);
+  // The same for a title drawn at its design size, fitted into the host's frame.
+  bool DrawFitted(Prepared& prepared, double position, const std::uint32_t* in, std::uint32_t* out);
 
   const unsigned m_width, m_height;
   const bool m_overFrame;

@@ -1,5 +1,10 @@
 #include "tools/title/title_session.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "host/effect_codes.h"
+
 #include "tools/title/component_host.h"
 #include "tools/title/title_sizing.h"
 
@@ -70,14 +75,44 @@ DrawnFrame TitleSession::RenderFrame(int index) {
     m_renderer->BeginTitleFrame();
     return &m_renderer->FinishFrame();
   }
-  m_renderer->SetLayer(m_layer.Get());  // a shared renderer drew another title's layer last
+  Segment& segment = *SegmentOf(index);
+  return DrawSegment(segment, index - segment.span.first, segment.span.count, index);
+}
+
+std::vector<TitleSession::Segment>::iterator TitleSession::SegmentOf(int index) {
   auto segment = m_segments.begin();
   while (segment + 1 != m_segments.end() && index >= (segment + 1)->span.first) ++segment;
-  const HRESULT result =
-      m_component->DrawEffect(index - segment->span.first, segment->span.count, &segment->params, m_renderer.Get());
+  return segment;
+}
+
+DrawnFrame TitleSession::DrawSegment(Segment& segment, INT64 time, INT64 duration, int index) {
+  m_renderer->SetLayer(m_layer.Get());  // a shared renderer drew another title's layer last
+  const HRESULT result = m_component->DrawEffect(time, duration, &segment.params, m_renderer.Get());
   if (FAILED(result))
     return Failure::Failed("DrawEffect failed at frame " + std::to_string(index) + ": " + DescribeHresult(result));
   return &m_renderer->FinishFrame();
+}
+
+DrawnFrame TitleSession::RenderPositionOver(double position, const std::vector<std::uint8_t>& under) {
+  if (!m_layer || !m_renderer) return Failure::Failed("the title was not prepared");
+  m_renderer->SetBackground(vesparo::refhost::Background::Image(Width(), Height(), under));
+  return RenderPosition(position);
+}
+
+DrawnFrame TitleSession::RenderPosition(double position) {
+  if (!m_layer || !m_renderer) return Failure::Failed("the title was not prepared");
+  if (!std::isfinite(position)) position = 0.0;
+  const int index = static_cast<int>(std::clamp(std::round(position), 0.0, static_cast<double>(FrameCount() - 1)));
+  if (m_empty) return RenderFrame(index);
+  Segment& segment = *SegmentOf(index);
+  const INT64 count = segment.span.count;
+  if (count < 2 || segment.params.effectType == effect_type::kInvidualText) return RenderFrame(index);
+  // The component takes the effect's progress as time over duration - 1: a step of 1 / steps of a
+  // frame with the duration in those steps draws a whole frame as RenderFrame does. Both stay below
+  // 2^24, where a float still holds every whole number, so the quotient is the same.
+  const INT64 steps = std::clamp<INT64>(((INT64{1} << 24) - 1) / (count - 1), 1, 1000);
+  const double local = std::clamp(position - segment.span.first, 0.0, static_cast<double>(count - 1));
+  return DrawSegment(segment, std::llround(local * static_cast<double>(steps)), (count - 1) * steps + 1, index);
 }
 
 }  // namespace vesparo::render

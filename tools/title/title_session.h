@@ -58,6 +58,14 @@ class TitleSession final : public DrawnTitle {
   // The same drawn over a frame of Width() × Height() RGBA pixels instead of the frame's background.
   DrawnFrame RenderFrameOver(int index, const std::vector<std::uint8_t>& under) override;
 
+  // The sequence at a position in frames that need not be whole, for a host whose frames fall
+  // between the title's: the effect is drawn at the position itself, in steps of a thousandth of a
+  // frame or finer, so that a whole position draws exactly RenderFrame's frame. A position is taken
+  // into the effect of its nearest frame. The reveal's characters start at whole steps of its time,
+  // so it is drawn at the nearest frame.
+  DrawnFrame RenderPosition(double position);
+  DrawnFrame RenderPositionOver(double position, const std::vector<std::uint8_t>& under);
+
  private:
   const TitleDocument& m_document;
   const TitleFrame& m_frame;
@@ -71,6 +79,9 @@ class TitleSession final : public DrawnTitle {
     FrameSpan span;
   };
   std::vector<Segment> m_segments;
+  // The segment that frame index belongs to, and the component's drawing of it at time of duration.
+  std::vector<Segment>::iterator SegmentOf(int index);
+  DrawnFrame DrawSegment(Segment& segment, INT64 time, INT64 duration, int index);
   Timeline m_timeline;
   RECT m_start{};
   bool m_empty = false;

@@ -13,8 +13,10 @@
 # its title when melt runs from another folder, with the filter and with the source: MLT writes the
 # path relative to the project and makes it whole again on load only for a few names ("resource").
 #
+# The filter in FFmpeg at three times the title's rate draws the effect at the host's own time.
+#
 # in_real_hosts.sh BIN_DIR WORK_DIR CASE, CASE one of: ffmpeg, ffmpeg-source, melt, melt-source,
-# melt-project, missing-file.
+# melt-project, ffmpeg-between-frames, missing-file.
 # Exit status 77 (skipped) when the host program is not installed, 1 (failed) when so under CI=true.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -113,6 +115,31 @@ case $case_name in
     melt -quiet -profile profile.txt frei0r.vesparo_title resource=title.json start=0.5 out=$((frames - 1)) \
       -consumer avformat:source.raw f=rawvideo pix_fmt=rgba </dev/null
     compare source.raw
+    ;;
+  ffmpeg-between-frames)
+    # A host at three times the title's rate: its frames on the title's are vesparo-render's, and
+    # the two between each pair are neither of those while the title moves (the effect runs at the
+    # host's time, not in the title's steps).
+    expected_with_title under.raw
+    ff -loop 1 -framerate 30 -i under.png -frames:v 60 \
+      -vf "format=rgba,frei0r=filter_name=vesparo:filter_params=title.json|0.5" -f rawvideo -pix_fmt rgba fast.raw
+    frame_of() { tail -c +$(($2 * frame_bytes + 1)) "$1" | head -c $frame_bytes; }
+    moving=0
+    for title_frame in $(seq 0 $((title_frames - 2))); do
+      host_frame=$(((start_frame + title_frame) * 3))
+      cmp -s <(frame_of fast.raw $host_frame) <(frame_of title.raw "$title_frame") ||
+        { echo "FAIL: host frame $host_frame is not the title's frame $title_frame"; exit 1; }
+      cmp -s <(frame_of title.raw "$title_frame") <(frame_of title.raw $((title_frame + 1))) && continue
+      moving=$((moving + 1))
+      for between in 1 2; do
+        for neighbour in "$title_frame" $((title_frame + 1)); do
+          cmp -s <(frame_of fast.raw $((host_frame + between))) <(frame_of title.raw "$neighbour") &&
+            { echo "FAIL: host frame $((host_frame + between)) repeats the title's frame $neighbour"; exit 1; }
+        done
+      done
+    done
+    [ $moving -ge 3 ] || { echo "FAIL: the title moved over only $moving frames"; exit 1; }
+    echo "at 30 frames a second the 10 fps title is drawn at every host frame's own time"
     ;;
   missing-file)
     filter_in_ffmpeg no-such-title.json 0 missing.raw 2>stderr.txt

@@ -12,19 +12,16 @@ set -euo pipefail
 bin=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 work=$3
-source "$(dirname "$0")/../../support/missing_tool.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../support/missing_tool.sh"
 need shotcut shotcut
 need xvfb-run xvfb
 
 rm -rf "$work" && mkdir -p "$work" && work=$(cd "$work" && pwd) && cd "$work"
 app=$work/app
-shared=$(dirname "$(command -v shotcut)")/../share/shotcut
-mkdir -p "$app/bin" "$app/share/shotcut/qml/filters" home/.frei0r-1/lib
-cp "$(command -v shotcut)" "$app/bin/"
-for entry in "$shared"/*; do [ "$(basename "$entry")" = qml ] || ln -s "$entry" "$app/share/shotcut/"; done
-for entry in "$shared"/qml/*; do [ "$(basename "$entry")" = filters ] || ln -s "$entry" "$app/share/shotcut/qml/"; done
-for entry in "$shared"/qml/filters/*; do ln -s "$entry" "$app/share/shotcut/qml/filters/"; done
-cp -r "$source/tools/frei0r/shotcut/vesparo_title" "$app/share/shotcut/qml/filters/"
+source "$here/shotcut_app.sh"
+make_shotcut_app "$app" "$source"
+mkdir -p home/.frei0r-1/lib
 ln -s "$bin/vesparo.so" "$bin/vesparo_title.so" home/.frei0r-1/lib/
 
 log=home/.local/share/Meltytech/Shotcut/shotcut-log.txt
