@@ -14,7 +14,7 @@ _vesparo_render() {
     --component) files=(DLL dll) ;;
     --ffmpeg | --ffprobe) mapfile -t COMPREPLY < <(compgen -c -- "$cur"); return ;;
     --over) files=(mp4 mkv mov webm avi mxf m4v mpg ts) ;;
-    --subtitles) files=(srt vtt) ;;
+    --subtitles) files=(srt vtt ass ssa) ;;
     --style) files=(json) ;;
     --data | --batch) files=(csv jsonl) ;;
     --merge-reports) files=(jsonl) ;;
@@ -24,14 +24,15 @@ _vesparo_render() {
       mapfile -t COMPREPLY < <(compgen -W "ultrafast superfast veryfast faster fast medium slow slower veryslow
         realtime good best" -- "$cur")
       return ;;
-    --at | --sheet | --sheet-by-effect | --sheet-cell-width | --start | --row | --crf | --port | --jobs | --shard | \
+    --at | --sheet | --sheet-by-effect | --sheet-cell-width | --start | --graphics-white | --row | --crf | --port | --jobs | \
+      --shard | \
       --subtitle-charset)
       COMPREPLY=()
       return ;;
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "-h --help --version -o --output --component --at --sheet --sheet-by-effect
-      --sheet-cell-width --ffmpeg --ffprobe --over --start --subtitles --style --data --row --subtitle-charset
+      --sheet-cell-width --ffmpeg --ffprobe --over --start --graphics-white --subtitles --style --data --row --subtitle-charset
       --list-cues --codec --crf --quality --preset --transparent --strict -q --quiet --serve --port --batch --jobs
       --shard --report --merge-reports" -- "$cur")
     return
