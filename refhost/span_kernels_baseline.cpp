@@ -1,0 +1,41 @@
+#include "refhost/span_kernels.h"
+
+#include "refhost/span_shading.h"
+#include "refhost/title_texture.h"
+
+namespace vesparo::refhost {
+
+namespace {
+
+void Bytes(const SpanStart& start, const TexelRows<std::uint8_t>& texels, bool perspective, bool straight, int count,
+           simd::Float4* out) {
+  ShadeTexturedRow(start, texels, kByteTexelOne, perspective, straight, count, out);
+}
+
+void Shorts(const SpanStart& start, const TexelRows<std::uint16_t>& texels, bool perspective, bool straight,
+            int count, simd::Float4* out) {
+  ShadeTexturedRow(start, texels, kShortTexelOne, perspective, straight, count, out);
+}
+
+}  // namespace
+
+const SpanKernels& BaselineSpanKernels() {
+  static const SpanKernels kernels{"baseline", Bytes, Shorts};
+  return kernels;
+}
+
+const SpanKernels& FastestSpanKernels() {
+  static const SpanKernels& chosen = []() -> const SpanKernels& {
+#if defined(VESPARO_AVX2_SPANS)
+    if (__builtin_cpu_supports("avx2")) return *Avx2SpanKernels();
+#endif
+    return BaselineSpanKernels();
+  }();
+  return chosen;
+}
+
+#if !defined(VESPARO_AVX2_SPANS)
+const SpanKernels* Avx2SpanKernels() { return nullptr; }
+#endif
+
+}  // namespace vesparo::refhost
