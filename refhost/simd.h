@@ -139,23 +139,20 @@ inline void StoreFourUnitsAsBytes(Float4 p0, Float4 p1, Float4 p2, Float4 p3, st
 #if defined(__AVX2__)
 using Float8 = float __attribute__((vector_size(32)));
 
-// Two neighbouring texels of a row and the two below them as [t00 t01] (the left texel of both
-// rows) and [t10 t11] (the right ones), eight floats each.
-inline void LoadTexelSquare(const std::uint8_t* top, const std::uint8_t* bottom, Float8* left, Float8* right) {
-  const __m256 upper = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top))));
-  const __m256 lower =
-      _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom))));
-  *left = __builtin_bit_cast(Float8, _mm256_permute2f128_ps(upper, lower, 0x20));
-  *right = __builtin_bit_cast(Float8, _mm256_permute2f128_ps(upper, lower, 0x31));
+// Two neighbouring texels of four bytes (or four 16-bit values) each at first and at second, as
+// [first's first texel, second's first texel] and [first's second, second's second], eight floats each.
+inline __m256 WidenTexelPair(const std::uint8_t* p) {
+  return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+inline __m256 WidenTexelPair(const std::uint16_t* p) {
+  return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
 }
 
-inline void LoadTexelSquare(const std::uint16_t* top, const std::uint16_t* bottom, Float8* left, Float8* right) {
-  const __m256 upper =
-      _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top))));
-  const __m256 lower =
-      _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom))));
-  *left = __builtin_bit_cast(Float8, _mm256_permute2f128_ps(upper, lower, 0x20));
-  *right = __builtin_bit_cast(Float8, _mm256_permute2f128_ps(upper, lower, 0x31));
+template <class Value>
+inline void LoadTexelPairs(const Value* first, const Value* second, Float8* left, Float8* right) {
+  const __m256 a = WidenTexelPair(first), b = WidenTexelPair(second);
+  *left = __builtin_bit_cast(Float8, _mm256_permute2f128_ps(a, b, 0x20));
+  *right = __builtin_bit_cast(Float8, _mm256_permute2f128_ps(a, b, 0x31));
 }
 #endif
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "refhost/attribute_planes.h"
@@ -116,7 +117,7 @@ template <bool kStraight, class Value>
 #if defined(__AVX2__)
   // Both rows' mixes along x in one register: [upper lower] = [t00 t01] + ([t10 t11] − [t00 t01]) × wx.
   simd::Float8 left, right;
-  simd::LoadTexelSquare(top, bottom, &left, &right);
+  simd::LoadTexelPairs(top, bottom, &left, &right);
   const simd::Float8 mixed = left + (right - left) * __builtin_shufflevector(wx, wx, 0, 1, 2, 3, 0, 1, 2, 3);
   const Float4 upper = __builtin_shufflevector(mixed, mixed, 0, 1, 2, 3);
   const Float4 lower = __builtin_shufflevector(mixed, mixed, 4, 5, 6, 7);
@@ -134,6 +135,37 @@ template <bool kStraight, class Value>
   }
   BlendOverPixel(texel * tint, out);
 }
+
+#if defined(__AVX2__)
+// Two neighbouring pixels of out in one register of eight floats, each lane by the same operations
+// as ShadeTexel's: tops are the pixels' upper left texels, wx, wy and tint each pixel's four lanes.
+template <bool kStraight, class Value>
+[[gnu::always_inline]] inline void ShadeTexelPair(const Value* top0, const Value* top1, std::size_t stride,
+                                                  simd::Float8 wx, simd::Float8 wy, simd::Float8 tint, float one,
+                                                  Float4* out) {
+  // The same texel of both pixels side by side.
+  simd::Float8 t00, t10, t01, t11;
+  simd::LoadTexelPairs(top0, top1, &t00, &t10);
+  simd::LoadTexelPairs(top0 + stride * 4, top1 + stride * 4, &t01, &t11);
+  const simd::Float8 upper = t00 + (t10 - t00) * wx;
+  const simd::Float8 lower = t01 + (t11 - t01) * wx;
+  simd::Float8 texel = upper + (lower - upper) * wy;
+  auto alphaOf = [](simd::Float8 v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7); };
+  if constexpr (kStraight) {
+    const simd::Float8 colourOnly{1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f};
+    const simd::Float8 alphaLane{0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    const float scale = 1.0f / one;
+    const simd::Float8 scale8{scale, scale, scale, scale, scale, scale, scale, scale};
+    texel = texel * (alphaOf(texel) * scale8 * colourOnly + alphaLane);
+  }
+  const simd::Float8 source = texel * tint;
+  simd::Float8 destination;
+  std::memcpy(&destination, out, sizeof destination);
+  const simd::Float8 ones{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  destination = source + destination * (ones - alphaOf(source));
+  std::memcpy(out, &destination, sizeof destination);
+}
+#endif
 
 // A textured span, four pixels at a time: their texel positions located together, then each pixel's
 // filtered texel times its tint (whose scale turns storage units into 0..1). Straight texels are
@@ -172,6 +204,11 @@ void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, f
     flatRow = texels.values + static_cast<std::size_t>(row[0]) * stride * 4;
     flatWy = simd::Broadcast<0>(fy);
   }
+#if defined(__AVX2__)
+  const simd::Float8 tint8 = __builtin_shufflevector(start.tint, start.tint, 0, 1, 2, 3, 0, 1, 2, 3);
+  const simd::Float8 tintStep8 = __builtin_shufflevector(start.tintStep, start.tintStep, 0, 1, 2, 3, 0, 1, 2, 3);
+  const simd::Float8 flatWy8 = __builtin_shufflevector(flatWy, flatWy, 0, 1, 2, 3, 0, 1, 2, 3);
+#endif
   for (int i = 0; i < count; i += 4) {
     const Float4 index = simd::Splat(static_cast<float>(i)) + lanes;
     Float4 x = x0 + xStep * index, y = y0 + yStep * index, inverseW = simd::Splat(1.0f);
@@ -200,20 +237,42 @@ void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, f
       const Float4 tint = start.tint + start.tintStep * pixel;
       return kPerspective ? tint * w : tint;
     };
+    auto topOf = [&](int k) {
+      if constexpr (kFlatRow) return flatRow + static_cast<std::size_t>(column[k]) * 4;
+      return texels.values + (static_cast<std::size_t>(row[k]) * stride + static_cast<std::size_t>(column[k])) * 4;
+    };
     auto shade = [&](auto lane) {
       constexpr int k = decltype(lane)::value;
-      const Value* top;
-      Float4 wy;
-      if constexpr (kFlatRow) {
-        top = flatRow + static_cast<std::size_t>(column[k]) * 4;
-        wy = flatWy;
-      } else {
-        top = texels.values + (static_cast<std::size_t>(row[k]) * stride + static_cast<std::size_t>(column[k])) * 4;
-        wy = simd::Broadcast<k>(fy);
-      }
-      ShadeTexel<kStraight>(top, stride, simd::Broadcast<k>(fx), wy,
+      const Float4 wy = kFlatRow ? flatWy : simd::Broadcast<k>(fy);
+      ShadeTexel<kStraight>(topOf(k), stride, simd::Broadcast<k>(fx), wy,
                             tintAt(simd::Broadcast<k>(index), simd::Broadcast<k>(inverseW)), one, out + i + k);
     };
+#if defined(__AVX2__)
+    // Two pixels in one register: lanes k and k + 1 (neighbours in out), each lane's values as the
+    // single pixel's.
+    auto shadePair = [&](auto lane) {
+      constexpr int k = decltype(lane)::value;
+      auto pair = [](Float4 value) { return __builtin_shufflevector(value, value, k, k, k, k, k + 1, k + 1, k + 1, k + 1); };
+      simd::Float8 tint = tint8;
+      if constexpr (!kFlatTint) {
+        tint = tint8 + tintStep8 * pair(index);
+        if constexpr (kPerspective) tint = tint * pair(inverseW);
+      }
+      const simd::Float8 wy = kFlatRow ? flatWy8 : pair(fy);
+      ShadeTexelPair<kStraight>(topOf(k), topOf(k + 1), stride, pair(fx), wy, tint, one, out + i + k);
+    };
+    if (count - i >= 4) {
+      shadePair(std::integral_constant<int, 0>{});
+      shadePair(std::integral_constant<int, 2>{});
+      continue;
+    }
+    if (count - i > 1) {
+      shadePair(std::integral_constant<int, 0>{});
+      if (count - i > 2) shade(std::integral_constant<int, 2>{});
+      continue;
+    }
+    shade(std::integral_constant<int, 0>{});
+#else
     shade(std::integral_constant<int, 0>{});
     if (count - i >= 4) {
       shade(std::integral_constant<int, 1>{});
@@ -223,6 +282,7 @@ void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, f
     }
     if (count - i > 1) shade(std::integral_constant<int, 1>{});
     if (count - i > 2) shade(std::integral_constant<int, 2>{});
+#endif
   }
 }
 
