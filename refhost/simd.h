@@ -7,8 +7,8 @@
 // The functions are compiled once per instruction set the span loops are built for (the baseline,
 // and AVX2 in a file of its own on Linux), each set in an inline namespace of its own named by
 // VESPARO_SPAN_ISA, so that no copy made for a wider set can stand in for the baseline's. With
-// AVX2 the loads widen with its own instructions and two texel pairs travel in one register; the
-// values are the same.
+// AVX2 the loads widen with its own instructions and two pixels travel in one register; the values
+// are the same.
 #pragma once
 
 #include <cstdint>

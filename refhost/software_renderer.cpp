@@ -40,7 +40,7 @@ SoftwareRenderer::SoftwareRenderer(int width, int height, const RendererOptions&
       m_width(width),
       m_height(height),
       m_bandRows(static_cast<long long>(width) * height < kParallelPixels ? height : kBandRows),
-      m_kernels(options.baselineSpans ? &BaselineSpanKernels() : &FastestSpanKernels()),
+      m_kernels(options.spans != nullptr ? options.spans : &FastestSpanKernels()),
       m_projection(width, height),
       m_bands(options.threads),
       m_rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {

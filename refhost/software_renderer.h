@@ -37,8 +37,9 @@ struct RendererOptions {
   // Draws every pixel by the clear per-pixel form (a frame of floats, interpolation by barycentric
   // weights, one call per sample): slow, kept as the reference the span loops are tested against.
   bool reference = false;
-  // The baseline's span loops (SSE2) even where wider ones run: the same bytes, kept to show it.
-  bool baselineSpans = false;
+  // The instruction set of the span loops, one of RunnableSpanKernels(); null for the widest the
+  // processor runs. Every set gives the same bytes.
+  const SpanKernels* spans = nullptr;
 };
 
 class SoftwareRenderer final : public RefCounted<IEffectRenderer> {

@@ -1,9 +1,10 @@
 // The textured span loops compiled for one instruction set: the baseline (SSE2 on both targets) and,
-// in the Linux build, AVX2 (without fused multiply-add, so every value is the baseline's), and the
-// choice of the widest the processor runs, made once.
+// in the x86-64 Linux build, AVX2 (without fused multiply-add, so every value is the baseline's),
+// and the sets this processor runs, widest first.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "refhost/attribute_planes.h"
 #include "refhost/simd.h"
@@ -23,11 +24,13 @@ struct SpanKernels {
 };
 
 const SpanKernels& BaselineSpanKernels();
-// The AVX2 loops where they are built and the processor and system run them; the baseline's
-// otherwise. Chosen on the first call.
-const SpanKernels& FastestSpanKernels();
+// The sets built in that the processor and the system run, widest first, the baseline last; found
+// on the first call.
+std::span<const SpanKernels* const> RunnableSpanKernels();
+// The first of them.
+inline const SpanKernels& FastestSpanKernels() { return *RunnableSpanKernels().front(); }
 
-// The AVX2 loops (null where they are not built).
+// The AVX2 set, defined only in the builds that have it (span_kernels_avx2.cpp).
 const SpanKernels* Avx2SpanKernels();
 
 }  // namespace vesparo::refhost

@@ -24,18 +24,20 @@ const SpanKernels& BaselineSpanKernels() {
   return kernels;
 }
 
-const SpanKernels& FastestSpanKernels() {
-  static const SpanKernels& chosen = []() -> const SpanKernels& {
+std::span<const SpanKernels* const> RunnableSpanKernels() {
+  struct Sets {
+    const SpanKernels* list[2];
+    std::size_t count;
+  };
+  static const Sets sets = [] {
+    Sets found{};
 #if defined(VESPARO_AVX2_SPANS)
-    if (__builtin_cpu_supports("avx2")) return *Avx2SpanKernels();
+    if (__builtin_cpu_supports("avx2")) found.list[found.count++] = Avx2SpanKernels();
 #endif
-    return BaselineSpanKernels();
+    found.list[found.count++] = &BaselineSpanKernels();
+    return found;
   }();
-  return chosen;
+  return {sets.list, sets.count};
 }
-
-#if !defined(VESPARO_AVX2_SPANS)
-const SpanKernels* Avx2SpanKernels() { return nullptr; }
-#endif
 
 }  // namespace vesparo::refhost

@@ -1,5 +1,5 @@
-// The span loops of every instruction set give the same bytes: the AVX2 loops (chosen at run time
-// on Linux where the processor has them) against the baseline's, over upright, fading, turned,
+// The span loops of every instruction set give the same bytes: the AVX2 loops (chosen at run
+// time on Linux where the processor has them) against the baseline's, over upright, fading, turned,
 // perspective and edge-crossing title quads in both blend spaces and both filters, on one thread and
 // on several.
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ struct SetCase {
   TextureFilter filter;
 };
 
-std::vector<std::uint8_t> DrawScene(const SetCase& c, bool baseline, unsigned threads) {
+std::vector<std::uint8_t> DrawScene(const SetCase& c, const vesparo::refhost::SpanKernels& spans, unsigned threads) {
   auto device = ComPtr<vesparo::refhost::SoftwareDevice>::Adopt(vesparo::refhost::SoftwareDevice::Create());
   auto layer = ComPtr<TitleLayer>::Adopt(TitleLayer::Create());
   ComPtr<IDirect3DSurface9> surface;
@@ -48,7 +48,7 @@ std::vector<std::uint8_t> DrawScene(const SetCase& c, bool baseline, unsigned th
   options.blend = c.space;
   options.filter = c.filter;
   options.threads = threads;
-  options.baselineSpans = baseline;
+  options.spans = &spans;
   auto renderer = ComPtr<SoftwareRenderer>::Adopt(SoftwareRenderer::Create(kWidth, kHeight, options));
   renderer->SetLayer(layer.Get());
   renderer->SetBackground(vesparo::refhost::Background::Checkerboard({30, 60, 90, 255}, {220, 200, 180, 140}, 9));
@@ -93,23 +93,23 @@ std::vector<std::uint8_t> DrawScene(const SetCase& c, bool baseline, unsigned th
 class RendererSpanSets : public ::testing::TestWithParam<SetCase> {};
 
 TEST_P(RendererSpanSets, GiveTheBaselinesBytes) {
-  if (vesparo::refhost::Avx2SpanKernels() == nullptr)
-    GTEST_SKIP() << "this build has the baseline span loops alone";
-  if (&vesparo::refhost::FastestSpanKernels() == &vesparo::refhost::BaselineSpanKernels())
-    GTEST_SKIP() << "this processor runs the baseline span loops alone";
+  const auto sets = vesparo::refhost::RunnableSpanKernels();
+  if (sets.size() < 2) GTEST_SKIP() << "this build or processor runs the baseline span loops alone";
   const SetCase& c = GetParam();
-  const std::vector<std::uint8_t> baseline = DrawScene(c, true, 1);
-  for (unsigned threads : {1u, 4u}) {
-    const std::vector<std::uint8_t> wide = DrawScene(c, false, threads);
-    ASSERT_EQ(wide.size(), baseline.size());
-    std::size_t differing = 0, first = wide.size();
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-      if (wide[i] == baseline[i]) continue;
-      ++differing;
-      if (first == wide.size()) first = i;
+  const std::vector<std::uint8_t> baseline = DrawScene(c, vesparo::refhost::BaselineSpanKernels(), 1);
+  for (const vesparo::refhost::SpanKernels* set : sets) {
+    for (unsigned threads : {1u, 4u}) {
+      const std::vector<std::uint8_t> wide = DrawScene(c, *set, threads);
+      ASSERT_EQ(wide.size(), baseline.size());
+      std::size_t differing = 0, first = wide.size();
+      for (std::size_t i = 0; i < wide.size(); ++i) {
+        if (wide[i] == baseline[i]) continue;
+        ++differing;
+        if (first == wide.size()) first = i;
+      }
+      EXPECT_EQ(differing, 0u) << set->name << ", " << threads << " threads: first at pixel " << first / 4 % kWidth
+                               << "," << first / 4 / kWidth << " channel " << first % 4;
     }
-    EXPECT_EQ(differing, 0u) << threads << " threads: first at pixel " << first / 4 % kWidth << ","
-                             << first / 4 / kWidth << " channel " << first % 4;
   }
 }
 
