@@ -191,7 +191,7 @@ void SoftwareRenderer::DrawBand(int firstRow, int endRow, const TitleTexture* te
         ShadeSpan(triangle, texture, y, spanBegin, spanEnd, pixels + spanBegin);
     }
     m_backgroundRows.WriteBytes(y, 0, begin, row);
-    EncodeSpan(m_options.blend, pixels + begin, end - begin, row + begin * 4);
+    m_kernels->encode(m_options.blend, pixels + begin, end - begin, row + begin * 4);
     m_backgroundRows.WriteBytes(y, end, Width(), row);
   }
 }

@@ -1,12 +1,13 @@
-// The textured span loops compiled for one instruction set: the baseline (SSE2 on both targets) and,
-// in the x86-64 Linux build, AVX2 (without fused multiply-add, so every value is the baseline's),
-// and the sets this processor runs, widest first.
+// The textured span loops and the encoding of a covered row compiled for one instruction set: the
+// baseline (SSE2 on both targets) and, in the x86-64 Linux build, AVX2 (without fused multiply-add,
+// so every value is the baseline's), and the sets this processor runs, widest first.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 #include "refhost/attribute_planes.h"
+#include "refhost/colour_space.h"
 #include "refhost/simd.h"
 
 namespace vesparo::refhost {
@@ -21,6 +22,8 @@ struct SpanKernels {
                 int count, simd::Float4* out);
   void (*shorts)(const SpanStart& start, const TexelRows<std::uint16_t>& texels, bool perspective, bool straight,
                  int count, simd::Float4* out);
+  // count premultiplied blend-space colours as straight RGBA8, the bytes EncodeSpan gives.
+  void (*encode)(BlendSpace space, const simd::Float4* colours, int count, std::uint8_t* out);
 };
 
 const SpanKernels& BaselineSpanKernels();

@@ -1,5 +1,6 @@
 #include "refhost/span_kernels.h"
 
+#include "refhost/background_rows.h"
 #include "refhost/span_shading.h"
 #include "refhost/title_texture.h"
 
@@ -20,7 +21,7 @@ void Shorts(const SpanStart& start, const TexelRows<std::uint16_t>& texels, bool
 }  // namespace
 
 const SpanKernels& BaselineSpanKernels() {
-  static const SpanKernels kernels{"baseline", Bytes, Shorts};
+  static const SpanKernels kernels{"baseline", Bytes, Shorts, EncodeSpan};
   return kernels;
 }
 
