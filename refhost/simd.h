@@ -2,8 +2,13 @@
 // Arithmetic is written with the extensions' operators; only the widening and narrowing of bytes,
 // which GCC does not lower well from the generic form, use SSE2 (the baseline of both targets) with
 // a lane-by-lane fallback elsewhere. Every operation is the IEEE one a scalar would do (no fused
-// multiply-add, no approximate reciprocal, no run-time choice of instruction set), so a pixel's
-// value does not depend on the machine.
+// multiply-add, no approximate reciprocal), so a pixel's value does not depend on the machine.
+//
+// The functions are compiled once per instruction set the span loops are built for (the baseline,
+// and AVX2 in a file of its own on Linux), each set in an inline namespace of its own named by
+// VESPARO_SPAN_ISA, so that no copy made for a wider set can stand in for the baseline's. With
+// AVX2 the loads widen with its own instructions and two pixels travel in one register; the values
+// are the same.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +18,20 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+#if !defined(VESPARO_SPAN_ISA)
+#define VESPARO_SPAN_ISA baseline
+#endif
+
 namespace vesparo::refhost::simd {
 
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = std::int32_t __attribute__((vector_size(16)));
+
+inline namespace VESPARO_SPAN_ISA {
 
 inline Float4 Splat(float value) { return Float4{value, value, value, value}; }
 
@@ -120,5 +135,27 @@ inline void StoreFourUnitsAsBytes(Float4 p0, Float4 p1, Float4 p2, Float4 p3, st
   StoreUnitAsBytes(Clamp01(p3), out + 12);
 #endif
 }
+
+#if defined(__AVX2__)
+using Float8 = float __attribute__((vector_size(32)));
+
+// Two neighbouring texels of four bytes (or four 16-bit values) each at first and at second, as
+// [first's first texel, second's first texel] and [first's second, second's second], eight floats each.
+inline __m256 WidenTexelPair(const std::uint8_t* p) {
+  return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+inline __m256 WidenTexelPair(const std::uint16_t* p) {
+  return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+
+template <class Value>
+inline void LoadTexelPairs(const Value* first, const Value* second, Float8* left, Float8* right) {
+  const __m256 a = WidenTexelPair(first), b = WidenTexelPair(second);
+  *left = __builtin_bit_cast(Float8, _mm256_permute2f128_ps(a, b, 0x20));
+  *right = __builtin_bit_cast(Float8, _mm256_permute2f128_ps(a, b, 0x31));
+}
+#endif
+
+}  // namespace VESPARO_SPAN_ISA
 
 }  // namespace vesparo::refhost::simd

@@ -5,6 +5,7 @@
 
 #include "refhost/blending.h"
 #include "refhost/quad_records.h"
+#include "refhost/span_kernels.h"
 #include "refhost/span_shading.h"
 #include "refhost/title_answers.h"
 
@@ -23,27 +24,6 @@ VertexAttributes AttributesOf(BlendSpace space, std::uint32_t diffuse, float u, 
   return VertexAttributes{u, v, tint.r, tint.g, tint.b, tint.a};
 }
 
-// The span loop made for the triangle's kind of interpolation, its tint and the texture's filter.
-template <bool kStraight, class Value>
-void ShadeTexturedAs(const TexelRows<Value>& texels, float one, bool perspective, const SpanStart& start, int count,
-                     simd::Float4* out) {
-  if (perspective)
-    ShadeTexturedSpan<true, kStraight, false>(start, texels, one, count, out);
-  else if (IsFlatTint(start))
-    ShadeTexturedSpan<false, kStraight, true>(start, texels, one, count, out);
-  else
-    ShadeTexturedSpan<false, kStraight, false>(start, texels, one, count, out);
-}
-
-template <class Value>
-void ShadeTextured(const TexelRows<Value>& texels, float one, bool perspective, bool straight, const SpanStart& start,
-                   int count, simd::Float4* out) {
-  if (straight)
-    ShadeTexturedAs<true>(texels, one, perspective, start, count, out);
-  else
-    ShadeTexturedAs<false>(texels, one, perspective, start, count, out);
-}
-
 }  // namespace
 
 SoftwareRenderer* SoftwareRenderer::Create(int width, int height, const RendererOptions& options) {
@@ -60,6 +40,7 @@ SoftwareRenderer::SoftwareRenderer(int width, int height, const RendererOptions&
       m_width(width),
       m_height(height),
       m_bandRows(static_cast<long long>(width) * height < kParallelPixels ? height : kBandRows),
+      m_kernels(options.spans != nullptr ? options.spans : &FastestSpanKernels()),
       m_projection(width, height),
       m_bands(options.threads),
       m_rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
@@ -210,7 +191,7 @@ void SoftwareRenderer::DrawBand(int firstRow, int endRow, const TitleTexture* te
         ShadeSpan(triangle, texture, y, spanBegin, spanEnd, pixels + spanBegin);
     }
     m_backgroundRows.WriteBytes(y, 0, begin, row);
-    EncodeSpan(m_options.blend, pixels + begin, end - begin, row + begin * 4);
+    m_kernels->encode(m_options.blend, pixels + begin, end - begin, row + begin * 4);
     m_backgroundRows.WriteBytes(y, end, Width(), row);
   }
 }
@@ -232,10 +213,10 @@ void SoftwareRenderer::ShadeSpan(const Triangle& triangle, const TitleTexture* t
   const bool straight = texture->form.filter == TextureFilter::kStraight;
   if (texture->form.space == BlendSpace::kSrgb) {
     const TexelRows<std::uint8_t> texels{texture->bytes.data(), texture->width, texture->height, texture->stride};
-    ShadeTextured(texels, kByteTexelOne, perspective, straight, start, count, out);
+    m_kernels->bytes(start, texels, perspective, straight, count, out);
   } else {
     const TexelRows<std::uint16_t> texels{texture->shorts.data(), texture->width, texture->height, texture->stride};
-    ShadeTextured(texels, kShortTexelOne, perspective, straight, start, count, out);
+    m_kernels->shorts(start, texels, perspective, straight, count, out);
   }
 }
 

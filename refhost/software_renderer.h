@@ -25,6 +25,7 @@
 #include "refhost/projection.h"
 #include "refhost/rasteriser.h"
 #include "refhost/simd.h"
+#include "refhost/span_kernels.h"
 #include "refhost/title_layer.h"
 
 namespace vesparo::refhost {
@@ -36,6 +37,9 @@ struct RendererOptions {
   // Draws every pixel by the clear per-pixel form (a frame of floats, interpolation by barycentric
   // weights, one call per sample): slow, kept as the reference the span loops are tested against.
   bool reference = false;
+  // The instruction set of the span loops, one of RunnableSpanKernels(); null for the widest the
+  // processor runs. Every set gives the same bytes.
+  const SpanKernels* spans = nullptr;
 };
 
 class SoftwareRenderer final : public RefCounted<IEffectRenderer> {
@@ -55,6 +59,8 @@ class SoftwareRenderer final : public RefCounted<IEffectRenderer> {
   int Width() const { return m_width; }
   int Height() const { return m_height; }
   unsigned Threads() const { return m_bands.Threads(); }
+  // The instruction set of the span loops in use ("baseline", "AVX2").
+  const char* SpanInstructionSet() const { return m_kernels->name; }
   const RendererOptions& Options() const { return m_options; }
   // Triangles kept for the current frame, after clipping.
   std::size_t PendingTriangles() const { return m_triangles.size(); }
@@ -96,6 +102,7 @@ class SoftwareRenderer final : public RefCounted<IEffectRenderer> {
   int m_width;
   int m_height;
   int m_bandRows;
+  const SpanKernels* m_kernels;  // the span loops of the instruction set chosen
   std::unique_ptr<Frame> m_referenceFrame;  // only for the reference form
   Projection m_projection;
   ParallelBands m_bands;

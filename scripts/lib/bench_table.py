@@ -55,6 +55,20 @@ if os.path.exists(ffmpeg_single_file):
 ffmpeg_single_fps = 250.0 / statistics.median(ffmpeg_single_seconds) if ffmpeg_single_seconds else None
 
 
+def span_instructions():
+    """{scene: instructions a covered pixel} from span-instructions.txt (scene, frames, covered, instructions)."""
+    path = os.path.join(results, "span-instructions.txt")
+    counts = {}
+    if os.path.exists(path):
+        for fields in (line.split() for line in open(path)):
+            if len(fields) == 4 and int(fields[2]) > 0:
+                counts[fields[0]] = int(fields[3]) / int(fields[2])
+    return counts
+
+
+spans = span_instructions()
+
+
 def timed(name):
     """Wall, user and system seconds from a /usr/bin/time -f "%e %U %S" file, or None."""
     path = os.path.join(results, name)
@@ -132,10 +146,20 @@ add("Renderer, roll, all threads: fps ÷ (threads × one-thread fps)",
     lambda r: r >= 0.7)
 title_frame = seconds("FullScreenTitle/1/real_time")
 roll_frame = seconds("CreditRoll/1/real_time")
-add("Renderer, one thread, full-frame title (3840×2160 texture) ÷ blend bound", ms(title_frame), ms(blend),
-    ratio(title_frame, blend), "≤ 10", lambda r: r <= 10.0)
-add("Renderer, one thread, roll ÷ blend bound", ms(roll_frame), ms(blend), ratio(roll_frame, blend), "≤ 6",
-    lambda r: r <= 6.0)
+
+
+def with_span(text, scene):
+    return text if scene not in spans else f"{text} ({spans[scene]:.1f} instr/px)"
+
+
+add("Renderer, one thread, full-frame title (3840×2160 texture) ÷ blend bound", with_span(ms(title_frame), "title"),
+    ms(blend), ratio(title_frame, blend), "≤ 10", lambda r: r <= 10.0)
+add("Renderer, one thread, roll ÷ blend bound", with_span(ms(roll_frame), "roll"), ms(blend),
+    ratio(roll_frame, blend), "≤ 6", lambda r: r <= 6.0)
+for scene, shown in (("roll", "roll"), ("title", "full-frame title")):
+    count = spans.get(scene)
+    add(f"Textured span, {shown}: instructions a covered pixel (callgrind, machine-independent)",
+        "—" if count is None else f"{count:.1f} instr/px", "—", count, "≤ 10", lambda r: r <= 10.0)
 linear_frame = seconds("CreditRollLinear/1/real_time")
 add("Renderer, one thread, roll in linear light ÷ in sRGB", ms(linear_frame), ms(roll_frame),
     ratio(linear_frame, roll_frame), "≤ 2", lambda r: r <= 2.0)

@@ -114,8 +114,9 @@ VESPARO_TEST_PROGRAMS=(ffmpeg=ffmpeg ffprobe=ffmpeg melt=melt chromium=chromium 
 VESPARO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # What scripts/bench needs beyond the build: the peers it compares with, Python for its table and
-# /usr/bin/time for the CPU time of the end-to-end comparison.
-VESPARO_BENCH_PACKAGES=(libass-dev ffmpeg python3 time)
+# /usr/bin/time for the CPU time of the end-to-end comparison, valgrind's callgrind for the span loops'
+# instruction count.
+VESPARO_BENCH_PACKAGES=(libass-dev ffmpeg python3 time valgrind)
 
 # What the Windows lane needs: the mingw-w64 cross compiler for 32-bit Windows, Wine with its
 # 32-bit part to run the result, and the fonts that Wine's GDI draws with (named here, since they
