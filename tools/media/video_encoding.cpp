@@ -173,13 +173,28 @@ std::vector<std::string> CodecArguments(const VideoEncoding& encoding, const Col
   std::vector<std::string> arguments;
   switch (encoding.codec) {
     case VideoCodec::kH264:
-    case VideoCodec::kH265:
-      arguments.insert(arguments.end(),
-                       {"-c:v", encoding.codec == VideoCodec::kH264 ? "libx264" : "libx265", "-crf",
-                        std::to_string(encoding.crf), "-preset", encoding.preset.empty() ? "medium" : encoding.preset});
-      if (encoding.codec == VideoCodec::kH265)
-        arguments.insert(arguments.end(), {"-x265-params", "log-level=error", "-tag:v", "hvc1"});
+    case VideoCodec::kH265: {
+      const bool cut = !encoding.keyframes.empty();
+      const bool h264 = encoding.codec == VideoCodec::kH264;
+      arguments.insert(arguments.end(), {"-c:v", h264 ? "libx264" : "libx265"});
+      // A crf's quantisers follow the frames before (their complexity, the lookahead), which a part
+      // cut off from them does not have; a constant quantiser does not.
+      if (!cut || h264) arguments.insert(arguments.end(), {cut ? "-qp" : "-crf", std::to_string(encoding.crf)});
+      arguments.insert(arguments.end(), {"-preset", encoding.preset.empty() ? "medium" : encoding.preset});
+      // Cut: keyframes only where forced (none of the encoder's own), each one closing its group;
+      // no B-frames, which at a part's end would be chosen without the frames past the cut; and a
+      // fixed count of frame threads, which bound the motion search, so that a part is the same on
+      // every machine.
+      if (cut && h264)
+        arguments.insert(arguments.end(),
+                         {"-threads", "4", "-x264-params", "scenecut=0:open-gop=0:keyint=infinite:bframes=0"});
+      const std::string x265 = cut ? "log-level=error:qp=" + std::to_string(encoding.crf) +
+                                         ":scenecut=0:open-gop=0:keyint=-1:bframes=0:frame-threads=4"
+                                   : std::string("log-level=error");
+      if (!h264) arguments.insert(arguments.end(), {"-x265-params", x265, "-tag:v", "hvc1"});
+      if (cut) arguments.insert(arguments.end(), {"-force_key_frames", encoding.keyframes});
       break;
+    }
     case VideoCodec::kVp9:
       arguments.insert(arguments.end(),
                        {"-c:v", "libvpx-vp9", "-crf", std::to_string(encoding.crf), "-b:v", "0", "-deadline",
@@ -191,6 +206,7 @@ std::vector<std::string> CodecArguments(const VideoEncoding& encoding, const Col
                                   : encoding.proresProfile == "standard" ? "2"
                                   : encoding.proresProfile == "4444"     ? "4"
                                                                          : "3";
+      // Every ProRes frame is coded on its own: any cut is clean.
       arguments.insert(arguments.end(), {"-c:v", "prores_ks", "-profile:v", profile, "-vendor", "apl0"});
       // ProRes 4444 keeps the alpha at full resolution (16 bits).
       if (alpha) arguments.insert(arguments.end(), {"-alpha_bits", "16"});

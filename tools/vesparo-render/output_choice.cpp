@@ -112,10 +112,18 @@ WrittenOutput OverClipWritten(const OutputJob& job) {
 }
 
 // .mp4, .mkv, .mov, .webm
+// With --segment, the part's frames only.
+std::vector<int> VideoFrames(const OutputJob& job) {
+  if (!job.choice->segment) return EveryFrame(job.title->FrameCount());
+  std::vector<int> frames;
+  for (int index = job.choice->segment->first; index < job.choice->segment->end; ++index) frames.push_back(index);
+  return frames;
+}
 Status WriteVideo(const OutputJob& job) {
   VideoOutput output({job.choice->target, job.choice->container, job.encoding, job.args->ffmpeg});
-  return Feed(output, job, EveryFrame(job.title->FrameCount()), job.lossyFrames, job.progress);
+  return Feed(output, job, VideoFrames(job), job.lossyFrames, job.progress);
 }
+WrittenOutput VideoWritten(const OutputJob& job) { return TheTarget(job, static_cast<int>(VideoFrames(job).size())); }
 WrittenOutput EveryFrameWritten(const OutputJob& job) { return TheTarget(job, job.title->FrameCount()); }
 
 // .webp
@@ -178,7 +186,7 @@ struct OutputRow {
 constexpr OutputRow kOutputs[] = {
     {OutputKind::kFrameSeries, IsPattern, TakePattern, false, false, false, WriteSeries, SeriesWritten},
     {OutputKind::kOverClip, IsVideoOverClip, TakeContainer, false, true, true, WriteVideoOverClip, OverClipWritten},
-    {OutputKind::kVideo, IsVideoName, TakeContainer, false, false, true, WriteVideo, EveryFrameWritten},
+    {OutputKind::kVideo, IsVideoName, TakeContainer, false, false, true, WriteVideo, VideoWritten},
     {OutputKind::kAnimatedWebp, IsWebp, nullptr, false, false, false, WriteWebp, EveryFrameWritten},
     {OutputKind::kSheetByEffect, IsSheetByEffect, nullptr, true, false, false, WriteSheetByEffect,
      SheetByEffectWritten},

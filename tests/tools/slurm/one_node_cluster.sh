@@ -4,7 +4,8 @@
 # folder with a private munge key and socket and ports of its own; submits a batch of 8 renders as a
 # 4-task job array with examples/slurm/render-batch.sbatch, merges the reports with
 # merge-reports.sbatch, and checks every output against the same job rendered on this machine
-# alone. Every daemon is stopped by its process id. Exit 77 (skipped) when Slurm is not installed or
+# alone; then renders one video in 4 parts with render-segments.sbatch, joins them with
+# join-segments.sbatch and checks the joined video against the whole render. Every daemon is stopped by its process id. Exit 77 (skipped) when Slurm is not installed or
 # cannot start, unless CI=true, where that fails.
 set -uo pipefail
 bin=$1 work=$2 source=$3
@@ -19,8 +20,8 @@ skip_or_fail() {
   exit 77
 }
 
-for program in munged slurmctld slurmd sbatch scontrol; do
-  command -v "$program" >/dev/null || skip_or_fail "$program is missing (Debian packages slurm-wlm and munge)"
+for program in munged slurmctld slurmd sbatch scontrol ffmpeg; do
+  command -v "$program" >/dev/null || skip_or_fail "$program is missing (Debian packages slurm-wlm, munge and ffmpeg)"
 done
 [ "$(id -u)" = 0 ] || skip_or_fail "a Slurm cluster of one node runs its daemons as root here"
 
@@ -160,4 +161,34 @@ for i in 1 2 3 4 5 6 7 8; do
   cmp -s "out/p$i.png" "alone/p$i.png" || { echo "FAIL: out/p$i.png differs from the job rendered alone" >&2; failed=1; }
 done
 [ $failed = 0 ] && echo "8 jobs on a 4-task Slurm array: each output as rendered alone, reports merged"
+
+# One long video in 4 parts on a 4-task array, joined after it: frame for frame (every decoded
+# frame, its time and duration) the video rendered whole on this machine. A credit roll, whose
+# frames depend on the first it drew, cut in the middle.
+cat >roll.json <<'JSON'
+{"text": {"lines": ["one", "two", "three", "four"], "size": 18}, "frame": {"size": [192, 108], "rate": 25},
+ "effect": {"name": "roll-up", "duration": 5.5}}
+JSON
+status=0
+array=$(VESPARO_RENDER="$render" sbatch --parsable --chdir="$work" --array=0-3 --cpus-per-task=1 \
+  "$source/examples/slurm/render-segments.sbatch" long.mp4 roll.json --codec h264 --crf 20) || status=$?
+[ $status = 0 ] && { VESPARO_RENDER="$render" sbatch --wait --quiet --chdir="$work" \
+  --dependency=afterok:"${array%%;*}" "$source/examples/slurm/join-segments.sbatch" long.mp4 4 || status=$?; }
+if [ $status != 0 ]; then
+  show_logs
+  cat "$work"/vesparo-segment-*.log "$work"/vesparo-join-*.log >&2
+  echo "FAIL: the segments or their join ended with $status" >&2
+  exit 1
+fi
+frames_of() { ffmpeg -v error -nostdin -i "file:$1" -f framemd5 pipe:1 | grep -v '^#'; }
+"$render" roll.json -o whole.mp4 --segment 0/1 --codec h264 --crf 20 -q
+frames_of whole.mp4 >whole.frames
+frames_of long.mp4 >long.frames
+if [ "$(wc -l <whole.frames)" != 138 ] || ! cmp -s whole.frames long.frames; then
+  echo "FAIL: long.mp4 joined from 4 Slurm tasks is not frame for frame the whole render:" >&2
+  diff whole.frames long.frames | head -n 20 >&2
+  failed=1
+else
+  echo "a video of 138 frames in 4 parts on a 4-task Slurm array, joined: frame for frame the whole render"
+fi
 exit $failed
