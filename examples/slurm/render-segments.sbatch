@@ -21,4 +21,5 @@ render=${VESPARO_RENDER:-vesparo-render}
 : "${SLURM_ARRAY_TASK_ID:?submit with --array}"
 tasks=${SLURM_ARRAY_TASK_COUNT:?submit with --array}
 
-exec "$render" "$title" -o "$output" --segment "$SLURM_ARRAY_TASK_ID/$tasks" -q "$@"
+exec "$render" "$title" -o "$output" --segment "$SLURM_ARRAY_TASK_ID/$tasks" --threads "${SLURM_CPUS_PER_TASK:-1}" \
+  -q "$@"

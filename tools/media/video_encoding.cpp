@@ -188,10 +188,14 @@ std::vector<std::string> CodecArguments(const VideoEncoding& encoding, const Col
       if (cut && h264)
         arguments.insert(arguments.end(),
                          {"-threads", "4", "-x264-params", "scenecut=0:open-gop=0:keyint=infinite:bframes=0"});
+      else if (h264 && encoding.threads > 0)
+        arguments.insert(arguments.end(), {"-threads", std::to_string(encoding.threads)});
+      // x265 takes its threads as a pool of its own, not ffmpeg's -threads.
+      const std::string pools = encoding.threads > 0 ? ":pools=" + std::to_string(encoding.threads) : "";
       const std::string x265 = cut ? "log-level=error:qp=" + std::to_string(encoding.crf) +
                                          ":scenecut=0:open-gop=0:keyint=-1:bframes=0:frame-threads=4"
                                    : std::string("log-level=error");
-      if (!h264) arguments.insert(arguments.end(), {"-x265-params", x265, "-tag:v", "hvc1"});
+      if (!h264) arguments.insert(arguments.end(), {"-x265-params", x265 + pools, "-tag:v", "hvc1"});
       if (cut) arguments.insert(arguments.end(), {"-force_key_frames", encoding.keyframes});
       break;
     }
@@ -213,6 +217,9 @@ std::vector<std::string> CodecArguments(const VideoEncoding& encoding, const Col
       break;
     }
   }
+  if (encoding.threads > 0 && (encoding.codec == VideoCodec::kVp9 || encoding.codec == VideoCodec::kProRes))
+    arguments.insert(arguments.end(), {"-threads", std::to_string(encoding.threads)});
+  if (encoding.threads > 0) arguments.insert(arguments.end(), {"-filter_threads", std::to_string(encoding.threads)});
   if (alpha) arguments.insert(arguments.end(), {"-metadata", "comment=alpha: straight (not premultiplied)"});
   if (Tagged(tags.matrix)) arguments.insert(arguments.end(), {"-colorspace", tags.matrix});
   if (Tagged(tags.primaries)) arguments.insert(arguments.end(), {"-color_primaries", tags.primaries});

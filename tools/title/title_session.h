@@ -31,6 +31,8 @@ class TitleSession final : public DrawnTitle {
   // Chooses the title's size, then prepares it: bad input for a title too large to prepare, a
   // failure of the component otherwise. Warnings go to *warnings.
   Status Prepare(Warnings* warnings = nullptr);
+  // The renderer's threads (0: one per core), set before Prepare; a shared renderer keeps its own.
+  void UseThreads(unsigned threads) { m_threads = threads; }
 
   const Timeline& Timing() const { return m_timeline; }
   int FrameCount() const override { return m_timeline.FrameCount(); }
@@ -67,6 +69,7 @@ class TitleSession final : public DrawnTitle {
   std::vector<Segment> m_segments;
   Timeline m_timeline;
   bool m_empty = false;
+  unsigned m_threads = 0;
 };
 
 }  // namespace vesparo::render

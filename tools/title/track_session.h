@@ -57,6 +57,8 @@ class TrackSession final : public DrawnTitle {
   // Warnings from preparing the titles (a title's size, text that does not fit) go to *warnings,
   // each title's once however often it is prepared again; null to let them go.
   void ReportTo(Warnings* warnings) { m_warnings = warnings; }
+  // The renderer's threads (0: one per core), set before the first frame.
+  void UseThreads(unsigned threads) { m_threads = threads; }
 
  private:
   // A title on screen: its component object outlives its session, which draws through it.
@@ -82,6 +84,7 @@ class TrackSession final : public DrawnTitle {
   int m_lastIndex = -1;
   Timeline m_timeline;
   ComPtr<vesparo::refhost::SoftwareRenderer> m_renderer;
+  unsigned m_threads = 0;
   std::vector<LiveTitle> m_live;  // in drawing order: layer, then place in the track
   int m_mostLive = 0;
   int m_prepared = 0;

@@ -15,7 +15,8 @@ namespace vesparo::render {
 struct BatchOptions {
   std::filesystem::path jobsFile;
   std::filesystem::path report;  // empty: beside the jobs file (JOBS.report.jsonl, or .report-K-of-N.jsonl)
-  int parallel = 0;              // jobs at a time; 0: the machine's cores
+  int parallel = 0;              // jobs at a time; 0: the CPUs this process may run on
+  int threads = 0;               // the threads of the jobs at a time together; 0: the CPUs this process may run on
   int shard = 0;                 // this run takes the jobs whose position from 0 is shard modulo shards
   int shards = 1;
   std::filesystem::path program;             // the vesparo-render to run for each job

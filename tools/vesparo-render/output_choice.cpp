@@ -71,7 +71,7 @@ Status TakePattern(const OutputName& name, const ToolArguments& args, OutputChoi
   return std::nullopt;
 }
 Status WriteSeries(const OutputJob& job) {
-  PngSequence output(*job.choice->pattern);
+  PngSequence output(*job.choice->pattern, static_cast<unsigned>(job.args->threads));
   return Feed(output, job, EveryFrame(job.title->FrameCount()), job.frames, job.progress);
 }
 WrittenOutput SeriesWritten(const OutputJob& job) {

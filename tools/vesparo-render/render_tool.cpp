@@ -243,6 +243,7 @@ Status PlanRender(const ToolArguments& args, RenderPlan* plan, Warnings* warning
       !ChooseVideoEncoding(plan->choice.container, args.codec, args.crf, args.quality, args.preset, plan->Transparent(),
                            &plan->encoding, &error))
     return Failure::BadInput(error);
+  plan->encoding.threads = args.threads;
   if (Status failure = CutSegment(plan)) return failure;
   CheckTrackFonts(plan->titles, warnings);
   {
@@ -352,6 +353,7 @@ Status RunBatchArguments(const ToolArguments& args) {
   options.jobsFile = args.batch;
   options.report = args.report;
   options.parallel = args.jobs;
+  options.threads = args.threads;
   options.quiet = args.quiet;
   if (!args.shard.empty())
     if (Status bad = ParseShard(args.shard, &options.shard, &options.shards)) return bad;
@@ -416,9 +418,11 @@ Status Run(const ToolArguments& args) {
   if (!plan.titleFile) {
     trackSession = std::make_unique<TrackSession>(plan.titles, [&] { return host.CreateObject(); });
     trackSession->ReportTo(&warnings);
+    trackSession->UseThreads(static_cast<unsigned>(args.threads));
     source = trackSession.get();
   } else {
     session = std::make_unique<TitleSession>(plan.titles.titles.front().document, plan.titles.frame, host.Vesparo());
+    session->UseThreads(static_cast<unsigned>(args.threads));
     if (Interrupted()) return Failure::Interrupted();
     if (Status failure = session->Prepare(&warnings)) return failure;
     source = session.get();

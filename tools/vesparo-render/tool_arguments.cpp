@@ -73,6 +73,10 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
                  "with --batch: the report, one JSON line a job (default: beside the jobs file)");
   app.add_option("--merge-reports", args.mergeReports,
                  "with --batch: merge these shards' reports into --report instead of rendering");
+  app.add_option("--threads", args.threads,
+                 "threads for the render: the renderer's, the PNG compressors', ffmpeg's; with --batch, "
+                 "shared among the jobs at a time (default: the CPUs this program may run on)")
+      ->check(CLI::Range(1, 4096));
   app.add_option("--segment", args.segment,
                  "K/N: only part K (from 0) of N of a video output, cut on whole seconds, written beside it as "
                  "NAME.segment-K-of-N.EXT");

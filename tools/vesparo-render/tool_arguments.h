@@ -48,6 +48,7 @@ struct ToolArguments {
   std::string subtitleCharset;  // with subtitles: the file's charset, empty to detect it
   bool listCues = false;        // with subtitles: print the cues read instead of an output
   std::string segment;          // a video's part "K/N" to render, empty for the whole video
+  int threads = 0;              // the run's threads (a batch's, shared among its jobs); 0 for the CPUs it may use
   int joinSegments = 0;         // join the output's N parts rendered with --segment K/N; 0 for none
 };
 
