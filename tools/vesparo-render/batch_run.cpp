@@ -170,6 +170,13 @@ Status RunBatch(const BatchOptions& options) {
   std::vector<BatchJob> jobs;
   for (BatchJob& job : *read)
     if ((job.number - 1) % options.shards == options.shard) jobs.push_back(std::move(job));
+  // The component draws every job: a changed one renders them all again.
+  std::string componentDigest = "none";
+  if (!options.component.empty()) {
+    const Result<std::string> digest = FileDigest(options.component);
+    if (!digest) return Failure::Failed("the component " + options.component.string() + ": " + digest.Error().message);
+    componentDigest = *digest;
+  }
   const std::filesystem::path reportPath = options.report.empty() ? DefaultReportPath(options) : options.report;
   OutputFile report(reportPath);
   if (!report.Open()) return Failure::Failed(report.Error());
@@ -205,7 +212,7 @@ Status RunBatch(const BatchOptions& options) {
       if (!job.error.empty()) {
         outcome.status = "failed";
         outcome.error = job.error;
-      } else if (Result<std::string> digest = JobDigest(job); !digest) {
+      } else if (Result<std::string> digest = JobDigest(job, componentDigest); !digest) {
         outcome.status = "failed";
         outcome.error = digest.Error().message;
       } else if (JobIsDone(job, *digest)) {

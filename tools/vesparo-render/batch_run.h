@@ -21,6 +21,7 @@ struct BatchOptions {
   int shards = 1;
   std::filesystem::path program;             // the vesparo-render to run for each job
   std::vector<std::string> passedArguments;  // --component, --ffmpeg, --ffprobe for every job
+  std::filesystem::path component;           // the component the jobs load, in their digest; empty for none
   bool quiet = false;
 };
 

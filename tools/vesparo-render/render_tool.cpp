@@ -365,6 +365,7 @@ Status RunBatchArguments(const ToolArguments& args) {
                         args.report);
   }
   options.program = ProgramDirectory() / "vesparo-render";
+  options.component = ComponentPath(args);
   if (args.componentGiven)
     options.passedArguments.insert(options.passedArguments.end(), {"--component", args.component});
   if (args.ffmpegGiven) options.passedArguments.insert(options.passedArguments.end(), {"--ffmpeg", args.ffmpeg});
