@@ -27,92 +27,12 @@ done
 
 rm -rf "$work"
 mkdir -p "$work"
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/vesparo-slurm.XXXXXX")
-pids=()
-stop_daemons() {
-  local pid
-  # The steps of the finished jobs end on their own shortly after: wait for them before slurmd goes.
-  if [ -n "${SLURM_CONF:-}" ]; then
-    for _ in $(seq 1 50); do
-      [ -z "$(squeue -h 2>/dev/null)" ] && [ "$(scontrol listpids 2>/dev/null | wc -l)" -le 1 ] && break
-      sleep 0.2
-    done
-  fi
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  # A job step's slurmstepd outlives slurmd by a moment: give it that, so the folder goes after it.
-  for _ in $(seq 1 25); do
-    pgrep -x slurmstepd >/dev/null || break
-    sleep 0.2
-  done
-  rm -rf "$tmp"
-}
-trap stop_daemons EXIT
+# shellcheck source=../../../scripts/lib/slurm_cluster.sh
+source "$source/scripts/lib/slurm_cluster.sh"
+trap slurm_cluster_stop EXIT
+show_logs() { slurm_cluster_logs; }
 
-show_logs() {
-  local log
-  for log in "$tmp"/*.log; do echo "--- $log"; tail -n 20 "$log"; done >&2
-}
-
-# munge: a key of our own, its socket and state in the folder.
-head -c 1024 /dev/urandom >"$tmp/munge.key"
-chmod 400 "$tmp/munge.key"
-munged --foreground --force --key-file="$tmp/munge.key" --socket="$tmp/munge.sock" \
-  --pid-file="$tmp/munged.pid" --log-file="$tmp/munged.log" --seed-file="$tmp/munge.seed" 2>"$tmp/munged.err.log" &
-pids+=($!)
-
-host=$(hostname -s)
-# Ports of our own, away from Slurm's defaults (6817, 6818) and from each other.
-base=$((20000 + ($$ % 20000)))
-mkdir -p "$tmp/state" "$tmp/spool"
-cat >"$tmp/slurm.conf" <<CONF
-ClusterName=vesparo-test
-SlurmctldHost=$host(127.0.0.1)
-SlurmctldPort=$base
-SlurmdPort=$((base + 1))
-SlurmUser=root
-SlurmdUser=root
-AuthType=auth/munge
-AuthInfo=socket=$tmp/munge.sock
-CredType=cred/munge
-StateSaveLocation=$tmp/state
-SlurmdSpoolDir=$tmp/spool
-SlurmctldPidFile=$tmp/slurmctld.pid
-SlurmdPidFile=$tmp/slurmd.pid
-SlurmctldLogFile=$tmp/slurmctld.log
-SlurmdLogFile=$tmp/slurmd.log
-ProctrackType=proctrack/linuxproc
-TaskPlugin=task/none
-MpiDefault=none
-SwitchType=switch/none
-SelectType=select/cons_tres
-SelectTypeParameters=CR_CPU
-SchedulerType=sched/backfill
-JobCompType=jobcomp/none
-AccountingStorageType=accounting_storage/none
-JobAcctGatherType=jobacct_gather/none
-ReturnToService=2
-SlurmdParameters=config_overrides
-MaxArraySize=1000
-NodeName=vesparo-node NodeHostname=$host NodeAddr=127.0.0.1 CPUs=4 State=UNKNOWN
-PartitionName=vesparo Nodes=vesparo-node Default=YES MaxTime=INFINITE State=UP
-CONF
-export SLURM_CONF="$tmp/slurm.conf"
-
-slurmctld -D -i -f "$SLURM_CONF" 2>"$tmp/slurmctld.err.log" &
-pids+=($!)
-slurmd -D -N vesparo-node -f "$SLURM_CONF" 2>"$tmp/slurmd.err.log" &
-pids+=($!)
-
-ready=false
-for _ in $(seq 1 150); do
-  if scontrol show node vesparo-node 2>/dev/null | grep -Eq 'State=IDLE'; then
-    ready=true
-    break
-  fi
-  sleep 0.2
-done
-if ! $ready; then
+if ! slurm_cluster_start 4; then
   show_logs
   skip_or_fail "the one-node Slurm cluster did not come up within 30 seconds"
 fi
