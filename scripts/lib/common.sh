@@ -92,15 +92,16 @@ VESPARO_VIDEO_PACKAGES=(ffmpeg melt)
 # DevTools pipe, and curl, run as another user of the machine to be refused.
 VESPARO_BROWSER_PACKAGES=(chromium curl)
 
-# What the test of a batch on a one-node Slurm cluster needs: its daemons and clients, and munge.
-VESPARO_SLURM_PACKAGES=(slurm-wlm munge)
+# What the test of a batch on a one-node Slurm cluster needs: its daemons and clients, and munge;
+# and GNU parallel, which the batch page's commands (tested as written) shard with too.
+VESPARO_SLURM_PACKAGES=(slurm-wlm munge parallel)
 
 # What the editor tests need: Shotcut, started under Xvfb, to list the frei0r filter from its panel files.
 VESPARO_EDITOR_PACKAGES=(shotcut xvfb)
 
 # The programs of those packages that the tests run, each with its package, for check_programs.
 VESPARO_TEST_PROGRAMS=(ffmpeg=ffmpeg ffprobe=ffmpeg melt=melt chromium=chromium slurmctld=slurm-wlm munged=munge
-  shotcut=shotcut xvfb-run=xvfb curl=curl runuser=util-linux)
+  parallel=parallel shotcut=shotcut xvfb-run=xvfb curl=curl runuser=util-linux)
 
 # What the fuzz lane needs: clang and its libFuzzer and sanitizer runtimes.
 VESPARO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
