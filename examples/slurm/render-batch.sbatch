@@ -18,4 +18,6 @@ render=${2:-${VESPARO_RENDER:-vesparo-render}}
 # The shard count is the array's size: --array=0-3 runs shards 0/4 to 3/4.
 tasks=${SLURM_ARRAY_TASK_COUNT:?submit with --array}
 
-exec "$render" --batch "$jobs_file" --shard "$SLURM_ARRAY_TASK_ID/$tasks" --jobs "${SLURM_CPUS_PER_TASK:-1}" -q
+# The task's CPUs: as many jobs at a time, and as many threads shared among them.
+cpus=${SLURM_CPUS_PER_TASK:-1}
+exec "$render" --batch "$jobs_file" --shard "$SLURM_ARRAY_TASK_ID/$tasks" --jobs "$cpus" --threads "$cpus" -q

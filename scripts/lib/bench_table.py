@@ -204,6 +204,34 @@ add("One --at frame of a 2-hour file of 1,500 cues: wall s, vesparo-render ÷ ff
     "—" if at is None else f"{at_ours:.3f} s", "—" if at is None else f"{at_theirs:.3f} s",
     ratio(at_ours, at_theirs), "≤ 1 and ≤ 0.5 s", lambda r: r <= 1.0 and at_ours <= 0.5)
 
+# Many renders (scripts/lib/batch_bench.sh): a batch against a shell loop of the same renders, and
+# Slurm shards against one task.
+batch_path = os.path.join(results, "batch-bench.json")
+if os.path.exists(batch_path):
+    with open(batch_path) as file:
+        many = json.load(file)
+    cpus = many["cpus"]
+    loop_wall, loop_user, loop_sys = many["loop"]
+    batch_wall, batch_user, batch_sys = many["batch"]
+    ideal = loop_wall / cpus
+    add(f"200 WebP lower thirds, one batch on {cpus} CPUs: wall ÷ (a shell loop of the 200, one after another, "
+        f"÷ {cpus}); load {many['load']['batch']:.1f}",
+        f"{batch_wall:.1f} s wall, {batch_user + batch_sys:.1f} s CPU: "
+        f"{(batch_user + batch_sys) / batch_wall:.1f} CPUs' worth",
+        f"{loop_wall:.1f} s ÷ {cpus} = {ideal:.1f} s, {loop_user + loop_sys:.1f} s CPU",
+        ratio(batch_wall, ideal), "≤ 1.2", lambda r: r <= 1.2)
+    add("200 WebP lower thirds: CPU seconds, the batch ÷ the shell loop (outputs byte for byte the same: "
+        f"{'yes' if many['same'] else 'NO'})", f"{batch_user + batch_sys:.1f} s", f"{loop_user + loop_sys:.1f} s",
+        ratio(batch_user + batch_sys, loop_user + loop_sys), "— (what the batch adds)", None)
+    if many["slurm_one"] is None or many["slurm_four"] is None:
+        add("40 lower thirds on a one-node Slurm cluster: 4 tasks ÷ one task covering all", many["slurm_note"], "—",
+            None, "≤ 0.35", None)
+    else:
+        add(f"40 lower thirds on a one-node Slurm cluster, one CPU a task: 4 shards on 4 tasks ÷ one task covering "
+            f"all, submission to end; load {many['load']['slurm']:.1f}", f"{many['slurm_four']:.1f} s",
+            f"{many['slurm_one']:.1f} s", ratio(many["slurm_four"], many["slurm_one"]), "≤ 0.35",
+            lambda r: r <= 0.35)
+
 headers = ("Measure", "Ours", "Theirs / limit", "Ratio", "Goal", "Verdict")
 widths = [max(len(str(row[i])) for row in rows + [headers]) for i in range(6)]
 

@@ -93,8 +93,9 @@ VESPARO_VIDEO_PACKAGES=(ffmpeg melt)
 # DevTools pipe, and curl, run as another user of the machine to be refused.
 VESPARO_BROWSER_PACKAGES=(chromium curl)
 
-# What the test of a batch on a one-node Slurm cluster needs: its daemons and clients, and munge.
-VESPARO_SLURM_PACKAGES=(slurm-wlm munge)
+# What the test of a batch on a one-node Slurm cluster needs: its daemons and clients, and munge;
+# and GNU parallel, which the batch page's commands (tested as written) shard with too.
+VESPARO_SLURM_PACKAGES=(slurm-wlm munge parallel)
 
 # What the editor tests need: Shotcut and Kdenlive, started under Xvfb (Kdenlive in a D-Bus session)
 # and driven with xdotool, their screens grabbed by ffmpeg.
@@ -107,7 +108,7 @@ VESPARO_SHELL_PACKAGES=(zsh bash-completion man-db)
 
 # The programs of those packages that the tests run, each with its package, for check_programs.
 VESPARO_TEST_PROGRAMS=(ffmpeg=ffmpeg ffprobe=ffmpeg melt=melt chromium=chromium slurmctld=slurm-wlm munged=munge
-  shotcut=shotcut xvfb-run=xvfb curl=curl runuser=util-linux zsh=zsh man=man-db kdenlive=kdenlive
+  parallel=parallel shotcut=shotcut xvfb-run=xvfb curl=curl runuser=util-linux zsh=zsh man=man-db kdenlive=kdenlive
   kdenlive_render=kdenlive xdotool=xdotool dbus-run-session=dbus-daemon)
 
 # What the fuzz lane needs: clang and its libFuzzer and sanitizer runtimes.

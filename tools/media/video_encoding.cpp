@@ -175,15 +175,33 @@ std::vector<std::string> CodecArguments(const VideoEncoding& encoding, const Col
   std::vector<std::string> arguments;
   switch (encoding.codec) {
     case VideoCodec::kH264:
-    case VideoCodec::kH265:
-      arguments.insert(arguments.end(),
-                       {"-c:v", encoding.codec == VideoCodec::kH264 ? "libx264" : "libx265", "-crf",
-                        std::to_string(encoding.crf), "-preset", encoding.preset.empty() ? "medium" : encoding.preset});
-      if (encoding.codec == VideoCodec::kH265)
+    case VideoCodec::kH265: {
+      const bool cut = !encoding.keyframes.empty();
+      const bool h264 = encoding.codec == VideoCodec::kH264;
+      arguments.insert(arguments.end(), {"-c:v", h264 ? "libx264" : "libx265"});
+      // A crf's quantisers follow the frames before (their complexity, the lookahead), which a part
+      // cut off from them does not have; a constant quantiser does not.
+      if (!cut || h264) arguments.insert(arguments.end(), {cut ? "-qp" : "-crf", std::to_string(encoding.crf)});
+      arguments.insert(arguments.end(), {"-preset", encoding.preset.empty() ? "medium" : encoding.preset});
+      // Cut: keyframes only where forced (none of the encoder's own), each one closing its group;
+      // no B-frames, which at a part's end would be chosen without the frames past the cut; and a
+      // fixed count of frame threads, which bound the motion search, so that a part is the same on
+      // every machine.
+      if (cut && h264)
         arguments.insert(arguments.end(),
-                         {"-x265-params", "log-level=error" + (x265Parameters.empty() ? "" : ":" + x265Parameters),
-                          "-tag:v", "hvc1"});
+                         {"-threads", "4", "-x264-params", "scenecut=0:open-gop=0:keyint=infinite:bframes=0"});
+      else if (h264 && encoding.threads > 0)
+        arguments.insert(arguments.end(), {"-threads", std::to_string(encoding.threads)});
+      // x265 takes its threads as a pool of its own, not ffmpeg's -threads.
+      const std::string pools = encoding.threads > 0 ? ":pools=" + std::to_string(encoding.threads) : "";
+      const std::string x265 = cut ? "log-level=error:qp=" + std::to_string(encoding.crf) +
+                                         ":scenecut=0:open-gop=0:keyint=-1:bframes=0:frame-threads=4"
+                                   : std::string("log-level=error");
+      const std::string extra = x265Parameters.empty() ? "" : ":" + x265Parameters;
+      if (!h264) arguments.insert(arguments.end(), {"-x265-params", x265 + extra + pools, "-tag:v", "hvc1"});
+      if (cut) arguments.insert(arguments.end(), {"-force_key_frames", encoding.keyframes});
       break;
+    }
     case VideoCodec::kVp9:
       arguments.insert(arguments.end(),
                        {"-c:v", "libvpx-vp9", "-crf", std::to_string(encoding.crf), "-b:v", "0", "-deadline",
@@ -195,12 +213,16 @@ std::vector<std::string> CodecArguments(const VideoEncoding& encoding, const Col
                                   : encoding.proresProfile == "standard" ? "2"
                                   : encoding.proresProfile == "4444"     ? "4"
                                                                          : "3";
+      // Every ProRes frame is coded on its own: any cut is clean.
       arguments.insert(arguments.end(), {"-c:v", "prores_ks", "-profile:v", profile, "-vendor", "apl0"});
       // ProRes 4444 keeps the alpha at full resolution (16 bits).
       if (alpha) arguments.insert(arguments.end(), {"-alpha_bits", "16"});
       break;
     }
   }
+  if (encoding.threads > 0 && (encoding.codec == VideoCodec::kVp9 || encoding.codec == VideoCodec::kProRes))
+    arguments.insert(arguments.end(), {"-threads", std::to_string(encoding.threads)});
+  if (encoding.threads > 0) arguments.insert(arguments.end(), {"-filter_threads", std::to_string(encoding.threads)});
   if (alpha) arguments.insert(arguments.end(), {"-metadata", "comment=alpha: straight (not premultiplied)"});
   if (Tagged(tags.matrix))
     arguments.insert(arguments.end(), {"-colorspace", tags.matrix == "gbr" ? "rgb" : tags.matrix});

@@ -25,6 +25,14 @@ struct VideoEncoding {
   int crf = 18;                      // h264, h265, vp9
   std::string proresProfile = "hq";  // "4444" for transparent titles
   std::string preset;                // empty: the codec's default
+  // A part of a video cut on whole seconds (--segment): ffmpeg's -force_key_frames expression for
+  // a keyframe at each of them, empty for a whole video. The encoder then starts a closed group of
+  // pictures at each keyframe and takes the crf as a constant quantiser, so that nothing of the
+  // frames before a cut changes the frames after it: the parts joined decode as the whole does.
+  std::string keyframes;
+  // ffmpeg's threads for the encoder and its filters (and over a clip its decoder), 0 for its own
+  // choice (one per core). A cut h264 or h265 keeps its 4 frame threads.
+  int threads = 0;
 };
 
 // The encoding for a container from the command line's --codec, --crf, --quality and --preset

@@ -144,6 +144,8 @@ bool PassesYuv420(const std::string& clipPixelFormat, int width, int height, boo
 std::vector<std::string> ClipDecoderArguments(const OverClipJob& job, const std::filesystem::path& progressFile) {
   std::vector<std::string> arguments = {job.video.ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin"};
   if (!progressFile.empty()) arguments.insert(arguments.end(), {"-progress", FileUrl(progressFile)});
+  if (job.video.encoding.threads > 0)
+    arguments.insert(arguments.end(), {"-threads", std::to_string(job.video.encoding.threads)});
   arguments.insert(arguments.end(), {"-noautorotate", "-i", FileUrl(job.clip), "-map", "0:v:0"});
   const std::string turn = TurnFilter(job.rotation);
   // A constant rate, so that frame i stands at i ÷ rate seconds.

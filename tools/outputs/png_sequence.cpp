@@ -57,10 +57,11 @@ class PngSequence::StagingFolder {
 // first failure (in frame order) is kept.
 class PngSequence::Workers {
  public:
-  Workers(const std::filesystem::path& folder, const FileNamePattern& pattern, int width, int height)
+  Workers(const std::filesystem::path& folder, const FileNamePattern& pattern, int width, int height, unsigned threads)
       : m_folder(folder), m_pattern(pattern), m_width(width), m_height(height) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < std::min(cores, 8u); ++i) m_threads.emplace_back([this] { Work(); });
+    const unsigned count = threads > 0 ? threads : std::min(cores, 8u);
+    for (unsigned i = 0; i < count; ++i) m_threads.emplace_back([this] { Work(); });
   }
   ~Workers() { Stop(); }
   Workers(const Workers&) = delete;
@@ -137,7 +138,8 @@ class PngSequence::Workers {
   std::vector<std::thread> m_threads;
 };
 
-PngSequence::PngSequence(FileNamePattern pattern) : m_pattern(std::move(pattern)) {}
+PngSequence::PngSequence(FileNamePattern pattern, unsigned threads)
+    : m_pattern(std::move(pattern)), m_threads(threads) {}
 
 PngSequence::~PngSequence() = default;
 
@@ -147,7 +149,7 @@ Status PngSequence::Begin(const OutputFormat& format) {
   if (folder.empty()) folder = ".";
   m_staging = std::make_unique<StagingFolder>(folder / UniqueStagingName());
   if (Status failed = m_staging->Make()) return failed;
-  m_workers = std::make_unique<Workers>(m_staging->Path(), m_pattern, format.width, format.height);
+  m_workers = std::make_unique<Workers>(m_staging->Path(), m_pattern, format.width, format.height, m_threads);
   return std::nullopt;
 }
 

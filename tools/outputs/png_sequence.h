@@ -12,7 +12,8 @@ namespace vesparo::render {
 
 class PngSequence final : public Output {
  public:
-  explicit PngSequence(FileNamePattern pattern);
+  // threads: the compressors, 0 for one per core (at most 8).
+  explicit PngSequence(FileNamePattern pattern, unsigned threads = 0);
   ~PngSequence() override;
 
   Status Begin(const OutputFormat& format) override;
@@ -26,6 +27,7 @@ class PngSequence final : public Output {
   class Workers;
 
   FileNamePattern m_pattern;
+  unsigned m_threads = 0;
   std::vector<int> m_given;
   // In this order, so that the workers end before their folder goes.
   std::unique_ptr<StagingFolder> m_staging;

@@ -3,6 +3,8 @@
 // file hold one each; every title of a track is drawn onto its track's.
 #pragma once
 
+#include <filesystem>
+
 #include "refhost/colour_space.h"
 #include "refhost/frame.h"
 
@@ -14,6 +16,7 @@ struct TitleFrame {
   bool sizeGiven = false;  // set by the file rather than the default
   bool rateGiven = false;
   vesparo::refhost::Background background;
+  std::filesystem::path backgroundImage;  // the PNG file the background was read from, empty for none
   vesparo::refhost::BlendSpace blend = vesparo::refhost::BlendSpace::kSrgb;
   // "background": "transparent" (or --transparent): frames keep an alpha channel, outputs that can
   // hold one write it.

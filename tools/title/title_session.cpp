@@ -42,6 +42,7 @@ Status TitleSession::Prepare(Warnings* warnings) {
   m_layer = ComPtr<vesparo::refhost::TitleLayer>::Adopt(vesparo::refhost::TitleLayer::Create());
   vesparo::refhost::RendererOptions options;
   options.blend = m_frame.blend;
+  options.threads = m_threads;
   if (!m_renderer)
     m_renderer = ComPtr<vesparo::refhost::SoftwareRenderer>::Adopt(
         vesparo::refhost::SoftwareRenderer::Create(m_frame.width, m_frame.height, options));

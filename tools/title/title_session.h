@@ -31,6 +31,8 @@ class TitleSession final : public DrawnTitle {
   // Chooses the title's size, then prepares it: bad input for a title too large to prepare, a
   // failure of the component otherwise. Warnings go to *warnings.
   Status Prepare(Warnings* warnings = nullptr);
+  // The renderer's threads (0: one per core), set before Prepare; a shared renderer keeps its own.
+  void UseThreads(unsigned threads) { m_threads = threads; }
 
   // The rectangle the prepared title starts in, in frame pixels.
   const RECT& Start() const { return m_start; }
@@ -85,6 +87,7 @@ class TitleSession final : public DrawnTitle {
   Timeline m_timeline;
   RECT m_start{};
   bool m_empty = false;
+  unsigned m_threads = 0;
 };
 
 }  // namespace vesparo::render

@@ -232,6 +232,7 @@ vesparo::refhost::SoftwareRenderer* TrackSession::Renderer() {
   if (!m_renderer) {
     vesparo::refhost::RendererOptions options;
     options.blend = m_track.frame.blend;
+    options.threads = m_threads;
     m_renderer = ComPtr<vesparo::refhost::SoftwareRenderer>::Adopt(
         vesparo::refhost::SoftwareRenderer::Create(m_track.frame.width, m_track.frame.height, options));
   }

@@ -64,6 +64,8 @@ class TrackSession final : public DrawnTitle {
   // each title's once however often it is prepared again, named with the title and its time;
   // null to let them go.
   void ReportTo(Warnings* warnings) { m_warnings = warnings; }
+  // The renderer's threads (0: one per core), set before the first frame.
+  void UseThreads(unsigned threads) { m_threads = threads; }
 
  private:
   // A title on screen: its component object outlives its session, which draws through it.
@@ -107,6 +109,7 @@ class TrackSession final : public DrawnTitle {
   int m_lastIndex = -1;
   Timeline m_timeline;
   ComPtr<vesparo::refhost::SoftwareRenderer> m_renderer;
+  unsigned m_threads = 0;
   std::vector<LiveTitle> m_live;  // in drawing order: layer, then place in the track
   int m_mostLive = 0;
   int m_prepared = 0;

@@ -65,6 +65,8 @@ BatchJob JobOfRow(const DataRow& row, int number, const std::filesystem::path& f
       given = input.string();
     }
     hasData = hasData || name == "data";
+    if (name == "title" || name == "style") job.titles = given;
+    if (name == "data") job.data = given;
     if (name != "title") job.arguments.push_back("--" + name);
     job.arguments.push_back(given);
   }
@@ -83,6 +85,7 @@ BatchJob JobOfRow(const DataRow& row, int number, const std::filesystem::path& f
     } catch (const std::exception&) {
       return fail("field \"row\": expected a row number, got \"" + *rowText + "\"");
     }
+    job.row = rowNumber;
     if (rowNumber < 1 || static_cast<std::size_t>(rowNumber) > data->rows.size())
       return fail("field \"row\": expected a row of " + *dataFile + ", from 1 to " + std::to_string(data->rows.size()));
     std::set<std::string> used;

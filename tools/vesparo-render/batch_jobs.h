@@ -18,6 +18,9 @@ struct BatchJob {
   std::vector<std::string> arguments;         // the options of its vesparo-render run
   std::filesystem::path output;               // what it writes, its fields filled
   std::vector<std::filesystem::path> inputs;  // the files it reads: title or subtitles and style, data, clip
+  std::filesystem::path titles;               // its title, track or style file, which may name files of its own
+  std::filesystem::path data;                 // its data file, empty for none
+  int row = 0;                                // and its row
   std::string error;                          // why the job cannot run; empty when it can
 };
 

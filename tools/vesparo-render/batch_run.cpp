@@ -1,5 +1,6 @@
 #include "tools/vesparo-render/batch_run.h"
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,11 +71,12 @@ void ReadRunMessages(const std::string& errors, JobOutcome* outcome) {
 // Runs one job's child to its end; a signal to this batch is passed on to it (SIGTERM), so that it
 // stops and removes what it had begun. The child is looked at without being reaped until it has
 // ended, so that its process id cannot be another's when it is signalled.
-JobOutcome RunJob(const BatchOptions& options, const BatchJob& job) {
+JobOutcome RunJob(const BatchOptions& options, const BatchJob& job, int threads) {
   JobOutcome outcome;
   std::vector<std::string> command = {options.program.string()};
   command.insert(command.end(), job.arguments.begin(), job.arguments.end());
   command.insert(command.end(), options.passedArguments.begin(), options.passedArguments.end());
+  command.insert(command.end(), {"--threads", std::to_string(threads)});
   ChildProcess child;
   ChildStreams streams;
   streams.feedInput = false;
@@ -101,6 +103,15 @@ JobOutcome RunJob(const BatchOptions& options, const BatchJob& job) {
   ReadRunMessages(child.ErrorText(), &outcome);
   if (status != 0 && outcome.error.empty()) outcome.error = "exit status " + std::to_string(status);
   return outcome;
+}
+
+// The CPUs this process may run on (its affinity, which a scheduler's cgroup or taskset narrows),
+// else the machine's.
+int UsableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 std::string Seconds(double seconds) {
@@ -159,13 +170,24 @@ Status RunBatch(const BatchOptions& options) {
   std::vector<BatchJob> jobs;
   for (BatchJob& job : *read)
     if ((job.number - 1) % options.shards == options.shard) jobs.push_back(std::move(job));
+  // The component draws every job: a changed one renders them all again.
+  std::string componentDigest = "none";
+  if (!options.component.empty()) {
+    const Result<std::string> digest = FileDigest(options.component);
+    if (!digest) return Failure::Failed("the component " + options.component.string() + ": " + digest.Error().message);
+    componentDigest = *digest;
+  }
   const std::filesystem::path reportPath = options.report.empty() ? DefaultReportPath(options) : options.report;
   OutputFile report(reportPath);
   if (!report.Open()) return Failure::Failed(report.Error());
 
   const int total = static_cast<int>(jobs.size());
-  int parallel = options.parallel > 0 ? options.parallel : static_cast<int>(std::thread::hardware_concurrency());
+  int parallel = options.parallel > 0 ? options.parallel : UsableCpus();
   parallel = std::clamp(parallel, 1, std::max(total, 1));
+  // Each of the jobs at a time has its share of the threads, so that together they do not ask for
+  // more than there are: the renderer's, the PNG compressors' and ffmpeg's each take the share.
+  const int threads = options.threads > 0 ? options.threads : UsableCpus();
+  const auto shareOf = [&](int slot) { return std::max(1, threads / parallel + (slot < threads % parallel ? 1 : 0)); };
   std::vector<JobOutcome> outcomes(jobs.size());
   std::atomic<std::size_t> next{0};
   std::mutex shown;
@@ -182,7 +204,7 @@ Status RunBatch(const BatchOptions& options) {
       std::cerr << "\r\033[K" << ProgressLine(finished, total, failed, skipped, elapsed, ran) << std::flush;
     }
   };
-  const auto work = [&] {
+  const auto work = [&](int slot) {
     for (std::size_t index = next++; index < jobs.size() && !Interrupted(); index = next++) {
       const BatchJob& job = jobs[index];
       JobOutcome& outcome = outcomes[index];
@@ -190,13 +212,13 @@ Status RunBatch(const BatchOptions& options) {
       if (!job.error.empty()) {
         outcome.status = "failed";
         outcome.error = job.error;
-      } else if (Result<std::string> digest = JobDigest(job); !digest) {
+      } else if (Result<std::string> digest = JobDigest(job, componentDigest); !digest) {
         outcome.status = "failed";
         outcome.error = digest.Error().message;
       } else if (JobIsDone(job, *digest)) {
         outcome.status = "skipped";
       } else {
-        outcome = RunJob(options, job);
+        outcome = RunJob(options, job, shareOf(slot));
         if (outcome.status == "done")
           if (Status failure = WriteSidecar(job, *digest)) {
             outcome.status = "failed";
@@ -208,7 +230,7 @@ Status RunBatch(const BatchOptions& options) {
     }
   };
   std::vector<std::thread> workers;
-  for (int i = 0; i < parallel; ++i) workers.emplace_back(work);
+  for (int slot = 0; slot < parallel; ++slot) workers.emplace_back(work, slot);
   for (std::thread& worker : workers) worker.join();
   if (terminal) std::cerr << "\n";
 

@@ -15,11 +15,13 @@ namespace vesparo::render {
 struct BatchOptions {
   std::filesystem::path jobsFile;
   std::filesystem::path report;  // empty: beside the jobs file (JOBS.report.jsonl, or .report-K-of-N.jsonl)
-  int parallel = 0;              // jobs at a time; 0: the machine's cores
+  int parallel = 0;              // jobs at a time; 0: the CPUs this process may run on
+  int threads = 0;               // the threads of the jobs at a time together; 0: the CPUs this process may run on
   int shard = 0;                 // this run takes the jobs whose position from 0 is shard modulo shards
   int shards = 1;
   std::filesystem::path program;             // the vesparo-render to run for each job
   std::vector<std::string> passedArguments;  // --component, --ffmpeg, --ffprobe for every job
+  std::filesystem::path component;           // the component the jobs load, in their digest; empty for none
   bool quiet = false;
 };
 

@@ -2,12 +2,16 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "tools/common/whole_file.h"
 #include "tools/outputs/output_file.h"
+#include "tools/title/files/data_rows.h"
+#include "tools/title/files/title_fields.h"
+#include "tools/title/files/track_file.h"
 
 namespace vesparo::render {
 
@@ -37,11 +41,46 @@ std::filesystem::path SidecarOf(const std::filesystem::path& output) {
   return output.parent_path() / (output.filename().string() + ".job.json");
 }
 
-Result<std::string> JobDigest(const BatchJob& job) {
+Result<std::string> FileDigest(const std::filesystem::path& file) {
+  const Result<std::string> content = ReadWholeFile(file);
+  if (!content) return content.Error();
+  return Sha256Hex(*content);
+}
+
+std::vector<std::filesystem::path> FilesNamedByTitles(const BatchJob& job) {
+  if (job.titles.empty()) return {};
+  DataRows rows;
+  FieldFill fill;
+  if (!job.data.empty()) {
+    Result<DataRows> read = ReadDataFile(job.data);
+    if (!read || job.row < 1 || static_cast<std::size_t>(job.row) > read->rows.size()) return {};
+    rows = std::move(*read);
+    fill.row = &rows.rows[static_cast<std::size_t>(job.row) - 1];
+    fill.rowNumber = job.row;
+  }
+  FieldFill* filling = fill.row != nullptr ? &fill : nullptr;
+  // A style is read as the subtitles' run reads it, a title or track file as a title's run does.
+  const bool style = std::find(job.arguments.begin(), job.arguments.end(), "--style") != job.arguments.end();
+  std::filesystem::path image;
+  if (style) {
+    const Result<TitleTrack> read = ReadSubtitleStyle(job.titles, filling);
+    if (read) image = read->frame.backgroundImage;
+  } else {
+    const Result<TitlesFile> read = ReadTitleOrTrackFile(job.titles, filling);
+    if (read) image = read->track.frame.backgroundImage;
+  }
+  if (image.empty()) return {};
+  return {image};
+}
+
+Result<std::string> JobDigest(const BatchJob& job, const std::string& componentDigest) {
   std::string described = "vesparo-render job\n";
   for (const std::string& argument : job.arguments) described += argument + '\0';
   described += '\n';
-  for (const std::filesystem::path& input : job.inputs) {
+  described += "component\0" + componentDigest + '\n';
+  std::vector<std::filesystem::path> inputs = job.inputs;
+  for (const std::filesystem::path& named : FilesNamedByTitles(job)) inputs.push_back(named);
+  for (const std::filesystem::path& input : inputs) {
     const Result<std::string> content = ReadWholeFile(input);
     if (!content) return content.Error();
     described += input.string() + '\0' + Sha256Hex(*content) + '\n';

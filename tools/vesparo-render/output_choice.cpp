@@ -72,7 +72,7 @@ Status TakePattern(const OutputName& name, const ToolArguments& args, OutputChoi
   return std::nullopt;
 }
 Status WriteSeries(const OutputJob& job) {
-  PngSequence output(*job.choice->pattern);
+  PngSequence output(*job.choice->pattern, static_cast<unsigned>(job.args->threads));
   return Feed(output, job, EveryFrame(job.title->FrameCount()), job.frames, job.progress);
 }
 WrittenOutput SeriesWritten(const OutputJob& job) {
@@ -121,10 +121,18 @@ WrittenOutput OverClipWritten(const OutputJob& job) {
 }
 
 // .mp4, .mkv, .mov, .webm
+// With --segment, the part's frames only.
+std::vector<int> VideoFrames(const OutputJob& job) {
+  if (!job.choice->segment) return EveryFrame(job.title->FrameCount());
+  std::vector<int> frames;
+  for (int index = job.choice->segment->first; index < job.choice->segment->end; ++index) frames.push_back(index);
+  return frames;
+}
 Status WriteVideo(const OutputJob& job) {
   VideoOutput output({job.choice->target, job.choice->container, job.encoding, job.args->ffmpeg});
-  return Feed(output, job, EveryFrame(job.title->FrameCount()), job.lossyFrames, job.progress);
+  return Feed(output, job, VideoFrames(job), job.lossyFrames, job.progress);
 }
+WrittenOutput VideoWritten(const OutputJob& job) { return TheTarget(job, static_cast<int>(VideoFrames(job).size())); }
 WrittenOutput EveryFrameWritten(const OutputJob& job) { return TheTarget(job, job.title->FrameCount()); }
 
 // .webp
@@ -210,7 +218,7 @@ struct OutputRow {
 constexpr OutputRow kOutputs[] = {
     {OutputKind::kFrameSeries, IsPattern, TakePattern, false, false, false, WriteSeries, SeriesWritten},
     {OutputKind::kOverClip, IsVideoOverClip, TakeContainer, false, true, true, WriteVideoOverClip, OverClipWritten},
-    {OutputKind::kVideo, IsVideoName, TakeContainer, false, false, true, WriteVideo, EveryFrameWritten},
+    {OutputKind::kVideo, IsVideoName, TakeContainer, false, false, true, WriteVideo, VideoWritten},
     {OutputKind::kAnimatedWebp, IsWebp, nullptr, false, false, false, WriteWebp, EveryFrameWritten},
     {OutputKind::kSheetByEffect, IsSheetByEffect, nullptr, true, false, false, WriteSheetByEffect,
      SheetByEffectWritten},

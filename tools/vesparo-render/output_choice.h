@@ -11,6 +11,7 @@
 
 #include "tools/common/failure.h"
 #include "tools/media/video_encoding.h"
+#include "tools/media/video_segments.h"
 #include "tools/outputs/file_name_pattern.h"
 #include "tools/outputs/frame_source.h"
 #include "tools/outputs/over_clip.h"
@@ -39,6 +40,7 @@ struct OutputChoice {
   std::optional<FileNamePattern> pattern;  // kFrameSeries
   std::string container;                   // ffmpeg's container name, for kVideo and kOverClip
   int columns = 0, rows = 0;               // kContactSheet; columns is N for kSheetByEffect
+  std::optional<SegmentFrames> segment;    // kVideo with --segment: the part's frames (target is the part's file)
 };
 
 // The output the arguments ask for; a bad input failure says what is wrong.

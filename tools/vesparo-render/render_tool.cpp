@@ -12,6 +12,7 @@
 #include "tools/outputs/colour_bleed.h"
 #include "tools/outputs/output_file.h"
 #include "tools/outputs/over_clip.h"
+#include "tools/outputs/segment_join.h"
 #include "tools/outputs/video_output.h"
 #include "tools/preview/preview_server.h"
 #include "tools/title/component_host.h"
@@ -56,6 +57,7 @@ struct RenderPlan {
   int firstTitleFrame = 0;  // with --over: the clip frame where the title starts
   DataRows data;            // with --data: its rows
   FieldFill fill;           // with --data: the row, and the fields the output and titles use
+  int replayFrom = 0;       // with --segment: the first frame drawn, before the part's own (see CutSegment)
 
   bool Transparent() const { return titles.frame.transparent; }
   bool FrameRateGiven() const { return titles.frame.rateGiven; }
@@ -172,6 +174,50 @@ Status ReadTitles(const ToolArguments& args, RenderPlan* plan, Warnings* warning
   return {};
 }
 
+// With --segment K/N: the part's frames, written to the part's file beside the output, with a
+// keyframe at every whole second.
+Status CutSegment(RenderPlan* plan) {
+  if (plan->args.segment.empty()) return {};
+  OutputChoice& choice = plan->choice;
+  if (choice.kind != OutputKind::kVideo)
+    return Failure::BadInput("--segment applies to a video output (.mp4, .mkv, .mov), not over a clip");
+  if (plan->encoding.codec == VideoCodec::kVp9)
+    return Failure::BadInput(
+        "--segment: vp9 (.webm) is not cut cleanly, its encoder carries state past a "
+        "keyframe; use h264, h265 or prores");
+  const Result<SegmentCut> cut = ParseSegment(plan->args.segment);
+  if (!cut) return cut.Error();
+  const int frameCount = Timeline::OfTrack(plan->titles).FrameCount();
+  const Result<SegmentFrames> frames = FramesOfSegment(frameCount, plan->FrameRate(), *cut);
+  if (!frames) return frames.Error();
+  choice.segment = *frames;
+  choice.target = SegmentPath(choice.target, *cut);
+  // An effect may keep what its earlier frames set (the credit roll keeps the line height of the
+  // first line it shows): the titles on screen at the cut are drawn from their first frames, as in
+  // the whole video, before the part's frames are.
+  plan->replayFrom = frames->first;
+  for (const FrameSpan& span : TitleSpans(plan->titles))
+    if (span.first <= frames->first && frames->first < span.End())
+      plan->replayFrom = std::min(plan->replayFrom, span.first);
+  plan->encoding.keyframes = WholeSecondKeyframes(plan->FrameRate(), frames->first);
+  return {};
+}
+
+// --join-segments N: the parts of --output joined into it.
+Status JoinOutputSegments(const ToolArguments& args) {
+  if (!args.titleFile.empty() || !args.subtitles.empty() || !args.segment.empty())
+    return Failure::BadInput("--join-segments joins parts rendered already: it takes --output only");
+  OutputChoice choice;
+  if (Status refused = ChooseOutput(args, &choice)) return refused;
+  if (choice.kind != OutputKind::kVideo)
+    return Failure::BadInput("--join-segments: expected a video output (.mp4, .mkv, .mov)");
+  if (Status failure = JoinSegments(choice.target, choice.container, args.joinSegments, args.ffmpeg)) return failure;
+  if (!args.quiet)
+    std::cerr << "vesparo-render: joined " << args.joinSegments << (args.joinSegments == 1 ? " part" : " parts")
+              << " into " << choice.target.string() << "\n";
+  return {};
+}
+
 // Checks everything about the input before anything is loaded or written: the output asked for,
 // the title file or track, that the output can be created, and the clip.
 Status PlanRender(const ToolArguments& args, RenderPlan* plan, Warnings* warnings) {
@@ -197,6 +243,8 @@ Status PlanRender(const ToolArguments& args, RenderPlan* plan, Warnings* warning
       !ChooseVideoEncoding(plan->choice.container, args.codec, args.crf, args.quality, args.preset, plan->Transparent(),
                            &plan->encoding, &error))
     return Failure::BadInput(error);
+  plan->encoding.threads = args.threads;
+  if (Status failure = CutSegment(plan)) return failure;
   CheckTrackFonts(plan->titles, warnings);
   {
     OutputFile probe(FirstOutputFile(plan->choice));
@@ -306,6 +354,7 @@ Status RunBatchArguments(const ToolArguments& args) {
   options.jobsFile = args.batch;
   options.report = args.report;
   options.parallel = args.jobs;
+  options.threads = args.threads;
   options.quiet = args.quiet;
   if (!args.shard.empty())
     if (Status bad = ParseShard(args.shard, &options.shard, &options.shards)) return bad;
@@ -317,6 +366,7 @@ Status RunBatchArguments(const ToolArguments& args) {
                         args.report);
   }
   options.program = ProgramDirectory() / "vesparo-render";
+  options.component = ComponentPath(args);
   if (args.componentGiven)
     options.passedArguments.insert(options.passedArguments.end(), {"--component", args.component});
   if (args.ffmpegGiven) options.passedArguments.insert(options.passedArguments.end(), {"--ffmpeg", args.ffmpeg});
@@ -351,6 +401,7 @@ Status Run(const ToolArguments& args) {
     return ServePreview(args.titleFile, ComponentPath(args), args.port);
   }
   if (args.portGiven) return Failure::BadInput("--port applies to --serve");
+  if (args.joinSegments != 0) return JoinOutputSegments(args);
   if (args.listCues) return ListCues(args);
   const auto started = std::chrono::steady_clock::now();
   // From here on an interruption ends the run with 130, before the output too.
@@ -369,9 +420,11 @@ Status Run(const ToolArguments& args) {
   if (!plan.titleFile) {
     trackSession = std::make_unique<TrackSession>(plan.titles, [&] { return host.CreateObject(); });
     trackSession->ReportTo(&warnings);
+    trackSession->UseThreads(static_cast<unsigned>(args.threads));
     source = trackSession.get();
   } else {
     session = std::make_unique<TitleSession>(plan.titles.titles.front().document, plan.titles.frame, host.Vesparo());
+    session->UseThreads(static_cast<unsigned>(args.threads));
     if (Interrupted()) return Failure::Interrupted();
     if (Status failure = session->Prepare(&warnings)) return failure;
     source = session.get();
@@ -400,6 +453,9 @@ Status Run(const ToolArguments& args) {
     framesAsked = std::max(framesAsked, index + 1);
     return drawn.RenderFrameOver(index, under);
   };
+  if (plan.choice.segment)
+    for (int index = plan.replayFrom; index < plan.choice.segment->first; ++index)
+      if (const DrawnFrame replayed = frames(index); !replayed) return replayed.Error();
   if (Interrupted()) return Failure::Interrupted();
   int framesWritten = 0;  // over a clip: the frames it gave
   const Status failed = RenderOutput(plan, drawn, session.get(), frames, plan.Transparent() ? bledFrames : frames,

@@ -77,6 +77,16 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
                  "with --batch: the report, one JSON line a job (default: beside the jobs file)");
   app.add_option("--merge-reports", args.mergeReports,
                  "with --batch: merge these shards' reports into --report instead of rendering");
+  app.add_option("--threads", args.threads,
+                 "threads for the render: the renderer's, the PNG compressors', ffmpeg's; with --batch, "
+                 "shared among the jobs at a time (default: the CPUs this program may run on)")
+      ->check(CLI::Range(1, 4096));
+  app.add_option("--segment", args.segment,
+                 "K/N: only part K (from 0) of N of a video output, cut on whole seconds, written beside it as "
+                 "NAME.segment-K-of-N.EXT");
+  app.add_option("--join-segments", args.joinSegments,
+                 "N: join the N parts of --output rendered with --segment, without encoding them again")
+      ->check(CLI::Range(2, 100000));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -88,12 +98,20 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   args.ffmpegGiven = app.count("--ffmpeg") > 0;
   args.ffprobeGiven = app.count("--ffprobe") > 0;
   args.componentGiven = app.count("--component") > 0;
-  for (const char* option : {"--output", "--at", "--sheet", "--sheet-by-effect", "--over", "--start", "--transparent",
-                             "--subtitles", "--style", "--data", "--row", "--codec", "--crf", "--quality", "--preset",
-                             "--strict", "--serve", "--sheet-cell-width", "--graphics-white"})
+  for (const char* option : {"--output",      "--at",
+                             "--sheet",       "--sheet-by-effect",
+                             "--over",        "--start",
+                             "--transparent", "--subtitles",
+                             "--style",       "--data",
+                             "--row",         "--codec",
+                             "--crf",         "--quality",
+                             "--preset",      "--strict",
+                             "--serve",       "--sheet-cell-width",
+                             "--segment",     "--join-segments",
+                             "--graphics-white"})
     if (args.batchConflict.empty() && app.count(option) != 0) args.batchConflict = option;
   for (const char* output : {"--output", "--at", "--sheet", "--sheet-by-effect", "--over", "--start", "--transparent",
-                             "--subtitles", "--style", "--data", "--row"})
+                             "--subtitles", "--style", "--data", "--row", "--segment", "--join-segments"})
     if (args.serveConflict.empty() && app.count(output) != 0) args.serveConflict = output;
   return std::nullopt;
 }

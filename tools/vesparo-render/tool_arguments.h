@@ -44,11 +44,14 @@ struct ToolArguments {
   bool ffmpegGiven = false;
   bool ffprobeGiven = false;
   bool componentGiven = false;
-  std::string batchConflict;  // a render option given with --batch, which takes them from the jobs
+  std::string batchConflict;    // a render option given with --batch, which takes them from the jobs
   std::string subtitleCharset;  // with subtitles: the file's charset, empty to detect it
   bool listCues = false;        // with subtitles: print the cues read instead of an output
   // With --over and a PQ or HLG clip: the nits the title's white is drawn at.
   double graphicsWhite = 203.0;
+  std::string segment;          // a video's part "K/N" to render, empty for the whole video
+  int threads = 0;              // the run's threads (a batch's, shared among its jobs); 0 for the CPUs it may use
+  int joinSegments = 0;         // join the output's N parts rendered with --segment K/N; 0 for none
 };
 
 // Parses argv into *arguments. Returns an exit status when the command is to end now (0 after

@@ -4,7 +4,8 @@
 # folder with a private munge key and socket and ports of its own; submits a batch of 8 renders as a
 # 4-task job array with examples/slurm/render-batch.sbatch, merges the reports with
 # merge-reports.sbatch, and checks every output against the same job rendered on this machine
-# alone. Every daemon is stopped by its process id. Exit 77 (skipped) when Slurm is not installed or
+# alone; then renders one video in 4 parts with render-segments.sbatch, joins them with
+# join-segments.sbatch and checks the joined video against the whole render. Every daemon is stopped by its process id. Exit 77 (skipped) when Slurm is not installed or
 # cannot start, unless CI=true, where that fails.
 set -uo pipefail
 bin=$1 work=$2 source=$3
@@ -19,99 +20,19 @@ skip_or_fail() {
   exit 77
 }
 
-for program in munged slurmctld slurmd sbatch scontrol; do
-  command -v "$program" >/dev/null || skip_or_fail "$program is missing (Debian packages slurm-wlm and munge)"
+for program in munged slurmctld slurmd sbatch scontrol ffmpeg; do
+  command -v "$program" >/dev/null || skip_or_fail "$program is missing (Debian packages slurm-wlm, munge and ffmpeg)"
 done
 [ "$(id -u)" = 0 ] || skip_or_fail "a Slurm cluster of one node runs its daemons as root here"
 
 rm -rf "$work"
 mkdir -p "$work"
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/vesparo-slurm.XXXXXX")
-pids=()
-stop_daemons() {
-  local pid
-  # The steps of the finished jobs end on their own shortly after: wait for them before slurmd goes.
-  if [ -n "${SLURM_CONF:-}" ]; then
-    for _ in $(seq 1 50); do
-      [ -z "$(squeue -h 2>/dev/null)" ] && [ "$(scontrol listpids 2>/dev/null | wc -l)" -le 1 ] && break
-      sleep 0.2
-    done
-  fi
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  # A job step's slurmstepd outlives slurmd by a moment: give it that, so the folder goes after it.
-  for _ in $(seq 1 25); do
-    pgrep -x slurmstepd >/dev/null || break
-    sleep 0.2
-  done
-  rm -rf "$tmp"
-}
-trap stop_daemons EXIT
+# shellcheck source=../../../scripts/lib/slurm_cluster.sh
+source "$source/scripts/lib/slurm_cluster.sh"
+trap slurm_cluster_stop EXIT
+show_logs() { slurm_cluster_logs; }
 
-show_logs() {
-  local log
-  for log in "$tmp"/*.log; do echo "--- $log"; tail -n 20 "$log"; done >&2
-}
-
-# munge: a key of our own, its socket and state in the folder.
-head -c 1024 /dev/urandom >"$tmp/munge.key"
-chmod 400 "$tmp/munge.key"
-munged --foreground --force --key-file="$tmp/munge.key" --socket="$tmp/munge.sock" \
-  --pid-file="$tmp/munged.pid" --log-file="$tmp/munged.log" --seed-file="$tmp/munge.seed" 2>"$tmp/munged.err.log" &
-pids+=($!)
-
-host=$(hostname -s)
-# Ports of our own, away from Slurm's defaults (6817, 6818) and from each other.
-base=$((20000 + ($$ % 20000)))
-mkdir -p "$tmp/state" "$tmp/spool"
-cat >"$tmp/slurm.conf" <<CONF
-ClusterName=vesparo-test
-SlurmctldHost=$host(127.0.0.1)
-SlurmctldPort=$base
-SlurmdPort=$((base + 1))
-SlurmUser=root
-SlurmdUser=root
-AuthType=auth/munge
-AuthInfo=socket=$tmp/munge.sock
-CredType=cred/munge
-StateSaveLocation=$tmp/state
-SlurmdSpoolDir=$tmp/spool
-SlurmctldPidFile=$tmp/slurmctld.pid
-SlurmdPidFile=$tmp/slurmd.pid
-SlurmctldLogFile=$tmp/slurmctld.log
-SlurmdLogFile=$tmp/slurmd.log
-ProctrackType=proctrack/linuxproc
-TaskPlugin=task/none
-MpiDefault=none
-SwitchType=switch/none
-SelectType=select/cons_tres
-SelectTypeParameters=CR_CPU
-SchedulerType=sched/backfill
-JobCompType=jobcomp/none
-AccountingStorageType=accounting_storage/none
-JobAcctGatherType=jobacct_gather/none
-ReturnToService=2
-SlurmdParameters=config_overrides
-MaxArraySize=1000
-NodeName=vesparo-node NodeHostname=$host NodeAddr=127.0.0.1 CPUs=4 State=UNKNOWN
-PartitionName=vesparo Nodes=vesparo-node Default=YES MaxTime=INFINITE State=UP
-CONF
-export SLURM_CONF="$tmp/slurm.conf"
-
-slurmctld -D -i -f "$SLURM_CONF" 2>"$tmp/slurmctld.err.log" &
-pids+=($!)
-slurmd -D -N vesparo-node -f "$SLURM_CONF" 2>"$tmp/slurmd.err.log" &
-pids+=($!)
-
-ready=false
-for _ in $(seq 1 150); do
-  if scontrol show node vesparo-node 2>/dev/null | grep -Eq 'State=IDLE'; then
-    ready=true
-    break
-  fi
-  sleep 0.2
-done
-if ! $ready; then
+if ! slurm_cluster_start 4; then
   show_logs
   skip_or_fail "the one-node Slurm cluster did not come up within 30 seconds"
 fi
@@ -160,4 +81,34 @@ for i in 1 2 3 4 5 6 7 8; do
   cmp -s "out/p$i.png" "alone/p$i.png" || { echo "FAIL: out/p$i.png differs from the job rendered alone" >&2; failed=1; }
 done
 [ $failed = 0 ] && echo "8 jobs on a 4-task Slurm array: each output as rendered alone, reports merged"
+
+# One long video in 4 parts on a 4-task array, joined after it: frame for frame (every decoded
+# frame, its time and duration) the video rendered whole on this machine. A credit roll, whose
+# frames depend on the first it drew, cut in the middle.
+cat >roll.json <<'JSON'
+{"text": {"lines": ["one", "two", "three", "four"], "size": 18}, "frame": {"size": [192, 108], "rate": 25},
+ "effect": {"name": "roll-up", "duration": 5.5}}
+JSON
+status=0
+array=$(VESPARO_RENDER="$render" sbatch --parsable --chdir="$work" --array=0-3 --cpus-per-task=1 \
+  "$source/examples/slurm/render-segments.sbatch" long.mp4 roll.json --codec h264 --crf 20) || status=$?
+[ $status = 0 ] && { VESPARO_RENDER="$render" sbatch --wait --quiet --chdir="$work" \
+  --dependency=afterok:"${array%%;*}" "$source/examples/slurm/join-segments.sbatch" long.mp4 4 || status=$?; }
+if [ $status != 0 ]; then
+  show_logs
+  cat "$work"/vesparo-segment-*.log "$work"/vesparo-join-*.log >&2
+  echo "FAIL: the segments or their join ended with $status" >&2
+  exit 1
+fi
+frames_of() { ffmpeg -v error -nostdin -i "file:$1" -f framemd5 pipe:1 | grep -v '^#'; }
+"$render" roll.json -o whole.mp4 --segment 0/1 --codec h264 --crf 20 -q
+frames_of whole.mp4 >whole.frames
+frames_of long.mp4 >long.frames
+if [ "$(wc -l <whole.frames)" != 138 ] || ! cmp -s whole.frames long.frames; then
+  echo "FAIL: long.mp4 joined from 4 Slurm tasks is not frame for frame the whole render:" >&2
+  diff whole.frames long.frames | head -n 20 >&2
+  failed=1
+else
+  echo "a video of 138 frames in 4 parts on a 4-task Slurm array, joined: frame for frame the whole render"
+fi
 exit $failed

@@ -126,7 +126,8 @@ void ReadPlate(const JsonField& field, Plate* plate) {
 
 vesparo::refhost::Rgba8 Opaque(Rgb c) { return vesparo::refhost::Rgba8{c.r, c.g, c.b, 255}; }
 
-vesparo::refhost::Background ReadBackground(const JsonField& field, const std::filesystem::path& file) {
+vesparo::refhost::Background ReadBackground(const JsonField& field, const std::filesystem::path& file,
+                                            std::filesystem::path* imageFile) {
   if (field.Value().is_string()) return vesparo::refhost::Background::Colour(Opaque(field.Colour()));
   field.RequireObject({"checkerboard", "cell", "image"});
   if (field.Has("image")) {
@@ -136,6 +137,7 @@ vesparo::refhost::Background ReadBackground(const JsonField& field, const std::f
     RgbaImage pixels;
     std::string error;
     if (!ReadPng(imagePath, &pixels, &error)) image.Fail("a readable PNG image (" + error + ")");
+    *imageFile = imagePath;
     return vesparo::refhost::Background::Image(pixels.width, pixels.height, std::move(pixels.pixels));
   }
   if (!field.Has("checkerboard"))
@@ -163,7 +165,7 @@ void ReadFrameBackground(const JsonField& background, TitleFrame* frame) {
   if (background.Value() == "transparent")
     MakeTransparent(frame);
   else
-    frame->background = ReadBackground(background, background.File());
+    frame->background = ReadBackground(background, background.File(), &frame->backgroundImage);
 }
 
 void ReadBlend(const JsonField& blend, TitleFrame* frame) {

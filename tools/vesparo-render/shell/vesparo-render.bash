@@ -25,7 +25,7 @@ _vesparo_render() {
         realtime good best" -- "$cur")
       return ;;
     --at | --sheet | --sheet-by-effect | --sheet-cell-width | --start | --graphics-white | --row | --crf | --port | --jobs | \
-      --shard | \
+      --shard | --threads | --segment | --join-segments | \
       --subtitle-charset)
       COMPREPLY=()
       return ;;
@@ -34,7 +34,7 @@ _vesparo_render() {
     mapfile -t COMPREPLY < <(compgen -W "-h --help --version -o --output --component --at --sheet --sheet-by-effect
       --sheet-cell-width --ffmpeg --ffprobe --over --start --graphics-white --subtitles --style --data --row --subtitle-charset
       --list-cues --codec --crf --quality --preset --transparent --strict -q --quiet --serve --port --batch --jobs
-      --shard --report --merge-reports" -- "$cur")
+      --shard --report --merge-reports --threads --segment --join-segments" -- "$cur")
     return
   fi
   [ ${#files[@]} -eq 0 ] && files=(json)

@@ -1,0 +1,202 @@
+// A long video rendered in parts (--segment K/N) and joined again (--join-segments N): the parts
+// cut on whole seconds, and the joined file frame for frame the video rendered whole on one
+// machine: every decoded frame, its time and its duration the same (ffmpeg's framemd5).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/render_tool_run.h"
+#include "tools/media/video_segments.h"
+
+namespace {
+
+using vesparo::render::FramesOfSegment;
+using vesparo::render::SegmentCut;
+using vesparo::test_support::HaveFfmpeg;
+using vesparo::test_support::RunProgram;
+using vesparo::test_support::RunRenderTool;
+using vesparo::test_support::SkipOrFailForMissingTool;
+using vesparo::test_support::WriteTextFile;
+
+// ---- Where the cuts fall: on whole seconds, shared as evenly as whole seconds go.
+
+struct CutCase {
+  const char* name;
+  int frames;
+  double rate;
+  int parts;
+  std::vector<int> firstFrames;  // each part's first frame; the last part ends at the last frame
+};
+
+class SegmentCuts : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(SegmentCuts, FallOnWholeSeconds) {
+  const CutCase& c = GetParam();
+  int end = c.frames;
+  for (int part = c.parts - 1; part >= 0; --part) {
+    const auto frames = FramesOfSegment(c.frames, c.rate, SegmentCut{part, c.parts});
+    ASSERT_TRUE(frames) << frames.Error().message;
+    EXPECT_EQ(frames->first, c.firstFrames[static_cast<std::size_t>(part)]) << "part " << part;
+    EXPECT_EQ(frames->end, end) << "part " << part;
+    end = frames->first;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, SegmentCuts,
+                         ::testing::Values(
+                             // 6 seconds at 30 fps in 3 parts of 2 seconds.
+                             CutCase{"even", 180, 30.0, 3, {0, 60, 120}},
+                             // 4 seconds at 25 in 3: seconds 0, 1 and 2 to 4.
+                             CutCase{"uneven", 100, 25.0, 3, {0, 25, 50}},
+                             // 5.2 seconds begun as 6 at 25: the last part takes the begun second.
+                             CutCase{"begun second", 130, 25.0, 2, {0, 75}},
+                             // 150 frames at 30000/1001 fps begin 5 seconds (the last at 4.97 s); in 3 parts seconds 0,
+                             // 1 and 3, second 3 shown first by frame 90 (3.003 s, frame 89 being at 2.970 s).
+                             CutCase{"ntsc", 150, 30000.0 / 1001.0, 3, {0, 30, 90}},
+                             CutCase{"ntsc halves", 150, 30000.0 / 1001.0, 2, {0, 60}},
+                             // A part a second: one machine a second.
+                             CutCase{"one second each", 40, 10.0, 4, {0, 10, 20, 30}}),
+                         [](const auto& test) {
+                           std::string name = test.param.name;
+                           for (char& c : name)
+                             if (c == ' ') c = '_';
+                           return name;
+                         });
+
+TEST(SegmentCuts, MorePartsThanSecondsIsBadInput) {
+  const auto frames = FramesOfSegment(180, 30.0, SegmentCut{0, 7});
+  ASSERT_FALSE(frames);
+  EXPECT_NE(frames.Error().message.find("6 seconds begun"), std::string::npos) << frames.Error().message;
+}
+
+// ---- Rendered in parts and joined, against the whole.
+
+std::string FrameDigests(const std::filesystem::path& video) {
+  std::string lines;
+  RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + video.string(), "-f", "framemd5", "pipe:1"}, &lines);
+  // The header names the input file; the frames' lines follow it.
+  std::string frames;
+  for (std::size_t at = 0; at < lines.size();) {
+    std::size_t end = lines.find('\n', at);
+    if (end == std::string::npos) end = lines.size();
+    if (lines[at] != '#') frames += lines.substr(at, end - at + 1);
+    at = end + 1;
+  }
+  return frames;
+}
+
+int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+struct JoinCase {
+  const char* name;
+  const char* extension;
+  const char* codec;
+  const char* rate;  // the title's frame rate, as written in its file
+  int frames;        // the title's frames at that rate
+  int parts;
+  // ProRes codes every frame on its own: the plain render is cut cleanly too.
+  bool plainRenderEqual;
+};
+
+class SegmentsJoined : public ::testing::TestWithParam<JoinCase> {
+ protected:
+  vesparo::test_support::TempFolder m_folder;
+};
+
+TEST_P(SegmentsJoined, DecodeAsTheWholeVideo) {
+  if (!HaveFfmpeg()) return SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
+  const JoinCase& c = GetParam();
+  const auto folder = m_folder.Path();
+  // A roll moves the text every frame, so that a frame out of place or coded from another shows.
+  const auto title = WriteTextFile(folder / "roll.json",
+                                   std::string(R"({"text": {"lines": ["one", "two", "three", "four"], "size": 18},
+      "effect": {"name": "roll-up", "duration": 5.5}, "frame": {"size": [192, 108], "rate": )") +
+                                       c.rate + "}}");
+  const std::string extension = c.extension;
+  const auto whole = folder / ("whole" + extension);
+  const auto joined = folder / ("long" + extension);
+  std::vector<std::string> codec = {"--codec", c.codec};
+  if (std::string(c.codec) != "prores") codec.insert(codec.end(), {"--crf", "20"});
+  auto args = [&](std::vector<std::string> more) {
+    std::vector<std::string> all = {title.string(), "-q"};
+    all.insert(all.end(), codec.begin(), codec.end());
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  ASSERT_EQ(RunRenderTool(args({"-o", whole.string(), "--segment", "0/1"})).status, 0);
+  for (int part = 0; part < c.parts; ++part) {
+    const auto run =
+        RunRenderTool(args({"-o", joined.string(), "--segment", std::to_string(part) + "/" + std::to_string(c.parts)}));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(std::filesystem::exists(
+        folder / ("long.segment-" + std::to_string(part) + "-of-" + std::to_string(c.parts) + extension)));
+  }
+  EXPECT_FALSE(std::filesystem::exists(joined)) << "a part is written beside the output, not as it";
+  const auto join = RunRenderTool({"-o", joined.string(), "--join-segments", std::to_string(c.parts), "-q"});
+  ASSERT_EQ(join.status, 0) << join.errors;
+
+  const std::string expected = FrameDigests(whole);
+  EXPECT_EQ(LineCount(expected), c.frames);
+  EXPECT_EQ(FrameDigests(joined), expected);
+  if (c.plainRenderEqual) {
+    const auto plain = folder / ("plain" + extension);
+    ASSERT_EQ(RunRenderTool(args({"-o", plain.string()})).status, 0);
+    EXPECT_EQ(FrameDigests(plain), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, SegmentsJoined,
+                         // 5.5 seconds: 165 frames at 30 and at 30000/1001 fps, 137.5 begun as 138 at 25, 132 at 24.
+                         ::testing::Values(JoinCase{"h264", ".mp4", "h264", "30", 165, 3, false},
+                                           JoinCase{"h264_ntsc", ".mp4", "h264", "29.97", 165, 4, false},
+                                           JoinCase{"h264_25", ".mp4", "h264", "25", 138, 4, false},
+                                           JoinCase{"h265", ".mkv", "h265", "25", 138, 2, false},
+                                           JoinCase{"h265_4", ".mkv", "h265", "25", 138, 4, false},
+                                           JoinCase{"prores", ".mov", "prores", "24", 132, 3, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// ---- What is refused, said before anything is written.
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> args;  // after the title; "{dir}" is the test's folder
+  const char* message;            // a part of the message
+};
+
+class SegmentRefusals : public ::testing::TestWithParam<RefusalCase> {
+ protected:
+  vesparo::test_support::TempFolder m_folder;
+};
+
+TEST_P(SegmentRefusals, AreBadInput) {
+  const RefusalCase& c = GetParam();
+  const auto folder = m_folder.Path();
+  const auto title = WriteTextFile(folder / "t.json", R"({"text": {"lines": ["a"]}, "effect": {"name": "fade",
+      "duration": 3}, "frame": {"size": [64, 36], "rate": 10}})");
+  std::vector<std::string> args;
+  for (std::string arg : c.args) {
+    if (arg == "{title}") arg = title.string();
+    if (const std::size_t at = arg.find("{dir}"); at != std::string::npos) arg.replace(at, 5, folder.string());
+    args.push_back(arg);
+  }
+  const auto run = RunRenderTool(args);
+  EXPECT_EQ(run.status, 2) << run.errors;
+  EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_EQ(entry.path().filename(), "t.json") << "written: " << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, SegmentRefusals,
+    ::testing::Values(
+        RefusalCase{"not_k_of_n", {"{title}", "-o", "{dir}/v.mp4", "--segment", "3/3"}, "expected K/N"},
+        RefusalCase{"too_many_parts", {"{title}", "-o", "{dir}/v.mp4", "--segment", "0/4"}, "into 4 parts"},
+        RefusalCase{"png", {"{title}", "-o", "{dir}/v.png", "--segment", "0/2"}, "applies to a video output"},
+        RefusalCase{"vp9", {"{title}", "-o", "{dir}/v.webm", "--segment", "0/2"}, "vp9"},
+        RefusalCase{"missing_part", {"-o", "{dir}/v.mp4", "--join-segments", "2"}, "v.segment-0-of-2.mp4"},
+        RefusalCase{"join_with_title", {"{title}", "-o", "{dir}/v.mp4", "--join-segments", "2"}, "--output only"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
