@@ -59,6 +59,8 @@ for host in ffmpeg melt; do cmp -s built-$host.raw unchanged.raw && fail "the bu
 # neither FREI0R_PATH nor ~/.frei0r-1 finds the plug-ins.
 cat >inside.sh <<'INSIDE'
 set -euo pipefail
+# grep reads its input to the end (no -q) in pipelines: under pipefail, a writer killed by SIGPIPE
+# when grep -q stops early would fail the check at random.
 cd "$1"
 fail() { echo "FAIL: $*"; exit 1; }
 ff() { ffmpeg -hide_banner -nostdin -loglevel error -y "$@"; }
@@ -74,7 +76,7 @@ apt install -y ./vesparo_*_amd64.deb >../apt-install.txt 2>&1 || { cat ../apt-in
 cd ..
 [ "$(dpkg-query -W -f '${Status}' vesparo)" = "install ok installed" ] || fail "dpkg does not list vesparo as installed"
 echo "apt installed $(dpkg-query -W -f '${Package} ${Version}' vesparo)"
-env | grep -q '^FREI0R_PATH=' && fail "FREI0R_PATH is set"
+env | grep '^FREI0R_PATH=' >/dev/null && fail "FREI0R_PATH is set"
 draw installed 2>stderr.txt
 [ ! -s stderr.txt ] || fail "the installed plug-ins reported: $(cat stderr.txt)"
 for host in ffmpeg melt; do
@@ -86,15 +88,15 @@ echo "ffmpeg -vf frei0r=vesparo:... and melt -attach frei0r.vesparo draw the bui
 (cd / && vesparo-render "$1/title.json" -o "$1/installed.png" --at 0.5 --quiet) || fail "the installed vesparo-render failed"
 [ "$(man -w vesparo-render)" = /usr/share/man/man1/vesparo-render.1.gz ] || fail "man finds no page: $(man -w vesparo-render 2>&1)"
 man vesparo-render >man.txt 2>man-errors.txt || fail "man vesparo-render failed: $(cat man-errors.txt)"
-col -b <man.txt | grep -q -- "--over" || fail "man vesparo-render shows no options: $(head -c 600 man.txt)"
+col -b <man.txt | grep -- "--over" >/dev/null || fail "man vesparo-render shows no options: $(head -c 600 man.txt)"
 # bash-completion loads the installed completion when vesparo-render is first completed.
 bash -c 'source /usr/share/bash-completion/bash_completion; _completion_loader vesparo-render; complete -p vesparo-render' \
-  2>&1 | grep -q "_vesparo_render vesparo-render" || fail "bash-completion does not load the installed completion"
-zsh -f -c 'autoload -U compinit; compinit -u -D; print -r -- $_comps[vesparo-render]' | grep -qx _vesparo-render ||
+  2>&1 | grep "_vesparo_render vesparo-render" >/dev/null || fail "bash-completion does not load the installed completion"
+zsh -f -c 'autoload -U compinit; compinit -u -D; print -r -- $_comps[vesparo-render]' | grep -x _vesparo-render >/dev/null ||
   fail "zsh's compinit does not find the installed completion"
 echo "vesparo-render, its manual page and its bash and zsh completions are installed"
 apt remove -y vesparo >apt-remove.txt 2>&1 || { cat apt-remove.txt; fail "apt remove failed"; }
-dpkg-query -W -f '${Status}' vesparo 2>/dev/null | grep -q "not-installed\|config-files" ||
+dpkg-query -W -f '${Status}' vesparo 2>/dev/null | grep "not-installed\|config-files" >/dev/null ||
   [ -z "$(dpkg-query -W -f '${Status}' vesparo 2>/dev/null)" ] || fail "vesparo is still installed after apt remove"
 for file in /usr/bin/vesparo-render /usr/lib/frei0r-1/vesparo.so /usr/lib/frei0r-1/vesparo_title.so /usr/lib/vesparo \
   /usr/share/man/man1/vesparo-render.1.gz /usr/share/doc/vesparo /usr/share/kdenlive/effects/frei0r_vesparo.xml; do

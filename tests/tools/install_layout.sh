@@ -34,7 +34,7 @@ case $how in
     [ -f "$deb" ] || fail "cpack wrote no $deb: $(ls "$work/package")"
     [ "$(dpkg-deb -f "$deb" Package)" = vesparo ] || fail "the package is named $(dpkg-deb -f "$deb" Package)"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is $(dpkg-deb -f "$deb" Version)"
-    dpkg-deb -f "$deb" Depends | grep -q libpng16 || fail "the package does not depend on libpng: $(dpkg-deb -f "$deb" Depends)"
+    dpkg-deb -f "$deb" Depends | grep libpng16 >/dev/null || fail "the package does not depend on libpng: $(dpkg-deb -f "$deb" Depends)"
     dpkg -x "$deb" "$work/unpacked"
     root=$work/unpacked/usr
     echo "$deb: vesparo $version, depends on $(dpkg-deb -f "$deb" Depends | tr -d '\n')"
