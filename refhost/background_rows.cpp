@@ -24,10 +24,11 @@ void EncodeInto(BlendSpace space, const Rgbaf& colour, std::uint8_t* out) {
   out[3] = encoded.a;
 }
 
-// Opaque pixels go through premultiplying and encoding unchanged, in either space.
+// Opaque pixels go through premultiplying and encoding unchanged, in either space (and stay where
+// they are when the frame is drawn into its own background).
 void EncodeStraight(BlendSpace space, const std::uint8_t* p, std::uint8_t* out) {
   if (p[3] == 255) {
-    std::memcpy(out, p, 4);
+    if (out != p) std::memcpy(out, p, 4);
     return;
   }
   EncodeInto(space, Premultiply(space, Rgba8{p[0], p[1], p[2], p[3]}), out);
@@ -65,7 +66,7 @@ const std::uint8_t* BackgroundRows::ImagePixel(int x, int y) const {
   const Background& b = *m_background;
   const auto sourceY = static_cast<std::size_t>(static_cast<long long>(y) * b.imageHeight / m_height);
   const auto sourceX = static_cast<std::size_t>(static_cast<long long>(x) * b.imageWidth / m_width);
-  return b.imagePixels.data() + (sourceY * static_cast<std::size_t>(b.imageWidth) + sourceX) * 4;
+  return b.ImageData() + (sourceY * static_cast<std::size_t>(b.imageWidth) + sourceX) * 4;
 }
 
 void BackgroundRows::FillColours(int y, int begin, int end, simd::Float4* out) const {

@@ -255,7 +255,7 @@ TEST_P(TrackAlone, AFrameWhereNothingOverlapsEqualsTheTitleAlone) {
     ASSERT_NE(byItself, nullptr);
     EXPECT_TRUE(trackFrame == *byItself) << "frame " << k << " of the title";
   }
-  // Over a clip (after which the session keeps the clip's frame as its background).
+  // Over a clip, then over the background again: the clip's frame is not kept as the background.
   for (int k : {0, 7, 13, 19}) {
     const std::vector<std::uint8_t>* inTrack = Drawn(frames.RenderFrameOver(10 + k, clip));
     ASSERT_NE(inTrack, nullptr);
@@ -263,6 +263,12 @@ TEST_P(TrackAlone, AFrameWhereNothingOverlapsEqualsTheTitleAlone) {
     const std::vector<std::uint8_t>* byItself = Drawn(session.RenderFrameOver(k, clip));
     ASSERT_NE(byItself, nullptr);
     EXPECT_TRUE(trackOver == *byItself) << "frame " << k << " of the title over a clip";
+    const std::vector<std::uint8_t>* inTrackAgain = Drawn(frames.RenderFrame(10 + k));
+    ASSERT_NE(inTrackAgain, nullptr);
+    const std::vector<std::uint8_t> trackAgain = *inTrackAgain;
+    const std::vector<std::uint8_t>* byItselfAgain = Drawn(session.RenderFrame(k));
+    ASSERT_NE(byItselfAgain, nullptr);
+    EXPECT_TRUE(trackAgain == *byItselfAgain) << "frame " << k << " of the title after one over a clip";
   }
   // Before the first title: the clip's frame untouched, nothing held.
   const std::vector<std::uint8_t>* empty = Drawn(frames.RenderFrameOver(5, clip));

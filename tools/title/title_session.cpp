@@ -47,6 +47,7 @@ Status TitleSession::Prepare(Warnings* warnings) {
   m_renderer->SetLayer(m_layer.Get());
   // A shared renderer draws over what the track gives; the track draws its background itself.
   if (!m_sharedRenderer) m_renderer->SetBackground(m_frame.background);
+  m_backgroundSet = !m_sharedRenderer;
   const RECT start = StartRect(m_document, m_frame, width, height);
   for (std::size_t i = 0; i < m_segments.size(); ++i)
     m_segments[i].params = BuildEffectParams(m_document, m_document.effects[i], start);
@@ -55,12 +56,24 @@ Status TitleSession::Prepare(Warnings* warnings) {
 
 DrawnFrame TitleSession::RenderFrameOver(int index, const std::vector<std::uint8_t>& under) {
   if (!m_layer || !m_renderer) return Failure::Failed("the title was not prepared");
-  m_renderer->SetBackground(vesparo::refhost::Background::Image(Width(), Height(), under));
-  return RenderFrame(index);
+  // A view of the caller's pixels, not a copy; it is dropped before returning, as under may not outlive the call.
+  m_renderer->SetBackground(vesparo::refhost::Background::ImageView(Width(), Height(), under.data(), under.size()));
+  const DrawnFrame drawn = Draw(index);
+  m_renderer->SetBackground(vesparo::refhost::Background{});
+  m_backgroundSet = false;
+  return drawn;
 }
 
 DrawnFrame TitleSession::RenderFrame(int index) {
   if (!m_layer || !m_renderer) return Failure::Failed("the title was not prepared");
+  if (!m_sharedRenderer && !m_backgroundSet) {
+    m_renderer->SetBackground(m_frame.background);
+    m_backgroundSet = true;
+  }
+  return Draw(index);
+}
+
+DrawnFrame TitleSession::Draw(int index) {
   if (m_empty) {
     // Nothing to draw: the background alone.
     m_renderer->BeginTitleFrame();

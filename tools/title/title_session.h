@@ -53,12 +53,16 @@ class TitleSession final : public DrawnTitle {
   DrawnFrame RenderFrameOver(int index, const std::vector<std::uint8_t>& under) override;
 
  private:
+  // Draws frame index over the renderer's background as it is set.
+  DrawnFrame Draw(int index);
+
   const TitleDocument& m_document;
   const TitleFrame& m_frame;
   IVesparo* m_component;
   ComPtr<vesparo::refhost::TitleLayer> m_layer;
   ComPtr<vesparo::refhost::SoftwareRenderer> m_renderer;
   bool m_sharedRenderer = false;  // a track's, which draws only through RenderFrameOver
+  bool m_backgroundSet = false;   // the renderer's background is the frame's (not left by RenderFrameOver)
   // One stretch of frames per effect of the title, in playing order.
   struct Segment {
     EffectParams params{};
