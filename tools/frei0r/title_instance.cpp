@@ -73,7 +73,6 @@ struct TitleInstance::Prepared {
   vesparo::render::ComponentHost host;
   vesparo::render::TitleTrack title;  // one title
   std::unique_ptr<vesparo::render::TitleSession> session;
-  std::vector<std::uint8_t> under;
 };
 
 TitleInstance::TitleInstance(unsigned width, unsigned height, bool overFrame, std::filesystem::path component)
@@ -177,13 +176,21 @@ void TitleInstance::PassThrough(const std::uint32_t* in, std::uint32_t* out) con
 }
 
 bool TitleInstance::Draw(Prepared& prepared, int index, const std::uint32_t* in, std::uint32_t* out) {
-  const std::size_t bytes = static_cast<std::size_t>(m_width) * m_height * 4;
   vesparo::render::TitleSession& session = *prepared.session;
-  const bool overFrame = m_overFrame && in != nullptr;
-  if (overFrame)
-    prepared.under.assign(reinterpret_cast<const std::uint8_t*>(in), reinterpret_cast<const std::uint8_t*>(in) + bytes);
-  const vesparo::render::DrawnFrame drawn =
-      overFrame ? session.RenderFrameOver(index, prepared.under) : session.RenderFrame(index);
+  // Over the host's frame, straight into its output frame (in place when they are one), on the
+  // renderer's threads: no copy of either frame.
+  if (m_overFrame && in != nullptr) {
+    vesparo::render::FrameInto into;
+    into.under = reinterpret_cast<const std::uint8_t*>(in);
+    into.target = reinterpret_cast<std::uint8_t*>(out);
+    if (const vesparo::render::Status failure = session.RenderFrameInto(index, into)) {
+      Report(m_settings.titleFile + ": " + failure->message, false);
+      return false;
+    }
+    return true;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(m_width) * m_height * 4;
+  const vesparo::render::DrawnFrame drawn = session.RenderFrame(index);
   if (!drawn) {
     Report(m_settings.titleFile + ": " + drawn.Error().message, false);
     return false;

@@ -73,11 +73,33 @@ DrawnFrame TitleSession::RenderFrame(int index) {
   return Draw(index);
 }
 
+Status TitleSession::RenderFrameInto(int index, const FrameInto& into) {
+  if (!m_layer || !m_renderer) return Failure::Failed("the title was not prepared");
+  const std::size_t bytes = static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height()) * 4;
+  m_renderer->SetBackground(vesparo::refhost::Background::ImageView(Width(), Height(), into.under, bytes));
+  m_backgroundSet = false;
+  Status failure = Lay(index);
+  if (!failure) {
+    if (!into.whole && into.ready) {
+      const RECT bounds = m_renderer->PendingBounds();
+      if (bounds.right > bounds.left) into.ready(bounds);
+    }
+    m_renderer->FinishFrameInto(into.target, into.whole);
+  }
+  m_renderer->SetBackground(vesparo::refhost::Background{});
+  return failure;
+}
+
 DrawnFrame TitleSession::Draw(int index) {
+  if (Status failure = Lay(index)) return std::move(*failure);
+  return &m_renderer->FinishFrame();
+}
+
+Status TitleSession::Lay(int index) {
   if (m_empty) {
     // Nothing to draw: the background alone.
     m_renderer->BeginTitleFrame();
-    return &m_renderer->FinishFrame();
+    return {};
   }
   m_renderer->SetLayer(m_layer.Get());  // a shared renderer drew another title's layer last
   auto segment = m_segments.begin();
@@ -86,7 +108,7 @@ DrawnFrame TitleSession::Draw(int index) {
       m_component->DrawEffect(index - segment->span.first, segment->span.count, &segment->params, m_renderer.Get());
   if (FAILED(result))
     return Failure::Failed("DrawEffect failed at frame " + std::to_string(index) + ": " + DescribeHresult(result));
-  return &m_renderer->FinishFrame();
+  return {};
 }
 
 }  // namespace vesparo::render

@@ -51,10 +51,13 @@ class TitleSession final : public DrawnTitle {
   DrawnFrame RenderFrame(int index) override;
   // The same drawn over a frame of Width() × Height() RGBA pixels instead of the frame's background.
   DrawnFrame RenderFrameOver(int index, const std::vector<std::uint8_t>& under) override;
+  Status RenderFrameInto(int index, const FrameInto& into) override;
 
  private:
   // Draws frame index over the renderer's background as it is set.
   DrawnFrame Draw(int index);
+  // Gives the renderer the quads of frame index.
+  Status Lay(int index);
 
   const TitleDocument& m_document;
   const TitleFrame& m_frame;

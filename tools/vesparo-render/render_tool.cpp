@@ -285,6 +285,11 @@ class StrictFrames final : public DrawnTitle {
   DrawnFrame RenderFrameOver(int index, const std::vector<std::uint8_t>& under) override {
     return Checked(m_source.RenderFrameOver(index, under));
   }
+  Status RenderFrameInto(int index, const FrameInto& into) override {
+    if (Status failure = m_source.RenderFrameInto(index, into)) return failure;
+    if (m_strict && m_warnings.Count() > 0) return Failure::BadInput(StrictRefusal(m_warnings));
+    return {};
+  }
 
  private:
   DrawnFrame Checked(DrawnFrame drawn) const {
