@@ -285,8 +285,19 @@ void CoverageRasterizer::Sweep(bool evenOdd, int pitch, std::uint8_t* pixels) {
     }
     return static_cast<std::uint8_t>(coverage);
   };
-  std::stable_sort(m_cells.begin(), m_cells.end(),
-                   [](const Cell& a, const Cell& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+  // Cells by row (counted into place), then by column within each row. The cells of one pixel are
+  // summed, so their order among themselves does not change the levels.
+  std::vector<std::size_t> rowStart(static_cast<std::size_t>(m_rows) + 1, 0);
+  for (const Cell& cell : m_cells) ++rowStart[static_cast<std::size_t>(cell.y) + 1];
+  for (std::size_t row = 0; row < static_cast<std::size_t>(m_rows); ++row) rowStart[row + 1] += rowStart[row];
+  std::vector<Cell> byRow(m_cells.size());
+  std::vector<std::size_t> next(rowStart.begin(), rowStart.end() - 1);
+  for (const Cell& cell : m_cells) byRow[next[static_cast<std::size_t>(cell.y)]++] = cell;
+  for (std::size_t row = 0; row < static_cast<std::size_t>(m_rows); ++row)
+    std::sort(byRow.begin() + static_cast<std::ptrdiff_t>(rowStart[row]),
+              byRow.begin() + static_cast<std::ptrdiff_t>(rowStart[row + 1]),
+              [](const Cell& a, const Cell& b) { return a.x < b.x; });
+  m_cells.swap(byRow);
   std::size_t i = 0;
   while (i < m_cells.size()) {
     const int y = m_cells[i].y;

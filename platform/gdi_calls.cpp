@@ -185,11 +185,12 @@ DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metric
   FontObject* font = nullptr;
   FaceSize* size = SelectedSize(state, dc, &font);
   if (size == nullptr) return GDI_ERROR;
-  const RenderedGlyph& glyph = state.library.Glyph(size, font->request, character & 0xFFFFu);
+  const bool bitmap = bufferSize != 0 && buffer != nullptr;
+  const RenderedGlyph& glyph = state.library.Glyph(size, font->request, character & 0xFFFFu, bitmap);
   if (glyph.failed) return GDI_ERROR;
   *metrics = glyph.metrics;
-  const auto needed = static_cast<DWORD>(glyph.levels.size());
-  if (bufferSize == 0 || buffer == nullptr) return needed;
+  const auto needed = static_cast<DWORD>(glyph.bytes);
+  if (!bitmap) return needed;
   // An empty glyph has no bitmap to copy; asking for one is an error, as in GDI.
   if (needed == 0 || bufferSize < needed) return GDI_ERROR;
   std::copy(glyph.levels.begin(), glyph.levels.end(), static_cast<std::uint8_t*>(buffer));
