@@ -93,7 +93,7 @@ def main():
         seed += title + renderer + frames
         write('fuzz_draw_effect', 'effect-%d' % effect_type, seed)
     # Fonts of thousands of pixels, which the GDI stand-in answers the metrics of without drawing.
-    huge = title_record(['Wg', 'Q'], height=-3000, outline=1, shadow=1)
+    huge = title_record(['WgQjMAB@%&', 'xyz'], height=-3000, outline=1, shadow=1)
     write('fuzz_draw_effect', 'huge-font', struct.pack('<ii', 640, 360) + b'\x01' + huge + renderer +
           struct.pack('<qq', 50, 100) + effect_params(EFFECT['kFadeInFadeOut']))
     for name, record in {
@@ -101,8 +101,8 @@ def main():
         'outline-shadow-centred': title_record(['Centred', '', '   '], outline=1, shadow=1, alignment=ALIGN['kCentred']),
         'right-italic': title_record(['Right aligned'], alignment=ALIGN['kRightAligned'], height=33),
         'negative-height': title_record(['Wg'], height=-40),
-        'huge-font': title_record(['Wg\u4e2d'], height=-6000),
-        'huge-font-wide-title': title_record(['Q', 'j'], height=2400, outline=1, size=(4000, 6000)),
+        'huge-font': title_record(['WgQjMAB@%&', 'xyz\u4e2d'], height=-3000, outline=1, shadow=1),
+        'huge-font-cell-height': title_record(['Qj@'], height=3900),
     }.items():
         write('fuzz_title_text', name, struct.pack('<ii', 640, 360) + record)
     # The title files of examples/ are seeds of fuzz_title_file too, and its track and subtitles of

@@ -303,7 +303,7 @@ ResolvedCharacter FontLibrary::Resolve(FaceSize* size, const FontRequest& reques
   return resolved;
 }
 
-RenderedGlyph FontLibrary::Render(FaceSize* size, FT_UInt glyph, bool bitmap) {
+RenderedGlyph FontLibrary::Render(FaceSize* size, FT_UInt glyph, bool bitmap, std::uint8_t* out) {
   RenderedGlyph rendered;
   rendered.failed = true;
   FT_GlyphSlot slot = LoadOutline(*size, glyph);
@@ -341,9 +341,15 @@ RenderedGlyph FontLibrary::Render(FaceSize* size, FT_UInt glyph, bool bitmap) {
     }
     return rendered;
   }
-  rendered.levels.assign(rendered.bytes, 0);
-  rendered.drawn = true;
-  if (!DrawLevels(&slot->outline, transform, cell, stride, rendered.levels.data())) {
+  std::uint8_t* levels = out;
+  if (out != nullptr) {
+    std::fill(out, out + rendered.bytes, std::uint8_t{0});
+  } else {
+    rendered.levels.assign(rendered.bytes, 0);
+    rendered.drawn = true;
+    levels = rendered.levels.data();
+  }
+  if (!DrawLevels(&slot->outline, transform, cell, stride, levels)) {
     rendered = RenderedGlyph{};
     rendered.failed = true;
   }
@@ -362,6 +368,11 @@ const RenderedGlyph& FontLibrary::Glyph(FaceSize* size, const FontRequest& reque
   m_cachedBytes += rendered.levels.size() + sizeof(RenderedGlyph);
   // A flush above cleared the map (and any entry found), so the glyph goes in afresh.
   return glyphs.insert_or_assign(resolved.glyph, std::move(rendered)).first->second;
+}
+
+bool FontLibrary::DrawGlyph(FaceSize* size, const FontRequest& request, UINT character, std::uint8_t* out) {
+  const ResolvedCharacter resolved = Resolve(size, request, character);
+  return !Render(resolved.size, resolved.glyph, true, out).failed;
 }
 
 void FontLibrary::DropSizes() {

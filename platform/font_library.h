@@ -96,6 +96,9 @@ class FontLibrary {
   // The glyph of character in size's face, or from a fallback face, or the missing-glyph shape.
   // With bitmap, its levels are drawn; otherwise they may not be.
   const RenderedGlyph& Glyph(FaceSize* size, const FontRequest& request, UINT character, bool bitmap);
+  // Draws the glyph's levels straight into out (RenderedGlyph::bytes of them) without holding them:
+  // for bitmaps too large to be worth keeping. False when it cannot be drawn.
+  bool DrawGlyph(FaceSize* size, const FontRequest& request, UINT character, std::uint8_t* out);
   void FlushGlyphs();
 
  private:
@@ -107,7 +110,9 @@ class FontLibrary {
   OpenFace* Open(const std::string& file, int index);
   FaceSize* Size(OpenFace* face, LONG averageWidth, FT_F26Dot6 emHeight, bool bold, bool italic);
   ResolvedCharacter Resolve(FaceSize* size, const FontRequest& request, UINT character);
-  RenderedGlyph Render(FaceSize* size, FT_UInt glyph, bool bitmap);
+  // The glyph's metrics and, with bitmap, its levels: into out when it is given (which must hold
+  // them), otherwise into the glyph's own.
+  RenderedGlyph Render(FaceSize* size, FT_UInt glyph, bool bitmap, std::uint8_t* out = nullptr);
 
   FontConfiguration m_fontConfiguration;
   FT_Library m_library = nullptr;

@@ -400,9 +400,9 @@ Status Run(const ToolArguments& args) {
     return &bled;
   };
   int framesAsked = 0;  // over a clip: how far it reached into the frames
-  const TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under) -> DrawnFrame {
+  const TitleOverlay overlay = [&](int index, const FrameInto& into) -> Status {
     framesAsked = std::max(framesAsked, index + 1);
-    return drawn.RenderFrameOver(index, under);
+    return drawn.RenderFrameInto(index, into);
   };
   if (Interrupted()) return Failure::Interrupted();
   int framesWritten = 0;  // over a clip: the frames it gave
