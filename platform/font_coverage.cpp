@@ -44,7 +44,7 @@ class CoverageRasterizer {
   void CubicTo(std::int64_t c1x, std::int64_t c1y, std::int64_t c2x, std::int64_t c2y, std::int64_t toX,
                std::int64_t toY);
   void Finish() { RecordCell(); }
-  void Sweep(bool evenOdd, int pitch, std::uint8_t* pixels);
+  void Sweep(bool evenOdd, int levels, int pitch, std::uint8_t* pixels);
 
  private:
   void RecordCell() {
@@ -273,8 +273,8 @@ void CoverageRasterizer::CubicTo(std::int64_t c1x, std::int64_t c1y, std::int64_
 // Cells to 8-bit coverage, row by row from the bottom (row 0 of the bitmap is the top): a cell's
 // pixel takes the cover of the cells left of it minus its own area, and the pixels between cells the
 // cover alone.
-void CoverageRasterizer::Sweep(bool evenOdd, int pitch, std::uint8_t* pixels) {
-  auto level = [evenOdd](std::int64_t coverage) -> std::uint8_t {
+void CoverageRasterizer::Sweep(bool evenOdd, int levels, int pitch, std::uint8_t* pixels) {
+  auto level = [evenOdd, levels](std::int64_t coverage) -> std::uint8_t {
     coverage >>= kPixelBits * 2 + 1 - 8;
     if (evenOdd) {
       coverage &= 511;
@@ -283,7 +283,7 @@ void CoverageRasterizer::Sweep(bool evenOdd, int pitch, std::uint8_t* pixels) {
       if (coverage < 0) coverage = ~coverage;
       if (coverage >= 256) coverage = 255;
     }
-    return static_cast<std::uint8_t>(coverage);
+    return static_cast<std::uint8_t>(coverage * levels / 256);
   };
   // Cells by row (counted into place), then by column within each row. The cells of one pixel are
   // summed, so their order among themselves does not change the levels.
@@ -341,7 +341,7 @@ int CubicToCallback(const FT_Vector* control1, const FT_Vector* control2, const 
 
 }  // namespace
 
-bool RenderCoverage(const FT_Outline& outline, int width, int rows, int pitch, std::uint8_t* pixels) {
+bool RenderCoverage(const FT_Outline& outline, int width, int rows, int pitch, std::uint8_t* pixels, int levels) {
   if (width <= 0 || rows <= 0) return true;
   CoverageRasterizer rasterizer(width, rows);
   FT_Outline_Funcs funcs{};
@@ -351,7 +351,7 @@ bool RenderCoverage(const FT_Outline& outline, int width, int rows, int pitch, s
   funcs.cubic_to = CubicToCallback;
   if (FT_Outline_Decompose(const_cast<FT_Outline*>(&outline), &funcs, &rasterizer) != 0) return false;
   rasterizer.Finish();
-  rasterizer.Sweep((outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0, pitch, pixels);
+  rasterizer.Sweep((outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0, levels, pitch, pixels);
   return true;
 }
 

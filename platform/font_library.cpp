@@ -132,13 +132,9 @@ bool DrawLevels(FT_Outline* outline, const FT_Matrix& transform, const GlyphCell
                 std::uint8_t* levels) {
   if (!IsIdentity(transform)) FT_Outline_Transform(outline, &transform);
   FT_Outline_Translate(outline, -cell.left, -cell.bottom);
-  if (!RenderCoverage(*outline, static_cast<int>(cell.width), static_cast<int>(cell.rows), static_cast<int>(stride),
-                      levels))
-    return false;
-  // 8-bit coverage to the 17 levels of a GGO_GRAY4_BITMAP.
-  const std::size_t count = static_cast<std::size_t>(stride * cell.rows);
-  for (std::size_t i = 0; i < count; ++i) levels[i] = static_cast<std::uint8_t>(levels[i] * 17 / 256);
-  return true;
+  // 8-bit coverage as the 17 levels of a GGO_GRAY4_BITMAP, written so as each pixel is swept.
+  return RenderCoverage(*outline, static_cast<int>(cell.width), static_cast<int>(cell.rows), static_cast<int>(stride),
+                        levels, 17);
 }
 
 // Whether FreeType can walk the outline, as drawing it does: the only way drawing fails.
