@@ -1,17 +1,19 @@
 // The render tool's track file and subtitle readers with arbitrary bytes; the first byte chooses
-// the reader (track file, SRT, WebVTT; subtitles in any charset). A track, or subtitles read strictly, is either
-// accepted whole, with every title or cue inside the range the reader promises, or refused with a bad-input failure
-// that names the file and the field (a track) or the file, the line and the cue (subtitles). Subtitles read as players
-// read them are never refused (but for WebVTT's signature): every cue kept has finite, ordered times and lines a title
-// can show, and the messages are valid UTF-8 without control characters. Anything thrown escapes and ends the run with
-// a finding.
+// the reader (track file, SRT, WebVTT, SSA/ASS events; subtitles in any charset). A track, or subtitles read strictly,
+// is either accepted whole, with every title or cue inside the range the reader promises, or refused with a bad-input
+// failure that names the file and the field (a track) or the file, the line and the cue (subtitles). Subtitles read as
+// players read them are never refused (but for WebVTT's signature): every cue kept has finite, ordered times and lines
+// a title can show, and the messages are valid UTF-8 without control characters. Anything thrown escapes and ends the
+// run with a finding.
 #include <cmath>
 #include <string>
 
 #include "fuzz/fuzz_host.h"
 #include "fuzz/title_checks.h"
 #include "tools/common/utf8.h"
+#include "tools/title/files/subtitles/cue_lines.h"
 #include "tools/title/files/subtitles/srt_reader.h"
+#include "tools/title/files/subtitles/ssa_reader.h"
 #include "tools/title/files/subtitles/subtitle_text.h"
 #include "tools/title/files/subtitles/webvtt_reader.h"
 #include "tools/title/files/track_file.h"
@@ -82,8 +84,19 @@ void CheckTrack(const std::string& text) {
   }
 }
 
-void CheckSubtitles(const std::string& bytes, bool webVtt, bool strict) {
-  const std::string path = kFolder + (webVtt ? "cues.vtt" : "cues.srt");
+enum class Syntax { kSrt, kWebVtt, kSsa };
+
+// The lines where a cue may begin: timing lines, or SSA's Dialogue events.
+bool CueLine(const std::string& line, Syntax syntax) {
+  if (syntax != Syntax::kSsa) return line.find("-->") != std::string::npos;
+  std::string key = vesparo::render::Trim(line).substr(0, 9);
+  for (char& c : key) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return key.rfind("dialogue", 0) == 0;
+}
+
+void CheckSubtitles(const std::string& bytes, Syntax syntax, bool strict) {
+  const bool webVtt = syntax == Syntax::kWebVtt;
+  const std::string path = kFolder + (webVtt ? "cues.vtt" : syntax == Syntax::kSrt ? "cues.srt" : "cues.ass");
   // Read as players read them, the bytes go through the charsets first (UTF-16, detected ones).
   std::string text = bytes;
   if (!strict) {
@@ -94,20 +107,26 @@ void CheckSubtitles(const std::string& bytes, bool webVtt, bool strict) {
   }
   const std::vector<std::string> lines = Lines(text);
   const vesparo::render::Result<vesparo::render::Subtitles> read =
-      webVtt ? vesparo::render::ParseWebVtt(text, path, strict) : vesparo::render::ParseSrt(text, path, strict);
+      webVtt                   ? vesparo::render::ParseWebVtt(text, path, strict)
+      : syntax == Syntax::kSrt ? vesparo::render::ParseSrt(text, path, strict)
+                               : vesparo::render::ParseSsa(text, path, strict);
   if (read) {
     const vesparo::render::Subtitles& subtitles = *read;
-    // Whole when strict: every timing line of the file is one cue's.
+    // Whole when strict: every timing line of the file is one cue's (SSA's events count only in
+    // their section).
     std::size_t timings = 0;
-    for (const std::string& line : lines) timings += line.find("-->") != std::string::npos ? 1 : 0;
-    if (strict && subtitles.cues.size() != timings) Finding("accepted subtitles with a cue left out");
+    for (const std::string& line : lines) timings += CueLine(line, syntax) ? 1 : 0;
+    if (strict && syntax != Syntax::kSsa && subtitles.cues.size() != timings)
+      Finding("accepted subtitles with a cue left out");
     if (subtitles.cues.size() > timings) Finding("more cues than timing lines");
     if (subtitles.cues.empty() && subtitles.warnings.empty()) Finding("no cue and no warning");
     for (const std::string& warning : subtitles.warnings)
       if (!Printable(warning)) Finding("warning not printable");
     int previousLine = 0;
     for (const vesparo::render::SubtitleCue& cue : subtitles.cues) {
-      if (cue.label.rfind("cue ", 0) != 0 && cue.label != "unnumbered cue") Finding("cue without its name");
+      if (syntax == Syntax::kSsa ? cue.label.rfind("event ", 0) != 0
+                                 : cue.label.rfind("cue ", 0) != 0 && cue.label != "unnumbered cue")
+        Finding("cue without its name");
       if (!Printable(cue.label)) Finding("cue name not printable");
       if (!(std::isfinite(cue.start) && std::isfinite(cue.end))) Finding("cue time not finite");
       if (cue.line <= previousLine || cue.line > static_cast<int>(lines.size())) Finding("cue at no line of its own");
@@ -144,7 +163,7 @@ void CheckSubtitles(const std::string& bytes, bool webVtt, bool strict) {
     static const char* const kOutsideCues[] = {
         "expected \"WEBVTT\" at the start", "expected a blank line between the WEBVTT header",
         "expected a blank line after the ", "expected text in UTF-8", "expected text without NUL"};
-    bool named = message.find(" cue", end) != std::string::npos;
+    bool named = message.find(syntax == Syntax::kSsa ? " event " : " cue", end) != std::string::npos;
     for (const char* outside : kOutsideCues)
       named = named || (webVtt && message.compare(end + 2, std::string(outside).size(), outside) == 0);
     if (!named) Finding("subtitle error without its cue");
@@ -156,15 +175,19 @@ void CheckSubtitles(const std::string& bytes, bool webVtt, bool strict) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 3) {
+  switch (data[0] % 4) {
     case 0: CheckTrack(text); break;
     case 1:
-      CheckSubtitles(text, false, true);
-      CheckSubtitles(text, false, false);
+      CheckSubtitles(text, Syntax::kSrt, true);
+      CheckSubtitles(text, Syntax::kSrt, false);
+      break;
+    case 2:
+      CheckSubtitles(text, Syntax::kWebVtt, true);
+      CheckSubtitles(text, Syntax::kWebVtt, false);
       break;
     default:
-      CheckSubtitles(text, true, true);
-      CheckSubtitles(text, true, false);
+      CheckSubtitles(text, Syntax::kSsa, true);
+      CheckSubtitles(text, Syntax::kSsa, false);
       break;
   }
   return 0;

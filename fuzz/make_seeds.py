@@ -123,11 +123,19 @@ def main():
     }.items():
         write('fuzz_title_file', name, text.encode('utf-8'))
 
-    # The track file and subtitle target: the first byte chooses the reader (0 track, 1 SRT, 2 WebVTT).
+    # The track file and subtitle target: the first byte chooses the reader (0 track, 1 SRT, 2 WebVTT,
+    # 3 SSA/ASS).
     for name, data in {
         'bom-crlf.srt': b'\x01\xef\xbb\xbf1\r\n00:00:00,000 --> 00:00:01,000\r\n<b>Bold</b> and <font color="red">red</font>\r\n',
         'cues.vtt': b'\x02WEBVTT header\n\nNOTE a note\n\nSTYLE\n::cue { color: red }\n\nid\n00:01.000 --> 00:02.500 '
                     b'align:start\n<v Ann>Fish &amp; chips</v>\n\n01:00:00.000 --> 01:00:01.000\n<i>All</i>\n',
+        'events.ass': b'\x03[Script Info]\nPlayResX: 1920\nPlayResY: 1080\n\n[V4+ Styles]\nFormat: Name, Fontname\n'
+                      b'Style: Default,Arial\n\n[Events]\n'
+                      b'Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n'
+                      b'Dialogue: 0,0:00:01.00,0:00:03.50,Default,,0,0,0,,Hello, world!\\Nsecond\\hline\n'
+                      b'Comment: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,a comment\n'
+                      b'Dialogue: 0,0:00:02.00,0:00:04.00,Default,,0,0,0,,{\\an7\\pos(960,540)}Sign\n'
+                      b'Dialogue: 0,0:00:06.00,0:00:07.00,Default,,0,0,0,Karaoke,{\\k20}Ka{\\k30}ra\n',
         'layers.json': b'\x00' + json.dumps({'frame': {'rate': 25}, 'background': '#000000', 'titles': [
             {'at': 0, 'layer': 1, 'text': {'lines': ['A']}, 'effect': {'name': 'fade'}},
             {'at': 1.5, 'layer': -1, 'text': {'lines': ['B']}, 'start': 'top'}]}).encode('utf-8'),

@@ -160,6 +160,35 @@ add("frei0r filter in ffmpeg, two-line lower third over the 10 s 1080p25 clip, t
     "—" if subtitles_run is None else f"{subtitles_cpu:.2f} s CPU, {subtitles_run[0]:.2f} s wall",
     ratio(frei0r_cpu, subtitles_cpu), "≤ 1", lambda r: r <= 1.0)
 
+prores_ours, prores_theirs = timed("prores-ours.time"), timed("prores-ffmpeg.time")
+prores_ours_cpu = None if prores_ours is None else prores_ours[1] + prores_ours[2]
+prores_theirs_cpu = None if prores_theirs is None else prores_theirs[1] + prores_theirs[2]
+add("End to end, 10 s 1080p25 10-bit 4:2:2 ProRes 422 HQ clip, lower third, both prores_ks HQ: CPU s, "
+    "vesparo-render --over ÷ ffmpeg -vf subtitles=",
+    "—" if prores_ours is None else f"{prores_ours_cpu:.1f} s CPU, {prores_ours[0]:.1f} s wall",
+    "—" if prores_theirs is None else f"{prores_theirs_cpu:.1f} s CPU, {prores_theirs[0]:.1f} s wall",
+    ratio(prores_ours_cpu, prores_theirs_cpu), "≤ 1.2", lambda r: r <= 1.2)
+
+
+def loaded(name):
+    path = os.path.join(results, name)
+    return json.load(open(path)) if os.path.exists(path) else None
+
+
+burn = loaded("subtitles-burn.json")
+add(f"Subtitles burnt in, {burn['cues'] if burn else '—'} cues over the same clip, libx264 medium CRF 23, 4:2:0: "
+    "CPU s, vesparo-render --subtitles --over ÷ ffmpeg -vf subtitles=",
+    "—" if burn is None else f"{burn['ours_cpu']:.1f} s CPU, {burn['ours_wall']:.1f} s wall",
+    "—" if burn is None else f"{burn['theirs_cpu']:.1f} s CPU, {burn['theirs_wall']:.1f} s wall",
+    None if burn is None else ratio(burn["ours_cpu"], burn["theirs_cpu"]), "≤ 1", lambda r: r <= 1.0)
+at = loaded("subtitles-at.json")
+at_ours = None if at is None else statistics.median(at["ours"])
+at_theirs = None if at is None else statistics.median(at["theirs"])
+add("One --at frame of a 2-hour file of 1,500 cues: wall s, vesparo-render ÷ ffmpeg -vf subtitles= (one frame); "
+    "goal also ≤ 0.5 s",
+    "—" if at is None else f"{at_ours:.3f} s", "—" if at is None else f"{at_theirs:.3f} s",
+    ratio(at_ours, at_theirs), "≤ 1 and ≤ 0.5 s", lambda r: r <= 1.0 and at_ours <= 0.5)
+
 headers = ("Measure", "Ours", "Theirs / limit", "Ratio", "Goal", "Verdict")
 widths = [max(len(str(row[i])) for row in rows + [headers]) for i in range(6)]
 
@@ -232,6 +261,17 @@ if None not in (frei0r_run, subtitles_run, rgba_run):
           f"RGBA that a frei0r filter makes ffmpeg do (nothing drawn) {rgba_cpu:.2f} s, the filter itself "
           f"{frei0r_cpu - rgba_cpu:.2f} s; ffmpeg -vf subtitles= draws on the clip's own yuv420p: "
           f"{subtitles_cpu:.2f} s")
+prores_pipes = timed("prores-pipes.time")
+if None not in (prores_ours, prores_theirs, prores_pipes):
+    pipes_cpu = prores_pipes[1] + prores_pipes[2]
+    print(f"  --over a 10-bit ProRes clip: {prores_ours_cpu:.1f} s CPU, of which the clip's decoder and encoder "
+          f"joined by a yuv422p10le pipe (nothing drawn) take {pipes_cpu:.1f} s and the title, the tool and the "
+          f"pipes' copies {prores_ours_cpu - pipes_cpu:.1f} s; ffmpeg -vf subtitles= {prores_theirs_cpu:.1f} s")
+if None not in (burn, pipes_run):
+    pipes_cpu = pipes_run[1] + pipes_run[2]
+    print(f"  subtitles burnt in: {burn['ours_cpu']:.1f} s CPU, of which vesparo-render itself {burn['ours_own']:.1f} s "
+          f"and the decoder and encoder {burn['ours_cpu'] - burn['ours_own']:.1f} s (joined by a pipe with nothing "
+          f"drawn they take {pipes_cpu:.1f} s); ffmpeg -vf subtitles= {burn['theirs_cpu']:.1f} s in one process")
 single = counter("CreditRoll/1/real_time", "fps")
 if single is not None:
     print(f"  renderer alone, 40-line roll over a plate: {single:.1f} fps on one thread, "

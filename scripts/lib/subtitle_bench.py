@@ -11,11 +11,12 @@ import sys
 import time
 
 
-def write_cues(path, count, seconds):
+def write_cues(path, count, seconds, share=0.85):
+    """count two-line cues spread evenly over seconds, each on screen for share of its step."""
     step = seconds / count
     with open(path, "w", encoding="utf-8") as f:
         for k in range(count):
-            start, end = k * step, k * step + step * 0.85
+            start, end = k * step, k * step + step * share
             stamp = lambda t: "%02d:%02d:%02d,%03d" % (t // 3600, t // 60 % 60, t % 60, round(t * 1000) % 1000)
             f.write("%d\n%s --> %s\nCue %d of the subtitle benchmark,\nwith a second line of text\n\n"
                     % (k + 1, stamp(start), stamp(end), k + 1))

@@ -261,6 +261,31 @@ TEST(BatchShard, ParsesKOfN) {
   }
 }
 
+// A job's subtitle-charset is --subtitle-charset: an ISO-8859-5 file named so is read without a
+// warning, so that a strict job renders it; the same job without it is refused for the detected
+// charset's warning.
+TEST(BatchSubtitles, TakeTheCharsetAJobNames) {
+  vesparo::test_support::TempFolder folder;
+  // "Привет" in ISO-8859-5.
+  WriteTextFile(folder.Path() / "cyr.srt", "1\n00:00:00,000 --> 00:00:01,000\n\xBF\xE0\xD8\xD2\xD5\xE2\n");
+  WriteTextFile(folder.Path() / "style.json", R"({"text": {"size": 12}, "frame": {"size": [64, 36], "rate": 10}})");
+  const std::string job = R"({"subtitles": "cyr.srt", "style": "style.json", "strict": true, )";
+  const auto jobs = WriteTextFile(folder.Path() / "jobs.jsonl",
+                                  job + R"("subtitle-charset": "ISO-8859-5", "output": "named.png"})" + "\n" + job +
+                                      R"("output": "detected.png"})" + "\n");
+  const auto run = RunRenderTool({"--batch", jobs.string(), "-q"});
+  EXPECT_EQ(run.status, vesparo::render::kExitFailure) << run.errors;
+  const auto report = ReportOf(folder.Path() / "jobs.report.jsonl");
+  ASSERT_EQ(report.size(), 2u);
+  EXPECT_EQ(report.at(1)["status"], "done") << report.at(1);
+  EXPECT_EQ(report.at(2)["status"], "failed") << report.at(2);
+  EXPECT_EQ(report.at(2)["error"], "--strict: 1 warning, nothing written") << report.at(2);
+  ASSERT_EQ(report.at(2)["warnings"].size(), 1u) << report.at(2);
+  EXPECT_NE(report.at(2)["warnings"][0].get<std::string>().find("not UTF-8"), std::string::npos) << report.at(2);
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "named.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "detected.png"));
+}
+
 struct BadJobCase {
   const char* name;
   const char* job;

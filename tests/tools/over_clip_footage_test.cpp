@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
+#include <sstream>
 
 #include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
@@ -34,7 +36,34 @@ struct FootageCase {
   double tolerance;
   // The output's audio codecs as ffprobe names them, one a line (empty: not checked).
   const char* audio = "";
+  // When set, the frames after the title's span are also compared at this pixel format (the
+  // clip's own depth and layout), and must be the clip's samples exactly.
+  const char* native = "";
+  // More checks of the clip and the output, such as the levels of a ramp; null for none.
+  void (*check)(const std::filesystem::path& clip, const std::filesystem::path& output) = nullptr;
+  // The title's plate colour, when not magenta.
+  const char* plate = "#FF00FF";
 };
+
+// A video's frames decoded by ffmpeg at a pixel format, all in one string.
+std::string RawFrames(const std::filesystem::path& video, const std::string& pixelFormat) {
+  std::string frames;
+  RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + video.string(), "-f", "rawvideo", "-pix_fmt",
+              pixelFormat, "pipe:1"},
+             &frames);
+  return frames;
+}
+
+// The 16-bit samples of one plane of a frame (planes of width × height, 2 bytes a sample).
+std::vector<int> Plane16(const std::string& frames, std::size_t frameBytes, int frame, int plane, int width,
+                         int height) {
+  std::vector<int> samples(static_cast<std::size_t>(width) * height);
+  const std::size_t start = frameBytes * frame + static_cast<std::size_t>(plane) * samples.size() * 2;
+  for (std::size_t i = 0; i < samples.size() && start + 2 * i + 1 < frames.size(); ++i)
+    samples[i] =
+        static_cast<unsigned char>(frames[start + 2 * i]) | static_cast<unsigned char>(frames[start + 2 * i + 1]) << 8;
+  return samples;
+}
 
 std::string InFolder(std::string text, const std::filesystem::path& folder) {
   for (std::size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}"))
@@ -73,7 +102,8 @@ TEST_P(OverClipFootage, ComesBackAsStated) {
   const auto title = folder.Path() / "title.json";
   std::ofstream(title) << R"({"text": {"lines": ["T"], "size": 12}, "effect": {"name": "fade", "duration": 0.2},
                               "start": [0, 0, 40, 20],
-                              "plate": {"envelope": "constant", "color": "#FF00FF", "alpha": 255}})";
+                              "plate": {"envelope": "constant", "color": ")"
+                       << c.plate << R"(", "alpha": 255}})";
   const auto clip = folder.Path() / c.clip;
   const auto out = folder.Path() / c.output;
   std::vector<std::string> args = {title.string(), "--over", clip.string(), "-o", out.string()};
@@ -104,6 +134,16 @@ TEST_P(OverClipFootage, ComesBackAsStated) {
     ASSERT_NE(count, std::string::npos) << run.errors;
     EXPECT_EQ(std::atoi(run.errors.c_str() + count + 2), static_cast<int>(written.size())) << run.errors;
   }
+  if (c.check != nullptr) c.check(clip, out);
+  if (*c.native != 0) {
+    const std::string in = RawFrames(clip, c.native), back = RawFrames(out, c.native);
+    ASSERT_EQ(in.size(), back.size());
+    ASSERT_GT(written.size(), 2u);
+    const std::size_t frameBytes = in.size() / written.size();
+    for (std::size_t i = 2; i < written.size(); ++i)
+      EXPECT_TRUE(in.compare(i * frameBytes, frameBytes, back, i * frameBytes, frameBytes) == 0)
+          << "frame " << i << " at " << c.native;
+  }
   if (c.tolerance < 0) return;
   const auto shown = vesparo::test_support::DecodeFrames(clip, width, height);
   ASSERT_EQ(written.size(), shown.size());
@@ -123,12 +163,115 @@ std::vector<std::string> Landscape(const std::string& pixelFormat, const std::st
 }
 
 // The clip turned by a rotate tag, as a phone writes it, the picture stream copied.
-std::vector<std::string> Turned(const std::string& degrees) {
-  return {
-      "ffmpeg", "-i", "file:{dir}/land.mp4", "-c", "copy", "-metadata:s:v", "rotate=" + degrees, "file:{dir}/clip.mp4"};
+std::vector<std::string> Turned(const std::string& degrees, const std::string& from = "land.mp4",
+                                const std::string& to = "clip.mp4") {
+  return {"ffmpeg", "-i", "file:{dir}/" + from, "-c", "copy", "-metadata:s:v", "rotate=" + degrees, "file:{dir}/" + to};
+}
+
+// A clip of 10-bit samples drawn by geq (lum, cb and cr expressions), 10 frames a second for one
+// second, in the pixel format given, encoded as given.
+std::vector<std::string> Drawn(const std::string& size, const std::string& pixelFormat, const std::string& expressions,
+                               const std::vector<std::string>& codec, const std::string& file) {
+  std::vector<std::string> arguments = {
+      "ffmpeg", "-f", "lavfi", "-i",
+      "nullsrc=size=" + size + ":rate=10:duration=1,format=" + pixelFormat + ",geq=" + expressions};
+  arguments.insert(arguments.end(), codec.begin(), codec.end());
+  arguments.push_back("file:{dir}/" + file);
+  return arguments;
+}
+
+// A ramp of every 10-bit limited-range luma level from 64 up, one a column: ProRes keeps all
+// 876 of them (through 8 bits there would be 220).
+void KeepsTheRamp(const std::filesystem::path&, const std::filesystem::path& output) {
+  const std::string frames = RawFrames(output, "yuv422p10le");
+  const std::size_t frameBytes = 876 * 32 * 2 * 2;
+  ASSERT_EQ(frames.size(), frameBytes * 10);
+  const std::vector<int> luma = Plane16(frames, frameBytes, 5, 0, 876, 32);
+  const std::set<int> levels(luma.begin() + 25 * 876, luma.begin() + 26 * 876);
+  EXPECT_EQ(levels.size(), 876u);
+  EXPECT_EQ(*levels.begin(), 64);
+  EXPECT_EQ(*levels.rbegin(), 939);
+}
+
+// Sub-black (30) on the left, super-white (1000) on the right stay where they are.
+void KeepsSuperWhiteAndSubBlack(const std::filesystem::path&, const std::filesystem::path& output) {
+  const std::string frames = RawFrames(output, "yuv420p10le");
+  const std::size_t frameBytes = 160 * 90 * 3;
+  ASSERT_EQ(frames.size(), frameBytes * 10);
+  const std::vector<int> luma = Plane16(frames, frameBytes, 5, 0, 160, 90);
+  EXPECT_EQ(luma[50 * 160 + 10], 30);
+  EXPECT_EQ(luma[50 * 160 + 150], 1000);
+}
+
+// The side data of a video's first frame, as ffprobe reports it, less the encoder's own messages.
+std::string FirstFrameSideData(const std::filesystem::path& video) {
+  std::string report;
+  RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-read_intervals", "%+#1", "-show_frames",
+              "-show_entries", "frame=side_data_list", "-of", "compact", "file:" + video.string()},
+             &report);
+  std::string kept;
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("Mastering display") != std::string::npos || line.find("Content light") != std::string::npos)
+      kept += line.substr(line.find("side_data_type=")) + "\n";
+  return kept;
+}
+
+// The luma inside the title's white plate (40 × 20 at the top left) of the first frame, 10 bits.
+int PlateLuma(const std::filesystem::path& output) {
+  const std::string frames = RawFrames(output, "yuv420p10le");
+  return Plane16(frames, 160 * 90 * 3, 0, 0, 160, 90)[10 * 160 + 30];
+}
+
+// A PQ clip keeps its mastering display and light levels, and the title's white is graphics white:
+// 203 nits, 0.5807 of PQ's signal, 64 + 876 × 0.5807 = 573 in 10 bits.
+void KeepsHdrMetadataAndGraphicsWhiteInPq(const std::filesystem::path& clip, const std::filesystem::path& output) {
+  const std::string metadata = FirstFrameSideData(clip);
+  EXPECT_NE(metadata.find("max_luminance=10000000/10000"), std::string::npos) << metadata;
+  EXPECT_NE(metadata.find("max_content=1000|max_average=400"), std::string::npos) << metadata;
+  EXPECT_EQ(FirstFrameSideData(output), metadata);
+  EXPECT_EQ(PlateLuma(output), 573);
+}
+
+// --graphics-white 100 puts white at PQ's 100 nits, 0.5081 of its signal: 64 + 876 × 0.5081 = 509.
+void WhiteAtAHundredNitsInPq(const std::filesystem::path&, const std::filesystem::path& output) {
+  EXPECT_EQ(PlateLuma(output), 509);
+}
+
+// HLG puts graphics white at 75 % of the signal: 64 + 876 × 0.75 = 721.
+void GraphicsWhiteInHlg(const std::filesystem::path&, const std::filesystem::path& output) {
+  EXPECT_EQ(PlateLuma(output), 721);
+}
+
+// The clip's alpha (a ramp across) comes back exactly after the title; under its opaque plate
+// (40 × 20 at the top left) the alpha is full.
+void KeepsTheAlpha(const std::filesystem::path& clip, const std::filesystem::path& output) {
+  const std::string in = RawFrames(clip, "yuva444p10le"), out = RawFrames(output, "yuva444p10le");
+  const std::size_t frameBytes = 160 * 90 * 4 * 2;
+  ASSERT_EQ(out.size(), frameBytes * 10);
+  ASSERT_EQ(in.size(), out.size());
+  EXPECT_EQ(Plane16(in, frameBytes, 5, 3, 160, 90), Plane16(out, frameBytes, 5, 3, 160, 90));
+  const std::vector<int> under = Plane16(out, frameBytes, 1, 3, 160, 90);
+  EXPECT_EQ(under[10 * 160 + 20], 1023);
+  EXPECT_EQ(under[60 * 160 + 100], Plane16(in, frameBytes, 1, 3, 160, 90)[60 * 160 + 100]);
 }
 
 const std::vector<std::string> kLossless = {"--crf", "0", "-q"};
+
+// A PQ clip as an HDR10 camera or grade writes it: BT.2020, PQ, a mastering display of P3
+// primaries from 0.005 to 1000 nits, content light levels of 1000 and 400 nits; losslessly coded.
+const std::vector<std::string> kPqEncoding = {
+    "-c:v",
+    "libx265",
+    "-x265-params",
+    "lossless=1:log-level=error:master-display=G(13250,34500)B(7500,3000)R(34000,16000)WP(15635,16450)L(10000000,50):"
+    "max-cll=1000,400",
+    "-colorspace",
+    "bt2020nc",
+    "-color_primaries",
+    "bt2020",
+    "-color_trc",
+    "smpte2084"};
 
 INSTANTIATE_TEST_SUITE_P(
     Footage, OverClipFootage,
@@ -165,9 +308,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "stream=width,height:stream_side_data=rotation",
                     "width=160\nheight=90\n",
                     0.0},
-        FootageCase{"QuarterTurnOnTheRgbaPath",
+        FootageCase{"QuarterTurnOnThePlanarPath",
                     {Landscape("yuv444p", "land.mp4"), Turned("90")},
                     "clip.mp4",
+                    "out.mp4",
+                    kLossless,
+                    0,
+                    {},
+                    "stream=width,height,pix_fmt:stream_side_data=rotation",
+                    "width=90\nheight=160\npix_fmt=yuv444p\n",
+                    0.0,
+                    "",
+                    "yuv444p"},
+        FootageCase{"QuarterTurnOnTheRgbaPath",
+                    {Landscape("rgb24", "land.mov", {"-c:v", "qtrle"}), Turned("90", "land.mov", "clip.mov")},
+                    "clip.mov",
                     "out.mp4",
                     kLossless,
                     0,
@@ -211,6 +366,224 @@ INSTANTIATE_TEST_SUITE_P(
                     "stream=pix_fmt,color_range",
                     "pix_fmt=yuv422p10le\ncolor_range=tv\n",
                     2.0},
+        // Depth and sampling kept: each clip comes back in its own pixel format where the encoder has
+        // it, the frames after the title sample for sample when encoded losslessly.
+        FootageCase{"TenBit422StaysTenBit422",
+                    {Landscape("yuv422p10le", "clip.mkv", {"-c:v", "libx264", "-qp", "0"})},
+                    "clip.mkv",
+                    "out.mkv",
+                    kLossless,
+                    0,
+                    {},
+                    "stream=pix_fmt",
+                    "pix_fmt=yuv422p10le\n",
+                    2.0,
+                    "",
+                    "yuv422p10le"},
+        FootageCase{"EightBit422StaysIn422",
+                    {Landscape("yuv422p", "clip.mp4")},
+                    "clip.mp4",
+                    "out.mp4",
+                    kLossless,
+                    0,
+                    {},
+                    "stream=pix_fmt",
+                    "pix_fmt=yuv422p\n",
+                    0.0,
+                    "",
+                    "yuv422p"},
+        FootageCase{"TenBitVp9StaysTenBit",
+                    {Landscape("yuv420p10le", "clip.mkv", {"-c:v", "libx264", "-qp", "0"})},
+                    "clip.mkv",
+                    "out.webm",
+                    {"-q"},
+                    0,
+                    {},
+                    "stream=pix_fmt,profile",
+                    "profile=Profile 2\npix_fmt=yuv420p10le\n",
+                    4.0},
+        FootageCase{"PlanarRgbIntoProResIs4444",
+                    {Landscape("gbrp10le", "clip.mkv", {"-c:v", "ffv1"})},
+                    "clip.mkv",
+                    "out.mov",
+                    {"-q"},
+                    0,
+                    {},
+                    "stream=pix_fmt,profile,color_space,color_range",
+                    "profile=4444\npix_fmt=yuv444p12le\ncolor_range=tv\ncolor_space=bt709\n",
+                    2.0},
+        FootageCase{"TenBit444StaysTenBit444",
+                    {Landscape("yuv444p10le", "clip.mkv", {"-c:v", "libx264", "-qp", "0"})},
+                    "clip.mkv",
+                    "out.mkv",
+                    kLossless,
+                    0,
+                    {},
+                    "stream=pix_fmt",
+                    "pix_fmt=yuv444p10le\n",
+                    2.0,
+                    "",
+                    "yuv444p10le"},
+        FootageCase{
+            "TwelveBitH265StaysTwelveBit",
+            {Landscape("yuv420p12le", "clip.mkv", {"-c:v", "libx265", "-x265-params", "lossless=1:log-level=error"})},
+            "clip.mkv",
+            "out.mkv",
+            {"--codec", "h265", "--crf", "0", "-q"},
+            0,
+            {},
+            "stream=pix_fmt",
+            "pix_fmt=yuv420p12le\n",
+            2.0,
+            "",
+            "yuv420p12le"},
+        FootageCase{"RgbStaysRgbInH265",
+                    {Landscape("gbrp10le", "clip.mkv", {"-c:v", "ffv1"})},
+                    "clip.mkv",
+                    "out.mkv",
+                    {"--codec", "h265", "--crf", "0", "-q"},
+                    0,
+                    {},
+                    "stream=pix_fmt,color_space",
+                    "pix_fmt=gbrp10le\ncolor_space=gbr\n",
+                    0.0,
+                    "",
+                    "gbrp10le"},
+        FootageCase{"ProResHqKeepsItsRamp",
+                    {Drawn("876x32", "yuv422p10le", "lum='64+X':cb=512:cr=512",
+                           {"-c:v", "prores_ks", "-profile:v", "3"}, "clip.mov")},
+                    "clip.mov",
+                    "out.mov",
+                    {"-q"},
+                    0,
+                    {},
+                    "stream=pix_fmt,profile",
+                    "profile=HQ\npix_fmt=yuv422p10le\n",
+                    -1.0,
+                    "",
+                    "",
+                    KeepsTheRamp},
+        FootageCase{"H265OfTenBitsIsMain10WithSuperWhite",
+                    {Drawn("160x90", "yuv420p10le", "lum='if(lt(X,80),30,1000)':cb=512:cr=512",
+                           {"-c:v", "libx264", "-qp", "0"}, "clip.mkv")},
+                    "clip.mkv",
+                    "out.mp4",
+                    {"--codec", "h265", "-q"},
+                    0,
+                    {},
+                    "stream=pix_fmt,profile",
+                    "profile=Main 10\npix_fmt=yuv420p10le\n",
+                    -1.0,
+                    "",
+                    "",
+                    KeepsSuperWhiteAndSubBlack},
+        FootageCase{"FullRangeStaysFullRangeExactly",
+                    {Landscape("yuvj420p", "clip.mp4")},
+                    "clip.mp4",
+                    "out.mp4",
+                    kLossless,
+                    0,
+                    {},
+                    "stream=pix_fmt,color_range",
+                    "pix_fmt=yuvj420p\ncolor_range=pc\n",
+                    0.0,
+                    "",
+                    "yuvj420p"},
+        FootageCase{"ProRes4444KeepsItsAlpha",
+                    {Drawn("160x90", "yuva444p10le", "lum='16+X*4':cb=512:cr=512:a='X*6'",
+                           {"-c:v", "prores_ks", "-profile:v", "4", "-alpha_bits", "16"}, "clip.mov")},
+                    "clip.mov",
+                    "out.mov",
+                    {"-q"},
+                    0,
+                    {},
+                    "stream=pix_fmt,profile",
+                    "profile=4444\npix_fmt=yuva444p12le\n",
+                    -1.0,
+                    "",
+                    "",
+                    KeepsTheAlpha},
+        FootageCase{"AlphaIntoH264IsDroppedWithAWarning",
+                    {Drawn("160x90", "yuva444p10le", "lum='16+X*4':cb=512:cr=512:a='X*6'",
+                           {"-c:v", "prores_ks", "-profile:v", "4", "-alpha_bits", "16"}, "clip.mov")},
+                    "clip.mov",
+                    "out.mp4",
+                    {},
+                    0,
+                    {"clip.mov: its alpha is dropped, as H.264 here has none",
+                     "clip.mov: its 12-bit samples are "
+                     "written with 10 bits"},
+                    "stream=pix_fmt",
+                    "pix_fmt=yuv444p10le\n",
+                    -1.0},
+        // HDR: kept at 10 bits with its tags, the title's white at graphics white, the mastering
+        // display and light levels carried by H.265 (a warning elsewhere).
+        FootageCase{"PqKeepsItsMetadataAndDrawsGraphicsWhite",
+                    {Landscape("yuv420p10le", "clip.mp4", kPqEncoding)},
+                    "clip.mp4",
+                    "out.mp4",
+                    {"--codec", "h265", "--crf", "0", "--strict", "-q"},
+                    0,
+                    {},
+                    "stream=pix_fmt,color_space,color_transfer,color_primaries",
+                    "pix_fmt=yuv420p10le\ncolor_space=bt2020nc\ncolor_transfer=smpte2084\ncolor_primaries=bt2020\n",
+                    0.0,
+                    "",
+                    "yuv420p10le",
+                    KeepsHdrMetadataAndGraphicsWhiteInPq,
+                    "#FFFFFF"},
+        FootageCase{"GraphicsWhiteIsAnOption",
+                    {Landscape("yuv420p10le", "clip.mp4", kPqEncoding)},
+                    "clip.mp4",
+                    "out.mkv",
+                    {"--codec", "h265", "--crf", "0", "--graphics-white", "100", "-q"},
+                    0,
+                    {},
+                    "stream=pix_fmt,color_transfer",
+                    "pix_fmt=yuv420p10le\ncolor_transfer=smpte2084\n",
+                    -1.0,
+                    "",
+                    "yuv420p10le",
+                    WhiteAtAHundredNitsInPq,
+                    "#FFFFFF"},
+        FootageCase{"HlgDrawsGraphicsWhite",
+                    {Landscape("yuv420p10le", "clip.mkv",
+                               {"-c:v", "libx264", "-qp", "0", "-colorspace", "bt2020nc", "-color_primaries", "bt2020",
+                                "-color_trc", "arib-std-b67"})},
+                    "clip.mkv",
+                    "out.mkv",
+                    kLossless,
+                    0,
+                    {},
+                    "stream=pix_fmt,color_transfer",
+                    "pix_fmt=yuv420p10le\ncolor_transfer=arib-std-b67\n",
+                    -1.0,
+                    "",
+                    "yuv420p10le",
+                    GraphicsWhiteInHlg,
+                    "#FFFFFF"},
+        FootageCase{"HdrMetadataOnlyH265CarriesIsAWarning",
+                    {Landscape("yuv420p10le", "clip.mp4", kPqEncoding)},
+                    "clip.mp4",
+                    "out.mov",
+                    {},
+                    0,
+                    {"clip.mp4: its mastering display and content light metadata are not carried: of the codecs here "
+                     "only H.265 (--codec h265) writes them"},
+                    "stream=pix_fmt,color_transfer",
+                    "pix_fmt=yuv422p10le\ncolor_transfer=smpte2084\n",
+                    -1.0},
+        FootageCase{
+            "HdrOnTheRgbaWayIsAWarning",
+            {Landscape("bgr0", "clip.mkv", {"-c:v", "ffv1", "-color_primaries", "bt2020", "-color_trc", "smpte2084"})},
+            "clip.mkv",
+            "out.mkv",
+            {},
+            0,
+            {"clip.mkv: the title's colours are not converted for the clip's HDR transfer on the RGBA way"},
+            "stream=color_transfer",
+            "color_transfer=smpte2084\n",
+            -1.0},
         FootageCase{"EveryTagKindByTheEncodersNames",
                     {Landscape("yuv420p", "clip.mp4",
                                {"-c:v", "libx264", "-crf", "0", "-colorspace", "smpte170m", "-color_primaries",

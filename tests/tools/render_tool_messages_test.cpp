@@ -63,6 +63,26 @@ TEST(Utf8Prefix, CutsOnlyBetweenCharacters) {
     EXPECT_EQ(vesparo::render::Utf8Prefix(c.text, c.maxBytes), c.prefix) << c.text << " to " << c.maxBytes;
 }
 
+// Each length of UTF-8 sequence and a surrogate pair, which read back as they were, and lone
+// surrogates shown as U+FFFD.
+TEST(Utf16ToUtf8, EncodesEveryLengthAndReplacesLoneSurrogates) {
+  struct Case {
+    std::u16string units;
+    const char* utf8;
+    bool readsBack;
+  };
+  for (const Case& c : {Case{u"a", "a", true}, Case{u"\u017F", "\xC5\xBF", true}, Case{u"\u20AC", "\xE2\x82\xAC", true},
+                        Case{u"\uFFFF", "\xEF\xBF\xBF", true}, Case{u"\xD83D\xDE00", "\xF0\x9F\x98\x80", true},
+                        Case{std::u16string(1, 0xD83D) + u"x", "\xEF\xBF\xBDx", false},
+                        Case{std::u16string(1, 0xDE00), "\xEF\xBF\xBD", false}}) {
+    EXPECT_EQ(vesparo::render::Utf16ToUtf8(c.units), c.utf8) << c.utf8;
+    std::u16string back;
+    if (!c.readsBack) continue;
+    EXPECT_TRUE(vesparo::render::Utf8ToUtf16(c.utf8, &back));
+    EXPECT_EQ(back, c.units);
+  }
+}
+
 TEST(ProgressBar, ShowsTheRateAndTheTimeLeft) {
   EXPECT_EQ(vesparo::render::ProgressBar::Line(50, 100, 2.0),
             "[###############---------------]  50% 50/100  25.0 fps  2 s left");

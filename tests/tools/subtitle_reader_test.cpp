@@ -1,4 +1,4 @@
-// The subtitle readers: SRT and WebVTT cues with their times, lines and whole-cue italic and bold;
+// The subtitle readers: SRT, WebVTT and SSA/ASS cues with their times, lines and whole-cue italic and bold;
 // markup that cannot be shown left out with a warning; a malformed cue dropped or repaired as
 // players do, with a warning naming it, and refused as bad input with its file, line and number
 // when read strictly; a subtitle file read by its extension.
@@ -11,6 +11,7 @@
 #include "tools/title/files/subtitles/cue_list.h"
 #include "tools/title/files/subtitles/cue_markup.h"
 #include "tools/title/files/subtitles/srt_reader.h"
+#include "tools/title/files/subtitles/ssa_reader.h"
 #include "tools/title/files/subtitles/subtitle_file.h"
 #include "tools/title/files/subtitles/webvtt_reader.h"
 
@@ -22,8 +23,9 @@ using vesparo::render::Result;
 using vesparo::render::Subtitles;
 
 Result<Subtitles> Parse(CueSyntax syntax, const std::string& text, bool strict = false) {
-  return syntax == CueSyntax::kSrt ? vesparo::render::ParseSrt(text, "subs/a.srt", strict)
-                                   : vesparo::render::ParseWebVtt(text, "subs/a.vtt", strict);
+  return syntax == CueSyntax::kSrt      ? vesparo::render::ParseSrt(text, "subs/a.srt", strict)
+         : syntax == CueSyntax::kWebVtt ? vesparo::render::ParseWebVtt(text, "subs/a.vtt", strict)
+                                        : vesparo::render::ParseSsa(text, "subs/a.ass", strict);
 }
 
 TEST(SubtitleReader, ReadsSrtCuesWithTheirTimesAndLines) {
@@ -56,7 +58,7 @@ TEST(SubtitleReader, ReadsWebVttCuesAndSkipsNotes) {
   const Result<Subtitles> read =
       Parse(CueSyntax::kWebVtt,
             "WEBVTT - a header\nKind: captions\n\nNOTE a comment\nover two lines\n\n"
-            "intro\n00:01.000 --> 00:02.000 align:start line:10%\n<v Ann>Fish &amp; chips</v>\n\n"
+            "intro\n00:01.000 --> 00:02.000 align:start region:fred line:10%\n<v Ann>Fish &amp; chips</v>\n\n"
             "01:00:00.000 --> 01:00:01.000\n<b>Loud</b>\n");
   ASSERT_TRUE(read) << read.Error().message;
   const Subtitles& subtitles = *read;
@@ -68,48 +70,100 @@ TEST(SubtitleReader, ReadsWebVttCuesAndSkipsNotes) {
   EXPECT_EQ(subtitles.cues[1].label, "cue 2");
   EXPECT_EQ(subtitles.cues[1].start, 3600.0);
   EXPECT_TRUE(subtitles.cues[1].bold);
-  // The cue settings and the voice, each named once with the first cue that has it.
+  EXPECT_EQ(subtitles.cues[0].position.align, vesparo::render::Alignment::kLeft);
+  EXPECT_EQ(subtitles.cues[0].position.y, 0.1);
+  // The region and the voice, each named once with the first cue that has it.
   ASSERT_EQ(subtitles.warnings.size(), 2u);
-  EXPECT_NE(subtitles.warnings[0].find("subs/a.vtt: cue settings are not used"), std::string::npos);
+  EXPECT_NE(subtitles.warnings[0].find("subs/a.vtt: the cue setting \"region\" is not used"), std::string::npos);
   EXPECT_NE(subtitles.warnings[0].find("1 cue, the first cue 1 (\"intro\") at line 7"), std::string::npos);
   EXPECT_NE(subtitles.warnings[1].find("<v> cannot be shown and was left out"), std::string::npos);
 }
 
-// Where a cue asks to be, as far as the style's placement can follow it; what cannot be followed is
-// a warning naming the cue.
+// Where a cue asks to be, as far as the style's placement can follow it: SRT's {\an} as a keypad
+// and {\pos} in the 384 x 288 of a script without its own size, WebVTT's line, position, align and
+// size as the WebVTT rendering rules place the cue's box; what cannot be followed is a warning
+// naming the cue.
 TEST(SubtitleReader, ReadsWhereACueAsksToBe) {
+  using vesparo::render::Alignment;
+  constexpr double kNone = -1.0;  // no point on that axis
   const struct {
     CueSyntax syntax;
     std::string cue;  // a timing line's settings or a cue's text
     const char* place;
+    double x, anchorX, y, anchorY;
+    std::optional<Alignment> align;
+    double width;  // kNone: none
     std::string warning;
   } kCases[] = {
-      {CueSyntax::kSrt, "{\\an8}x", "top", ""},
-      {CueSyntax::kSrt, "{\\an5}x", "center", ""},
-      {CueSyntax::kSrt, "{\\an2}x", "", ""},
-      {CueSyntax::kSrt, "{\\an7}x", "top",
-       "subs/a.srt: the left or right of {\\an7} is not used (the style centres every cue) (1 cue, the first cue 1 at "
-       "line 1)"},
-      {CueSyntax::kWebVtt, "line:0", "top", ""},
-      {CueSyntax::kWebVtt, "line:3", "top", ""},
-      {CueSyntax::kWebVtt, "line:-1", "", ""},
-      {CueSyntax::kWebVtt, "line:10%,start", "top", ""},
-      {CueSyntax::kWebVtt, "line:50%", "center", ""},
-      {CueSyntax::kWebVtt, "line:90%", "", ""},
-      {CueSyntax::kWebVtt, "line:0 align:start", "top",
-       "subs/a.vtt: cue settings are not used (the style places every cue) (1 cue, the first cue 1 at line 3)"},
-      {CueSyntax::kWebVtt, "line:x", "",
-       "subs/a.vtt: cue settings are not used (the style places every cue) (1 cue, the first cue 1 at line 3)"},
+      {CueSyntax::kSrt, "{\\an8}x", "top", kNone, 0.5, kNone, 0.5, {}, kNone, ""},
+      {CueSyntax::kSrt, "{\\an5}x", "center", kNone, 0.5, kNone, 0.5, {}, kNone, ""},
+      {CueSyntax::kSrt, "{\\an2}x", "", kNone, 0.5, kNone, 0.5, {}, kNone, ""},
+      // A side without {\pos}: that side of the safe area, the lines aligned to it.
+      {CueSyntax::kSrt, "{\\an7}x", "top", 0.05, 0.0, kNone, 0.5, Alignment::kLeft, kNone, ""},
+      {CueSyntax::kSrt, "{\\an3}x", "", 0.95, 1.0, kNone, 0.5, Alignment::kRight, kNone, ""},
+      // {\pos} places the middle of the bottom edge without {\an}, {\an}'s point with it.
+      {CueSyntax::kSrt, "{\\pos(192,144)}x", "", 0.5, 0.5, 0.5, 1.0, {}, kNone, ""},
+      {CueSyntax::kSrt, "{\\an7\\pos(38.4,28.8)}x", "top", 0.1, 0.0, 0.1, 0.0, Alignment::kLeft, kNone, ""},
+      {CueSyntax::kSrt, "{\\pos(96, 72)}{\\an9}x", "top", 0.25, 1.0, 0.25, 0.0, Alignment::kRight, kNone, ""},
+      {CueSyntax::kSrt, "{\\pos(9999,-5)}x", "", 1.0, 0.5, 0.0, 1.0, {}, kNone, ""},
+      {CueSyntax::kSrt, "{\\pos(1,2)\\b1}x", "", kNone, 0.5, kNone, 0.5, {}, kNone,
+       "subs/a.srt: {\\...} cannot be shown and was left out (1 cue, the first cue 1 at line 1)"},
+      // SSA/ASS: {\pos} in the file's PlayResX x PlayResY, here 1920 x 1080.
+      {CueSyntax::kSsa, "{\\pos(480,270)}x", "", 0.25, 0.5, 0.25, 1.0, {}, kNone, ""},
+      {CueSyntax::kSsa, "{\\an9}x", "top", 0.95, 1.0, kNone, 0.5, Alignment::kRight, kNone, ""},
+      {CueSyntax::kWebVtt, "line:0", "top", kNone, 0.5, kNone, 0.5, {}, kNone, ""},
+      {CueSyntax::kWebVtt, "line:3", "top", kNone, 0.5, kNone, 0.5, {}, kNone, ""},
+      {CueSyntax::kWebVtt, "line:-1", "", kNone, 0.5, kNone, 0.5, {}, kNone, ""},
+      // A percentage places the box's top by default, its middle or bottom as the alignment says.
+      {CueSyntax::kWebVtt, "line:10%,start", "top", kNone, 0.5, 0.1, 0.0, {}, kNone, ""},
+      {CueSyntax::kWebVtt, "line:50%", "center", kNone, 0.5, 0.5, 0.0, {}, kNone, ""},
+      {CueSyntax::kWebVtt, "line:50%,center", "center", kNone, 0.5, 0.5, 0.5, {}, kNone, ""},
+      {CueSyntax::kWebVtt, "line:90%,end", "", kNone, 0.5, 0.9, 1.0, {}, kNone, ""},
+      {CueSyntax::kWebVtt, "position:10%,line-left", "", 0.1, 0.0, kNone, 0.5, {}, kNone, ""},
+      {CueSyntax::kWebVtt, "position:90%", "", 0.9, 0.5, kNone, 0.5, {}, kNone, ""},
+      {CueSyntax::kWebVtt, "align:start", "", 0.05, 0.0, kNone, 0.5, Alignment::kLeft, kNone, ""},
+      {CueSyntax::kWebVtt, "align:right position:80%", "", 0.8, 1.0, kNone, 0.5, Alignment::kRight, kNone, ""},
+      {CueSyntax::kWebVtt, "align:end position:80%,center", "", 0.8, 0.5, kNone, 0.5, Alignment::kRight, kNone, ""},
+      {CueSyntax::kWebVtt, "align:center size:50%", "", kNone, 0.5, kNone, 0.5, Alignment::kCenter, 0.5, ""},
+      {CueSyntax::kWebVtt, "line:0 region:r1", "top", kNone, 0.5, kNone, 0.5, {}, kNone,
+       "subs/a.vtt: the cue setting \"region\" is not used (1 cue, the first cue 1 at line 3)"},
+      {CueSyntax::kWebVtt, "vertical:rl", "", kNone, 0.5, kNone, 0.5, {}, kNone,
+       "subs/a.vtt: the cue setting \"vertical\" is not used (1 cue, the first cue 1 at line 3)"},
+      {CueSyntax::kWebVtt, "line:x", "", kNone, 0.5, kNone, 0.5, {}, kNone,
+       "subs/a.vtt: the cue setting \"line:x\" cannot be read and was not used (1 cue, the first cue 1 at line 3)"},
+      {CueSyntax::kWebVtt, "position:120%", "", kNone, 0.5, kNone, 0.5, {}, kNone,
+       "subs/a.vtt: the cue setting \"position:120%\" cannot be read and was not used (1 cue, the first cue 1 at "
+       "line 3)"},
   };
+  const auto axis = [](std::optional<double> value) { return value ? *value : kNone; };
   for (const auto& c : kCases) {
-    const std::string text = c.syntax == CueSyntax::kSrt ? "1\n00:00:01,000 --> 00:00:02,000\n" + c.cue + "\n"
-                                                         : "WEBVTT\n\n00:01.000 --> 00:02.000 " + c.cue + "\nx\n";
+    SCOPED_TRACE(c.cue);
+    const std::string text =
+        c.syntax == CueSyntax::kSrt    ? "1\n00:00:01,000 --> 00:00:02,000\n" + c.cue + "\n"
+        : c.syntax == CueSyntax::kSsa ? "[Script Info]\nPlayResX: 1920\nPlayResY: 1080\n\n[Events]\n"
+                                        "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,," + c.cue + "\n"
+                                      : "WEBVTT\n\n00:01.000 --> 00:02.000 " + c.cue + "\nx\n";
     const Result<Subtitles> read = Parse(c.syntax, text);
     ASSERT_TRUE(read) << read.Error().message;
-    ASSERT_EQ(read->cues.size(), 1u) << c.cue;
-    EXPECT_EQ(read->cues[0].place, c.place) << c.cue;
-    EXPECT_EQ(read->warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning})
-        << c.cue;
+    ASSERT_EQ(read->cues.size(), 1u);
+    const auto& cue = read->cues[0];
+    EXPECT_EQ(cue.lines, std::vector<std::u16string>{u"x"});
+    EXPECT_EQ(cue.place, c.place);
+    EXPECT_DOUBLE_EQ(axis(cue.position.x), c.x);
+    EXPECT_DOUBLE_EQ(axis(cue.position.y), c.y);
+    if (cue.position.x) {
+      EXPECT_EQ(cue.position.anchorX, c.anchorX);
+    }
+    if (cue.position.y) {
+      EXPECT_EQ(cue.position.anchorY, c.anchorY);
+    }
+    EXPECT_EQ(cue.position.align, c.align);
+    EXPECT_DOUBLE_EQ(axis(cue.position.width), c.width);
+    std::vector<std::string> warnings;
+    if (!c.warning.empty()) warnings.push_back(c.warning);
+    if (c.syntax == CueSyntax::kSsa)
+      warnings.push_back("subs/a.ass: the file's styles (fonts, colours, margins) are replaced by --style");
+    EXPECT_EQ(read->warnings, warnings);
   }
 }
 
@@ -287,6 +341,46 @@ const std::string kVttCue = "00:05.000 --> 00:06.000\nKept\n";
 INSTANTIATE_TEST_SUITE_P(
     Files, RecoveredSubtitles,
     ::testing::Values(
+        // SSA/ASS: the Dialogue events in the file's order, comments passed over; \N a new line, \n a
+        // space, \h a no-break space; the text field keeps its commas.
+        RecoveryCase{"SsaDialogueEvents",
+                     CueSyntax::kSsa,
+                     "[Script Info]\nPlayResX: 1920\n\n[V4+ Styles]\nFormat: Name, Fontname\nStyle: Default,Arial\n\n"
+                     "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+                     "Comment: 0,0:00:00.00,0:00:01.00,Default,,0,0,0,,not shown\n"
+                     "Dialogue: 0,0:00:03.00,0:00:04.50,Default,,0,0,0,,Later, with a comma\n"
+                     "Dialogue: 0,0:00:01.00,0:00:02.25,Default,,0,0,0,,One\\Ntwo\\nthree\\hfour\n",
+                     {{"event 1", 3.0, 4.5, {u"Later, with a comma"}}, {"event 2", 1.0, 2.25, {u"One", u"two three\u00A0four"}}},
+                     {"subs/a.ass: the file's styles (fonts, colours, margins) are replaced by --style"},
+                     false},
+        // SSA's own fields, and a Format line that orders them otherwise; a tenth and a thousandth.
+        RecoveryCase{"SsaFieldsAsTheFormatLineNamesThem",
+                     CueSyntax::kSsa,
+                     "[Events]\nFormat: Marked, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+                     "Dialogue: Marked=0,0:00:01.00,0:00:02.00,*Default,NTP,0000,0000,0000,,Hi\n"
+                     "Format: Start, End, Text\nDialogue: 0:00:05.5,0:00:06.125,Short\n",
+                     {{"event 1", 1.0, 2.0, {u"Hi"}}, {"event 2", 5.5, 6.125, {u"Short"}}},
+                     {"subs/a.ass: the file's styles (fonts, colours, margins) are replaced by --style"},
+                     false},
+        RecoveryCase{"SsaBrokenEventsDropped",
+                     CueSyntax::kSsa,
+                     "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+                     "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Kept\n"
+                     "Dialogue: 0,0:0x:01.00,0:00:02.00,Default,,0,0,0,,Bad time\n"
+                     "Dialogue: 0,0:00:05.00,0:00:04.00,Default,,0,0,0,,Backwards\n"
+                     "Dialogue: 0,0:00:06.00,0:00:07.00\n"
+                     "Dialogue: 0,0:00:08.00,0:00:09.00,Default,,0,0,0,Scroll up;10;20;0,Scrolls\n"
+                     "Dialogue: 0,0:00:10.00,0:00:11.00,Default,,0,0,0,,{\\an8}\n",
+                     {{"event 1", 1.0, 2.0, {u"Kept"}}, {"event 5", 8.0, 9.0, {u"Scrolls"}}},
+                     {"subs/a.ass: cue dropped: its times cannot be read (1 cue, the first event 2 at line 4)",
+                      "subs/a.ass: cue dropped: its end is not after its start (1 cue, the first event 3 at line 5)",
+                      "subs/a.ass: cue dropped: it has fewer fields than the Format line (1 cue, the first event 4 at "
+                      "line 6)",
+                      "subs/a.ass: event effects (Karaoke, Scroll up, Banner) are not used (1 cue, the first event 5 "
+                      "at line 7)",
+                      "subs/a.ass: cue dropped: it has no text besides markup (1 cue, the first event 6 at line 8)",
+                      "subs/a.ass: the file's styles (fonts, colours, margins) are replaced by --style"},
+                     true},
         RecoveryCase{"SrtNumbersOutOfOrderAndExtraBlankLines",
                      CueSyntax::kSrt,
                      "\n\n5\n00:00:01,000 --> 00:00:02,000\nA\n\n\n\n3\n00:00:03.500 --> 00:00:04,250\nB\n\n\n",
@@ -450,6 +544,13 @@ TEST(SubtitleFile, ReadsByTheExtension) {
     ASSERT_TRUE(read) << read.Error().message;
     EXPECT_EQ(read->cues.size(), 1u) << name;
   }
+  for (const char* name : {"d.ass", "e.SSA"}) {
+    std::ofstream(folder.Path() / name, std::ios::binary) << "[Events]\nDialogue: 0,0:00:01.00,0:00:02.00,,,0,0,0,,Hi\n";
+    const Result<Subtitles> read = vesparo::render::ReadSubtitleFile(folder.Path() / name);
+    ASSERT_TRUE(read) << read.Error().message;
+    ASSERT_EQ(read->cues.size(), 1u) << name;
+    EXPECT_EQ(read->cues[0].label, "event 1") << name;
+  }
   const std::filesystem::path srt = folder.Path() / "c.srt";
   const Result<Subtitles> asSrt = vesparo::render::ReadSubtitleFile(srt, {true, ""});
   ASSERT_FALSE(asSrt);
@@ -585,8 +686,8 @@ TEST(SubtitleFile, RefusesOtherFilesAsBadInput) {
     std::filesystem::path path;
     std::string message;
   } kCases[] = {
-      {folder.Path() / "cues.txt", ": expected a subtitle file ending in .srt or .vtt"},
-      {folder.Path() / "cues", ": expected a subtitle file ending in .srt or .vtt"},
+      {folder.Path() / "cues.txt", ": expected a subtitle file ending in .srt, .vtt, .ass or .ssa"},
+      {folder.Path() / "cues", ": expected a subtitle file ending in .srt, .vtt, .ass or .ssa"},
       {folder.Path() / "missing.srt", ": cannot be read: No such file or directory"},
   };
   for (const auto& c : kCases) {

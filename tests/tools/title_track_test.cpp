@@ -12,6 +12,9 @@
 #include "tests/support/module_folder.h"
 #include "tests/support/render_tool_run.h"
 #include "tools/title/component_host.h"
+#include "tools/title/cue_wrap.h"
+#include "tools/title/title_records.h"
+#include "tools/title/warnings.h"
 #include "tools/title/files/png_io.h"
 #include "tools/title/files/subtitles/srt_reader.h"
 #include "tools/title/files/subtitles/webvtt_reader.h"
@@ -497,6 +500,264 @@ TEST(TrackSubtitles, CuesGoToTheTopOrTheMiddleWhenTheyAskForIt) {
   }
 }
 
+enum CueSyntaxForTest { kSrtCue, kVttCue };
+
+// The box of the pixels of one colour on a frame: left, top, right, bottom (exclusive); all zero
+// when there are none.
+struct InkBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool Empty() const { return right == 0; }
+  bool Meets(const InkBox& o) const {
+    return !Empty() && !o.Empty() && left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+  }
+};
+
+InkBox BoxOf(const std::vector<std::uint8_t>& frame, int width, int height, std::array<std::uint8_t, 3> colour) {
+  InkBox box{width, height, 0, 0};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const auto pixel = Pixel(frame, width, x, y);
+      bool near = true;
+      for (int c = 0; c < 3; ++c) near = near && std::abs(pixel[c] - colour[c]) < 40;
+      if (!near) continue;
+      box.left = std::min(box.left, x), box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x + 1), box.bottom = std::max(box.bottom, y + 1);
+    }
+  return box.right == 0 ? InkBox{} : box;
+}
+
+// Cues on screen together are stacked as players stack them: a later cue above the earlier ones at
+// the bottom, below them at the top, and it stays where it went while the cues under it end. Each
+// cue's opaque plate has a colour of its own; their ink never meets, and a frame drawn on its own
+// equals the same frame drawn in order.
+TEST(TrackSubtitles, OverlappingCuesAreStackedWithoutOverlap) {
+  ComponentHost host;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
+  constexpr int kWidth = 320, kHeight = 180;
+  const TitleTrack style = Good(vesparo::render::ParseSubtitleStyle(
+      R"({"text": {"size": 12}, "effect": {"name": "fade"}, "start": "bottom", "background": "#000000",
+          "frame": {"size": [320, 180], "rate": 10}, "plate": {"envelope": "constant", "color": "#FF0000", "alpha": 255}})",
+      "s.json"));
+  const std::array<std::uint8_t, 3> kColours[] = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}};
+  const struct {
+    const char* name;
+    const char* srt;
+    bool down;  // later cues below the earlier ones
+  } kCases[] = {
+      {"bottom", "1\n00:00:00,000 --> 00:00:03,000\nFirst speaker\n\n2\n00:00:01,000 --> 00:00:02,000\nSecond\n\n"
+                 "3\n00:00:01,500 --> 00:00:03,000\nA sign\n", false},
+      {"top", "1\n00:00:00,000 --> 00:00:03,000\n{\\an8}First speaker\n\n2\n00:00:01,000 --> 00:00:02,000\n{\\an8}Second\n\n"
+              "3\n00:00:01,500 --> 00:00:03,000\n{\\an8}A sign\n", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto read = vesparo::render::ParseSrt(c.srt, "stack.srt");
+    ASSERT_TRUE(read) << read.Error().message;
+    TitleTrack track = vesparo::render::TrackFromSubtitles(*read, style);
+    for (std::size_t i = 0; i < 3; ++i)
+      track.titles[i].document.plate.color = {kColours[i][0], kColours[i][1], kColours[i][2]};
+    TrackSession frames(track, MakerFor(host));
+    std::vector<std::array<InkBox, 3>> boxes;  // frames 5, 12, 17, 25
+    std::vector<std::uint8_t> last;
+    for (const int index : {5, 12, 17, 25}) {
+      const std::vector<std::uint8_t>* frame = Drawn(frames.RenderFrame(index));
+      ASSERT_NE(frame, nullptr);
+      std::array<InkBox, 3> onFrame;
+      for (int k = 0; k < 3; ++k) onFrame[k] = BoxOf(*frame, kWidth, kHeight, kColours[k]);
+      boxes.push_back(onFrame);
+      last = *frame;
+    }
+    // Which cues are on each frame.
+    const bool shown[4][3] = {{true, false, false}, {true, true, false}, {true, true, true}, {true, false, true}};
+    for (std::size_t f = 0; f < 4; ++f)
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(!boxes[f][k].Empty(), shown[f][k]) << "frame " << f << " cue " << k + 1;
+        const InkBox& box = boxes[f][k];
+        if (box.Empty()) continue;
+        EXPECT_TRUE(box.top > 0 && box.bottom < kHeight) << "cue " << k + 1 << " leaves the frame";
+        for (int j = 0; j < k; ++j) EXPECT_FALSE(box.Meets(boxes[f][j])) << "frame " << f << ": cues " << j + 1 << ", " << k + 1;
+      }
+    // The first stays in the style's place; each later one beyond the one before it.
+    EXPECT_EQ(boxes[0][0].top, boxes[2][0].top);
+    const auto beyond = [&](const InkBox& later, const InkBox& earlier) {
+      return c.down ? later.top >= earlier.bottom : later.bottom <= earlier.top;
+    };
+    EXPECT_TRUE(beyond(boxes[1][1], boxes[1][0]));
+    EXPECT_TRUE(beyond(boxes[2][2], boxes[2][1]));
+    // The sign keeps its place once the second cue has ended.
+    EXPECT_EQ(boxes[3][2].top, boxes[2][2].top);
+    TrackSession alone(track, MakerFor(host));
+    const std::vector<std::uint8_t>* frame = Drawn(alone.RenderFrame(25));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(*frame == last) << "frame 25 drawn on its own";
+  }
+}
+
+// Cues at the point they ask for, on a 320 x 180 frame: {\pos} in SRT's 384 x 288 by {\an}'s point,
+// {\an} sides at the safe area's edge (a twentieth in), WebVTT's position and line percentages by
+// their alignments, align:right at the safe area's right, size:40% wrapping to 128 pixels. The box
+// of each cue's opaque plate is found on its middle frame, within two pixels of where the numbers
+// put it.
+TEST(TrackSubtitles, CuesGoToThePointTheyAskFor) {
+  ComponentHost host;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
+  const TitleTrack style = Good(vesparo::render::ParseSubtitleStyle(
+      R"({"text": {"size": 12}, "effect": {"name": "fade"}, "start": "bottom", "background": "#000000",
+          "frame": {"size": [320, 180], "rate": 10}, "plate": {"envelope": "constant", "color": "#FF0000", "alpha": 255}})",
+      "s.json"));
+  constexpr int kAny = -1;
+  const struct {
+    const char* name;
+    CueSyntaxForTest syntax;
+    const char* cue;  // an SRT cue's text, or a WebVTT cue's settings and text
+    int left, top, right, bottom, middleX, middleY;  // kAny: not checked
+    int widest;
+  } kCases[] = {
+      {"pos", kSrtCue, "{\\pos(96,72)}Here", kAny, kAny, kAny, 45, 80, kAny, 320},
+      {"an7", kSrtCue, "{\\an7}Top left", 16, 18, kAny, kAny, kAny, kAny, 320},
+      {"an3", kSrtCue, "{\\an3}Bottom right", kAny, kAny, 304, 162, kAny, kAny, 320},
+      {"an5 pos", kSrtCue, "{\\an5\\pos(288,216)}Centred", kAny, kAny, kAny, kAny, 240, 135, 320},
+      {"position line", kVttCue, "position:25%,line-left line:75%\nThere", 80, 135, kAny, kAny, kAny, kAny, 320},
+      {"line centre", kVttCue, "line:50%,center\nMiddle", kAny, kAny, kAny, kAny, 160, 90, 320},
+      {"align right", kVttCue, "align:right\nRight", kAny, kAny, 304, 162, kAny, kAny, 320},
+      {"size", kVttCue, "size:40%\nA line that the size setting wraps to a narrow box", kAny, kAny, kAny, 162, 160,
+       kAny, 128},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto read = c.syntax == kSrtCue
+                          ? vesparo::render::ParseSrt(std::string("1\n00:00:00,000 --> 00:00:01,000\n") + c.cue + "\n", "p.srt")
+                          : vesparo::render::ParseWebVtt(std::string("WEBVTT\n\n00:00.000 --> 00:01.000 ") + c.cue + "\n", "p.vtt");
+    ASSERT_TRUE(read) << read.Error().message;
+    EXPECT_TRUE(read->warnings.empty()) << read->warnings.front();
+    TrackSession frames(vesparo::render::TrackFromSubtitles(*read, style), MakerFor(host));
+    const std::vector<std::uint8_t>* frame = Drawn(frames.RenderFrame(5));
+    ASSERT_NE(frame, nullptr);
+    const InkBox box = BoxOf(*frame, 320, 180, {255, 0, 0});
+    ASSERT_FALSE(box.Empty());
+    const auto near = [](int found, int wanted) { return wanted == kAny || std::abs(found - wanted) <= 2; };
+    EXPECT_TRUE(near(box.left, c.left)) << box.left;
+    EXPECT_TRUE(near(box.top, c.top)) << box.top;
+    EXPECT_TRUE(near(box.right, c.right)) << box.right;
+    EXPECT_TRUE(near(box.bottom, c.bottom)) << box.bottom;
+    EXPECT_TRUE(near((box.left + box.right) / 2, c.middleX)) << box.left << " to " << box.right;
+    EXPECT_TRUE(near((box.top + box.bottom) / 2, c.middleY)) << box.top << " to " << box.bottom;
+    EXPECT_LE(box.right - box.left, c.widest);
+  }
+}
+
+// The title's width for one line at size 16, as the wrapping measures it.
+int LineWidth(ComponentHost& host, const std::u16string& line) {
+  vesparo::render::TitleText text;
+  text.size = 16;
+  text.lines = {line};
+  const vesparo::render::TitleTextRecord record(text, 0, 0);
+  INT32 width = 0, height = 0;
+  EXPECT_TRUE(SUCCEEDED(host.Vesparo()->MeasureTitle(record.Spec(), &width, &height)));
+  return vesparo::render::TitleSizeFromMeasurement(text, width, height)[0];
+}
+
+// A line wider than the safe width (a twentieth in from either side of a 320-pixel frame: 288
+// pixels) is broken at spaces, or between CJK characters but not before their stops, into lines
+// of even width; a word wider on its own stays whole and is named.
+TEST(CueWrap, BreaksLongLinesEvenlyAtSpacesOrBetweenCjkCharacters) {
+  ComponentHost host;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
+  vesparo::render::TitleFrame frame;
+  frame.width = 320;
+  frame.height = 180;
+  ASSERT_EQ(vesparo::render::SafeWidth(frame), 288);
+  ASSERT_TRUE(SUCCEEDED(host.Vesparo()->SetFrameSize(320, 180)));
+  const struct {
+    const char* name;
+    std::u16string line;
+    std::size_t lines;
+    std::u16string joiner;  // what the lines are joined with to give the line back
+    bool unfit;
+  } kCases[] = {
+      {"short", u"A short line", 1, u" ", false},
+      {"a little too long", u"This line is a little too long for the frame to hold", 2, u" ", false},
+      {"three lines", u"This line of dialogue goes on and on and on, far too long to fit across a frame of this size, or twice its size", 3,
+       u" ", false},
+      {"CJK", u"長い日本語の字幕は、単語の間に空白がないので、文字と文字の間で折り返します。", 2, u"", false},
+      {"one long word", u"Pneumonoultramicroscopicsilicovolcanoconiosis", 1, u" ", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    vesparo::render::TitleText text;
+    text.size = 16;
+    text.lines = {c.line};
+    const auto wrapped = vesparo::render::WrapCueLines(host.Vesparo(), text, 288);
+    ASSERT_TRUE(wrapped) << wrapped.Error().message;
+    ASSERT_EQ(wrapped->lines.size(), c.lines);
+    EXPECT_EQ(!wrapped->unfit.empty(), c.unfit);
+    std::u16string joined;
+    int widest = 0, narrowest = 1 << 30;
+    for (const std::u16string& line : wrapped->lines) {
+      joined += (joined.empty() ? u"" : c.joiner) + line;
+      const int width = LineWidth(host, line);
+      widest = std::max(widest, width), narrowest = std::min(narrowest, width);
+      if (!c.unfit) {
+        EXPECT_LE(width, 288);
+      }
+      EXPECT_EQ(std::u16string(u"、。").find(line.front()), std::u16string::npos) << "a line begins with a stop";
+    }
+    EXPECT_EQ(joined, c.line);
+    // Even: greedy filling would leave a short last line, a few words long.
+    if (c.lines > 1) {
+      EXPECT_GT(narrowest, widest * 3 / 4) << narrowest << " of " << widest;
+    }
+  }
+}
+
+// Cues with long lines are drawn wrapped inside the frame: no ink in the twentieth at either side,
+// the plate more than one line high; a word wider than the frame is named with its cue and time.
+TEST(TrackSubtitles, LongLinesAreWrappedInsideTheFrame) {
+  ComponentHost host;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
+  const TitleTrack style = Good(vesparo::render::ParseSubtitleStyle(
+      R"({"text": {"size": 16}, "effect": {"name": "fade"}, "start": "bottom", "background": "#000000",
+          "frame": {"size": [320, 180], "rate": 10}, "plate": {"envelope": "constant", "color": "#FF0000", "alpha": 255}})",
+      "s.json"));
+  const auto read = vesparo::render::ParseSrt(
+      "1\n00:00:00,000 --> 00:00:01,000\nShort\n\n"
+      "2\n00:00:01,000 --> 00:00:02,000\nThis line of dialogue is far too long to fit across a frame of this size\n\n"
+      "3\n00:00:02,000 --> 00:00:03,000\n長い日本語の字幕は、単語の間に空白がないので、文字と文字の間で折り返します。\n\n"
+      "4\n00:00:03,000 --> 00:00:04,000\nPneumonoultramicroscopicsilicovolcanoconiosisPneumonoultra\n",
+      "long.srt");
+  ASSERT_TRUE(read) << read.Error().message;
+  TrackSession frames(vesparo::render::TrackFromSubtitles(*read, style), MakerFor(host));
+  vesparo::render::Warnings warnings;
+  warnings.Silence();
+  frames.ReportTo(&warnings);
+  int oneLine = 0;  // the plate's height with one line
+  for (const int index : {5, 15, 25}) {
+    const std::vector<std::uint8_t>* frame = Drawn(frames.RenderFrame(index));
+    ASSERT_NE(frame, nullptr);
+    const InkBox plate = BoxOf(*frame, 320, 180, {255, 0, 0});
+    ASSERT_FALSE(plate.Empty()) << index;
+    EXPECT_GE(plate.left, 16) << index;
+    EXPECT_LE(plate.right, 304) << index;
+    if (index == 5) {
+      oneLine = plate.bottom - plate.top;
+    } else {
+      EXPECT_GT(plate.bottom - plate.top, oneLine * 3 / 2) << index;
+    }
+    for (int y = 0; y < 180; ++y)
+      for (const int x : {0, 1, 318, 319}) ASSERT_EQ(Pixel(*frame, 320, x, y)[0], 0) << index << " at " << x << ", " << y;
+  }
+  EXPECT_TRUE(warnings.Texts().empty()) << warnings.Texts().front();
+  ASSERT_TRUE(frames.RenderFrame(35));
+  ASSERT_FALSE(warnings.Texts().empty());
+  EXPECT_EQ(warnings.Texts().front(),
+            "cue 4 (line 13) at 3.000 s: \"PneumonoultramicroscopicsilicovolcanoconiosisPneumonoultra\" cannot be "
+            "wrapped to the frame's safe width of 288 pixels");
+}
+
 // A broken cue is dropped with a warning naming it, and the rest drawn; --strict refuses the file,
 // naming the cue and its line, and writes nothing.
 TEST(TrackCommand, DropsABrokenCueAndRefusesItUnderStrict) {
@@ -526,6 +787,36 @@ TEST(TrackCommand, DropsABrokenCueAndRefusesItUnderStrict) {
 }
 
 // --list-cues prints the cues read and writes nothing else.
+// A contact sheet of subtitles shows cues at their middle: evenly spaced frames of this file would
+// fall on the first cue's first frame (faded out), the gap after the second cue and the last cue's
+// last frame.
+TEST(TrackCommand, SheetShowsCuesAtTheirMiddle) {
+  vesparo::test_support::TempFolder folder;
+  const auto srt = folder.Path() / "cues.srt";
+  std::ofstream(srt) << "1\n00:00:00,000 --> 00:00:01,000\nOne\n\n2\n00:00:02,000 --> 00:00:03,000\nTwo\n\n"
+                        "3\n00:00:05,000 --> 00:00:07,000\nThree\n";
+  const auto style = folder.Path() / "style.json";
+  std::ofstream(style) << R"({"text": {"size": 12}, "effect": {"name": "fade"}, "start": "bottom",
+      "frame": {"size": [160, 90], "rate": 10}, "background": "#000000",
+      "plate": {"envelope": "constant", "color": "#FF0000", "alpha": 255}})";
+  const auto out = folder.Path() / "sheet.png";
+  const auto run = RunRenderTool({"--subtitles", srt.string(), "--style", style.string(), "--sheet", "3x1", "-o",
+                                  out.string(), "-q"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  vesparo::render::RgbaImage image;
+  std::string error;
+  ASSERT_TRUE(vesparo::render::ReadPng(out, &image, &error)) << error;
+  for (int cell = 0; cell < 3; ++cell) {
+    int red = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = cell * image.width / 3; x < (cell + 1) * image.width / 3; ++x) {
+        const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
+        red += p[0] > 200 && p[1] < 60 && p[2] < 60 ? 1 : 0;
+      }
+    EXPECT_GT(red, 50) << "cell " << cell;
+  }
+}
+
 TEST(TrackCommand, ListsTheCuesAndWritesNothing) {
   vesparo::test_support::TempFolder folder;
   const auto srt = folder.Path() / "cues.srt";

@@ -17,7 +17,8 @@ bool OneOf(const std::string& value, std::initializer_list<const char*> names) {
 
 bool Tagged(const std::string& tag) { return !OneOf(tag, {"", "unknown", "unspecified", "reserved"}); }
 
-// The encoders' options name two transfers differently from ffprobe (and the setparams filter).
+// The encoders' options name two transfers differently from ffprobe (and the setparams filter), and
+// the RGB matrix "rgb" where ffprobe says "gbr".
 std::string EncoderTransferName(const std::string& transfer) {
   if (transfer == "bt470m") return "gamma22";
   if (transfer == "bt470bg") return "gamma28";
@@ -168,7 +169,8 @@ std::string FrameTags(const ColourTags& tags) {
 }
 
 // The codec with its options, then the stream's tags.
-std::vector<std::string> CodecArguments(const VideoEncoding& encoding, const ColourTags& tags, bool alpha) {
+std::vector<std::string> CodecArguments(const VideoEncoding& encoding, const ColourTags& tags, bool alpha,
+                                        const std::string& x265Parameters = "") {
   // The stream's tags by the encoders' option names.
   std::vector<std::string> arguments;
   switch (encoding.codec) {
@@ -178,7 +180,9 @@ std::vector<std::string> CodecArguments(const VideoEncoding& encoding, const Col
                        {"-c:v", encoding.codec == VideoCodec::kH264 ? "libx264" : "libx265", "-crf",
                         std::to_string(encoding.crf), "-preset", encoding.preset.empty() ? "medium" : encoding.preset});
       if (encoding.codec == VideoCodec::kH265)
-        arguments.insert(arguments.end(), {"-x265-params", "log-level=error", "-tag:v", "hvc1"});
+        arguments.insert(arguments.end(),
+                         {"-x265-params", "log-level=error" + (x265Parameters.empty() ? "" : ":" + x265Parameters),
+                          "-tag:v", "hvc1"});
       break;
     case VideoCodec::kVp9:
       arguments.insert(arguments.end(),
@@ -198,7 +202,8 @@ std::vector<std::string> CodecArguments(const VideoEncoding& encoding, const Col
     }
   }
   if (alpha) arguments.insert(arguments.end(), {"-metadata", "comment=alpha: straight (not premultiplied)"});
-  if (Tagged(tags.matrix)) arguments.insert(arguments.end(), {"-colorspace", tags.matrix});
+  if (Tagged(tags.matrix))
+    arguments.insert(arguments.end(), {"-colorspace", tags.matrix == "gbr" ? "rgb" : tags.matrix});
   if (Tagged(tags.primaries)) arguments.insert(arguments.end(), {"-color_primaries", tags.primaries});
   if (Tagged(tags.transfer)) arguments.insert(arguments.end(), {"-color_trc", EncoderTransferName(tags.transfer)});
   if (Tagged(tags.range)) arguments.insert(arguments.end(), {"-color_range", tags.range});
@@ -233,6 +238,18 @@ std::vector<std::string> Yuv420EncoderArguments(const VideoEncoding& encoding, c
   if (!frameTags.empty()) arguments.insert(arguments.end(), {"-vf", frameTags});
   arguments.insert(arguments.end(), {"-pix_fmt", "yuv420p"});
   const std::vector<std::string> codec = CodecArguments(encoding, tags, false);
+  arguments.insert(arguments.end(), codec.begin(), codec.end());
+  return arguments;
+}
+
+std::vector<std::string> RawEncoderArguments(const VideoEncoding& encoding, const ColourTags& tags,
+                                             const std::string& pixelFormat, const std::string& x265Parameters) {
+  std::vector<std::string> arguments;
+  const std::string frameTags = FrameTags(tags);
+  if (!frameTags.empty()) arguments.insert(arguments.end(), {"-vf", frameTags});
+  arguments.insert(arguments.end(), {"-pix_fmt", pixelFormat});
+  const bool alpha = pixelFormat.find("yuva") == 0 || pixelFormat.find("gbrap") == 0;
+  const std::vector<std::string> codec = CodecArguments(encoding, tags, alpha, x265Parameters);
   arguments.insert(arguments.end(), codec.begin(), codec.end());
   return arguments;
 }

@@ -62,5 +62,10 @@ std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const C
 // The same for frames that are yuv420p already (for an encoding whose pixel format is yuv420p, of
 // even size): no conversion, only the tags.
 std::vector<std::string> Yuv420EncoderArguments(const VideoEncoding& encoding, const ColourTags& tags);
+// The same for frames in the pixel format the encoder writes (pixelFormat, one it takes), tagged
+// with tags as they are (the caller has chosen them); x265Parameters, when not empty, go to
+// libx265 after its own (such as "master-display=...:max-cll=...").
+std::vector<std::string> RawEncoderArguments(const VideoEncoding& encoding, const ColourTags& tags,
+                                             const std::string& pixelFormat, const std::string& x265Parameters = "");
 
 }  // namespace vesparo::render

@@ -9,6 +9,7 @@
 #include "tools/common/unique_name.h"
 
 #include "tools/media/media_tool.h"
+#include "tools/media/planar_frame.h"
 #include "tools/media/yuv420_frame.h"
 #include "tools/outputs/encoder_pipe.h"
 
@@ -162,6 +163,11 @@ class ConvertedBlocks {
   std::vector<Stretch> m_rows;
 };
 
+// The frames' pixel format on the pipes.
+std::string PipeFormat(const OverClipJob& job) {
+  return job.yuv420 ? "yuv420p" : job.planar ? job.planar->written.Name() : "rgba";
+}
+
 }  // namespace
 
 std::vector<std::string> AudioCodecsWritten(const OverClipJob& job) {
@@ -188,6 +194,12 @@ std::vector<std::string> ClipDecoderArguments(const OverClipJob& job, const std:
     arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", "yuv420p", "pipe:1"});
     return arguments;
   }
+  if (job.planar) {
+    const std::string filter = PlanarDecoderFilter(*job.planar, job.colours, turn);
+    if (!filter.empty()) arguments.insert(arguments.end(), {"-vf", filter});
+    arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", PipeFormat(job), "pipe:1"});
+    return arguments;
+  }
   // To RGBA with the clip's own matrix and range, which the encoder converts back with.
   const std::string size =
       job.scale ? "w=" + std::to_string(job.width) + ":h=" + std::to_string(job.height) + ":" : std::string();
@@ -205,7 +217,7 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
                                         "-loglevel", "error",
                                         "-nostdin",  "-y",
                                         "-f",        "rawvideo",
-                                        "-pix_fmt",  job.yuv420 ? "yuv420p" : "rgba",
+                                        "-pix_fmt",  PipeFormat(job),
                                         "-s",        std::to_string(job.width) + "x" + std::to_string(job.height),
                                         "-r",        job.rate,
                                         "-i",        "pipe:0",
@@ -214,8 +226,9 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
                                         "-map",      "1:a?"};
   const std::vector<std::string> audio = AudioArguments(AudioCodecsWritten(job));
   arguments.insert(arguments.end(), audio.begin(), audio.end());
-  const std::vector<std::string> video = job.yuv420 ? Yuv420EncoderArguments(job.video.encoding, job.colours)
-                                                    : EncoderArguments(job.video.encoding, job.colours);
+  const std::vector<std::string> video = job.yuv420   ? Yuv420EncoderArguments(job.video.encoding, job.colours)
+                                         : job.planar ? PlanarEncoderArguments(*job.planar)
+                                                      : EncoderArguments(job.video.encoding, job.colours);
   arguments.insert(arguments.end(), video.begin(), video.end());
   arguments.insert(arguments.end(), {"-f", job.video.container, FileUrl(output)});
   return arguments;
@@ -223,10 +236,18 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
 
 Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const StopCheck& stop,
                      const ProgressReport& progress) {
-  const std::vector<std::string> reencoded = ReencodedTracks(job, AudioCodecsWritten(job));
-  if (job.strict && !reencoded.empty())
-    return Failure::BadInput("--strict: " + reencoded.front() + "; nothing written");
-  for (const std::string& line : reencoded)
+  // What the output cannot keep as it was: tracks re-encoded, and what the picture loses.
+  std::vector<std::string> notKept = ReencodedTracks(job, AudioCodecsWritten(job));
+  if (job.planar && !job.yuv420) {
+    const std::vector<std::string> lost = PlanarLosses(*job.planar, job.clip.string());
+    notKept.insert(notKept.end(), lost.begin(), lost.end());
+  } else if (!job.yuv420 && TitleSignalFor(job.colours).transfer != SignalTransfer::kSdr) {
+    notKept.push_back(job.clip.string() +
+                      ": the title's colours are not converted for the clip's HDR transfer on the RGBA way (a "
+                      "scaled or packed clip), so its white stands at the signal's peak");
+  }
+  if (job.strict && !notKept.empty()) return Failure::BadInput("--strict: " + notKept.front() + "; nothing written");
+  for (const std::string& line : notKept)
     if (job.warn) job.warn(line);
   // ffmpeg's messages are kept, to end our own.
   EncoderPipe encoder(job.video.target, "--over", true);
@@ -244,13 +265,19 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
 
   // RGBA frames are drawn into in place. yuv420p frames are converted to RGBA only where the title
   // can reach (into under, and a copy of it the title is drawn into), and only what it changed there
-  // is written back. Either way the frame read goes to the encoder. On every way out before Finish,
-  // both children are stopped and the temporary file removed.
+  // is written back. Planar frames take the title drawn over transparency, blended in. Each way the
+  // frame read goes to the encoder. On every way out before Finish, both children are stopped and
+  // the temporary file removed.
   const std::size_t rgbaBytes = static_cast<std::size_t>(job.width) * static_cast<std::size_t>(job.height) * 4;
   std::optional<Yuv420Frame> planar;
   if (job.yuv420) planar.emplace(job.width, job.height, job.colours);
-  std::vector<std::uint8_t> frame(planar ? planar->Bytes() : rgbaBytes);
-  std::vector<std::uint8_t> under(planar ? rgbaBytes : 0), drawn(planar ? rgbaBytes : 0);
+  // The planar path blends the title drawn over nothing into the clip's own samples.
+  std::optional<PlanarFrame> deep;
+  if (!job.yuv420 && job.planar)
+    deep.emplace(job.width, job.height, job.planar->written, job.planar->tags,
+                 TitleSignalFor(job.planar->tags, job.planar->whiteNits));
+  std::vector<std::uint8_t> frame(planar ? planar->Bytes() : deep ? deep->Bytes() : rgbaBytes);
+  std::vector<std::uint8_t> under(planar || deep ? rgbaBytes : 0), drawn(planar || deep ? rgbaBytes : 0);
   ConvertedBlocks converted(planar ? job.height / 2 : 0);
   FrameInto into;
   if (planar) {
@@ -266,6 +293,10 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
           std::memcpy(drawn.data() + at + row * job.width * 4u, under.data() + at + row * job.width * 4u, bytes);
       });
     };
+  } else if (deep) {
+    // Over transparency (under stays all zero), the whole frame.
+    into.under = under.data();
+    into.target = drawn.data();
   } else {
     into.under = frame.data();
     into.target = frame.data();
@@ -282,7 +313,9 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
     if (titleIndex >= 0 && titleIndex < job.titleFrames) {
       converted.Clear();
       if (Status failed = overlay(titleIndex, into)) return failed;
-      if (planar)
+      if (deep)
+        deep->Blend(drawn.data(), frame.data());
+      else if (planar)
         converted.ForEach([&](int blockRow, int first, int end) {
           planar->Merge(under.data(), drawn.data(), frame.data(), blockRow, first, end);
         });

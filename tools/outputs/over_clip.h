@@ -3,8 +3,9 @@
 // encodes the frames with the clip's audio into a temporary file beside the target, which is
 // renamed onto the target only when both have succeeded. A 4:2:0 clip written as 4:2:0 goes over
 // the pipes in its own yuv420p, and only what the title draws is converted through RGB; any other
-// clip goes as RGBA, converted by ffmpeg both ways. The title is drawn into the frame read from the
-// decoder, which goes to the encoder as it is: no copy of a frame is made.
+// clip in a planar format goes in the layout the output is written in, the title blended into it at
+// its depth (over_clip_planar.h); any other clip goes as RGBA, converted by ffmpeg both ways. The
+// title is drawn into the frame read from the decoder, which goes to the encoder as it is.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 #include "tools/media/video_encoding.h"
 #include "tools/outputs/frame_source.h"
+#include "tools/outputs/over_clip_planar.h"
 #include "tools/title/drawn_title.h"
 #include "tools/outputs/video_output.h"
 
@@ -41,6 +43,10 @@ struct OverClipJob {
   std::function<void(const std::string&)> warn;
   bool strict = false;
   int* framesWritten = nullptr;  // when set, receives the number of frames written
+
+  // When the frames do not go as yuv420p and this is set, they go in the output's layout, the
+  // clip's own depth and sampling wherever the encoder takes them (over_clip_planar.h).
+  std::optional<PlanarPath> planar;
 };
 
 // Whether a clip's frames can go over the pipes as they are: yuv420p of even size, not scaled, into

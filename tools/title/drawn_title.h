@@ -10,6 +10,7 @@
 
 #include "host/vesparo.h"
 #include "tools/common/failure.h"
+#include "tools/title/timeline.h"
 
 namespace vesparo::render {
 
@@ -41,6 +42,8 @@ class DrawnTitle {
   virtual std::optional<int> FrameAt(double seconds) const = 0;
   // The times FrameAt accepts, in words.
   virtual std::string TimeRange() const = 0;
+  // The frames of each subtitle cue, in the order the cues start; none for other titles.
+  virtual std::vector<FrameSpan> CueSpans() const = 0;
 
   // Draws frame index (0 .. FrameCount() - 1) over the background.
   virtual DrawnFrame RenderFrame(int index) = 0;

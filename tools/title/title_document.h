@@ -57,6 +57,11 @@ struct Plate {
 struct StartPosition {
   std::optional<std::array<int, 4>> rect;
   std::string named = "center";
+  // Where a subtitle cue asks to be: the title's point (anchorX, anchorY), as shares of its width
+  // and height, at these shares of the frame, in place of the named position on that axis; the
+  // title then stays inside the frame.
+  std::optional<double> x, y;
+  double anchorX = 0.5, anchorY = 0.5;
 };
 
 struct TitleDocument {

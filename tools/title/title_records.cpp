@@ -1,5 +1,7 @@
 #include "tools/title/title_records.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "host/effect_codes.h"
@@ -65,11 +67,18 @@ RECT StartRect(const TitleDocument& document, const TitleFrame& frame, int title
     return RECT{r[0], r[1], r[2], r[3]};
   }
   const int w = frame.width, h = frame.height;
-  const int left = (w - titleWidth) / 2;
+  int left = (w - titleWidth) / 2;
   int top = (h - titleHeight) / 2;
   if (document.start.named == "top") top = h / 10;
   if (document.start.named == "bottom") top = h - h / 10 - titleHeight;
   if (document.start.named == "lower-third") top = h * 2 / 3 + (h / 3 - titleHeight) / 2;
+  const StartPosition& start = document.start;
+  const auto inside = [](double at, int side, int frameSide) {
+    const int placed = static_cast<int>(std::lround(at));
+    return side >= frameSide ? (frameSide - side) / 2 : std::clamp(placed, 0, frameSide - side);
+  };
+  if (start.x) left = inside(*start.x * w - start.anchorX * titleWidth, titleWidth, w);
+  if (start.y) top = inside(*start.y * h - start.anchorY * titleHeight, titleHeight, h);
   return RECT{left, top, left + titleWidth, top + titleHeight};
 }
 

@@ -48,10 +48,14 @@ Status TitleSession::Prepare(Warnings* warnings) {
   // A shared renderer draws over what the track gives; the track draws its background itself.
   if (!m_sharedRenderer) m_renderer->SetBackground(m_frame.background);
   m_backgroundSet = !m_sharedRenderer;
-  const RECT start = StartRect(m_document, m_frame, width, height);
+  MoveStart(StartRect(m_document, m_frame, width, height));
+  return {};
+}
+
+void TitleSession::MoveStart(const RECT& start) {
+  m_start = start;
   for (std::size_t i = 0; i < m_segments.size(); ++i)
     m_segments[i].params = BuildEffectParams(m_document, m_document.effects[i], start);
-  return {};
 }
 
 DrawnFrame TitleSession::RenderFrameOver(int index, const std::vector<std::uint8_t>& under) {

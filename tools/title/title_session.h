@@ -32,6 +32,11 @@ class TitleSession final : public DrawnTitle {
   // failure of the component otherwise. Warnings go to *warnings.
   Status Prepare(Warnings* warnings = nullptr);
 
+  // The rectangle the prepared title starts in, in frame pixels.
+  const RECT& Start() const { return m_start; }
+  // Starts the prepared title in start instead (a cue moved clear of the cues on screen).
+  void MoveStart(const RECT& start);
+
   const Timeline& Timing() const { return m_timeline; }
   int FrameCount() const override { return m_timeline.FrameCount(); }
   double FrameRate() const override { return m_frame.rate; }
@@ -46,6 +51,7 @@ class TitleSession final : public DrawnTitle {
   std::vector<int> FramesByEffect(int columns) const;
   std::optional<int> FrameAt(double seconds) const override { return m_timeline.FrameAt(seconds); }
   std::string TimeRange() const override { return m_timeline.TimeRange(); }
+  std::vector<FrameSpan> CueSpans() const override { return {}; }
 
   // Draws frame index (0 .. FrameCount() - 1) of the whole sequence of effects.
   DrawnFrame RenderFrame(int index) override;
@@ -73,6 +79,7 @@ class TitleSession final : public DrawnTitle {
   };
   std::vector<Segment> m_segments;
   Timeline m_timeline;
+  RECT m_start{};
   bool m_empty = false;
 };
 

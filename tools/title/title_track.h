@@ -18,6 +18,7 @@ struct TrackTitle {
   int layer = 0;           // drawn over every lower layer; equal layers in the order of the track
   double until = 0.0;      // a cue's end in seconds, which its effect lasts to; 0: as long as its effects
   std::string name;        // for messages: "title 3" or "cue 12 (line 40)"
+  double wrapShare = 0.0;  // a cue's: the share of the frame's width its lines wrap to; 0 for the safe width
 };
 
 struct TitleTrack {

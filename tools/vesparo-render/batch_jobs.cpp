@@ -10,8 +10,9 @@ namespace vesparo::render {
 namespace {
 
 // The fields of a job that are options with a value, and those that are flags.
-const std::set<std::string> kValueOptions = {"title",  "subtitles", "style", "data",    "row",    "over", "start",
-                                             "output", "codec",     "crf",   "quality", "preset", "at",   "sheet"};
+const std::set<std::string> kValueOptions = {
+    "title", "subtitles", "subtitle-charset", "style",  "data", "row",  "over", "start", "output",
+    "codec", "crf",       "quality",          "preset", "at",   "sheet", "graphics-white"};
 const std::set<std::string> kFlagOptions = {"transparent", "strict"};
 // Fields that name files the job reads, taken from the jobs file's folder when relative.
 const std::set<std::string> kInputFields = {"title", "subtitles", "style", "data", "over"};
@@ -51,7 +52,7 @@ BatchJob JobOfRow(const DataRow& row, int number, const std::filesystem::path& f
     }
     if (kValueOptions.count(name) == 0)
       return fail("field \"" + name +
-                  "\" is not an option of a job (id, title, subtitles, style, data, row, over, "
+                  "\" is not an option of a job (id, title, subtitles, subtitle-charset, style, data, row, over, "
                   "start, output, codec, crf, quality, preset, at, sheet, transparent, strict)");
     if (name == "output") {
       output = value;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "tools/media/clip_probe.h"
+#include "tools/media/graphics_white.h"
 #include "tools/outputs/contact_sheet.h"
 #include "tools/outputs/output.h"
 #include "tools/outputs/png_frame.h"
@@ -98,7 +99,15 @@ Status WriteVideoOverClip(const OutputJob& job) {
   over.titleFrames = job.title->FrameCount();
   over.expectedFrames = clip.ExpectedFramesAt(job.title->FrameRate());
   over.colours = clip.colours;
-  over.yuv420 = PassesYuv420(clip.pixelFormat, over.width, over.height, over.scale, job.encoding);
+  // A PQ or HLG clip's title colours are converted on the planar path only.
+  over.yuv420 = PassesYuv420(clip.pixelFormat, over.width, over.height, over.scale, job.encoding) &&
+                TitleSignalFor(clip.colours).transfer == SignalTransfer::kSdr;
+  if (!over.yuv420)
+    over.planar = ChoosePlanarPath(clip.pixelFormat, clip.colours, over.width, over.height, over.scale, job.encoding);
+  if (over.planar) {
+    over.planar->whiteNits = job.args->graphicsWhite;
+    if (Status failed = TakeHdrMetadata(&*over.planar, clip.colours, job.args->ffprobe, over.clip)) return failed;
+  }
   over.convertsRate = job.clipRate != clip.RateText();
   over.warn = job.warn;
   over.strict = job.args->strict;
@@ -139,15 +148,38 @@ WrittenOutput SheetByEffectWritten(const OutputJob& job) {
   return TheTarget(job, job.choice->columns * (job.session ? job.session->EffectCount() : 0));
 }
 
-// .png with --sheet COLSxROWS: frames spread evenly over the title.
+// The frames of a sheet of cells: spread evenly over the title. For subtitles, cues away from their
+// faded ends: with as many cues as cells or more, the middle of cues spread evenly over them;
+// with fewer, each cue takes a share of the cells, at the middles of equal stretches of it.
+std::vector<int> SheetFrames(const DrawnTitle& title, int cells) {
+  const std::vector<FrameSpan> cues = title.CueSpans();
+  if (cues.empty()) return EvenlySpacedFrames(title.FrameCount(), cells);
+  const long long count = static_cast<long long>(cues.size()), wanted = cells;
+  std::vector<int> frames;
+  const auto at = [](const FrameSpan& span, long long part, long long parts) {
+    return span.first + static_cast<int>((2 * part + 1) * span.count / (2 * parts));
+  };
+  if (count >= wanted) {
+    for (long long k = 0; k < wanted; ++k)
+      frames.push_back(at(cues[wanted == 1 ? count / 2 : k * (count - 1) / (wanted - 1)], 0, 1));
+  } else {
+    for (long long i = 0; i < count; ++i) {
+      const long long parts = wanted / count + (i < wanted % count ? 1 : 0);
+      for (long long part = 0; part < parts; ++part) frames.push_back(at(cues[i], part, parts));
+    }
+  }
+  std::sort(frames.begin(), frames.end());
+  return frames;
+}
+
+// .png with --sheet COLSxROWS: frames spread evenly over the title, or its cues at their middle.
 bool IsSheet(const OutputName& name, const ToolArguments& args) {
   return name.extension == ".png" && !args.sheet.empty();
 }
 Status WriteSheet(const OutputJob& job) {
   const OutputChoice& choice = *job.choice;
   ContactSheet output(choice.target, choice.columns, choice.rows, job.args->sheetCellWidth);
-  return Feed(output, job, EvenlySpacedFrames(job.title->FrameCount(), choice.columns * choice.rows), job.frames,
-              job.progress);
+  return Feed(output, job, SheetFrames(*job.title, choice.columns * choice.rows), job.frames, job.progress);
 }
 WrittenOutput SheetWritten(const OutputJob& job) { return TheTarget(job, job.choice->columns * job.choice->rows); }
 

@@ -281,6 +281,7 @@ class StrictFrames final : public DrawnTitle {
   int Height() const override { return m_source.Height(); }
   std::optional<int> FrameAt(double seconds) const override { return m_source.FrameAt(seconds); }
   std::string TimeRange() const override { return m_source.TimeRange(); }
+  std::vector<FrameSpan> CueSpans() const override { return m_source.CueSpans(); }
   DrawnFrame RenderFrame(int index) override { return Checked(m_source.RenderFrame(index)); }
   DrawnFrame RenderFrameOver(int index, const std::vector<std::uint8_t>& under) override {
     return Checked(m_source.RenderFrameOver(index, under));

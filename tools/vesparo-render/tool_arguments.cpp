@@ -32,7 +32,7 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   app.add_option("--over", args.over, "a clip to draw the title over, into a video output at the clip's size and rate");
   app.add_option("--start", args.start, "with --over: where in the clip the title starts, in seconds (default 0)")
       ->check(CLI::Range(0.0, 86400.0));
-  app.add_option("--subtitles", args.subtitles, "an .srt or .vtt file: every cue a title in the --style")
+  app.add_option("--subtitles", args.subtitles, "an .srt, .vtt, .ass or .ssa file: every cue a title in the --style")
       ->excludes(title);
   app.add_option("--style", args.style, "with --subtitles: a title file whose look every cue takes");
   app.add_option("--data", args.data,
@@ -55,6 +55,10 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   app.add_option("--preset", args.preset,
                  "speed against size: h264 and h265 ultrafast to veryslow (default medium); vp9 realtime, good "
                  "(default) or best");
+  app.add_option("--graphics-white", args.graphicsWhite,
+                 "with --over and a PQ or HLG clip: the nits the title's white is drawn at (default 203, "
+                 "ITU-R BT.2408's graphics white)")
+      ->check(CLI::Range(20.0, 1000.0));
   app.add_flag("--transparent", args.transparent,
                "no background: frames keep their alpha (PNG, WebP, .mov as ProRes 4444, .webm as VP9)");
   app.add_flag("--strict", args.strict, "treat every warning as bad input (exit status 2, nothing written)");
@@ -86,7 +90,7 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
   args.componentGiven = app.count("--component") > 0;
   for (const char* option : {"--output", "--at", "--sheet", "--sheet-by-effect", "--over", "--start", "--transparent",
                              "--subtitles", "--style", "--data", "--row", "--codec", "--crf", "--quality", "--preset",
-                             "--strict", "--serve", "--sheet-cell-width"})
+                             "--strict", "--serve", "--sheet-cell-width", "--graphics-white"})
     if (args.batchConflict.empty() && app.count(option) != 0) args.batchConflict = option;
   for (const char* output : {"--output", "--at", "--sheet", "--sheet-by-effect", "--over", "--start", "--transparent",
                              "--subtitles", "--style", "--data", "--row"})

@@ -47,6 +47,8 @@ struct ToolArguments {
   std::string batchConflict;  // a render option given with --batch, which takes them from the jobs
   std::string subtitleCharset;  // with subtitles: the file's charset, empty to detect it
   bool listCues = false;        // with subtitles: print the cues read instead of an output
+  // With --over and a PQ or HLG clip: the nits the title's white is drawn at.
+  double graphicsWhite = 203.0;
 };
 
 // Parses argv into *arguments. Returns an exit status when the command is to end now (0 after

@@ -101,6 +101,8 @@ TitleTrack TrackFromSubtitles(const Subtitles& subtitles, const TitleTrack& styl
   track.path = style.path;
   track.frame = style.frame;
   track.warnings = subtitles.warnings;
+  int kept = 0;  // cues that ask for a point the style's rectangle keeps them from
+  const SubtitleCue* firstKept = nullptr;
   for (const SubtitleCue& cue : subtitles.cues) {
     TrackTitle title;
     title.document = cueStyle;
@@ -110,12 +112,24 @@ TitleTrack TrackFromSubtitles(const Subtitles& subtitles, const TitleTrack& styl
     // A cue that asks for the top or the middle moves there from the style's named place; a
     // style's rectangle stays where it is.
     if (!cue.place.empty() && !cueStyle.start.rect) title.document.start.named = cue.place;
+    // A point it asks for moves it there on that axis; a style's rectangle keeps it.
+    const CuePosition& at = cue.position;
+    StartPosition& start = title.document.start;
+    if ((at.x || at.y) && cueStyle.start.rect && kept++ == 0) firstKept = &cue;
+    if (at.x && !cueStyle.start.rect) start.x = at.x, start.anchorX = at.anchorX;
+    if (at.y && !cueStyle.start.rect) start.y = at.y, start.anchorY = at.anchorY;
+    if (at.align) title.document.text.align = *at.align;
+    if (at.width) title.wrapShare = *at.width;
     title.document.effects.front().duration = cue.end - cue.start;
     title.at = cue.start;
     title.until = cue.end;
     title.name = cue.label + " (line " + std::to_string(cue.line) + ")";
     track.titles.push_back(std::move(title));
   }
+  if (kept > 0)
+    track.warnings.push_back(style.path.string() + ": the style's start rectangle keeps " + std::to_string(kept) +
+                             (kept == 1 ? " cue" : " cues") + " from the place asked for, the first " +
+                             firstKept->label + " (line " + std::to_string(firstKept->line) + ")");
   return track;
 }
 

@@ -201,26 +201,49 @@ Status CueLines::CheckText(std::size_t index, const std::string& label) {
   return std::nullopt;
 }
 
+Result<bool> CueLines::CheckTimes(std::size_t timing, const CueTiming& times, std::size_t lineCount, SubtitleCue* cue) {
+  const auto drop = [&](const std::string& expected, const std::string& why) -> Result<bool> {
+    if (Status bad = DropCue(timing, cue->label, expected, why)) return *bad;
+    return false;
+  };
+  cue->start = times.start;
+  cue->end = times.end;
+  if (!(cue->end > cue->start)) return drop("an end time after the start time", "its end is not after its start");
+  if (cue->start > kLatestCueStart) return drop("a start within 24 hours", "it starts after 24 hours");
+  if (cue->end - cue->start > kLongestCue) return drop("a cue of at most an hour", "it lasts over an hour");
+  if (lineCount == 0) return drop("the cue's text after its timing", "it has no text");
+  if (lineCount > kMostLines) return drop("at most 1000 lines of text", "it has over 1000 lines");
+  return true;
+}
+
 Result<bool> CueLines::FinishCue(std::size_t timing, const CueTiming& times, const std::vector<std::size_t>& text,
                                  SubtitleCue* cue) {
+  const Result<bool> timed = CheckTimes(timing, times, text.size(), cue);
+  if (!timed || !*timed) return timed;
+  std::vector<std::string> raw;
+  for (const std::size_t index : text) {
+    if (Status bad = CheckText(index, cue->label)) return *bad;
+    raw.push_back(Line(index));
+  }
+  return KeepText(timing, times, raw, text, cue);
+}
+
+Result<bool> CueLines::FinishCueText(std::size_t timing, const CueTiming& times, const std::vector<std::string>& raw,
+                                     SubtitleCue* cue) {
+  const Result<bool> timed = CheckTimes(timing, times, raw.size(), cue);
+  if (!timed || !*timed) return timed;
+  return KeepText(timing, times, raw, {}, cue);
+}
+
+Result<bool> CueLines::KeepText(std::size_t timing, const CueTiming& times, const std::vector<std::string>& raw,
+                                const std::vector<std::size_t>& text, SubtitleCue* cue) {
   const std::string& label = cue->label;
   const auto drop = [&](std::size_t index, const std::string& expected, const std::string& why) -> Result<bool> {
     if (Status bad = DropCue(index, label, expected, why)) return *bad;
     return false;
   };
-  cue->start = times.start;
-  cue->end = times.end;
-  if (!(cue->end > cue->start))
-    return drop(timing, "an end time after the start time", "its end is not after its start");
-  if (cue->start > kLatestCueStart) return drop(timing, "a start within 24 hours", "it starts after 24 hours");
-  if (cue->end - cue->start > kLongestCue) return drop(timing, "a cue of at most an hour", "it lasts over an hour");
-  if (text.empty()) return drop(timing, "the cue's text after its timing", "it has no text");
-  if (text.size() > kMostLines) return drop(timing, "at most 1000 lines of text", "it has over 1000 lines");
-  std::vector<std::string> raw;
-  for (const std::size_t index : text) {
-    if (Status bad = CheckText(index, label)) return *bad;
-    raw.push_back(Line(index));
-  }
+  // The lines of a text that is not lines of the file (an SSA event's) are found at its timing.
+  const auto lineOf = [&](std::size_t k) { return k < text.size() ? text[k] : timing; };
   const CueText markup = ReadCueMarkup(raw, m_form.syntax);
   bool anyText = false;
   std::vector<std::u16string> lines;
@@ -228,26 +251,42 @@ Result<bool> CueLines::FinishCue(std::size_t timing, const CueTiming& times, con
     std::u16string units;
     Utf8ToUtf16(markup.lines[k], &units);
     if (units.size() > kMostLineUnits)
-      return drop(text[k], "a line of at most 255 UTF-16 code units", "a line is over 255 UTF-16 code units");
+      return drop(lineOf(k), "a line of at most 255 UTF-16 code units", "a line is over 255 UTF-16 code units");
     anyText = anyText || !IsBlank(markup.lines[k]);
     lines.push_back(std::move(units));
   }
-  if (!anyText) return drop(text.front(), "some text besides markup", "it has no text besides markup");
+  if (!anyText) return drop(lineOf(0), "some text besides markup", "it has no text besides markup");
   const std::size_t first = static_cast<std::size_t>(cue->line - 1);
   if (m_form.syntax == CueSyntax::kWebVtt) {
     const CueSettings settings = ReadCueSettings(times.rest);
     cue->place = settings.place;
-    if (settings.unused) Warn(m_form.settingsWarning, label, first);
+    cue->position = settings.position;
+    for (const std::string& name : settings.unused) Warn("the cue setting \"" + name + "\" is not used", label, first);
+    for (const std::string& setting : settings.unreadable)
+      Warn("the cue setting " + Quoted(setting) + " cannot be read and was not used", label, first);
   } else if (!times.rest.empty()) {
     Warn(m_form.settingsWarning, label, first);
   }
   if (markup.alignment != 0) {
-    const int row = (markup.alignment - 1) / 3;  // 0 bottom, 1 middle, 2 top
+    // As on a numeric keypad: the row the top, middle or bottom, the column the left, centre or
+    // right, which also aligns the lines. Without {\pos} a side is the safe area's.
+    const int row = (markup.alignment - 1) / 3, column = (markup.alignment - 1) % 3;
     cue->place = row == 2 ? "top" : row == 1 ? "center" : "";
-    if (markup.alignment % 3 != 2)
-      Warn("the left or right of {\\an" + std::to_string(markup.alignment) +
-               "} is not used (the style centres every cue)",
-           label, first);
+    cue->position.anchorX = column * 0.5;
+    if (column != 1) {
+      cue->position.align = column == 0 ? Alignment::kLeft : Alignment::kRight;
+      cue->position.x = column == 0 ? 0.05 : 0.95;
+    }
+  }
+  if (markup.pos) {
+    // {\pos(x,y)} is in the script's own coordinates, 384 x 288 for SRT; the point of the title it
+    // places is {\an}'s (the middle of its bottom edge without one).
+    const int alignment = markup.alignment != 0 ? markup.alignment : 2;
+    const int row = (alignment - 1) / 3, column = (alignment - 1) % 3;
+    cue->position.x = std::clamp((*markup.pos)[0] / m_scriptWidth, 0.0, 1.0);
+    cue->position.y = std::clamp((*markup.pos)[1] / m_scriptHeight, 0.0, 1.0);
+    cue->position.anchorX = column * 0.5;
+    cue->position.anchorY = 1.0 - row * 0.5;
   }
   cue->lines = std::move(lines);
   cue->italic = markup.italic;

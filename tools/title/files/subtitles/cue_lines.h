@@ -70,6 +70,12 @@ class CueLines {
   // warning), a failure when read strictly.
   Result<bool> FinishCue(std::size_t timing, const CueTiming& times, const std::vector<std::size_t>& text,
                          SubtitleCue* cue);
+  // The same for a cue whose text lines are not lines of the file (an SSA event's, UTF-8 checked),
+  // its problems found at its timing line.
+  Result<bool> FinishCueText(std::size_t timing, const CueTiming& times, const std::vector<std::string>& raw,
+                             SubtitleCue* cue);
+  // The size of the coordinates of {\pos}: 384 x 288 unless the file gives its own.
+  void SetScriptSize(double width, double height) { m_scriptWidth = width, m_scriptHeight = height; }
 
   // One warning per kind, with the number of cues and the first of them.
   void Warn(const std::string& what, const std::string& label, std::size_t index);
@@ -86,6 +92,11 @@ class CueLines {
     int firstLine;
   };
   void AddWarning(const std::string& what, const Tally& first);
+  // The cue's times and its number of lines: true when they may be kept.
+  Result<bool> CheckTimes(std::size_t timing, const CueTiming& times, std::size_t lineCount, SubtitleCue* cue);
+  // The cue's markup, lines and place read from raw, the lines at text of the file (or none).
+  Result<bool> KeepText(std::size_t timing, const CueTiming& times, const std::vector<std::string>& raw,
+                        const std::vector<std::size_t>& text, SubtitleCue* cue);
 
   std::vector<std::string> m_lines;
   std::filesystem::path m_path;
@@ -94,6 +105,7 @@ class CueLines {
   std::map<std::string, Tally> m_warnings;
   std::vector<std::string> m_order;
   std::vector<DroppedCue> m_dropped;
+  double m_scriptWidth = 384.0, m_scriptHeight = 288.0;
 };
 
 bool IsBlank(const std::string& line);

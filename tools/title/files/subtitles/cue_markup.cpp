@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 
 namespace vesparo::render {
 
@@ -59,6 +61,37 @@ std::size_t Reference(const std::string& text, std::size_t at, std::string* repl
   return 0;
 }
 
+// Reads an override block's text (without its braces) into *cue when it holds only \anN and
+// \pos(x,y) tags; false otherwise.
+bool ReadPlacementBlock(const std::string& block, CueText* cue) {
+  int alignment = 0;
+  std::optional<std::array<double, 2>> pos;
+  for (std::size_t i = 0; i < block.size();) {
+    if (block.compare(i, 3, "\\an") == 0 && i + 3 < block.size() && block[i + 3] >= '1' && block[i + 3] <= '9' &&
+        (i + 4 == block.size() || block[i + 4] == '\\')) {
+      if (alignment == 0) alignment = block[i + 3] - '0';
+      i += 4;
+      continue;
+    }
+    if (block.compare(i, 5, "\\pos(") == 0) {
+      const std::size_t close = block.find(')', i);
+      if (close == std::string::npos) return false;
+      double x = 0.0, y = 0.0;
+      char end = 0;
+      const std::string args = block.substr(i + 5, close - i - 5);
+      if (std::sscanf(args.c_str(), "%lf ,%lf %c", &x, &y, &end) != 2 || !std::isfinite(x) || !std::isfinite(y))
+        return false;
+      if (!pos) pos = std::array<double, 2>{x, y};
+      i = close + 1;
+      continue;
+    }
+    return false;
+  }
+  if (cue->alignment == 0) cue->alignment = alignment;
+  if (!cue->pos) cue->pos = pos;
+  return true;
+}
+
 void NoteLeftOut(CueText* cue, const std::string& what) {
   if (std::find(cue->leftOut.begin(), cue->leftOut.end(), what) == cue->leftOut.end()) cue->leftOut.push_back(what);
 }
@@ -74,7 +107,7 @@ CueText ReadCueMarkup(const std::vector<std::string>& lines, CueSyntax syntax) {
     std::string out;
     for (std::size_t i = 0; i < line.size();) {
       const char c = line[i];
-      if (c == '<') {
+      if (c == '<' && syntax != CueSyntax::kSsa) {
         if (const std::size_t length = TagLength(line, i); length != 0) {
           const std::string tag = line.substr(i, length);
           bool closing = false;
@@ -90,16 +123,11 @@ CueText ReadCueMarkup(const std::vector<std::string>& lines, CueSyntax syntax) {
           continue;
         }
       }
-      if (syntax == CueSyntax::kSrt && c == '{' && i + 1 < line.size() && line[i + 1] == '\\') {
+      if (syntax != CueSyntax::kWebVtt && c == '{' && i + 1 < line.size() && line[i + 1] == '\\') {
         const std::size_t close = line.find('}', i);
         if (close != std::string::npos) {
-          // "{\an8}" alone is read; anything else in a block is left out.
-          const std::string block = line.substr(i + 1, close - i - 1);
-          if (block.size() == 4 && block.compare(0, 3, "\\an") == 0 && block[3] >= '1' && block[3] <= '9') {
-            if (cue.alignment == 0) cue.alignment = block[3] - '0';
-          } else {
-            NoteLeftOut(&cue, "{\\...}");
-          }
+          // "{\an8}" and "{\pos(10,20)}" are read; a block with anything else is left out.
+          if (!ReadPlacementBlock(line.substr(i + 1, close - i - 1), &cue)) NoteLeftOut(&cue, "{\\...}");
           i = close + 1;
           continue;
         }

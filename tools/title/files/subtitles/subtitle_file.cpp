@@ -6,6 +6,7 @@
 
 #include "tools/common/whole_file.h"
 #include "tools/title/files/subtitles/srt_reader.h"
+#include "tools/title/files/subtitles/ssa_reader.h"
 #include "tools/title/files/subtitles/subtitle_text.h"
 #include "tools/title/files/subtitles/webvtt_reader.h"
 
@@ -15,14 +16,15 @@ Result<Subtitles> ReadSubtitleFile(const std::filesystem::path& path, const Subt
   std::string extension = path.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension != ".srt" && extension != ".vtt")
-    return Failure::BadInput(path.string() + ": expected a subtitle file ending in .srt or .vtt");
+  if (extension != ".srt" && extension != ".vtt" && extension != ".ass" && extension != ".ssa")
+    return Failure::BadInput(path.string() + ": expected a subtitle file ending in .srt, .vtt, .ass or .ssa");
   const Result<std::string> bytes = ReadWholeFile(path);
   if (!bytes) return bytes.Error();
   const Result<SubtitleText> text = DecodeSubtitleBytes(*bytes, reading.charset, path);
   if (!text) return text.Error();
-  Result<Subtitles> read =
-      extension == ".srt" ? ParseSrt(text->utf8, path, reading.strict) : ParseWebVtt(text->utf8, path, reading.strict);
+  Result<Subtitles> read = extension == ".srt"   ? ParseSrt(text->utf8, path, reading.strict)
+                           : extension == ".vtt" ? ParseWebVtt(text->utf8, path, reading.strict)
+                                                 : ParseSsa(text->utf8, path, reading.strict);
   if (read && !text->warning.empty()) read->warnings.insert(read->warnings.begin(), text->warning);
   return read;
 }

@@ -1,5 +1,5 @@
-// A subtitle file read from disk into cues, SRT or WebVTT by its extension (.srt, .vtt, in any
-// case), in its charset (subtitle_text.h).
+// A subtitle file read from disk into cues, SRT, WebVTT or SSA/ASS by its extension (.srt, .vtt,
+// .ass, .ssa, in any case), in its charset (subtitle_text.h).
 #pragma once
 
 #include <filesystem>
