@@ -92,11 +92,17 @@ def main():
         # Six lines at most: the title's lineCount is taken modulo 6.
         seed += title + renderer + frames
         write('fuzz_draw_effect', 'effect-%d' % effect_type, seed)
+    # Fonts of thousands of pixels, which the GDI stand-in answers the metrics of without drawing.
+    huge = title_record(['WgQjMAB@%&', 'xyz'], height=-3000, outline=1, shadow=1)
+    write('fuzz_draw_effect', 'huge-font', struct.pack('<ii', 640, 360) + b'\x01' + huge + renderer +
+          struct.pack('<qq', 50, 100) + effect_params(EFFECT['kFadeInFadeOut']))
     for name, record in {
         'plain': title_record(['Hello']),
         'outline-shadow-centred': title_record(['Centred', '', '   '], outline=1, shadow=1, alignment=ALIGN['kCentred']),
         'right-italic': title_record(['Right aligned'], alignment=ALIGN['kRightAligned'], height=33),
         'negative-height': title_record(['Wg'], height=-40),
+        'huge-font': title_record(['WgQjMAB@%&', 'xyz\u4e2d'], height=-3000, outline=1, shadow=1),
+        'huge-font-cell-height': title_record(['Qj@'], height=3900),
     }.items():
         write('fuzz_title_text', name, struct.pack('<ii', 640, 360) + record)
     # The title files of examples/ are seeds of fuzz_title_file too, and its track and subtitles of

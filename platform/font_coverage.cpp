@@ -44,7 +44,7 @@ class CoverageRasterizer {
   void CubicTo(std::int64_t c1x, std::int64_t c1y, std::int64_t c2x, std::int64_t c2y, std::int64_t toX,
                std::int64_t toY);
   void Finish() { RecordCell(); }
-  void Sweep(bool evenOdd, int pitch, std::uint8_t* pixels);
+  void Sweep(bool evenOdd, int levels, int pitch, std::uint8_t* pixels);
 
  private:
   void RecordCell() {
@@ -273,8 +273,8 @@ void CoverageRasterizer::CubicTo(std::int64_t c1x, std::int64_t c1y, std::int64_
 // Cells to 8-bit coverage, row by row from the bottom (row 0 of the bitmap is the top): a cell's
 // pixel takes the cover of the cells left of it minus its own area, and the pixels between cells the
 // cover alone.
-void CoverageRasterizer::Sweep(bool evenOdd, int pitch, std::uint8_t* pixels) {
-  auto level = [evenOdd](std::int64_t coverage) -> std::uint8_t {
+void CoverageRasterizer::Sweep(bool evenOdd, int levels, int pitch, std::uint8_t* pixels) {
+  auto level = [evenOdd, levels](std::int64_t coverage) -> std::uint8_t {
     coverage >>= kPixelBits * 2 + 1 - 8;
     if (evenOdd) {
       coverage &= 511;
@@ -283,10 +283,21 @@ void CoverageRasterizer::Sweep(bool evenOdd, int pitch, std::uint8_t* pixels) {
       if (coverage < 0) coverage = ~coverage;
       if (coverage >= 256) coverage = 255;
     }
-    return static_cast<std::uint8_t>(coverage);
+    return static_cast<std::uint8_t>(coverage * levels / 256);
   };
-  std::stable_sort(m_cells.begin(), m_cells.end(),
-                   [](const Cell& a, const Cell& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+  // Cells by row (counted into place), then by column within each row. The cells of one pixel are
+  // summed, so their order among themselves does not change the levels.
+  std::vector<std::size_t> rowStart(static_cast<std::size_t>(m_rows) + 1, 0);
+  for (const Cell& cell : m_cells) ++rowStart[static_cast<std::size_t>(cell.y) + 1];
+  for (std::size_t row = 0; row < static_cast<std::size_t>(m_rows); ++row) rowStart[row + 1] += rowStart[row];
+  std::vector<Cell> byRow(m_cells.size());
+  std::vector<std::size_t> next(rowStart.begin(), rowStart.end() - 1);
+  for (const Cell& cell : m_cells) byRow[next[static_cast<std::size_t>(cell.y)]++] = cell;
+  for (std::size_t row = 0; row < static_cast<std::size_t>(m_rows); ++row)
+    std::sort(byRow.begin() + static_cast<std::ptrdiff_t>(rowStart[row]),
+              byRow.begin() + static_cast<std::ptrdiff_t>(rowStart[row + 1]),
+              [](const Cell& a, const Cell& b) { return a.x < b.x; });
+  m_cells.swap(byRow);
   std::size_t i = 0;
   while (i < m_cells.size()) {
     const int y = m_cells[i].y;
@@ -330,7 +341,7 @@ int CubicToCallback(const FT_Vector* control1, const FT_Vector* control2, const 
 
 }  // namespace
 
-bool RenderCoverage(const FT_Outline& outline, int width, int rows, int pitch, std::uint8_t* pixels) {
+bool RenderCoverage(const FT_Outline& outline, int width, int rows, int pitch, std::uint8_t* pixels, int levels) {
   if (width <= 0 || rows <= 0) return true;
   CoverageRasterizer rasterizer(width, rows);
   FT_Outline_Funcs funcs{};
@@ -340,7 +351,7 @@ bool RenderCoverage(const FT_Outline& outline, int width, int rows, int pitch, s
   funcs.cubic_to = CubicToCallback;
   if (FT_Outline_Decompose(const_cast<FT_Outline*>(&outline), &funcs, &rasterizer) != 0) return false;
   rasterizer.Finish();
-  rasterizer.Sweep((outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0, pitch, pixels);
+  rasterizer.Sweep((outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0, levels, pitch, pixels);
   return true;
 }
 

@@ -14,9 +14,11 @@
 
 namespace vesparo::platform {
 
-// Fills rows x width bytes (row 0 at the top, rows pitch bytes apart) with the 8-bit coverage of
-// outline, whose coordinates are 26.6 pixels with (0, 0) at the bitmap's bottom-left corner.
-// Returns false when the outline is malformed.
-bool RenderCoverage(const FT_Outline& outline, int width, int rows, int pitch, std::uint8_t* pixels);
+// Fills rows x width bytes (row 0 at the top, rows pitch bytes apart, all zero before) with the
+// 8-bit coverage c of outline, written as c × levels ÷ 256 (256: as it is; 17: GDI's 17 levels),
+// whose coordinates are 26.6 pixels with (0, 0) at the bitmap's bottom-left corner. Returns false
+// when the outline is malformed.
+bool RenderCoverage(const FT_Outline& outline, int width, int rows, int pitch, std::uint8_t* pixels,
+                    int levels = 256);
 
 }  // namespace vesparo::platform

@@ -132,13 +132,19 @@ bool DrawLevels(FT_Outline* outline, const FT_Matrix& transform, const GlyphCell
                 std::uint8_t* levels) {
   if (!IsIdentity(transform)) FT_Outline_Transform(outline, &transform);
   FT_Outline_Translate(outline, -cell.left, -cell.bottom);
-  if (!RenderCoverage(*outline, static_cast<int>(cell.width), static_cast<int>(cell.rows), static_cast<int>(stride),
-                      levels))
-    return false;
-  // 8-bit coverage to the 17 levels of a GGO_GRAY4_BITMAP.
-  const std::size_t count = static_cast<std::size_t>(stride * cell.rows);
-  for (std::size_t i = 0; i < count; ++i) levels[i] = static_cast<std::uint8_t>(levels[i] * 17 / 256);
-  return true;
+  // 8-bit coverage as the 17 levels of a GGO_GRAY4_BITMAP, written so as each pixel is swept.
+  return RenderCoverage(*outline, static_cast<int>(cell.width), static_cast<int>(cell.rows), static_cast<int>(stride),
+                        levels, 17);
+}
+
+// Whether FreeType can walk the outline, as drawing it does: the only way drawing fails.
+bool Decomposes(const FT_Outline& outline) {
+  FT_Outline_Funcs walk{};
+  walk.move_to = [](const FT_Vector*, void*) { return 0; };
+  walk.line_to = [](const FT_Vector*, void*) { return 0; };
+  walk.conic_to = [](const FT_Vector*, const FT_Vector*, void*) { return 0; };
+  walk.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector*, void*) { return 0; };
+  return FT_Outline_Decompose(const_cast<FT_Outline*>(&outline), &walk, nullptr) == 0;
 }
 
 }  // namespace
@@ -293,7 +299,7 @@ ResolvedCharacter FontLibrary::Resolve(FaceSize* size, const FontRequest& reques
   return resolved;
 }
 
-RenderedGlyph FontLibrary::Render(FaceSize* size, FT_UInt glyph) {
+RenderedGlyph FontLibrary::Render(FaceSize* size, FT_UInt glyph, bool bitmap, std::uint8_t* out) {
   RenderedGlyph rendered;
   rendered.failed = true;
   FT_GlyphSlot slot = LoadOutline(*size, glyph);
@@ -322,22 +328,47 @@ RenderedGlyph FontLibrary::Render(FaceSize* size, FT_UInt glyph) {
   }
   metrics.gmBlackBoxX = static_cast<UINT>(cell.width);
   metrics.gmBlackBoxY = static_cast<UINT>(cell.rows);
-  rendered.levels.assign(static_cast<std::size_t>(stride * cell.rows), 0);
-  if (!DrawLevels(&slot->outline, transform, cell, stride, rendered.levels.data())) {
+  rendered.bytes = static_cast<std::size_t>(stride * cell.rows);
+  if (!bitmap) {
+    // Drawing fails only where the outline does not decompose, which is known without drawing.
+    if (!Decomposes(slot->outline)) {
+      rendered = RenderedGlyph{};
+      rendered.failed = true;
+    }
+    return rendered;
+  }
+  std::uint8_t* levels = out;
+  if (out != nullptr) {
+    std::fill(out, out + rendered.bytes, std::uint8_t{0});
+  } else {
+    rendered.levels.assign(rendered.bytes, 0);
+    rendered.drawn = true;
+    levels = rendered.levels.data();
+  }
+  if (!DrawLevels(&slot->outline, transform, cell, stride, levels)) {
     rendered = RenderedGlyph{};
     rendered.failed = true;
   }
   return rendered;
 }
 
-const RenderedGlyph& FontLibrary::Glyph(FaceSize* size, const FontRequest& request, UINT character) {
+const RenderedGlyph& FontLibrary::Glyph(FaceSize* size, const FontRequest& request, UINT character, bool bitmap) {
   const ResolvedCharacter resolved = Resolve(size, request, character);
   auto& glyphs = resolved.size->glyphs;
-  if (auto found = glyphs.find(resolved.glyph); found != glyphs.end()) return found->second;
+  const auto found = glyphs.find(resolved.glyph);
+  // An empty or failed glyph has nothing more to draw.
+  if (found != glyphs.end() && (!bitmap || found->second.drawn || found->second.bytes == 0 || found->second.failed))
+    return found->second;
   if (m_cachedBytes > kCacheByteLimit) FlushGlyphs();
-  RenderedGlyph rendered = Render(resolved.size, resolved.glyph);
+  RenderedGlyph rendered = Render(resolved.size, resolved.glyph, bitmap);
   m_cachedBytes += rendered.levels.size() + sizeof(RenderedGlyph);
-  return glyphs.emplace(resolved.glyph, std::move(rendered)).first->second;
+  // A flush above cleared the map (and any entry found), so the glyph goes in afresh.
+  return glyphs.insert_or_assign(resolved.glyph, std::move(rendered)).first->second;
+}
+
+bool FontLibrary::DrawGlyph(FaceSize* size, const FontRequest& request, UINT character, std::uint8_t* out) {
+  const ResolvedCharacter resolved = Resolve(size, request, character);
+  return !Render(resolved.size, resolved.glyph, true, out).failed;
 }
 
 void FontLibrary::DropSizes() {

@@ -24,9 +24,13 @@ namespace vesparo::platform {
 constexpr LONG kDefaultFontCellHeight = 16;
 
 // A glyph as GetGlyphOutlineW answers it: metrics and, unless empty, levels 0 to 16 in rows padded
-// to 4 bytes. failed: the glyph could not be loaded or rendered.
+// to 4 bytes (bytes of them). The levels are drawn only when the bitmap is asked for: a request for
+// the metrics alone is answered from the outline's box. failed: the glyph could not be loaded or
+// rendered (known without drawing: the outline does not decompose).
 struct RenderedGlyph {
   GLYPHMETRICS metrics{};
+  std::size_t bytes = 0;
+  bool drawn = false;  // levels hold the bitmap
   std::vector<std::uint8_t> levels;
   bool failed = false;
 };
@@ -90,7 +94,11 @@ class FontLibrary {
   // The face and size for a request; null when no face loads or the size cannot be set (too large).
   FaceSize* SizeFor(const FontRequest& request);
   // The glyph of character in size's face, or from a fallback face, or the missing-glyph shape.
-  const RenderedGlyph& Glyph(FaceSize* size, const FontRequest& request, UINT character);
+  // With bitmap, its levels are drawn; otherwise they may not be.
+  const RenderedGlyph& Glyph(FaceSize* size, const FontRequest& request, UINT character, bool bitmap);
+  // Draws the glyph's levels straight into out (RenderedGlyph::bytes of them) without holding them:
+  // for bitmaps too large to be worth keeping. False when it cannot be drawn.
+  bool DrawGlyph(FaceSize* size, const FontRequest& request, UINT character, std::uint8_t* out);
   void FlushGlyphs();
 
  private:
@@ -102,7 +110,9 @@ class FontLibrary {
   OpenFace* Open(const std::string& file, int index);
   FaceSize* Size(OpenFace* face, LONG averageWidth, FT_F26Dot6 emHeight, bool bold, bool italic);
   ResolvedCharacter Resolve(FaceSize* size, const FontRequest& request, UINT character);
-  RenderedGlyph Render(FaceSize* size, FT_UInt glyph);
+  // The glyph's metrics and, with bitmap, its levels: into out when it is given (which must hold
+  // them), otherwise into the glyph's own.
+  RenderedGlyph Render(FaceSize* size, FT_UInt glyph, bool bitmap, std::uint8_t* out = nullptr);
 
   FontConfiguration m_fontConfiguration;
   FT_Library m_library = nullptr;

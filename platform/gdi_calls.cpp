@@ -11,6 +11,9 @@
 
 namespace {
 
+// Glyph bitmaps larger than this are drawn for each request rather than held between them.
+constexpr DWORD kHeldBitmapBytes = 1u << 20;
+
 using vesparo::platform::FaceSize;
 using vesparo::platform::FontLibrary;
 using vesparo::platform::FontRequest;
@@ -185,14 +188,21 @@ DWORD GetGlyphOutlineW(HDC dc, UINT character, UINT format, GLYPHMETRICS* metric
   FontObject* font = nullptr;
   FaceSize* size = SelectedSize(state, dc, &font);
   if (size == nullptr) return GDI_ERROR;
-  const RenderedGlyph& glyph = state.library.Glyph(size, font->request, character & 0xFFFFu);
+  // The metrics first, which need no drawing; the bitmap only when it is asked for.
+  const RenderedGlyph& glyph = state.library.Glyph(size, font->request, character & 0xFFFFu, false);
   if (glyph.failed) return GDI_ERROR;
   *metrics = glyph.metrics;
-  const auto needed = static_cast<DWORD>(glyph.levels.size());
+  const auto needed = static_cast<DWORD>(glyph.bytes);
   if (bufferSize == 0 || buffer == nullptr) return needed;
   // An empty glyph has no bitmap to copy; asking for one is an error, as in GDI.
   if (needed == 0 || bufferSize < needed) return GDI_ERROR;
-  std::copy(glyph.levels.begin(), glyph.levels.end(), static_cast<std::uint8_t*>(buffer));
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  // A large bitmap is drawn straight into the caller's buffer: held, it would be a copy more.
+  if (needed > kHeldBitmapBytes)
+    return state.library.DrawGlyph(size, font->request, character & 0xFFFFu, out) ? needed : GDI_ERROR;
+  const RenderedGlyph& drawn = state.library.Glyph(size, font->request, character & 0xFFFFu, true);
+  if (drawn.failed || drawn.levels.size() != needed) return GDI_ERROR;
+  std::copy(drawn.levels.begin(), drawn.levels.end(), out);
   return needed;
 } catch (...) {
   return GDI_ERROR;  // an allocation failed

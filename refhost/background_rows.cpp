@@ -24,13 +24,27 @@ void EncodeInto(BlendSpace space, const Rgbaf& colour, std::uint8_t* out) {
   out[3] = encoded.a;
 }
 
-// Opaque pixels go through premultiplying and encoding unchanged, in either space.
+// Opaque pixels go through premultiplying and encoding unchanged, in either space (and stay where
+// they are when the frame is drawn into its own background).
 void EncodeStraight(BlendSpace space, const std::uint8_t* p, std::uint8_t* out) {
   if (p[3] == 255) {
-    std::memcpy(out, p, 4);
+    if (out != p) std::memcpy(out, p, 4);
     return;
   }
   EncodeInto(space, Premultiply(space, Rgba8{p[0], p[1], p[2], p[3]}), out);
+}
+
+// How many of the count pixels at p are opaque before the first that is not: two pixels a step.
+int OpaqueRun(const std::uint8_t* p, int count) {
+  constexpr std::uint64_t kAlphas = 0xFF000000FF000000ull;  // both alphas of two pixels read as one word
+  int run = 0;
+  for (; run + 2 <= count; run += 2) {
+    std::uint64_t two;
+    std::memcpy(&two, p + 4 * run, 8);
+    if ((two & kAlphas) != kAlphas) break;
+  }
+  while (run < count && p[4 * run + 3] == 255) ++run;
+  return run;
 }
 
 }  // namespace
@@ -65,7 +79,7 @@ const std::uint8_t* BackgroundRows::ImagePixel(int x, int y) const {
   const Background& b = *m_background;
   const auto sourceY = static_cast<std::size_t>(static_cast<long long>(y) * b.imageHeight / m_height);
   const auto sourceX = static_cast<std::size_t>(static_cast<long long>(x) * b.imageWidth / m_width);
-  return b.imagePixels.data() + (sourceY * static_cast<std::size_t>(b.imageWidth) + sourceX) * 4;
+  return b.ImageData() + (sourceY * static_cast<std::size_t>(b.imageWidth) + sourceX) * 4;
 }
 
 void BackgroundRows::FillColours(int y, int begin, int end, simd::Float4* out) const {
@@ -104,8 +118,19 @@ void BackgroundRows::WriteBytes(int y, int begin, int end, std::uint8_t* rgbaRow
       break;
     case Background::Kind::kImage:
       if (m_background->imageWidth == m_width && m_background->imageHeight == m_height) {
+        // Runs of opaque pixels (a clip's frame is all one) copied whole, or left where they are
+        // when the frame is drawn into its own background.
         const std::uint8_t* in = ImagePixel(begin, y);
-        for (int x = begin; x < end; ++x, in += 4, out += 4) EncodeStraight(m_space, in, out);
+        for (int x = begin; x < end;) {
+          const int run = OpaqueRun(in, end - x);
+          if (run > 0) {
+            if (out != in) std::memcpy(out, in, static_cast<std::size_t>(run) * 4);
+            x += run, in += 4 * run, out += 4 * run;
+            continue;
+          }
+          EncodeStraight(m_space, in, out);
+          ++x, in += 4, out += 4;
+        }
       } else {
         for (int x = begin; x < end; ++x, out += 4) EncodeStraight(m_space, ImagePixel(x, y), out);
       }

@@ -31,6 +31,18 @@ Background Background::Image(int width, int height, std::vector<std::uint8_t> pi
   return background;
 }
 
+Background Background::ImageView(int width, int height, const std::uint8_t* pixels, std::size_t size) {
+  Background background;
+  if (width <= 0 || height <= 0 || pixels == nullptr ||
+      size != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    return background;
+  background.kind = Kind::kImage;
+  background.imageWidth = width;
+  background.imageHeight = height;
+  background.imageView = pixels;
+  return background;
+}
+
 Frame::Frame(int width, int height)
     : m_width(width > 0 ? width : 0),
       m_height(height > 0 ? height : 0),
@@ -58,7 +70,7 @@ void Frame::FillBackground(const Background& background, BlendSpace space, int f
         // Nearest source pixel; 64-bit products keep large sizes from overflowing.
         const auto sourceY = static_cast<std::size_t>(static_cast<long long>(y) * background.imageHeight / m_height);
         const std::uint8_t* sourceRow =
-            background.imagePixels.data() + sourceY * static_cast<std::size_t>(background.imageWidth) * 4;
+            background.ImageData() + sourceY * static_cast<std::size_t>(background.imageWidth) * 4;
         for (int x = 0; x < m_width; ++x) {
           const auto sourceX = static_cast<std::size_t>(static_cast<long long>(x) * background.imageWidth / m_width);
           const std::uint8_t* p = sourceRow + sourceX * 4;

@@ -143,6 +143,24 @@ HRESULT SoftwareRenderer::GetTitleTexCoords(float* uOrigin, float* vOrigin, floa
 }
 
 const std::vector<std::uint8_t>& SoftwareRenderer::FinishFrame() {
+  FinishFrameInto(m_rgba.data(), true);
+  return m_rgba;
+}
+
+RECT SoftwareRenderer::PendingBounds() const {
+  RECT bounds{Width(), Height(), 0, 0};
+  for (const Triangle& triangle : m_triangles) {
+    if (triangle.textured && !m_layer) continue;
+    bounds.left = std::min<LONG>(bounds.left, triangle.screen.minX);
+    bounds.top = std::min<LONG>(bounds.top, triangle.screen.minY);
+    bounds.right = std::max<LONG>(bounds.right, triangle.screen.endX);
+    bounds.bottom = std::max<LONG>(bounds.bottom, triangle.screen.endY);
+  }
+  if (bounds.right <= bounds.left || bounds.bottom <= bounds.top) return RECT{0, 0, 0, 0};
+  return bounds;
+}
+
+void SoftwareRenderer::FinishFrameInto(std::uint8_t* target, bool whole) {
   bool anyTextured = false;
   for (const Triangle& triangle : m_triangles) anyTextured = anyTextured || triangle.textured;
   const TitleTexture* texture =
@@ -150,7 +168,18 @@ const std::vector<std::uint8_t>& SoftwareRenderer::FinishFrame() {
   if (m_options.reference) {
     m_bands.ForEachBand(Height(), m_bandRows,
                         [&](int first, int end, unsigned) { DrawBandReference(first, end, texture); });
-    return m_rgba;
+    if (target == m_rgba.data()) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(Width()) * 4;
+    if (whole) {
+      std::memcpy(target, m_rgba.data(), rowBytes * static_cast<std::size_t>(Height()));
+      return;
+    }
+    const RECT bounds = PendingBounds();
+    for (LONG y = bounds.top; y < bounds.bottom; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(bounds.left) * 4;
+      std::memcpy(target + at, m_rgba.data() + at, static_cast<std::size_t>(bounds.right - bounds.left) * 4);
+    }
+    return;
   }
   const double texelOne = m_options.blend == BlendSpace::kSrgb ? kByteTexelOne : kShortTexelOne;
   for (Triangle& triangle : m_triangles) {
@@ -160,18 +189,19 @@ const std::vector<std::uint8_t>& SoftwareRenderer::FinishFrame() {
       triangle.planes.SetUp(triangle.screen, 0, 0, 1.0);
   }
   m_backgroundRows.Prepare(m_background, m_options.blend, Width(), Height());
-  m_bands.ForEachBand(Height(), m_bandRows,
-                      [&](int first, int end, unsigned worker) { DrawBand(first, end, texture, m_scratch[worker]); });
-  return m_rgba;
+  m_bands.ForEachBand(Height(), m_bandRows, [&](int first, int end, unsigned worker) {
+    DrawBand(first, end, texture, m_scratch[worker], target, whole);
+  });
 }
 
-void SoftwareRenderer::DrawBand(int firstRow, int endRow, const TitleTexture* texture, BandScratch& scratch) {
+void SoftwareRenderer::DrawBand(int firstRow, int endRow, const TitleTexture* texture, BandScratch& scratch,
+                                std::uint8_t* target, bool whole) {
   // Row by row, so that the row of floats stays in the core's nearest cache from the background's
   // fill through every span to the encoding.
   const std::size_t width = static_cast<std::size_t>(Width());
   simd::Float4* pixels = scratch.pixels;
   for (int y = firstRow; y < endRow; ++y) {
-    std::uint8_t* row = m_rgba.data() + static_cast<std::size_t>(y) * width * 4;
+    std::uint8_t* row = target + static_cast<std::size_t>(y) * width * 4;
     // The columns the row's triangles can reach; the rest of the row is background alone.
     int begin = Width(), end = 0;
     for (const Triangle& triangle : m_triangles) {
@@ -180,7 +210,7 @@ void SoftwareRenderer::DrawBand(int firstRow, int endRow, const TitleTexture* te
       end = std::max(end, triangle.screen.endX);
     }
     if (begin >= end) {
-      m_backgroundRows.WriteBytes(y, 0, Width(), row);
+      if (whole) m_backgroundRows.WriteBytes(y, 0, Width(), row);
       continue;
     }
     m_backgroundRows.FillColours(y, begin, end, pixels + begin);
@@ -190,9 +220,9 @@ void SoftwareRenderer::DrawBand(int firstRow, int endRow, const TitleTexture* te
       if (CoveredSpan(triangle.screen, y, &spanBegin, &spanEnd))
         ShadeSpan(triangle, texture, y, spanBegin, spanEnd, pixels + spanBegin);
     }
-    m_backgroundRows.WriteBytes(y, 0, begin, row);
+    if (whole) m_backgroundRows.WriteBytes(y, 0, begin, row);
     m_kernels->encode(m_options.blend, pixels + begin, end - begin, row + begin * 4);
-    m_backgroundRows.WriteBytes(y, end, Width(), row);
+    if (whole) m_backgroundRows.WriteBytes(y, end, Width(), row);
   }
 }
 

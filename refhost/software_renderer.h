@@ -55,6 +55,17 @@ class SoftwareRenderer final : public RefCounted<IEffectRenderer> {
   // Draws the frame begun by the last BeginTitleFrame (the background alone before any) and returns
   // its pixels: Width() × Height() × 4 bytes, rows top to bottom, R G B A with straight alpha.
   const std::vector<std::uint8_t>& FinishFrame();
+  // The same drawn into target (Width() × Height() × 4 bytes) instead of the renderer's own pixels,
+  // which are left as they were. Target may be the pixels the background is a view of: the frame is
+  // then drawn in place. With whole, every pixel is written as FinishFrame writes it (an opaque
+  // pixel of a background drawn in place stays as it is, unwritten); otherwise only the columns
+  // each row's triangles can reach, inside PendingBounds(), and the rest of target is not touched:
+  // the caller has it hold there what the background would give (its own opaque pixels).
+  void FinishFrameInto(std::uint8_t* target, bool whole);
+
+  // The rectangle of pixels the current frame's triangles can reach, {left, top, right, bottom}
+  // with right and bottom excluded; empty (right <= left) when none can.
+  RECT PendingBounds() const;
 
   int Width() const { return m_width; }
   int Height() const { return m_height; }
@@ -93,7 +104,8 @@ class SoftwareRenderer final : public RefCounted<IEffectRenderer> {
   ~SoftwareRenderer() override = default;
 
   void AddQuad(const ClipVertex corners[4], bool textured);
-  void DrawBand(int firstRow, int endRow, const TitleTexture* texture, BandScratch& scratch);
+  void DrawBand(int firstRow, int endRow, const TitleTexture* texture, BandScratch& scratch, std::uint8_t* target,
+                bool whole);
   void ShadeSpan(const Triangle& triangle, const TitleTexture* texture, int y, int begin, int end,
                  simd::Float4* out) const;
   void DrawBandReference(int firstRow, int endRow, const TitleTexture* texture);

@@ -175,6 +175,15 @@ add("End to end, 10 s 1080p25 clip, 40-line roll, libx264 defaults (medium, CRF 
     "—" if theirs_run is None else f"{theirs_cpu:.1f} s CPU, {theirs_run[0]:.1f} s wall",
     ratio(ours_cpu, theirs_cpu), "≤ 1", lambda r: r <= 1.0)
 
+frei0r_run, subtitles_run = timed("frei0r-ours.time"), timed("frei0r-subtitles.time")
+frei0r_cpu = None if frei0r_run is None else frei0r_run[1] + frei0r_run[2]
+subtitles_cpu = None if subtitles_run is None else subtitles_run[1] + subtitles_run[2]
+add("frei0r filter in ffmpeg, two-line lower third over the 10 s 1080p25 clip, to -f null: CPU s, "
+    "ours ÷ ffmpeg -vf subtitles=",
+    "—" if frei0r_run is None else f"{frei0r_cpu:.2f} s CPU, {frei0r_run[0]:.2f} s wall",
+    "—" if subtitles_run is None else f"{subtitles_cpu:.2f} s CPU, {subtitles_run[0]:.2f} s wall",
+    ratio(frei0r_cpu, subtitles_cpu), "≤ 1", lambda r: r <= 1.0)
+
 prores_ours, prores_theirs = timed("prores-ours.time"), timed("prores-ffmpeg.time")
 prores_ours_cpu = None if prores_ours is None else prores_ours[1] + prores_ours[2]
 prores_theirs_cpu = None if prores_theirs is None else prores_theirs[1] + prores_theirs[2]
@@ -297,6 +306,13 @@ if None not in (ours_run, theirs_run, pipes_run):
           f"yuv420p pipe (nothing drawn) take {pipes_cpu:.1f} s and the title, the tool and the pipes' copies "
           f"{ours_cpu - pipes_cpu:.1f} s (the encoder's extra work on the drawn title included); "
           f"ffmpeg -vf ass= {theirs_cpu:.1f} s")
+rgba_run = timed("frei0r-rgba.time")
+if None not in (frei0r_run, subtitles_run, rgba_run):
+    rgba_cpu = rgba_run[1] + rgba_run[2]
+    print(f"  frei0r filter in ffmpeg: {frei0r_cpu:.2f} s CPU, of which decoding the clip and the conversion to "
+          f"RGBA that a frei0r filter makes ffmpeg do (nothing drawn) {rgba_cpu:.2f} s, the filter itself "
+          f"{frei0r_cpu - rgba_cpu:.2f} s; ffmpeg -vf subtitles= draws on the clip's own yuv420p: "
+          f"{subtitles_cpu:.2f} s")
 prores_pipes = timed("prores-pipes.time")
 if None not in (prores_ours, prores_theirs, prores_pipes):
     pipes_cpu = prores_pipes[1] + prores_pipes[2]

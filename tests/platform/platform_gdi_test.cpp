@@ -2,6 +2,7 @@
 // faces and the missing-glyph shape, refused fonts, checked handles, the cache and several threads.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -221,6 +222,37 @@ TEST(GdiStandIn, CachedAndFreshlyRenderedGlyphsAreTheSame) {
   EXPECT_EQ(first.levels, cached.levels);
   EXPECT_EQ(first.levels, fresh.levels);
   EXPECT_EQ(first.metrics.gmCellIncX, fresh.metrics.gmCellIncX);
+}
+
+// A request for the metrics alone is answered without drawing the glyph: the same metrics and size
+// (or the same error) as a request that asks for the bitmap first, from small heights to ones whose
+// bitmaps are too large to draw.
+TEST(GdiStandIn, MetricsAloneAnswerAsTheBitmapRequestDoes) {
+  MAT2 identity{};
+  identity.eM11.value = 1;
+  identity.eM22.value = 1;
+  std::vector<std::uint8_t> buffer(17u << 20);
+  for (const LONG height : {LONG{-7}, LONG{33}, LONG{-480}, LONG{2500}, LONG{-9000}, LONG{16000}}) {
+    const SelectedFont font(height);
+    ASSERT_TRUE(font.Selected()) << height;
+    for (const UINT character : {UINT{'Q'}, UINT{'g'}, UINT{' '}, UINT{0x4E2D}}) {
+      vesparo::platform::FlushGlyphCache();
+      GLYPHMETRICS alone{};
+      const DWORD size = GetGlyphOutlineW(font.Dc(), character, GGO_GRAY4_BITMAP, &alone, 0, nullptr, &identity);
+      vesparo::platform::FlushGlyphCache();
+      GLYPHMETRICS drawn{};
+      const DWORD bitmap = GetGlyphOutlineW(font.Dc(), character, GGO_GRAY4_BITMAP, &drawn,
+                                            static_cast<DWORD>(buffer.size()), buffer.data(), &identity);
+      const std::string what = std::to_string(height) + " px, U+" + std::to_string(character);
+      if (bitmap == GDI_ERROR) {
+        // An empty glyph has no bitmap to give; any other error is the metrics' error too.
+        EXPECT_TRUE(size == 0 || size == GDI_ERROR) << what;
+        continue;
+      }
+      EXPECT_EQ(size, bitmap) << what;
+      EXPECT_EQ(std::memcmp(&alone, &drawn, sizeof alone), 0) << what;
+    }
+  }
 }
 
 TEST(GdiStandIn, ManySizesAndNamesDoNotChangeTheAnswers) {

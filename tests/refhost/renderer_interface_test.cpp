@@ -14,6 +14,8 @@
 namespace {
 
 using vesparo::refhost::Background;
+using vesparo::refhost::BlendSpace;
+using vesparo::refhost::RendererOptions;
 using vesparo::refhost::SoftwareRenderer;
 using vesparo::refhost::TitleLayer;
 using vesparo::test_doubles::TestDevice;
@@ -287,6 +289,38 @@ TEST(SoftwareRenderer, StartsEachFrameFromTheBackground) {
   EXPECT_NE(renderer->FinishFrame(), image);
   renderer->BeginTitleFrame();
   EXPECT_EQ(renderer->FinishFrame(), image);
+}
+
+// A view of the caller's pixels draws what a copy of them draws, also when the pixels are the
+// renderer's own last frame (a track's titles drawn one over another), partly transparent ones included.
+TEST(SoftwareRenderer, DrawsOverAViewOfAnImageAsOverItsCopy) {
+  constexpr int kWidth = 37, kHeight = 23;
+  auto device = ComPtr<vesparo::refhost::SoftwareDevice>::Adopt(vesparo::refhost::SoftwareDevice::Create());
+  std::vector<std::uint8_t> image(kWidth * kHeight * 4);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 37 % 253);
+  for (std::size_t i = 3; i < image.size(); i += 64) image[i] = 255;
+  for (const BlendSpace space : {BlendSpace::kSrgb, BlendSpace::kLinear}) {
+    RendererOptions options;
+    options.blend = space;
+    const auto draw = [&](SoftwareRenderer* renderer, Background background) {
+      renderer->SetBackground(std::move(background));
+      renderer->BeginTitleFrame();
+      QuadBuffer quad =
+          vesparo::scene_quads::ColorQuadOverPixels(device.Get(), kWidth, kHeight, 5.5, 3.25, 29.0, 17.5, 0x8020C040u);
+      renderer->DrawQuadBuffer(&quad);
+      return renderer->FinishFrame();
+    };
+    auto copied = ComPtr<SoftwareRenderer>::Adopt(SoftwareRenderer::Create(kWidth, kHeight, options));
+    auto viewed = ComPtr<SoftwareRenderer>::Adopt(SoftwareRenderer::Create(kWidth, kHeight, options));
+    const std::vector<std::uint8_t> once = draw(copied.Get(), Background::Image(kWidth, kHeight, image));
+    EXPECT_EQ(draw(viewed.Get(), Background::ImageView(kWidth, kHeight, image.data(), image.size())), once);
+    const std::vector<std::uint8_t> twice = draw(copied.Get(), Background::Image(kWidth, kHeight, once));
+    const std::vector<std::uint8_t>& own = viewed->FinishFrame();
+    EXPECT_EQ(draw(viewed.Get(), Background::ImageView(kWidth, kHeight, own.data(), own.size())), twice);
+    // The wrong size is opaque black, as for a copy.
+    EXPECT_EQ(draw(viewed.Get(), Background::ImageView(kWidth, kHeight, image.data(), image.size() - 4)),
+              draw(copied.Get(), Background::Image(kWidth, kHeight, std::vector<std::uint8_t>(image.size() - 4))));
+  }
 }
 
 TEST(SoftwareRenderer, RefusesFrameSizesItCannotHold) {

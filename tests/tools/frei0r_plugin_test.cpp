@@ -72,6 +72,11 @@ struct Instance {
     plugin.update(handle, time, in.empty() ? nullptr : in.data(), out.data());
     return out;
   }
+  // The same with one frame as both the incoming and the outgoing one, as hosts may give.
+  std::vector<std::uint32_t> UpdateInPlace(double time, std::vector<std::uint32_t> frame) {
+    plugin.update(handle, time, frame.data(), frame.data());
+    return frame;
+  }
   const Plugin& plugin;
   std::size_t pixels;
   f0r_instance_t handle;
@@ -216,6 +221,26 @@ TEST(Frei0rPlugin, TwoInstancesOnTwoThreadsDrawTheirOwnTitles) {
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(failures[0], std::vector<std::string>{});
   EXPECT_EQ(failures[1], std::vector<std::string>{});
+}
+
+// The filter draws straight into the host's frame, in place when the incoming frame is the outgoing
+// one: the same frames either way as the session's, over a picture with transparent and partly
+// transparent pixels (which a frame drawn over them encodes again) and over an opaque one.
+TEST(Frei0rPlugin, DrawsIntoTheHostsFrameAsTheSessionDraws) {
+  Plugin plugin("vesparo.so");
+  ASSERT_TRUE(plugin.Complete());
+  std::vector<std::uint32_t> seeThrough = Picture();
+  for (std::size_t i = 0; i < kPixels; i += 7) seeThrough[i] &= i % 2 == 0 ? 0x00FFFFFFu : 0x80FFFFFFu;
+  Instance instance(plugin, kTitle.string(), 0.5);
+  SessionFrames expected(kTitle, {});
+  const int n = expected.Count();
+  for (const std::vector<std::uint32_t>& picture : {Picture(), seeThrough})
+    for (int frame : {0, n / 2, n - 1}) {
+      const double time = 0.5 + frame / expected.Rate();
+      const std::vector<std::uint32_t> drawn = expected.Frame(frame, picture);
+      EXPECT_EQ(instance.Update(time, picture), drawn) << "frame " << frame;
+      EXPECT_EQ(instance.UpdateInPlace(time, picture), drawn) << "frame " << frame << " in place";
+    }
 }
 
 TEST(Frei0rPlugin, SourceDrawsOverTransparency) {

@@ -160,16 +160,17 @@ std::filesystem::path MakeClip(const std::filesystem::path& folder) {
 
 // A stand-in for the title over frames 3 to 6: white at half strength over the box of columns 31
 // to 110 and rows 21 to 50 (odd edges, so that blocks are partly covered).
-const std::vector<std::uint8_t>* HalfWhiteBox(const std::vector<std::uint8_t>& under,
-                                              std::vector<std::uint8_t>* drawn) {
-  *drawn = under;
+// A box with odd edges (halfway to white) drawn as a title draws into a clip's frame: the box asked
+// for first when only what the title reaches is filled in.
+vesparo::render::Status HalfWhiteBox(const vesparo::render::FrameInto& into) {
+  if (!into.whole && into.ready) into.ready(RECT{31, 21, 111, 51});
   for (int y = 21; y <= 50; ++y)
     for (int x = 31; x <= 110; ++x)
       for (int c = 0; c < 3; ++c) {
-        std::uint8_t& value = (*drawn)[(static_cast<std::size_t>(y) * kWidth + x) * 4 + c];
-        value = static_cast<std::uint8_t>((value + 255 + 1) / 2);
+        const std::size_t at = (static_cast<std::size_t>(y) * kWidth + x) * 4 + c;
+        into.target[at] = static_cast<std::uint8_t>((into.under[at] + 255 + 1) / 2);
       }
-  return drawn;
+  return {};
 }
 
 bool WriteLossless(const std::filesystem::path& clip, const std::filesystem::path& out, bool yuv420,
@@ -187,9 +188,18 @@ bool WriteLossless(const std::filesystem::path& clip, const std::filesystem::pat
   job.video.encoding.preset = "ultrafast";
   job.colours = ColourTags{"bt709", "tv", "bt709", "bt709"};
   job.yuv420 = yuv420;
-  std::vector<std::uint8_t> drawn;
-  const vesparo::render::TitleOverlay overlay = [&](int, const std::vector<std::uint8_t>& under) {
-    return vesparo::render::DrawnFrame(HalfWhiteBox(under, &drawn));
+  const vesparo::render::TitleOverlay overlay = [&](int, const vesparo::render::FrameInto& into) {
+    const vesparo::render::Status drawn = HalfWhiteBox(into);
+    if (into.whole) return drawn;
+    // Only the 2×2 blocks under the box were converted to RGBA (opaque); nothing else ever is.
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const bool inBlocks = x >= 30 && x < 112 && y >= 20 && y < 52;
+        wrong += (into.under[(static_cast<std::size_t>(y) * kWidth + x) * 4 + 3] == 255) != inBlocks ? 1 : 0;
+      }
+    EXPECT_EQ(wrong, 0) << "pixels converted outside the title's blocks, or not converted under them";
+    return drawn;
   };
   const vesparo::render::Status failed = vesparo::render::WriteOverClip(
       job, overlay, [] { return false; }, [](int, int) {});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 #include "tests/support/ffmpeg_runs.h"
@@ -87,11 +88,11 @@ TEST_P(OverClipSpan, DrawsOverItsSpanAndPassesTheRestThrough) {
   const auto ffmpeg = FakeFfmpeg(folder.Path());
   const auto clip = RawClip(folder.Path(), 10);
   std::vector<int> titleIndices;
-  std::vector<std::uint8_t> drawn;
-  const vesparo::render::TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under) {
+  const vesparo::render::TitleOverlay overlay = [&](int index, const vesparo::render::FrameInto& into) {
     titleIndices.push_back(index);
-    drawn.assign(under.size(), static_cast<std::uint8_t>(0xA0 + index));
-    return vesparo::render::DrawnFrame(&drawn);
+    EXPECT_TRUE(into.whole);  // RGBA frames are drawn into in place
+    std::memset(into.target, 0xA0 + index, kFrameBytes);
+    return vesparo::render::Status{};
   };
   std::vector<int> progress;
   const vesparo::render::Status failed =
@@ -145,10 +146,8 @@ TEST_P(OverClipFailure, ReportsFfmpegsMessageAndLeavesNoOutput) {
   const auto ffmpeg =
       c.missing ? folder.Path() / "no-such-ffmpeg" : FakeFfmpeg(folder.Path(), c.decoderFails, c.encoderFails);
   const auto clip = RawClip(folder.Path(), 4);
-  std::vector<std::uint8_t> drawn;
-  const vesparo::render::TitleOverlay overlay = [&](int, const std::vector<std::uint8_t>& under) {
-    drawn = under;
-    return vesparo::render::DrawnFrame(&drawn);
+  const vesparo::render::TitleOverlay overlay = [&](int, const vesparo::render::FrameInto&) {
+    return vesparo::render::Status{};
   };
   const vesparo::render::Status failed =
       vesparo::render::WriteOverClip(Job(out / "out.mp4", ffmpeg, clip, 1, 2), overlay, kNeverStop, [](int, int) {});

@@ -214,6 +214,66 @@ TEST_P(TrackLayers, DrawOverlappingTitlesInLayerOrder) {
   EXPECT_EQ(Pixel(*frame, 160, 24, 24), (std::array<std::uint8_t, 3>{0, 0, 255}));
 }
 
+// Two overlapping titles drawn into the caller's pixels: into another frame, in place, and into a
+// frame of which only the rectangles each title asks for are filled in (as over a 4:2:0 clip,
+// where no pixel is filled twice, so that the later title keeps what the earlier one drew): the
+// same pixels as the frame drawn over the clip, and nothing drawn outside those rectangles.
+TEST(TrackInto, DrawsIntoTheCallersFrameAsOverTheClip) {
+  ComponentHost host;
+  const vesparo::render::Status loaded = host.Load(vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  ASSERT_FALSE(loaded) << loaded->message;
+  // Plates that overlap in part, the one on top see-through.
+  TrackSession frames(Track(R"({"frame": {"size": [160, 90], "rate": 10}, "titles": [
+      {"at": 0, "text": {"lines": ["A"], "size": 10, "title_size": [80, 40], "color": "#FFFF00"},
+       "effect": {"name": "fade", "duration": 1}, "start": [20, 20, 100, 60],
+       "plate": {"envelope": "constant", "color": "#FF0000", "alpha": 200}},
+      {"at": 0.2, "text": {"lines": ["B"], "size": 10, "title_size": [80, 40]}, "effect": {"name": "spin-in", "duration": 1},
+       "start": [60, 40, 140, 80], "plate": {"envelope": "constant", "color": "#0000FF", "alpha": 160}}]})"),
+                      MakerFor(host));
+  const std::size_t bytes = 160 * 90 * 4;
+  std::vector<std::uint8_t> clip(bytes);
+  for (std::size_t i = 0; i < bytes; ++i) clip[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(i * 7 % 251);
+  for (int index : {1, 5, 11}) {
+    const std::vector<std::uint8_t>* over = Drawn(frames.RenderFrameOver(index, clip));
+    ASSERT_NE(over, nullptr);
+    const std::vector<std::uint8_t> expected = *over;
+    std::vector<std::uint8_t> target(bytes, 0x55);
+    vesparo::render::FrameInto into;
+    into.under = clip.data();
+    into.target = target.data();
+    ASSERT_FALSE(frames.RenderFrameInto(index, into));
+    EXPECT_TRUE(target == expected) << "frame " << index << " into another frame";
+    std::vector<std::uint8_t> inPlace = clip;
+    into.under = into.target = inPlace.data();
+    ASSERT_FALSE(frames.RenderFrameInto(index, into));
+    EXPECT_TRUE(inPlace == expected) << "frame " << index << " in place";
+    // Only what the titles reach, filled in as asked.
+    std::vector<std::uint8_t> under(bytes, 0), partial(bytes, 0);
+    std::vector<bool> filled(bytes / 4, false);
+    int asked = 0;
+    into.under = under.data();
+    into.target = partial.data();
+    into.whole = false;
+    into.ready = [&](const RECT& bounds) {
+      ++asked;
+      for (LONG y = bounds.top; y < bounds.bottom; ++y)
+        for (LONG x = bounds.left; x < bounds.right; ++x) {
+          const std::size_t pixel = static_cast<std::size_t>(y) * 160 + static_cast<std::size_t>(x);
+          if (filled[pixel]) continue;
+          filled[pixel] = true;
+          for (int c = 0; c < 4; ++c) under[pixel * 4 + c] = partial[pixel * 4 + c] = clip[pixel * 4 + c];
+        }
+    };
+    ASSERT_FALSE(frames.RenderFrameInto(index, into));
+    EXPECT_EQ(asked, frames.LiveTitles()) << "frame " << index;
+    int wrong = 0;
+    for (std::size_t pixel = 0; pixel < bytes / 4; ++pixel)
+      for (int c = 0; c < 4; ++c)
+        wrong += (filled[pixel] ? partial[pixel * 4 + c] : clip[pixel * 4 + c]) != expected[pixel * 4 + c] ? 1 : 0;
+    EXPECT_EQ(wrong, 0) << "frame " << index << " drawn into the rectangles asked for";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Order, TrackLayers,
                          ::testing::Values(LayerCase{"HigherLayerOverLower", 0, 1, {0, 0, 255}},
                                            LayerCase{"LowerLayerUnderHigher", 1, 0, {255, 0, 0}},
@@ -258,7 +318,7 @@ TEST_P(TrackAlone, AFrameWhereNothingOverlapsEqualsTheTitleAlone) {
     ASSERT_NE(byItself, nullptr);
     EXPECT_TRUE(trackFrame == *byItself) << "frame " << k << " of the title";
   }
-  // Over a clip (after which the session keeps the clip's frame as its background).
+  // Over a clip, then over the background again: the clip's frame is not kept as the background.
   for (int k : {0, 7, 13, 19}) {
     const std::vector<std::uint8_t>* inTrack = Drawn(frames.RenderFrameOver(10 + k, clip));
     ASSERT_NE(inTrack, nullptr);
@@ -266,6 +326,12 @@ TEST_P(TrackAlone, AFrameWhereNothingOverlapsEqualsTheTitleAlone) {
     const std::vector<std::uint8_t>* byItself = Drawn(session.RenderFrameOver(k, clip));
     ASSERT_NE(byItself, nullptr);
     EXPECT_TRUE(trackOver == *byItself) << "frame " << k << " of the title over a clip";
+    const std::vector<std::uint8_t>* inTrackAgain = Drawn(frames.RenderFrame(10 + k));
+    ASSERT_NE(inTrackAgain, nullptr);
+    const std::vector<std::uint8_t> trackAgain = *inTrackAgain;
+    const std::vector<std::uint8_t>* byItselfAgain = Drawn(session.RenderFrame(k));
+    ASSERT_NE(byItselfAgain, nullptr);
+    EXPECT_TRUE(trackAgain == *byItselfAgain) << "frame " << k << " of the title after one over a clip";
   }
   // Before the first title: the clip's frame untouched, nothing held.
   const std::vector<std::uint8_t>* empty = Drawn(frames.RenderFrameOver(5, clip));

@@ -74,7 +74,6 @@ struct TitleInstance::Prepared {
   vesparo::render::ComponentHost host;
   vesparo::render::TitleTrack title;  // one title
   std::unique_ptr<vesparo::render::TitleSession> session;
-  std::vector<std::uint8_t> under;
   std::optional<DesignFit> fit;  // set when the title is drawn at its design size and fitted to the host's
 };
 
@@ -189,11 +188,20 @@ bool TitleInstance::Draw(Prepared& prepared, double position, const std::uint32_
   vesparo::render::TitleSession& session = *prepared.session;
   const bool overFrame = m_overFrame && in != nullptr;
   if (prepared.fit) return DrawFitted(prepared, position, overFrame ? in : nullptr, out);
+  // Over the host's frame, straight into its output frame (in place when they are one), on the
+  // renderer's threads: no copy of either frame.
+  if (overFrame) {
+    vesparo::render::FrameInto into;
+    into.under = reinterpret_cast<const std::uint8_t*>(in);
+    into.target = reinterpret_cast<std::uint8_t*>(out);
+    if (const vesparo::render::Status failure = session.RenderPositionInto(position, into)) {
+      Report(m_settings.titleFile + ": " + failure->message, false);
+      return false;
+    }
+    return true;
+  }
   const std::size_t bytes = static_cast<std::size_t>(m_width) * m_height * 4;
-  if (overFrame)
-    prepared.under.assign(reinterpret_cast<const std::uint8_t*>(in), reinterpret_cast<const std::uint8_t*>(in) + bytes);
-  const vesparo::render::DrawnFrame drawn =
-      overFrame ? session.RenderPositionOver(position, prepared.under) : session.RenderPosition(position);
+  const vesparo::render::DrawnFrame drawn = session.RenderPosition(position);
   if (!drawn) {
     Report(m_settings.titleFile + ": " + drawn.Error().message, false);
     return false;

@@ -92,26 +92,30 @@ Yuv420Frame::Yuv420Frame(int width, int height, const ColourTags& tags)
 }
 
 void Yuv420Frame::ToRgba(const std::uint8_t* yuv, std::uint8_t* rgba) {
+  for (int blockRow = 0; blockRow < m_height / 2; ++blockRow) ToRgba(yuv, rgba, blockRow, 0, m_width / 2);
+}
+
+void Yuv420Frame::ToRgba(const std::uint8_t* yuv, std::uint8_t* rgba, int blockRow, int firstBlock, int endBlock) {
+  if (firstBlock >= endBlock) return;
   const std::uint8_t* cbPlane = yuv + m_lumaBytes;
   const std::uint8_t* crPlane = cbPlane + m_lumaBytes / 4;
   const int chromaWidth = m_width / 2;
   std::int32_t* red = m_rowTerms.data();
   std::int32_t* green = red + m_width;
   std::int32_t* blue = green + m_width;
-  for (int y = 0; y < m_height; y += 2) {
-    // The chroma terms of a row of blocks, spread to every pixel, serve both of its rows.
-    const std::uint8_t* cb = cbPlane + static_cast<std::size_t>(y / 2) * chromaWidth;
-    const std::uint8_t* cr = crPlane + static_cast<std::size_t>(y / 2) * chromaWidth;
-    for (int x = 0; x < chromaWidth; ++x) {
-      const int u = cb[x], v = cr[x];
-      red[2 * x] = red[2 * x + 1] = m_crToR[v];
-      green[2 * x] = green[2 * x + 1] = m_cbToG[u] + m_crToG[v];
-      blue[2 * x] = blue[2 * x + 1] = m_cbToB[u];
-    }
-    for (int row = y; row < y + 2; ++row)
-      ConvertRow(yuv + static_cast<std::size_t>(row) * m_width, red, green, blue, m_lumaScale, m_lumaBias, m_width,
-                 rgba + static_cast<std::size_t>(row) * m_width * 4);
+  const int y = 2 * blockRow, left = 2 * firstBlock;
+  // The chroma terms of a row of blocks, spread to every pixel, serve both of its rows.
+  const std::uint8_t* cb = cbPlane + static_cast<std::size_t>(blockRow) * chromaWidth;
+  const std::uint8_t* cr = crPlane + static_cast<std::size_t>(blockRow) * chromaWidth;
+  for (int x = firstBlock; x < endBlock; ++x) {
+    const int u = cb[x], v = cr[x];
+    red[2 * x] = red[2 * x + 1] = m_crToR[v];
+    green[2 * x] = green[2 * x + 1] = m_cbToG[u] + m_crToG[v];
+    blue[2 * x] = blue[2 * x + 1] = m_cbToB[u];
   }
+  for (int row = y; row < y + 2; ++row)
+    ConvertRow(yuv + static_cast<std::size_t>(row) * m_width + left, red + left, green + left, blue + left, m_lumaScale,
+               m_lumaBias, 2 * (endBlock - firstBlock), rgba + (static_cast<std::size_t>(row) * m_width + left) * 4);
 }
 
 void Yuv420Frame::WriteBlock(const std::uint8_t* drawn, const bool changed[4], int x, int y, std::uint8_t* yuv) const {
@@ -136,16 +140,24 @@ void Yuv420Frame::Merge(const std::uint8_t* under, const std::uint8_t* drawn, st
     const std::size_t top = static_cast<std::size_t>(y) * row;
     // Most rows of most frames are not under the title: two whole rows compared at once.
     if (std::memcmp(under + top, drawn + top, 2 * row) == 0) continue;
-    for (int x = 0; x < m_width; x += 2) {
-      const std::size_t at[4] = {top + x * 4u, top + x * 4u + 4, top + row + x * 4u, top + row + x * 4u + 4};
-      bool changed[4];
-      bool any = false;
-      for (int i = 0; i < 4; ++i) {
-        changed[i] = Pixel(under + at[i]) != Pixel(drawn + at[i]);
-        any = any || changed[i];
-      }
-      if (any) WriteBlock(drawn, changed, x, y, yuv);
+    Merge(under, drawn, yuv, y / 2, 0, m_width / 2);
+  }
+}
+
+void Yuv420Frame::Merge(const std::uint8_t* under, const std::uint8_t* drawn, std::uint8_t* yuv, int blockRow,
+                        int firstBlock, int endBlock) const {
+  const std::size_t row = static_cast<std::size_t>(m_width) * 4;
+  const int y = 2 * blockRow;
+  const std::size_t top = static_cast<std::size_t>(y) * row;
+  for (int x = 2 * firstBlock; x < 2 * endBlock; x += 2) {
+    const std::size_t at[4] = {top + x * 4u, top + x * 4u + 4, top + row + x * 4u, top + row + x * 4u + 4};
+    bool changed[4];
+    bool any = false;
+    for (int i = 0; i < 4; ++i) {
+      changed[i] = Pixel(under + at[i]) != Pixel(drawn + at[i]);
+      any = any || changed[i];
     }
+    if (any) WriteBlock(drawn, changed, x, y, yuv);
   }
 }
 

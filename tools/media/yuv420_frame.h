@@ -21,10 +21,16 @@ class Yuv420Frame {
   // yuv (Bytes() long) into rgba (width × height × 4, alpha 255); each chroma sample stands for
   // its 2×2 block of pixels.
   void ToRgba(const std::uint8_t* yuv, std::uint8_t* rgba);
+  // The same for the blocks [firstBlock, endBlock) of block row blockRow alone (two rows of pixels,
+  // columns 2 × firstBlock to 2 × endBlock); the rest of rgba is not touched.
+  void ToRgba(const std::uint8_t* yuv, std::uint8_t* rgba, int blockRow, int firstBlock, int endBlock);
   // Where drawn differs from under (the RGBA that ToRgba gave), writes the drawn pixels into yuv:
   // the luma of each changed pixel and the chroma of each block with a changed pixel, from the
   // block's mean colour. Rows and blocks the title left alone keep their bytes.
   void Merge(const std::uint8_t* under, const std::uint8_t* drawn, std::uint8_t* yuv) const;
+  // The same for the blocks [firstBlock, endBlock) of block row blockRow alone.
+  void Merge(const std::uint8_t* under, const std::uint8_t* drawn, std::uint8_t* yuv, int blockRow, int firstBlock,
+             int endBlock) const;
 
  private:
   void WriteBlock(const std::uint8_t* drawn, const bool changed[4], int x, int y, std::uint8_t* yuv) const;

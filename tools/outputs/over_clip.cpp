@@ -1,6 +1,8 @@
 #include "tools/outputs/over_clip.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -121,6 +123,46 @@ std::vector<std::string> Damage(const OverClipJob& job, int written, const std::
   return damage;
 }
 
+// The blocks of a 4:2:0 frame converted to RGBA for the frame being drawn: one stretch of blocks a
+// block row, grown to cover each rectangle added, so that no block is converted twice (a track's
+// later title would otherwise overwrite what an earlier one drew).
+class ConvertedBlocks {
+ public:
+  explicit ConvertedBlocks(int blockRows) : m_rows(static_cast<std::size_t>(blockRows)) {}
+  void Clear() { std::fill(m_rows.begin(), m_rows.end(), Stretch{}); }
+  // Adds the blocks under bounds (pixels), calling convert(blockRow, first, end) for those not yet added.
+  template <class Convert>
+  void Add(const RECT& bounds, int blocksWide, Convert convert) {
+    const int first = static_cast<int>(bounds.left / 2), end = std::min<int>(static_cast<int>((bounds.right + 1) / 2), blocksWide);
+    const int top = static_cast<int>(bounds.top / 2);
+    const int bottom = std::min<int>(static_cast<int>((bounds.bottom + 1) / 2), static_cast<int>(m_rows.size()));
+    for (int blockRow = std::max(top, 0); blockRow < bottom; ++blockRow) {
+      Stretch& stretch = m_rows[static_cast<std::size_t>(blockRow)];
+      if (stretch.first >= stretch.end) {
+        convert(blockRow, first, end);
+        stretch = Stretch{first, end};
+        continue;
+      }
+      // Left of the stretch and right of it, with any gap between, so that it stays one stretch.
+      if (first < stretch.first) convert(blockRow, first, stretch.first);
+      if (end > stretch.end) convert(blockRow, stretch.end, end);
+      stretch = Stretch{std::min(first, stretch.first), std::max(end, stretch.end)};
+    }
+  }
+  template <class Each>
+  void ForEach(Each each) const {
+    for (std::size_t blockRow = 0; blockRow < m_rows.size(); ++blockRow)
+      if (m_rows[blockRow].first < m_rows[blockRow].end)
+        each(static_cast<int>(blockRow), m_rows[blockRow].first, m_rows[blockRow].end);
+  }
+
+ private:
+  struct Stretch {
+    int first = 0, end = 0;
+  };
+  std::vector<Stretch> m_rows;
+};
+
 // The frames' pixel format on the pipes.
 std::string PipeFormat(const OverClipJob& job) {
   return job.yuv420 ? "yuv420p" : job.planar ? job.planar->written.Name() : "rgba";
@@ -223,9 +265,11 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
     return Failure::Failed(error);
   if (Status failed = encoder.Start(ClipEncoderArguments(job, encoder.TemporaryPath()))) return failed;
 
-  // RGBA frames go through as they are; yuv420p frames are converted to RGBA only under the title,
-  // and only what it changed is written back. On every way out before Finish, both children are
-  // stopped and the temporary file removed.
+  // RGBA frames are drawn into in place. yuv420p frames are converted to RGBA only where the title
+  // can reach (into under, and a copy of it the title is drawn into), and only what it changed there
+  // is written back. Planar frames take the title drawn over transparency, blended in. Each way the
+  // frame read goes to the encoder. On every way out before Finish, both children are stopped and
+  // the temporary file removed.
   const std::size_t rgbaBytes = static_cast<std::size_t>(job.width) * static_cast<std::size_t>(job.height) * 4;
   std::optional<Yuv420Frame> planar;
   if (job.yuv420) planar.emplace(job.width, job.height, job.colours);
@@ -235,7 +279,30 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
     deep.emplace(job.width, job.height, job.planar->written, job.planar->tags,
                  TitleSignalFor(job.planar->tags, job.planar->whiteNits));
   std::vector<std::uint8_t> frame(planar ? planar->Bytes() : deep ? deep->Bytes() : rgbaBytes);
-  std::vector<std::uint8_t> under(planar || deep ? rgbaBytes : 0);
+  std::vector<std::uint8_t> under(planar || deep ? rgbaBytes : 0), drawn(planar || deep ? rgbaBytes : 0);
+  ConvertedBlocks converted(planar ? job.height / 2 : 0);
+  FrameInto into;
+  if (planar) {
+    into.under = under.data();
+    into.target = drawn.data();
+    into.whole = false;
+    into.ready = [&](const RECT& bounds) {
+      converted.Add(bounds, job.width / 2, [&](int blockRow, int first, int end) {
+        planar->ToRgba(frame.data(), under.data(), blockRow, first, end);
+        const std::size_t at = (static_cast<std::size_t>(2 * blockRow) * job.width + 2 * first) * 4;
+        const std::size_t bytes = static_cast<std::size_t>(2 * (end - first)) * 4;
+        for (int row = 0; row < 2; ++row)
+          std::memcpy(drawn.data() + at + row * job.width * 4u, under.data() + at + row * job.width * 4u, bytes);
+      });
+    };
+  } else if (deep) {
+    // Over transparency (under stays all zero), the whole frame.
+    into.under = under.data();
+    into.target = drawn.data();
+  } else {
+    into.under = frame.data();
+    into.target = frame.data();
+  }
   int index = 0;
   for (;; ++index) {
     if (stop()) return Failure::Interrupted();
@@ -244,22 +311,18 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
       if (ended) break;
       return Failure::Failed("cannot read the decoded frames of " + job.clip.string());
     }
-    const std::vector<std::uint8_t>* out = &frame;
     const int titleIndex = index - job.firstTitleFrame;
     if (titleIndex >= 0 && titleIndex < job.titleFrames) {
-      if (planar) planar->ToRgba(frame.data(), under.data());
-      const DrawnFrame drawn = overlay(titleIndex, planar || deep ? under : frame);
-      if (!drawn) return drawn.Error();
-      if ((*drawn)->size() != rgbaBytes)
-        return Failure::BadInput("the title's frame " + std::to_string(titleIndex) + " is not the clip's size");
+      converted.Clear();
+      if (Status failed = overlay(titleIndex, into)) return failed;
       if (deep)
-        deep->Blend((*drawn)->data(), frame.data());
+        deep->Blend(drawn.data(), frame.data());
       else if (planar)
-        planar->Merge(under.data(), (*drawn)->data(), frame.data());
-      else
-        out = *drawn;
+        converted.ForEach([&](int blockRow, int first, int end) {
+          planar->Merge(under.data(), drawn.data(), frame.data(), blockRow, first, end);
+        });
     }
-    if (Status failed = encoder.Write(out->data(), out->size())) return failed;
+    if (Status failed = encoder.Write(frame.data(), frame.size())) return failed;
     progress(index + 1, job.expectedFrames > index ? job.expectedFrames : index + 1);
   }
   const int decoded = decoder.Finish();

@@ -1,10 +1,11 @@
 // A title drawn over a clip: ffmpeg decodes the clip into raw frames on a pipe, the title is drawn
-// over the frames of its span, every other frame passes through byte for byte, and a second ffmpeg
+// into the frames of its span, every other frame passes through byte for byte, and a second ffmpeg
 // encodes the frames with the clip's audio into a temporary file beside the target, which is
 // renamed onto the target only when both have succeeded. A 4:2:0 clip written as 4:2:0 goes over
 // the pipes in its own yuv420p, and only what the title draws is converted through RGB; any other
 // clip in a planar format goes in the layout the output is written in, the title blended into it at
-// its depth (over_clip_planar.h); any other clip goes as RGBA, converted by ffmpeg both ways.
+// its depth (over_clip_planar.h); any other clip goes as RGBA, converted by ffmpeg both ways. The
+// title is drawn into the frame read from the decoder, which goes to the encoder as it is.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "tools/media/video_encoding.h"
 #include "tools/outputs/frame_source.h"
 #include "tools/outputs/over_clip_planar.h"
+#include "tools/title/drawn_title.h"
 #include "tools/outputs/video_output.h"
 
 namespace vesparo::render {
@@ -51,9 +53,10 @@ struct OverClipJob {
 // an encoder that writes yuv420p.
 bool PassesYuv420(const std::string& clipPixelFormat, int width, int height, bool scale, const VideoEncoding& encoding);
 
-// Draws the title's frame titleIndex over a clip frame (width × height × 4 bytes, RGBA): the frame
-// drawn, the same size.
-using TitleOverlay = std::function<DrawnFrame(int titleIndex, const std::vector<std::uint8_t>& under)>;
+// Draws the title's frame titleIndex into a clip frame (width × height × 4 bytes, RGBA) as into says:
+// in place over an RGBA frame; over the 4:2:0 frame's RGBA into a second frame, of which only what
+// the title can reach is filled in (ready) and read.
+using TitleOverlay = std::function<Status(int titleIndex, const FrameInto& into)>;
 // Asked before every frame: whether the run has been interrupted, which stops it.
 using StopCheck = std::function<bool()>;
 
@@ -68,7 +71,7 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
 
 // The clip sets the pace: its frames are read one at a time, and the title is drawn over those of
 // its span. Fails (kFailed) when ffmpeg cannot decode or encode, kInterrupted when stopped, and
-// kBadInput when the overlay's frame is not the clip's size; the target is then left as it was.
+// the overlay's failure when it fails; the target is then left as it was.
 // A track re-encoded because the container cannot hold it is a warning that names it (with
 // strict, a kBadInput failure before anything is written). Damage is reported, never passed over:
 // a clip that gives fewer frames than its length promises (more than one short of expectedFrames),

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/vesparo.h"
 #include "tools/common/failure.h"
 #include "tools/title/timeline.h"
 
@@ -14,6 +16,18 @@ namespace vesparo::render {
 
 // A frame drawn: Width() × Height() RGBA pixels, held by the source until the next frame is drawn.
 using DrawnFrame = Result<const std::vector<std::uint8_t>*>;
+
+// A frame drawn into the caller's pixels: over under into target (each Width() × Height() × 4 bytes,
+// RGBA; target may be under itself, to draw in place). With whole, every pixel of target is written,
+// as the frame RenderFrameOver returns; otherwise only the rectangles the titles can reach, and
+// before each is read, ready is called with it ({left, top, right, bottom}, right and bottom
+// excluded) so that the caller can fill it in under: the caller promises opaque pixels there.
+struct FrameInto {
+  const std::uint8_t* under = nullptr;
+  std::uint8_t* target = nullptr;
+  bool whole = true;
+  std::function<void(const RECT& bounds)> ready;
+};
 
 class DrawnTitle {
  public:
@@ -35,6 +49,8 @@ class DrawnTitle {
   virtual DrawnFrame RenderFrame(int index) = 0;
   // The same drawn over a frame of Width() × Height() RGBA pixels instead of the background.
   virtual DrawnFrame RenderFrameOver(int index, const std::vector<std::uint8_t>& under) = 0;
+  // The same drawn into the caller's pixels, without a copy of the frame.
+  virtual Status RenderFrameInto(int index, const FrameInto& into) = 0;
 };
 
 }  // namespace vesparo::render

@@ -53,6 +53,7 @@ Status TitleSession::Prepare(Warnings* warnings) {
   m_renderer->SetLayer(m_layer.Get());
   // A shared renderer draws over what the track gives; the track draws its background itself.
   if (!m_sharedRenderer) m_renderer->SetBackground(m_frame.background);
+  m_backgroundSet = !m_sharedRenderer;
   MoveStart(StartRect(m_document, m_frame, width, height));
   return {};
 }
@@ -65,16 +66,59 @@ void TitleSession::MoveStart(const RECT& start) {
 
 DrawnFrame TitleSession::RenderFrameOver(int index, const std::vector<std::uint8_t>& under) {
   if (!m_layer || !m_renderer) return Failure::Failed("the title was not prepared");
-  m_renderer->SetBackground(vesparo::refhost::Background::Image(Width(), Height(), under));
-  return RenderFrame(index);
+  // A view of the caller's pixels, not a copy; it is dropped before returning, as under may not outlive the call.
+  m_renderer->SetBackground(vesparo::refhost::Background::ImageView(Width(), Height(), under.data(), under.size()));
+  const DrawnFrame drawn = Draw(index);
+  m_renderer->SetBackground(vesparo::refhost::Background{});
+  m_backgroundSet = false;
+  return drawn;
 }
 
 DrawnFrame TitleSession::RenderFrame(int index) {
   if (!m_layer || !m_renderer) return Failure::Failed("the title was not prepared");
+  if (!m_sharedRenderer && !m_backgroundSet) {
+    m_renderer->SetBackground(m_frame.background);
+    m_backgroundSet = true;
+  }
+  return Draw(index);
+}
+
+Status TitleSession::RenderFrameInto(int index, const FrameInto& into) {
+  return DrawInto(into, [&] { return Lay(index); });
+}
+
+Status TitleSession::RenderPositionInto(double position, const FrameInto& into) {
+  return DrawInto(into, [&] { return LayPosition(position); });
+}
+
+template <typename LayFrame>
+Status TitleSession::DrawInto(const FrameInto& into, LayFrame lay) {
+  if (!m_layer || !m_renderer) return Failure::Failed("the title was not prepared");
+  const std::size_t bytes = static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height()) * 4;
+  m_renderer->SetBackground(vesparo::refhost::Background::ImageView(Width(), Height(), into.under, bytes));
+  m_backgroundSet = false;
+  Status failure = lay();
+  if (!failure) {
+    if (!into.whole && into.ready) {
+      const RECT bounds = m_renderer->PendingBounds();
+      if (bounds.right > bounds.left) into.ready(bounds);
+    }
+    m_renderer->FinishFrameInto(into.target, into.whole);
+  }
+  m_renderer->SetBackground(vesparo::refhost::Background{});
+  return failure;
+}
+
+DrawnFrame TitleSession::Draw(int index) {
+  if (Status failure = Lay(index)) return std::move(*failure);
+  return &m_renderer->FinishFrame();
+}
+
+Status TitleSession::Lay(int index) {
   if (m_empty) {
     // Nothing to draw: the background alone.
     m_renderer->BeginTitleFrame();
-    return &m_renderer->FinishFrame();
+    return {};
   }
   Segment& segment = *SegmentOf(index);
   return DrawSegment(segment, index - segment.span.first, segment.span.count, index);
@@ -86,28 +130,42 @@ std::vector<TitleSession::Segment>::iterator TitleSession::SegmentOf(int index) 
   return segment;
 }
 
-DrawnFrame TitleSession::DrawSegment(Segment& segment, INT64 time, INT64 duration, int index) {
+Status TitleSession::DrawSegment(Segment& segment, INT64 time, INT64 duration, int index) {
   m_renderer->SetLayer(m_layer.Get());  // a shared renderer drew another title's layer last
   const HRESULT result = m_component->DrawEffect(time, duration, &segment.params, m_renderer.Get());
   if (FAILED(result))
     return Failure::Failed("DrawEffect failed at frame " + std::to_string(index) + ": " + DescribeHresult(result));
-  return &m_renderer->FinishFrame();
+  return {};
 }
 
 DrawnFrame TitleSession::RenderPositionOver(double position, const std::vector<std::uint8_t>& under) {
   if (!m_layer || !m_renderer) return Failure::Failed("the title was not prepared");
-  m_renderer->SetBackground(vesparo::refhost::Background::Image(Width(), Height(), under));
-  return RenderPosition(position);
+  // A view of the caller's pixels, as RenderFrameOver takes them.
+  m_renderer->SetBackground(vesparo::refhost::Background::ImageView(Width(), Height(), under.data(), under.size()));
+  m_backgroundSet = false;
+  Status failure = LayPosition(position);
+  const DrawnFrame drawn = failure ? DrawnFrame(std::move(*failure)) : DrawnFrame(&m_renderer->FinishFrame());
+  m_renderer->SetBackground(vesparo::refhost::Background{});
+  return drawn;
 }
 
 DrawnFrame TitleSession::RenderPosition(double position) {
   if (!m_layer || !m_renderer) return Failure::Failed("the title was not prepared");
+  if (!m_sharedRenderer && !m_backgroundSet) {
+    m_renderer->SetBackground(m_frame.background);
+    m_backgroundSet = true;
+  }
+  if (Status failure = LayPosition(position)) return std::move(*failure);
+  return &m_renderer->FinishFrame();
+}
+
+Status TitleSession::LayPosition(double position) {
   if (!std::isfinite(position)) position = 0.0;
   const int index = static_cast<int>(std::clamp(std::round(position), 0.0, static_cast<double>(FrameCount() - 1)));
-  if (m_empty) return RenderFrame(index);
+  if (m_empty) return Lay(index);
   Segment& segment = *SegmentOf(index);
   const INT64 count = segment.span.count;
-  if (count < 2 || segment.params.effectType == effect_type::kInvidualText) return RenderFrame(index);
+  if (count < 2 || segment.params.effectType == effect_type::kInvidualText) return Lay(index);
   // The component takes the effect's progress as time over duration - 1: a step of 1 / steps of a
   // frame with the duration in those steps draws a whole frame as RenderFrame does. Both stay below
   // 2^24, where a float still holds every whole number, so the quotient is the same.

@@ -59,6 +59,7 @@ class TitleSession final : public DrawnTitle {
   DrawnFrame RenderFrame(int index) override;
   // The same drawn over a frame of Width() × Height() RGBA pixels instead of the frame's background.
   DrawnFrame RenderFrameOver(int index, const std::vector<std::uint8_t>& under) override;
+  Status RenderFrameInto(int index, const FrameInto& into) override;
 
   // The sequence at a position in frames that need not be whole, for a host whose frames fall
   // between the title's: the effect is drawn at the position itself, in steps of a thousandth of a
@@ -67,14 +68,26 @@ class TitleSession final : public DrawnTitle {
   // so it is drawn at the nearest frame.
   DrawnFrame RenderPosition(double position);
   DrawnFrame RenderPositionOver(double position, const std::vector<std::uint8_t>& under);
+  // The same drawn straight into the caller's frame, as RenderFrameInto.
+  Status RenderPositionInto(double position, const FrameInto& into);
 
  private:
+  // Draws frame index over the renderer's background as it is set.
+  DrawnFrame Draw(int index);
+  // Gives the renderer the quads of frame index, or of a position between frames.
+  Status Lay(int index);
+  Status LayPosition(double position);
+  // Lays a frame with lay and draws it into the caller's frame, over the caller's pixels.
+  template <typename LayFrame>
+  Status DrawInto(const FrameInto& into, LayFrame lay);
+
   const TitleDocument& m_document;
   const TitleFrame& m_frame;
   IVesparo* m_component;
   ComPtr<vesparo::refhost::TitleLayer> m_layer;
   ComPtr<vesparo::refhost::SoftwareRenderer> m_renderer;
   bool m_sharedRenderer = false;  // a track's, which draws only through RenderFrameOver
+  bool m_backgroundSet = false;   // the renderer's background is the frame's (not left by RenderFrameOver)
   // One stretch of frames per effect of the title, in playing order.
   struct Segment {
     EffectParams params{};
@@ -83,7 +96,7 @@ class TitleSession final : public DrawnTitle {
   std::vector<Segment> m_segments;
   // The segment that frame index belongs to, and the component's drawing of it at time of duration.
   std::vector<Segment>::iterator SegmentOf(int index);
-  DrawnFrame DrawSegment(Segment& segment, INT64 time, INT64 duration, int index);
+  Status DrawSegment(Segment& segment, INT64 time, INT64 duration, int index);
   Timeline m_timeline;
   RECT m_start{};
   bool m_empty = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "refhost/software_renderer.h"
@@ -258,6 +259,23 @@ DrawnFrame TrackSession::RenderFrame(int index) {
 
 DrawnFrame TrackSession::RenderFrameOver(int index, const std::vector<std::uint8_t>& under) {
   return Compose(index, under);
+}
+
+Status TrackSession::RenderFrameInto(int index, const FrameInto& into) {
+  if (Status failure = Update(index)) return failure;
+  const std::size_t bytes = static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height()) * 4;
+  if (m_live.empty()) {
+    if (into.whole && into.target != into.under) std::memmove(into.target, into.under, bytes);
+    return {};
+  }
+  // The first title over the caller's pixels, each other one in place over those before it.
+  FrameInto each = into;
+  for (LiveTitle& live : m_live) {
+    if (Status failure = live.session->RenderFrameInto(index - m_spans[live.title].first, each))
+      return Failure{failure->kind, m_track.titles[live.title].name + ": " + failure->message};
+    each.under = into.target;
+  }
+  return {};
 }
 
 std::vector<std::string> TrackSession::TitlesNotShownWhole(int framesShown) const {

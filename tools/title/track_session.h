@@ -48,6 +48,7 @@ class TrackSession final : public DrawnTitle {
   DrawnFrame RenderFrame(int index) override;
   // A frame with no title on screen is under itself, untouched.
   DrawnFrame RenderFrameOver(int index, const std::vector<std::uint8_t>& under) override;
+  Status RenderFrameInto(int index, const FrameInto& into) override;
 
   // What is held: titles (each with its component object) prepared now, the most at once so far,
   // and how many preparations there were in all.

@@ -334,6 +334,11 @@ class StrictFrames final : public DrawnTitle {
   DrawnFrame RenderFrameOver(int index, const std::vector<std::uint8_t>& under) override {
     return Checked(m_source.RenderFrameOver(index, under));
   }
+  Status RenderFrameInto(int index, const FrameInto& into) override {
+    if (Status failure = m_source.RenderFrameInto(index, into)) return failure;
+    if (m_strict && m_warnings.Count() > 0) return Failure::BadInput(StrictRefusal(m_warnings));
+    return {};
+  }
 
  private:
   DrawnFrame Checked(DrawnFrame drawn) const {
@@ -449,9 +454,9 @@ Status Run(const ToolArguments& args) {
     return &bled;
   };
   int framesAsked = 0;  // over a clip: how far it reached into the frames
-  const TitleOverlay overlay = [&](int index, const std::vector<std::uint8_t>& under) -> DrawnFrame {
+  const TitleOverlay overlay = [&](int index, const FrameInto& into) -> Status {
     framesAsked = std::max(framesAsked, index + 1);
-    return drawn.RenderFrameOver(index, under);
+    return drawn.RenderFrameInto(index, into);
   };
   if (plan.choice.segment)
     for (int index = plan.replayFrom; index < plan.choice.segment->first; ++index)
