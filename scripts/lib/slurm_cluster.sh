@@ -50,8 +50,14 @@ slurm_cluster_start() {
   slurm_pids+=($!)
 
   host=$(hostname -s)
-  # Ports of our own, away from Slurm's defaults (6817, 6818) and from each other.
+  # Ports of our own, away from Slurm's defaults (6817, 6818) and from each other, and not taken
+  # by anything listening now (another cluster of this machine's, another program).
   base=$((20000 + ($$ % 20000)))
+  local tries=0
+  while ss -Htan 2>/dev/null | awk '{print $4}' | grep -E ":($base|$((base + 1)))\$" >/dev/null && [ $tries -lt 100 ]; do
+    base=$((20000 + (base + 7 - 20000) % 20000))
+    tries=$((tries + 1))
+  done
   mkdir -p "$tmp/state" "$tmp/spool"
   cat >"$tmp/slurm.conf" <<CONF
 ClusterName=vesparo-test

@@ -138,17 +138,6 @@ Status TitleSession::DrawSegment(Segment& segment, INT64 time, INT64 duration, i
   return {};
 }
 
-DrawnFrame TitleSession::RenderPositionOver(double position, const std::vector<std::uint8_t>& under) {
-  if (!m_layer || !m_renderer) return Failure::Failed("the title was not prepared");
-  // A view of the caller's pixels, as RenderFrameOver takes them.
-  m_renderer->SetBackground(vesparo::refhost::Background::ImageView(Width(), Height(), under.data(), under.size()));
-  m_backgroundSet = false;
-  Status failure = LayPosition(position);
-  const DrawnFrame drawn = failure ? DrawnFrame(std::move(*failure)) : DrawnFrame(&m_renderer->FinishFrame());
-  m_renderer->SetBackground(vesparo::refhost::Background{});
-  return drawn;
-}
-
 DrawnFrame TitleSession::RenderPosition(double position) {
   if (!m_layer || !m_renderer) return Failure::Failed("the title was not prepared");
   if (!m_sharedRenderer && !m_backgroundSet) {

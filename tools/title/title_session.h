@@ -67,7 +67,6 @@ class TitleSession final : public DrawnTitle {
   // into the effect of its nearest frame. The reveal's characters start at whole steps of its time,
   // so it is drawn at the nearest frame.
   DrawnFrame RenderPosition(double position);
-  DrawnFrame RenderPositionOver(double position, const std::vector<std::uint8_t>& under);
   // The same drawn straight into the caller's frame, as RenderFrameInto.
   Status RenderPositionInto(double position, const FrameInto& into);
 
