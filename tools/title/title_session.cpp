@@ -48,6 +48,8 @@ Status TitleSession::Prepare(Warnings* warnings) {
   // A shared renderer draws over what the track gives; the track draws its background itself.
   if (!m_sharedRenderer) m_renderer->SetBackground(m_frame.background);
   const RECT start = StartRect(m_document, m_frame, width, height);
+  m_start = {static_cast<int>(start.left), static_cast<int>(start.top), static_cast<int>(start.right),
+             static_cast<int>(start.bottom)};
   for (std::size_t i = 0; i < m_segments.size(); ++i)
     m_segments[i].params = BuildEffectParams(m_document, m_document.effects[i], start);
   return {};

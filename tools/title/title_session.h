@@ -2,6 +2,7 @@
 // reference layer, then drawn frame by frame by the component into the reference renderer.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ class TitleSession final : public DrawnTitle {
   std::vector<int> FramesByEffect(int columns) const;
   std::optional<int> FrameAt(double seconds) const override { return m_timeline.FrameAt(seconds); }
   std::string TimeRange() const override { return m_timeline.TimeRange(); }
+  // Once prepared: the start rectangle the effects are given ([left, top, right, bottom] in output
+  // pixels), the title's placement.
+  std::array<int, 4> StartRectangle() const { return m_start; }
 
   // Draws frame index (0 .. FrameCount() - 1) of the whole sequence of effects.
   DrawnFrame RenderFrame(int index) override;
@@ -67,6 +71,7 @@ class TitleSession final : public DrawnTitle {
   std::vector<Segment> m_segments;
   Timeline m_timeline;
   bool m_empty = false;
+  std::array<int, 4> m_start{};
 };
 
 }  // namespace vesparo::render
