@@ -151,6 +151,14 @@ add("End to end, 10 s 1080p25 clip, 40-line roll, libx264 defaults (medium, CRF 
     "—" if theirs_run is None else f"{theirs_cpu:.1f} s CPU, {theirs_run[0]:.1f} s wall",
     ratio(ours_cpu, theirs_cpu), "≤ 1", lambda r: r <= 1.0)
 
+idle_path = os.path.join(results, "preview-idle.json")
+idle = json.load(open(idle_path)) if os.path.exists(idle_path) else None
+add("Preview server, idle page on a 1000-line 1080p roll polled at 10 Hz: CPU s ÷ wall s (one core)",
+    "—" if idle is None else f"{idle['idle_cpu']:.2f} s CPU ({idle['idle_cpu'] / idle['idle_wall']:.1%}), "
+    f"{idle['idle_not_modified']} of {idle['idle_polls']} polls 304",
+    "—" if idle is None else f"{idle['idle_wall']:.1f} s wall", None if idle is None else idle["idle_cpu"] / idle["idle_wall"],
+    "< 0.02", lambda r: r < 0.02)
+
 headers = ("Measure", "Ours", "Theirs / limit", "Ratio", "Goal", "Verdict")
 widths = [max(len(str(row[i])) for row in rows + [headers]) for i in range(6)]
 
@@ -216,6 +224,10 @@ if None not in (ours_run, theirs_run, pipes_run):
           f"yuv420p pipe (nothing drawn) take {pipes_cpu:.1f} s and the title, the tool and the pipes' copies "
           f"{ours_cpu - pipes_cpu:.1f} s (the encoder's extra work on the drawn title included); "
           f"ffmpeg -vf ass= {theirs_cpu:.1f} s")
+if idle is not None:
+    print(f"  preview server: an idle page's polls (304) take {idle['idle_cpu'] / idle['idle_wall']:.1%} of a core; "
+          f"the same polls answered in full (the state made, compressed and sent each time, as before the "
+          f"ETag) {idle['full_cpu'] / idle['full_wall']:.1%}")
 single = counter("CreditRoll/1/real_time", "fps")
 if single is not None:
     print(f"  renderer alone, 40-line roll over a plate: {single:.1f} fps on one thread, "
