@@ -94,7 +94,8 @@ class PreviewDesigner : public ::testing::Test {
     m_browser.Evaluate("(() => { const c = document.getElementById('" + id + "'); c.value = " +
                        nlohmann::json(value).dump() + "; c.dispatchEvent(new Event('" + event + "')); })()");
   }
-  // Waits until the title file satisfies the condition, and the page shows a frame of it.
+  // Waits until the title file satisfies the condition, and the page shows a frame of it. The
+  // condition takes its own copy of the file's JSON, where a missing field reads as null.
   template <typename Condition>
   void WaitForFile(const std::filesystem::path& path, Condition condition, const std::string& what) {
     for (int i = 0; i < kWaitSeconds * 50; ++i) {
@@ -194,7 +195,7 @@ TEST_F(PreviewDesigner, FitsPlacesAndEditsA1080pTitle) {
   const int dx = static_cast<int>(std::lround(-200 / scale)), dy = static_cast<int>(std::lround(-100 / scale));
   const nlohmann::json moved = {start[0] + dx, start[1] + dy, start[2] + dx, start[3] + dy};
   WaitForFile(
-      title, [&](const nlohmann::json& file) { return file["start"] == moved; }, "dragged");
+      title, [&](nlohmann::json file) { return file["start"] == moved; }, "dragged");
   // The server places it there too.
   const nlohmann::json placed = m_browser.Evaluate("fetch('/state').then((r) => r.json())");
   EXPECT_EQ(placed["title"]["start"], moved);
@@ -206,12 +207,12 @@ TEST_F(PreviewDesigner, FitsPlacesAndEditsA1080pTitle) {
   ASSERT_EQ(m_browser.Evaluate("view.selected"), 1);
   SetControl("effect", "wipe-in", "change");
   WaitForFile(
-      title, [](const nlohmann::json& file) { return file["effect"][1]["name"] == "wipe-in"; }, "effect");
+      title, [](nlohmann::json file) { return file["effect"][1]["name"] == "wipe-in"; }, "effect");
   EXPECT_EQ(m_browser.Evaluate("[...document.querySelectorAll('#lanes .span')].map((s) => s.textContent)"),
             nlohmann::json::parse(R"(["fade", "wipe-in"])"));
   SetControl("color", "#ff8000", "input");
   WaitForFile(
-      title, [](const nlohmann::json& file) { return file["text"]["color"] == "#FF8000"; }, "colour");
+      title, [](nlohmann::json file) { return file["text"]["color"] == "#FF8000"; }, "colour");
   const std::vector<std::string> fonts =
       m_browser.Evaluate("[...document.getElementById('font').options].map((o) => o.value)");
   ASSERT_GE(fonts.size(), 2u);
@@ -219,14 +220,14 @@ TEST_F(PreviewDesigner, FitsPlacesAndEditsA1080pTitle) {
   const std::string other = fonts.front() != "DejaVu Sans" ? fonts.front() : fonts.back();
   SetControl("font", other, "change");
   WaitForFile(
-      title, [&](const nlohmann::json& file) { return file["text"]["font"] == other; }, "font");
+      title, [&](nlohmann::json file) { return file["text"]["font"] == other; }, "font");
   // Bold off, italic on, left aligned, no plate: buttons and lists.
   for (const char* button : {"bold", "italic", "alignLeft"})
     m_browser.Evaluate(std::string("document.getElementById('") + button + "').click()");
   SetControl("plate", "", "change");
   WaitForFile(
       title,
-      [](const nlohmann::json& file) {
+      [](nlohmann::json file) {
         return file["text"]["bold"] == false && file["text"]["italic"] == true && file["text"]["align"] == "left" &&
                !file.contains("plate");
       },
@@ -252,11 +253,11 @@ TEST_F(PreviewDesigner, FitsPlacesAndEditsA1080pTitle) {
   // Undo takes the typed font back, redo brings it again.
   m_browser.Evaluate("document.getElementById('undo').click()");
   WaitForFile(
-      title, [&](const nlohmann::json& file) { return file["text"]["font"] == other; }, "undone");
+      title, [&](nlohmann::json file) { return file["text"]["font"] == other; }, "undone");
   ASSERT_TRUE(m_browser.WaitUntil("document.getElementById('warnings').hidden", kWaitSeconds));
   Key("z", "KeyZ", 90, 2 | 8);  // Ctrl+Shift+Z
   WaitForFile(
-      title, [](const nlohmann::json& file) { return file["text"]["font"] == "No Such Family"; }, "redone");
+      title, [](nlohmann::json file) { return file["text"]["font"] == "No Such Family"; }, "redone");
 
   // The second effect's span made longer by dragging its right edge: 10 frames more is a second.
   const nlohmann::json timeline = Rect("#timeline");
@@ -265,7 +266,7 @@ TEST_F(PreviewDesigner, FitsPlacesAndEditsA1080pTitle) {
   const double hx = handle[0].get<double>() + handle[2].get<double>() / 2, hy = handle[1].get<double>() + 5;
   Drag(hx, hy, hx + 10 * perFrame, hy);
   WaitForFile(
-      title, [](const nlohmann::json& file) { return file["effect"][1]["duration"] == 2.0; }, "span");
+      title, [](nlohmann::json file) { return file["effect"][1]["duration"] == 2.0; }, "span");
   EXPECT_EQ(m_browser.Evaluate("view.title.frameCount"), 30);
 
   // The keys: a frame on, a frame back, ten on, the end; Space plays and pauses.
@@ -338,12 +339,12 @@ TEST_F(PreviewDesigner, ScrubsATrackAndSubtitlesOverAClip) {
   const double sx = span[0].get<double>() + 10, sy = span[1].get<double>() + 8;
   Drag(sx, sy, sx + 3 * perFrame, sy);
   WaitForFile(
-      track, [](const nlohmann::json& file) { return file["titles"][1]["at"] == 1.3; }, "moved");
+      track, [](nlohmann::json file) { return file["titles"][1]["at"] == 1.3; }, "moved");
   // The picked title's colour from the controls goes to that title only.
   SetControl("color", "#00ff00", "input");
   WaitForFile(
       track,
-      [](const nlohmann::json& file) {
+      [](nlohmann::json file) {
         return file["titles"][1]["text"]["color"] == "#00FF00" && !file["titles"][0]["text"].contains("color");
       },
       "track colour");
