@@ -111,7 +111,14 @@ class PreviewDesigner : public ::testing::Test {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    FAIL() << what << ": the file holds " << ReadText(path);
+    FAIL() << what << ": the file holds " << ReadText(path) << "\nthe page: "
+           << m_browser
+                  .Evaluate(
+                      "JSON.stringify({conflict: view.conflict !== null, pending: view.editPending, "
+                      "inFlight: view.editInFlight, broken: view.broken, base: view.base, "
+                      "version: view.version, drawing: document.getElementById('drawing').textContent, "
+                      "source: document.getElementById('source').value})")
+                  .get<std::string>();
   }
   void Scrub(int frame) {
     SetControl("scrubber", std::to_string(frame), "input");
@@ -182,6 +189,10 @@ TEST_F(PreviewDesigner, FitsPlacesAndEditsA1080pTitle) {
   // One to one, and back to the fit with its key.
   m_browser.Evaluate("document.getElementById('actual').click()");
   EXPECT_EQ(Rect("#frame")[2], 1920);
+  m_browser.Evaluate("document.getElementById('zoomIn').click()");
+  EXPECT_EQ(Rect("#frame")[2], 2880);
+  m_browser.Evaluate("document.getElementById('zoomOut').click()");
+  EXPECT_EQ(Rect("#frame")[2], 1920);
   Key("f", "KeyF", 70);
   EXPECT_EQ(Rect("#frame")[2], frame[2]);
 
@@ -232,6 +243,42 @@ TEST_F(PreviewDesigner, FitsPlacesAndEditsA1080pTitle) {
                !file.contains("plate");
       },
       "bold, italic, align, plate");
+  // Every other control once, each a change of one field (absent: null).
+  const struct {
+    const char* action;  // in the page
+    const char* pointer;
+    const char* expected;  // JSON
+  } kControls[] = {
+      {"c('lines').value = 'One\\nTwo'; c('lines').dispatchEvent(new Event('input'))", "/text/lines",
+       R"(["One", "Two"])"},
+      {"c('size').value = '72'; c('size').dispatchEvent(new Event('change'))", "/text/size", "72"},
+      {"c('duration').value = '1.5'; c('duration').dispatchEvent(new Event('change'))", "/effect/1/duration", "1.5"},
+      {"c('alignRight').click()", "/text/align", R"("right")"},
+      {"c('outlineColor').value = '#202020'; c('outlineColor').dispatchEvent(new Event('input'))", "/text/outline",
+       R"({"color": "#202020"})"},
+      {"c('outline').checked = false; c('outline').dispatchEvent(new Event('change'))", "/text/outline", "null"},
+      {"c('shadow').checked = true; c('shadow').dispatchEvent(new Event('change'))", "/text/shadow",
+       R"({"color": "#000000"})"},
+      {"c('shadowColor').value = '#336699'; c('shadowColor').dispatchEvent(new Event('input'))", "/text/shadow",
+       R"({"color": "#336699"})"},
+      {"c('plate').value = 'wipe-in'; c('plate').dispatchEvent(new Event('change'))", "/plate",
+       R"({"envelope": "wipe-in"})"},
+      {"c('plateColor').value = '#112233'; c('plateColor').dispatchEvent(new Event('input'))", "/plate/color",
+       R"("#112233")"},
+      {"c('plateAlpha').value = '99'; c('plateAlpha').dispatchEvent(new Event('input'))", "/plate/alpha", "99"},
+  };
+  for (const auto& control : kControls) {
+    m_browser.Evaluate(std::string("(() => { const c = (id) => document.getElementById(id); ") + control.action +
+                       "; })()");
+    const nlohmann::json::json_pointer pointer(control.pointer);
+    const nlohmann::json expected = nlohmann::json::parse(control.expected);
+    WaitForFile(
+        title,
+        [&](nlohmann::json file) {
+          return expected.is_null() ? !file.contains(pointer) : file.contains(pointer) && file[pointer] == expected;
+        },
+        control.action);
+  }
 
   // A font that is not installed: the warnings panel says what the command line says.
   nlohmann::json typed = FileJson(title);
@@ -259,32 +306,41 @@ TEST_F(PreviewDesigner, FitsPlacesAndEditsA1080pTitle) {
   WaitForFile(
       title, [](nlohmann::json file) { return file["text"]["font"] == "No Such Family"; }, "redone");
 
-  // The second effect's span made longer by dragging its right edge: 10 frames more is a second.
+  // The second effect's span (of 1.5 s now) made longer by dragging its right edge: 10 frames more
+  // is a second more.
   const nlohmann::json timeline = Rect("#timeline");
   const nlohmann::json handle = Rect("#lanes .span[data-index=\"1\"] .handle");
-  const double perFrame = timeline[2].get<double>() / 20;
+  const double perFrame = timeline[2].get<double>() / 25;
   const double hx = handle[0].get<double>() + handle[2].get<double>() / 2, hy = handle[1].get<double>() + 5;
   Drag(hx, hy, hx + 10 * perFrame, hy);
   WaitForFile(
-      title, [](nlohmann::json file) { return file["effect"][1]["duration"] == 2.0; }, "span");
-  EXPECT_EQ(m_browser.Evaluate("view.title.frameCount"), 30);
+      title, [](nlohmann::json file) { return file["effect"][1]["duration"] == 2.5; }, "span");
+  EXPECT_EQ(m_browser.Evaluate("view.title.frameCount"), 35);
 
-  // The keys: a frame on, a frame back, ten on, the end; Space plays and pauses.
+  // The frame buttons and the keys: a frame on, a frame back, ten on, the end; Space plays and
+  // pauses; the place from its list last.
   Scrub(5);
+  m_browser.Evaluate("document.getElementById('forward').click()");
+  EXPECT_TRUE(m_browser.WaitUntil("vesparoPreview.shownFrame === 6", kWaitSeconds));
+  m_browser.Evaluate("document.getElementById('back').click()");
+  EXPECT_TRUE(m_browser.WaitUntil("vesparoPreview.shownFrame === 5", kWaitSeconds));
   Key("ArrowRight", "ArrowRight", 39);
   EXPECT_TRUE(m_browser.WaitUntil("vesparoPreview.shownFrame === 6", kWaitSeconds));
   Key("ArrowLeft", "ArrowLeft", 37);
   Key("ArrowRight", "ArrowRight", 39, 8);
   EXPECT_TRUE(m_browser.WaitUntil("vesparoPreview.shownFrame === 15", kWaitSeconds));
   Key("End", "End", 35);
-  EXPECT_TRUE(m_browser.WaitUntil("vesparoPreview.shownFrame === 29", kWaitSeconds));
+  EXPECT_TRUE(m_browser.WaitUntil("vesparoPreview.shownFrame === 34", kWaitSeconds));
   Key("l", "KeyL", 76);  // loop off: playing stops at the end
   EXPECT_EQ(m_browser.Evaluate("view.loop"), false);
   Key(" ", "Space", 32);
   EXPECT_TRUE(
-      m_browser.WaitUntil("view.playing === false && vesparoPreview.shownFrame === 29 && "
+      m_browser.WaitUntil("view.playing === false && vesparoPreview.shownFrame === 34 && "
                           "document.getElementById('play').textContent === 'Play'",
                           kWaitSeconds));
+  SetControl("place", "top", "change");
+  WaitForFile(
+      title, [](nlohmann::json file) { return file["start"] == "top"; }, "place");
 }
 
 // A clip of two colours, a second of each at 10 frames a second, 320 x 180.
