@@ -29,6 +29,7 @@ struct PreviewDocument::Title {
   ComponentHost host;
   Warnings warnings;  // silent: the page shows them
   std::unique_ptr<TitleSession> session;
+  bool prepared = false;  // session
   std::unique_ptr<TrackSession> trackSession;
   DrawnTitle& Drawn() const {
     return session ? static_cast<DrawnTitle&>(*session) : static_cast<DrawnTitle&>(*trackSession);
@@ -193,11 +194,8 @@ void PreviewDocument::Take(std::string text) {
   if (title->titleFile) {
     title->session =
         std::make_unique<TitleSession>(title->track.titles.front().document, title->track.frame, title->host.Vesparo());
-    // Prepared at once, for its warnings and its placement.
-    if (Status failure = title->session->Prepare(&title->warnings)) {
-      m_fault = failure->message;
-      return;
-    }
+    // Prepared with its first frame (a title the page never draws costs no more than its reading);
+    // its warnings and placement come in the state from then on.
   } else {
     const ComponentHost& host = title->host;
     title->trackSession = std::make_unique<TrackSession>(title->track, [&host] { return host.CreateObject(); });
@@ -256,7 +254,7 @@ nlohmann::json PreviewDocument::State() const {
            {"firstFrame", session.EffectFirstFrame(i)},
            {"frameCount", session.EffectFrameCount(i)}});
     title["effects"] = std::move(effects);
-    title["start"] = session.StartRectangle();
+    title["start"] = m_title->prepared ? nlohmann::json(session.StartRectangle()) : nlohmann::json(nullptr);
   } else {
     const std::vector<FrameSpan> spans = TitleSpans(m_title->track);
     nlohmann::json titles = nlohmann::json::array();
@@ -282,7 +280,8 @@ const std::vector<std::string>& PreviewDocument::WarningTexts() const {
 }
 
 std::string PreviewDocument::StateTag() const {
-  return "\"" + std::to_string(m_version) + "." + std::to_string(WarningTexts().size()) + "\"";
+  const bool prepared = m_title && m_title->prepared;
+  return "\"" + std::to_string(m_version) + "." + std::to_string(WarningTexts().size()) + (prepared ? ".p" : "") + "\"";
 }
 
 const std::string& PreviewDocument::StateJson() {
@@ -311,6 +310,10 @@ int PreviewDocument::FrameCount() const {
 
 Result<std::vector<std::uint8_t>> PreviewDocument::FramePng(int index) {
   if (!m_title) return Failure::BadInput(Fault().empty() ? "no title yet" : Fault());
+  if (m_title->session && !m_title->prepared) {
+    if (Status failure = m_title->session->Prepare(&m_title->warnings)) return std::move(*failure);
+    m_title->prepared = true;
+  }
   DrawnTitle& drawn = m_title->Drawn();
   DrawnFrame rgba = Failure::Failed("no frame");
   if (m_inputs.clip) {

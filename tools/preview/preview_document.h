@@ -64,14 +64,15 @@ class PreviewDocument {
   // fault and warnings, the effect names and the installed font families, and of the title drawn
   // its kind (title, track or subtitles), frame size, rate and frame count, the clip under it, and
   // each effect's (a title file) or each title's or cue's (a track) name and stretch of frames,
-  // with a title file's placement. Serialise it with JsonForPage.
+  // with a title file's placement once its first frame is drawn. Serialise it with JsonForPage.
   nlohmann::json State() const;
   // The state as JSON text, whatever bytes the title file holds.
   static std::string JsonForPage(const nlohmann::json& state);
   // JsonForPage(State()), made once for each tag.
   const std::string& StateJson();
-  // The state's ETag: its version, and the warnings given so far (a track's titles give theirs as
-  // they are first drawn). Only the version counts for edits.
+  // The state's ETag: its version, the warnings given so far and whether the title was prepared (a
+  // title gives its placement and the warnings of its size with its first frame, a track's titles
+  // theirs as they are first drawn). Only the version counts for edits.
   std::string StateTag() const;
   // The warnings of the drawn title, as the command line gives them for the same input.
   const std::vector<std::string>& WarningTexts() const;
