@@ -404,6 +404,22 @@ TEST_F(PreviewDesigner, ScrubsATrackAndSubtitlesOverAClip) {
         return file["titles"][1]["text"]["color"] == "#00FF00" && !file["titles"][0]["text"].contains("color");
       },
       "track colour");
+  // The first title dragged on the frame where it is shown: picked for the controls, and placed
+  // where it was dropped (the frame is shown one to one).
+  Scrub(4);
+  const nlohmann::json places = m_browser.Evaluate("view.places");
+  ASSERT_EQ(places.size(), 1u) << places.dump();
+  ASSERT_EQ(places[0]["title"], 0);
+  const std::array<int, 4> rect = places[0]["rect"];
+  const nlohmann::json shownAt = Rect("#frame");
+  EXPECT_EQ(shownAt[2], 320);
+  const double px = shownAt[0].get<double>() + (rect[0] + rect[2]) / 2.0,
+               py = shownAt[1].get<double>() + (rect[1] + rect[3]) / 2.0;
+  Drag(px, py, px + 20, py + 10);
+  const nlohmann::json dropped = {rect[0] + 20, rect[1] + 10, rect[2] + 20, rect[3] + 10};
+  WaitForFile(
+      track, [&](nlohmann::json file) { return file["titles"][0]["start"] == dropped; }, "track title placed");
+  EXPECT_EQ(m_browser.Evaluate("view.selected"), 0);
   ASSERT_EQ(m_server.StopWith(SIGINT), 0);
   m_browser.Evaluate("location.href = 'about:blank'");
 

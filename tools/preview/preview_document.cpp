@@ -1,8 +1,10 @@
 #include "tools/preview/preview_document.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "tools/common/utf8.h"
 #include "tools/preview/preview_title_file.h"
@@ -203,6 +205,7 @@ void PreviewDocument::Take(std::string text) {
   }
   m_fault.clear();
   m_title = std::move(title);
+  m_lastFrame = -1;
 }
 
 Result<bool> PreviewDocument::Save(const std::string& text) {
@@ -325,10 +328,25 @@ Result<std::vector<std::uint8_t>> PreviewDocument::FramePng(int index) {
     rgba = drawn.RenderFrame(index);
   }
   if (!rgba) return rgba.Error();
+  m_lastFrame = index;
   std::vector<std::uint8_t> png;
   std::string error;
   if (!EncodePng(drawn.Width(), drawn.Height(), (*rgba)->data(), &png, &error)) return Failure::Failed(error);
   return png;
+}
+
+std::string PreviewDocument::FramePlaces() const {
+  if (!m_title || m_lastFrame < 0 || m_lastFrame >= m_title->Drawn().FrameCount()) return std::string();
+  std::vector<std::pair<std::size_t, std::array<int, 4>>> placements;
+  if (m_title->session)
+    placements.emplace_back(0, m_title->session->StartRectangle());
+  else
+    placements = m_title->trackSession->Placements();
+  std::string places;
+  for (const auto& [title, r] : placements)
+    places += (places.empty() ? "" : ";") + std::to_string(title) + ":" + std::to_string(r[0]) + "," +
+              std::to_string(r[1]) + "," + std::to_string(r[2]) + "," + std::to_string(r[3]);
+  return places;
 }
 
 }  // namespace vesparo::render

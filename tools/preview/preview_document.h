@@ -85,6 +85,10 @@ class PreviewDocument {
   // a clip, the frame the clip output writes); past the title's end the clip's frame as it is. A
   // failure when there is no title yet, the component failed or the clip cannot be decoded.
   Result<std::vector<std::uint8_t>> FramePng(int index);
+  // The titles on screen in the frame FramePng drew last, with their start rectangles, for the page
+  // to drag them: "TITLE:LEFT,TOP,RIGHT,BOTTOM" each (TITLE the place in the track, 0 for a title
+  // file), separated by ";", in drawing order.
+  std::string FramePlaces() const;
 
  private:
   struct Title;
@@ -100,6 +104,7 @@ class PreviewDocument {
   std::unique_ptr<Title> m_title;
   std::string m_stateJson;
   std::string m_stateJsonTag;  // of m_stateJson; empty: none yet
+  int m_lastFrame = -1;        // drawn by FramePng, of m_title
 };
 
 }  // namespace vesparo::render

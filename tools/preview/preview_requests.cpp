@@ -77,6 +77,7 @@ void AnswerFrame(PreviewDocument& document, const httplib::Request& request, htt
   response.status = 200;
   response.set_header("X-Vesparo-Version", std::to_string(document.Version()));
   response.set_header("X-Vesparo-Frame", std::to_string(index));
+  response.set_header("X-Vesparo-Places", document.FramePlaces());
   response.set_content(std::string(png->begin(), png->end()), "image/png");
 }
 

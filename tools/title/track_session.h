@@ -4,9 +4,11 @@
 // in layer order, over the track's background or the clip's frame.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/com_ptr.h"
@@ -42,6 +44,10 @@ class TrackSession final : public DrawnTitle {
   DrawnFrame RenderFrame(int index) override;
   // A frame with no title on screen is under itself, untouched.
   DrawnFrame RenderFrameOver(int index, const std::vector<std::uint8_t>& under) override;
+
+  // The titles on screen in the frame drawn last, in drawing order: each one's place in the track
+  // and its start rectangle ([left, top, right, bottom] in output pixels), its placement.
+  std::vector<std::pair<std::size_t, std::array<int, 4>>> Placements() const;
 
   // What is held: titles (each with its component object) prepared now, the most at once so far,
   // and how many preparations there were in all.
