@@ -79,8 +79,8 @@ def ratio(ours, theirs):
 rows = []
 
 
-def add(measure, ours, theirs, value, goal_text, met):
-    shown = "—" if value is None else f"{value:.2f}"
+def add(measure, ours, theirs, value, goal_text, met, digits=2):
+    shown = "—" if value is None else f"{value:.{digits}f}"
     verdict = "—" if value is None or met is None else ("met" if met(value) else "NOT met")
     rows.append((measure, ours, theirs, shown, goal_text, verdict))
 
@@ -157,7 +157,7 @@ add("Preview server, idle page on a 1000-line 1080p roll polled at 10 Hz: CPU s 
     "—" if idle is None else f"{idle['idle_cpu']:.2f} s CPU ({idle['idle_cpu'] / idle['idle_wall']:.1%}), "
     f"{idle['idle_not_modified']} of {idle['idle_polls']} polls 304",
     "—" if idle is None else f"{idle['idle_wall']:.1f} s wall", None if idle is None else idle["idle_cpu"] / idle["idle_wall"],
-    "< 0.02", lambda r: r < 0.02)
+    "< 0.02", lambda r: r < 0.02, digits=3)  # a fraction of a core: a digit more, so that it does not read 0.00
 
 headers = ("Measure", "Ours", "Theirs / limit", "Ratio", "Goal", "Verdict")
 widths = [max(len(str(row[i])) for row in rows + [headers]) for i in range(6)]
