@@ -107,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // document's component loads and frees them as a host does.
   static const ComPtr<IVesparo> keepLoaded = vesparo::fuzzing::NewComponent();
   std::ofstream(folder.title, std::ios::binary | std::ios::trunc) << kSeedTitle;
-  vesparo::render::PreviewDocument document(folder.title, vesparo::test_support::BinDirectory() / "Vesparo.DLL");
+  vesparo::render::PreviewDocument document(
+      vesparo::render::PreviewInputs{folder.title, vesparo::test_support::BinDirectory() / "Vesparo.DLL", {}, {}, {}});
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   std::size_t start = 0;
   std::uint64_t lastVersion = 0;

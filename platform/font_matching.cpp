@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
+#include <set>
 
 #include "platform/utf16.h"
 
@@ -98,6 +99,25 @@ MatchedFace MatchFallbackFace(const FontConfiguration& config, const std::string
 
 bool HasCharacter(const MatchedFace& face, unsigned character) {
   return face.characters != nullptr && FcCharSetHasChar(face.characters.get(), character) == FcTrue;
+}
+
+std::vector<std::string> InstalledFamilies(const FontConfiguration& config) {
+  if (config.Get() == nullptr) return {};
+  Pattern pattern(FcPatternCreate());
+  if (!pattern) return {};
+  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> fields(FcObjectSetBuild(FC_FAMILY, nullptr),
+                                                                     FcObjectSetDestroy);
+  if (!fields) return {};
+  const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(config.Get(), pattern.get(), fields.get()));
+  if (!fonts) return {};
+  std::set<std::string> families;
+  for (int i = 0; i < fonts->nfont; ++i) {
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family != nullptr)
+      families.insert(reinterpret_cast<const char*>(family));
+  }
+  return {families.begin(), families.end()};
 }
 
 }  // namespace vesparo::platform

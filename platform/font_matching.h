@@ -61,4 +61,8 @@ MatchedFace MatchFallbackFace(const FontConfiguration& config, const std::string
 // Whether fontconfig's character set of face has character (false when it has none).
 bool HasCharacter(const MatchedFace& face, unsigned character);
 
+// The families of the scalable faces installed, each once under its first name, sorted: the names
+// a title's font may give and be drawn in.
+std::vector<std::string> InstalledFamilies(const FontConfiguration& config);
+
 }  // namespace vesparo::platform

@@ -93,8 +93,8 @@ def ratio(ours, theirs):
 rows = []
 
 
-def add(measure, ours, theirs, value, goal_text, met):
-    shown = "—" if value is None else f"{value:.2f}"
+def add(measure, ours, theirs, value, goal_text, met, digits=2):
+    shown = "—" if value is None else f"{value:.{digits}f}"
     verdict = "—" if value is None or met is None else ("met" if met(value) else "NOT met")
     rows.append((measure, ours, theirs, shown, goal_text, verdict))
 
@@ -240,6 +240,13 @@ if os.path.exists(batch_path):
             f"all, submission to end; load {many['load']['slurm']:.1f}", f"{many['slurm_four']:.1f} s",
             f"{many['slurm_one']:.1f} s", ratio(many["slurm_four"], many["slurm_one"]), "≤ 0.35",
             lambda r: r <= 0.35)
+idle_path = os.path.join(results, "preview-idle.json")
+idle = json.load(open(idle_path)) if os.path.exists(idle_path) else None
+add("Preview server, idle page on a 1000-line 1080p roll polled at 10 Hz: CPU s ÷ wall s (one core)",
+    "—" if idle is None else f"{idle['idle_cpu']:.2f} s CPU ({idle['idle_cpu'] / idle['idle_wall']:.1%}), "
+    f"{idle['idle_not_modified']} of {idle['idle_polls']} polls 304",
+    "—" if idle is None else f"{idle['idle_wall']:.1f} s wall", None if idle is None else idle["idle_cpu"] / idle["idle_wall"],
+    "< 0.02", lambda r: r < 0.02, digits=3)  # a fraction of a core: a digit more, so that it does not read 0.00
 
 headers = ("Measure", "Ours", "Theirs / limit", "Ratio", "Goal", "Verdict")
 widths = [max(len(str(row[i])) for row in rows + [headers]) for i in range(6)]
@@ -324,6 +331,10 @@ if None not in (burn, pipes_run):
     print(f"  subtitles burnt in: {burn['ours_cpu']:.1f} s CPU, of which vesparo-render itself {burn['ours_own']:.1f} s "
           f"and the decoder and encoder {burn['ours_cpu'] - burn['ours_own']:.1f} s (joined by a pipe with nothing "
           f"drawn they take {pipes_cpu:.1f} s); ffmpeg -vf subtitles= {burn['theirs_cpu']:.1f} s in one process")
+if idle is not None:
+    print(f"  preview server: an idle page's polls (304) take {idle['idle_cpu'] / idle['idle_wall']:.1%} of a core; "
+          f"the same polls answered in full (the state made, compressed and sent each time, as before the "
+          f"ETag) {idle['full_cpu'] / idle['full_wall']:.1%}")
 single = counter("CreditRoll/1/real_time", "fps")
 if single is not None:
     print(f"  renderer alone, 40-line roll over a plate: {single:.1f} fps on one thread, "

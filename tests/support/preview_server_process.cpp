@@ -34,6 +34,10 @@ PreviewServerProcess::~PreviewServerProcess() {
 }
 
 bool PreviewServerProcess::Start(const std::filesystem::path& titleFile, std::string* error, int port) {
+  return Start(std::vector<std::string>{titleFile.string()}, error, port);
+}
+
+bool PreviewServerProcess::Start(const std::vector<std::string>& inputs, std::string* error, int port) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) {
     *error = "no pipe";
@@ -45,11 +49,13 @@ bool PreviewServerProcess::Start(const std::filesystem::path& titleFile, std::st
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
   const std::string program = (BinDirectory() / "vesparo-render").string();
-  const std::string title = titleFile.string();
   const std::string portText = std::to_string(port);
-  std::vector<char*> argv = {const_cast<char*>(program.c_str()),  const_cast<char*>("--serve"),
-                             const_cast<char*>(title.c_str()),    const_cast<char*>("--port"),
-                             const_cast<char*>(portText.c_str()), nullptr};
+  std::vector<std::string> arguments = {program, "--serve"};
+  arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+  arguments.insert(arguments.end(), {"--port", portText});
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeEnds[1]);

@@ -21,6 +21,9 @@ class PreviewServerProcess {
   // address it prints; false with what it printed in *error (and the process ended) when it prints
   // none.
   bool Start(const std::filesystem::path& titleFile, std::string* error, int port = 0);
+  // The same with other inputs: bin/vesparo-render --serve INPUTS... --port PORT (a track file,
+  // --subtitles F --style S, --over CLIP).
+  bool Start(const std::vector<std::string>& inputs, std::string* error, int port = 0);
   int Port() const { return m_port; }
   // The address as printed, with the server's token.
   std::string Url() const { return Origin() + "/?token=" + m_token; }

@@ -267,11 +267,56 @@ TEST_F(PreviewPage, AnEditUnderWayNeverOverwritesASaveMadeElsewhere) {
     ASSERT_FALSE(m_browser.Evaluate("document.getElementById('notice').hidden").get<bool>())
         << round << ": the page saved over the other save";
     EXPECT_EQ(ReadText(m_title), elsewhere) << round;
+    // The notice shows where the texts part: the first line, which names them.
+    const std::string difference = m_browser.Evaluate("document.getElementById('difference').textContent");
+    EXPECT_NE(difference.find("line 2"), std::string::npos) << difference;
+    EXPECT_NE(difference.find("Saved elsewhere " + std::to_string(round)), std::string::npos) << difference;
     // Taking the file's text ends the conflict; the next round starts from it.
     m_browser.Evaluate("document.getElementById('take').click()");
     ASSERT_TRUE(m_browser.WaitUntil("document.getElementById('source').value === " + nlohmann::json(elsewhere).dump(),
                                     kWaitSeconds));
   }
+}
+
+// A state that comes in while the page makes an edit does not replace the edit: whether the text
+// box takes the file's text is asked once the state's body has been read, not when its headers came.
+TEST_F(PreviewPage, AStateReadWhileAnEditIsMadeKeepsTheEdit) {
+  // The body of the next full state is held until the test lets it go.
+  m_browser.Evaluate(
+      "(() => { window.stateHeld = false; let release; window.releaseState = new Promise((r) => { release = r; });"
+      " window.letStateGo = release; const plain = window.fetch; window.fetch = async (url, options) => {"
+      " const reply = await plain(url, options); if (String(url) === '/state' && reply.status === 200 && !stateHeld)"
+      " { stateHeld = true; const json = reply.json.bind(reply); reply.json = async () => { await releaseState;"
+      " return json(); }; } return reply; }; })()");
+  const std::string elsewhere = PreviewTitle("Saved elsewhere", "#402020");
+  WriteText(m_title, elsewhere);
+  ASSERT_TRUE(m_browser.WaitUntil("stateHeld", kWaitSeconds));
+  const std::string typed = PreviewTitle("Typed meanwhile", "#202040");
+  m_browser.Evaluate("(() => { const s = document.getElementById('source'); s.value = " + nlohmann::json(typed).dump() +
+                     "; s.dispatchEvent(new Event('input')); letStateGo(); })()");
+  // The save was made from the old version: refused, and the page asks; the typed text stays.
+  ASSERT_TRUE(
+      m_browser.WaitUntil("!document.getElementById('notice').hidden || "
+                          "document.getElementById('source').value !== " +
+                              nlohmann::json(typed).dump(),
+                          kWaitSeconds));
+  EXPECT_EQ(m_browser.Evaluate("document.getElementById('source').value"), typed);
+  EXPECT_EQ(ReadText(m_title), elsewhere);
+}
+
+// A file that is not UTF-8 is shown read-only, with a line that says why; once it is UTF-8 again
+// the page edits it.
+TEST_F(PreviewPage, SaysWhyAFileThatIsNotUtf8IsReadOnly) {
+  EXPECT_TRUE(m_browser.Evaluate("document.getElementById('readonly').hidden").get<bool>());
+  WriteText(m_title, PreviewTitle("Gr\xFC\xDF"
+                                  "e",
+                                  "#402020"));  // Latin-1
+  ASSERT_TRUE(m_browser.WaitUntil("!document.getElementById('readonly').hidden", kWaitSeconds));
+  EXPECT_TRUE(m_browser.Evaluate("document.getElementById('source').readOnly").get<bool>());
+  EXPECT_TRUE(m_browser.Evaluate("document.getElementById('size').disabled").get<bool>());
+  WriteText(m_title, PreviewTitle("Gr\u00FC\u00DFe", "#402020"));
+  ASSERT_TRUE(m_browser.WaitUntil("document.getElementById('readonly').hidden", kWaitSeconds));
+  EXPECT_FALSE(m_browser.Evaluate("document.getElementById('source').readOnly").get<bool>());
 }
 
 }  // namespace

@@ -633,6 +633,13 @@ TEST(PreviewCommand, ServeExcludesOutputsAndPortNeedsServe) {
   EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "--port", "70000"}), vesparo::render::kExitBadInput);
   EXPECT_EQ(RunRenderCommand({(folder.Path() / "none.json").string(), "--serve", "--port", "0"}),
             vesparo::render::kExitBadInput);
+  // Subtitles need their style, and a title file excludes them; --start is not taken.
+  const std::string cues = (folder.Path() / "cues.srt").string();
+  WriteText(cues, "1\n00:00:01,000 --> 00:00:02,000\nHi\n");
+  EXPECT_EQ(RunRenderCommand({"--serve", "--subtitles", cues, "--port", "0"}), vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "--subtitles", cues, "--style", title.string()}),
+            vesparo::render::kExitBadInput);
+  EXPECT_EQ(RunRenderCommand({title.string(), "--serve", "--start", "1"}), vesparo::render::kExitBadInput);
 }
 
 }  // namespace

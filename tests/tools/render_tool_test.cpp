@@ -108,6 +108,28 @@ INSTANTIATE_TEST_SUITE_P(
                  "/effect/1/name: expected an effect name"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// A field's name of any length is quoted by its first 48 bytes and its length, whole when it has
+// 64 bytes at most; a long name of spaces or of characters of several bytes is cut alike, never
+// within a character.
+TEST(TitleFile, AFaultCutsALongFieldNameToItsStart) {
+  const std::string sixtyFour(64, 'k');
+  std::string spaced, accented;
+  while (spaced.size() < 100000) spaced += "word ";
+  while (accented.size() < 100001) accented += "\u00e9";  // é, two bytes
+  for (const auto& [name, shown] :
+       {std::pair{std::string(100000, 'x'), std::string(48, 'x') + "...(100000 bytes)"},
+        std::pair{sixtyFour, sixtyFour},
+        std::pair{spaced, spaced.substr(0, 48) + "...(" + std::to_string(spaced.size()) + " bytes)"},
+        std::pair{accented, accented.substr(0, 48) + "...(" + std::to_string(accented.size()) + " bytes)"}}) {
+    const vesparo::render::Result<TitleTrack> title =
+        ParseTitleFile(R"({"text": {"lines": ["a"], ")" + name + R"(": 1}})", "titles/x.json");
+    ASSERT_FALSE(title);
+    EXPECT_EQ(title.Error().message.substr(0, title.Error().message.find(" (known")),
+              "titles/x.json: /text/" + shown + ": expected no such field")
+        << title.Error().message.substr(0, 300);
+  }
+}
+
 TEST(TitleFile, ReadsEveryField) {
   const TitleTrack file = ReadGood(R"({
     "text": {"lines": ["Grüße", "Line two"], "font": "DejaVu Serif", "size": 36, "bold": true, "italic": true,

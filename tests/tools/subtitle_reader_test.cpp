@@ -1,10 +1,13 @@
 // The subtitle readers: SRT, WebVTT and SSA/ASS cues with their times, lines and whole-cue italic and bold;
 // markup that cannot be shown left out with a warning; a malformed cue dropped or repaired as
 // players do, with a warning naming it, and refused as bad input with its file, line and number
-// when read strictly; a subtitle file read by its extension.
+// when read strictly; a subtitle file read by its extension, a pipe by its text.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <thread>
 
 #include "tests/support/module_folder.h"
 #include "tools/common/utf8.h"
@@ -679,6 +682,25 @@ TEST(SubtitleFile, ListsTheCuesKeptAndDropped) {
       }));
 }
 
+// A pipe, such as <(...) gives (/dev/fd/63, without an extension), is read to its end once its
+// writer comes, its kind told by its text: WebVTT by its signature, SRT otherwise.
+TEST(SubtitleFile, ReadsAPipeWhateverItsName) {
+  const vesparo::test_support::TempFolder folder;
+  for (const auto& [name, text] : {std::pair{"cues", "1\n00:00:01,000 --> 00:00:02,000\nFrom a pipe\n"},
+                                   std::pair{"cues.srt", "1\n00:00:01,000 --> 00:00:02,000\nFrom a pipe\n"},
+                                   std::pair{"63", "WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nFrom a pipe\n"}}) {
+    const std::filesystem::path fifo = folder.Path() / name;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << name;
+    // The writer opens after the reader has started waiting, and before: both work.
+    std::thread writer([&] { std::ofstream(fifo) << text; });
+    const Result<Subtitles> read = vesparo::render::ReadSubtitleFile(fifo);
+    writer.join();
+    ASSERT_TRUE(read) << name << ": " << read.Error().message;
+    ASSERT_EQ(read->cues.size(), 1u) << name;
+    EXPECT_EQ(read->cues[0].start, 1.0) << name;
+  }
+}
+
 TEST(SubtitleFile, RefusesOtherFilesAsBadInput) {
   const vesparo::test_support::TempFolder folder;
   std::ofstream(folder.Path() / "cues.txt") << "1\n00:00:01,000 --> 00:00:02,000\nHi\n";
@@ -689,7 +711,12 @@ TEST(SubtitleFile, RefusesOtherFilesAsBadInput) {
       {folder.Path() / "cues.txt", ": expected a subtitle file ending in .srt, .vtt, .ass or .ssa"},
       {folder.Path() / "cues", ": expected a subtitle file ending in .srt, .vtt, .ass or .ssa"},
       {folder.Path() / "missing.srt", ": cannot be read: No such file or directory"},
+      {folder.Path() / "folder.srt", ": cannot be read: it is a folder, not a file"},
+      // A device would be read without end (/dev/zero) or give nothing (/dev/null).
+      {folder.Path() / "null.srt", ": cannot be read: it is a device, not a file"},
   };
+  std::filesystem::create_directory(folder.Path() / "folder.srt");
+  std::filesystem::create_symlink("/dev/null", folder.Path() / "null.srt");
   for (const auto& c : kCases) {
     const Result<Subtitles> read = vesparo::render::ReadSubtitleFile(c.path);
     ASSERT_FALSE(read) << c.path;

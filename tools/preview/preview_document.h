@@ -1,20 +1,22 @@
 // The title file as the preview page sees it: its text as last read from disk or saved from the
 // page, the message of its first fault when it does not parse, and the last text that did parse,
-// ready to draw frames through the component exactly as the other outputs do.
+// ready to draw frames through the component exactly as the other outputs do. The file is a title
+// file, a track file, or the style of subtitles read once at the start; the frames are drawn over
+// the title's background or over a clip's frames.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "tools/common/failure.h"
-#include "tools/title/component_host.h"
-#include "tools/title/files/title_file.h"
-#include "tools/title/title_session.h"
+#include "tools/preview/preview_clip.h"
+#include "tools/title/files/subtitles/subtitles.h"
 
 namespace vesparo::render {
 
@@ -24,10 +26,20 @@ namespace vesparo::render {
 // file stays short.
 std::string ShortenedFault(const std::string& message, const std::string& path);
 
+// What --serve previews: the file the page edits and what goes with it.
+struct PreviewInputs {
+  std::filesystem::path titleFile;  // a title or track file, or with subtitles their style
+  std::filesystem::path component;
+  // --subtitles, read once at the start (a FIFO such as <(...) gives its text only once).
+  std::optional<Subtitles> subtitles;
+  std::filesystem::path subtitlesFile;
+  std::optional<PreviewClip> clip;  // --over: the frames drawn over
+};
+
 class PreviewDocument {
  public:
   // Nothing is read or loaded until the first Refresh.
-  PreviewDocument(std::filesystem::path titleFile, std::filesystem::path component);
+  explicit PreviewDocument(PreviewInputs inputs);
   ~PreviewDocument();
   PreviewDocument(const PreviewDocument&) = delete;
   PreviewDocument& operator=(const PreviewDocument&) = delete;
@@ -48,28 +60,42 @@ class PreviewDocument {
   const std::string& Fault() const;
   // Whether some text parsed since the start, so that frames can be drawn.
   bool HasTitle() const { return m_title != nullptr; }
-  // What the page shows: the version, text (and whether it is UTF-8, so that the page may edit it)
-  // and fault, and of the title drawn its frame size, rate, frame count and each effect's name and
-  // stretch of frames. Serialise it with JsonForPage.
+  // What the page shows: the version, text (and whether it is UTF-8, so that the page may edit it),
+  // fault and warnings, the effect names and the installed font families, and of the title drawn
+  // its kind (title, track or subtitles), frame size, rate and frame count, the clip under it, and
+  // each effect's (a title file) or each title's or cue's (a track) name and stretch of frames,
+  // with a title file's placement once its first frame is drawn. Serialise it with JsonForPage.
   nlohmann::json State() const;
   // The state as JSON text, whatever bytes the title file holds.
   static std::string JsonForPage(const nlohmann::json& state);
-  // JsonForPage(State()), made once a version.
+  // JsonForPage(State()), made once for each tag.
   const std::string& StateJson();
+  // The state's ETag: its version, the warnings given so far and whether the title was prepared (a
+  // title gives its placement and the warnings of its size with its first frame, a track's titles
+  // theirs as they are first drawn). Only the version counts for edits.
+  std::string StateTag() const;
+  // The warnings of the drawn title, as the command line gives them for the same input.
+  const std::vector<std::string>& WarningTexts() const;
 
-  // The frame at a time in seconds, as --at chooses it.
+  // The frame at a time in seconds, as --at chooses it (kept within the frames).
   int FrameAt(double seconds) const;
+  // The title's or track's frames; over a clip as many as the clip has when it has more.
   int FrameCount() const;
-  // Frame index of the drawn title as PNG bytes, the same bytes a single-frame output writes; a
-  // failure when there is no title yet or the component failed.
+  // Frame index of the drawn title as PNG bytes, the same bytes a single-frame output writes (over
+  // a clip, the frame the clip output writes); past the title's end the clip's frame as it is. A
+  // failure when there is no title yet, the component failed or the clip cannot be decoded.
   Result<std::vector<std::uint8_t>> FramePng(int index);
+  // The titles on screen in the frame FramePng drew last, with their start rectangles, for the page
+  // to drag them: "TITLE:LEFT,TOP,RIGHT,BOTTOM" each (TITLE the place in the track, 0 for a title
+  // file), separated by ";", in drawing order.
+  std::string FramePlaces() const;
 
  private:
   struct Title;
   void Take(std::string text);
 
-  std::filesystem::path m_titleFile;
-  std::filesystem::path m_component;
+  PreviewInputs m_inputs;
+  const std::filesystem::path& m_titleFile;
   std::uint64_t m_version = 0;
   std::string m_text;
   bool m_read = false;      // m_text holds what the file held at some point
@@ -77,7 +103,8 @@ class PreviewDocument {
   std::string m_readFault;  // the file cannot be read now
   std::unique_ptr<Title> m_title;
   std::string m_stateJson;
-  std::uint64_t m_stateJsonVersion = 0;  // of m_stateJson; 0: none yet
+  std::string m_stateJsonTag;  // of m_stateJson; empty: none yet
+  int m_lastFrame = -1;        // drawn by FramePng, of m_title
 };
 
 }  // namespace vesparo::render

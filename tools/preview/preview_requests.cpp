@@ -52,7 +52,7 @@ bool OwnHost(const std::string& host, int port) {
 }
 
 void AnswerState(PreviewDocument& document, httplib::Response& response) {
-  response.set_header("ETag", "\"" + std::to_string(document.Version()) + "\"");
+  response.set_header("ETag", document.StateTag());
   Answer(response, 200, document.StateJson(), "application/json");
 }
 
@@ -77,6 +77,7 @@ void AnswerFrame(PreviewDocument& document, const httplib::Request& request, htt
   response.status = 200;
   response.set_header("X-Vesparo-Version", std::to_string(document.Version()));
   response.set_header("X-Vesparo-Frame", std::to_string(index));
+  response.set_header("X-Vesparo-Places", document.FramePlaces());
   response.set_content(std::string(png->begin(), png->end()), "image/png");
 }
 
@@ -213,7 +214,7 @@ void AnswerPreviewRequest(PreviewDocument& document, const PreviewAccess& access
     if (!request.params.empty()) return Refuse(response, 400, "expected /state");
     document.Refresh();
     // An idle page's polls: nothing made, nothing compressed.
-    if (request.get_header_value("If-None-Match") == "\"" + std::to_string(document.Version()) + "\"") {
+    if (request.get_header_value("If-None-Match") == document.StateTag()) {
       response.status = 304;
       response.set_header("ETag", request.get_header_value("If-None-Match"));
       return;

@@ -2,10 +2,12 @@
 // AnswerPreviewRequest, and the fuzz target does the same with made-up ones.
 //
 //   GET  /                    the page
-//   GET  /state               the title file's text, fault and version, the frame size and rate,
-//                             and each effect's stretch of frames (JSON); ETag the version, and
-//                             304 to If-None-Match of the current one
-//   GET  /frame?index=N       frame N as PNG, the same bytes as --at writes for its time
+//   GET  /state               the title file's text, fault, warnings and version, the frame size
+//                             and rate, and each effect's or title's stretch of frames (JSON);
+//                             ETag the version and the warnings' count, and 304 to If-None-Match
+//                             of the current one
+//   GET  /frame?index=N       frame N as PNG, the same bytes as --at writes for its time; the
+//                             titles on it and their start rectangles in X-Vesparo-Places
 //   GET  /frame?t=SECONDS     the frame --at SECONDS writes
 //   POST /edit?base=VERSION   the body becomes the title file, unless the file changed since VERSION
 //

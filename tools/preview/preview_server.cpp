@@ -51,13 +51,14 @@ class BlockedStopSignals {
 
 }  // namespace
 
-Status ServePreview(const std::filesystem::path& titleFile, const std::filesystem::path& component, int port) {
+Status ServePreview(PreviewInputs inputs, int port) {
+  const std::filesystem::path titleFile = inputs.titleFile;
   if (const Result<std::string> text = ReadPreviewedFile(titleFile); !text) return text.Error();
   RemoveStaleTemporaries(titleFile);
   const std::optional<std::string> secret = NewPreviewSecret();
   if (!secret) return Failure::Failed("no random secret for the preview's address: the system's random source failed");
   BlockedStopSignals stopSignals;
-  PreviewDocument document(titleFile, component);
+  PreviewDocument document(std::move(inputs));
   std::mutex documentLock;  // one request at a time touches the document and draws
   ConnectionBounds bounds;
   // A whole edit even in small chunks, with its headers.

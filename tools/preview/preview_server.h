@@ -2,18 +2,18 @@
 // SIGTERM. The requests themselves are answered in preview_requests.h.
 #pragma once
 
-#include <filesystem>
-
 #include "tools/common/failure.h"
+#include "tools/preview/preview_document.h"
 
 namespace vesparo::render {
 
 // The port when --port is not given.
 constexpr int kDefaultPreviewPort = 8765;
 
-// Serves titleFile's page on 127.0.0.1:port (0: any free port), printing the address on standard
-// output, until SIGINT or SIGTERM; then nothing when stopped so, bad input when the title file
-// cannot be read at the start, a failure when the port cannot be had or the server stops by itself.
-Status ServePreview(const std::filesystem::path& titleFile, const std::filesystem::path& component, int port);
+// Serves the page of the inputs' title file on 127.0.0.1:port (0: any free port), printing the
+// address on standard output, until SIGINT or SIGTERM; then nothing when stopped so, bad input when
+// the title file cannot be read at the start, a failure when the port cannot be had or the server
+// stops by itself.
+Status ServePreview(PreviewInputs inputs, int port);
 
 }  // namespace vesparo::render

@@ -97,9 +97,23 @@ void FontCheck::Check(const TitleText& text, Warnings* warnings) {
                   " no glyph in any installed font: " + list);
 }
 
-void CheckFonts(const TitleText& text, Warnings* warnings) {
-  static FontCheck check;
-  check.Check(text, warnings);
+const std::vector<std::string>& FontCheck::Families() {
+  const std::lock_guard<std::mutex> hold(m_mutex);
+  if (!m_families) m_families = platform::InstalledFamilies(m_configuration);
+  return *m_families;
 }
+
+namespace {
+
+FontCheck& ProcessFontCheck() {
+  static FontCheck check;
+  return check;
+}
+
+}  // namespace
+
+void CheckFonts(const TitleText& text, Warnings* warnings) { ProcessFontCheck().Check(text, warnings); }
+
+std::vector<std::string> InstalledFontFamilies() { return ProcessFontCheck().Families(); }
 
 }  // namespace vesparo::render

@@ -1,12 +1,15 @@
 // What the GDI stand-in's font matching makes of a title's font and characters, checked before
 // anything is drawn: the font asked for that is not installed (another is used instead), and
 // characters that neither the matched face nor any fallback face has a glyph for. Each is one warning.
+// Also the families installed, for the preview's font list.
 #pragma once
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/font_matching.h"
 #include "tools/title/title_document.h"
@@ -24,6 +27,8 @@ class FontCheck {
   FontCheck& operator=(const FontCheck&) = delete;
 
   void Check(const TitleText& text, Warnings* warnings);
+  // The families a title's font may name (platform::InstalledFamilies), listed once.
+  const std::vector<std::string>& Families();
 
  private:
   using RequestKey = std::tuple<std::string, long, bool>;
@@ -35,9 +40,12 @@ class FontCheck {
   std::map<RequestKey, platform::MatchedFace> m_faces;
   // For characters the matched face lacks: whether a fallback face has them.
   std::map<std::tuple<std::string, long, bool, char32_t>, bool> m_fallbacks;
+  std::optional<std::vector<std::string>> m_families;
 };
 
 // Check with the process's one FontCheck, made on the first call.
 void CheckFonts(const TitleText& text, Warnings* warnings);
+// The installed families, from the same FontCheck.
+std::vector<std::string> InstalledFontFamilies();
 
 }  // namespace vesparo::render

@@ -2,6 +2,7 @@
 // reference layer, then drawn frame by frame by the component into the reference renderer.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,12 @@ class TitleSession final : public DrawnTitle {
   std::optional<int> FrameAt(double seconds) const override { return m_timeline.FrameAt(seconds); }
   std::string TimeRange() const override { return m_timeline.TimeRange(); }
   std::vector<FrameSpan> CueSpans() const override { return {}; }
+  // Once prepared: the start rectangle the effects are given ([left, top, right, bottom] in output
+  // pixels), the title's placement.
+  std::array<int, 4> StartRectangle() const {
+    return {static_cast<int>(m_start.left), static_cast<int>(m_start.top), static_cast<int>(m_start.right),
+            static_cast<int>(m_start.bottom)};
+  }
 
   // Draws frame index (0 .. FrameCount() - 1) of the whole sequence of effects.
   DrawnFrame RenderFrame(int index) override;

@@ -229,6 +229,12 @@ DrawnFrame TrackSession::Compose(int index, const std::vector<std::uint8_t>& und
   return frame;
 }
 
+std::vector<std::pair<std::size_t, std::array<int, 4>>> TrackSession::Placements() const {
+  std::vector<std::pair<std::size_t, std::array<int, 4>>> placements;
+  for (const LiveTitle& live : m_live) placements.emplace_back(live.title, live.session->StartRectangle());
+  return placements;
+}
+
 vesparo::refhost::SoftwareRenderer* TrackSession::Renderer() {
   if (!m_renderer) {
     vesparo::refhost::RendererOptions options;

@@ -7,11 +7,13 @@
 // safe width are wrapped first.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/com_ptr.h"
@@ -49,6 +51,10 @@ class TrackSession final : public DrawnTitle {
   // A frame with no title on screen is under itself, untouched.
   DrawnFrame RenderFrameOver(int index, const std::vector<std::uint8_t>& under) override;
   Status RenderFrameInto(int index, const FrameInto& into) override;
+
+  // The titles on screen in the frame drawn last, in drawing order: each one's place in the track
+  // and its start rectangle ([left, top, right, bottom] in output pixels), its placement.
+  std::vector<std::pair<std::size_t, std::array<int, 4>>> Placements() const;
 
   // What is held: titles (each with its component object) prepared now, the most at once so far,
   // and how many preparations there were in all.

@@ -393,18 +393,43 @@ Status ListCues(const ToolArguments& args) {
   return {};
 }
 
+// --serve: the preview of a title or track file, or of subtitles in their style, over a clip or not.
+Status Serve(const ToolArguments& args) {
+  if (!args.serveConflict.empty())
+    return Failure::BadInput("--serve and " + args.serveConflict + " exclude each other");
+  if (args.titleFile.empty() == args.subtitles.empty())
+    return Failure::BadInput("--serve needs a title file, a track file or --subtitles FILE --style TITLE.json");
+  if (args.subtitles.empty() != args.style.empty()) return Failure::BadInput("--subtitles and --style go together");
+  if (args.subtitles.empty() && !args.subtitleCharset.empty())
+    return Failure::BadInput("--subtitle-charset goes with --subtitles");
+  PreviewInputs inputs;
+  inputs.component = ComponentPath(args);
+  if (!args.subtitles.empty()) {
+    // The style is the file the page edits; the subtitles are read once, here.
+    inputs.titleFile = args.style;
+    Result<Subtitles> subtitles = ReadSubtitleFile(args.subtitles, SubtitleReading{args.strict, args.subtitleCharset});
+    if (!subtitles) return subtitles.Error();
+    inputs.subtitles = std::move(*subtitles);
+    inputs.subtitlesFile = args.subtitles;
+  } else {
+    inputs.titleFile = args.titleFile;
+  }
+  if (!args.over.empty()) {
+    ClipInfo clip;
+    std::string error;
+    if (!ProbeClip(args.ffprobe, args.over, &clip, &error)) return Failure::Failed(error);
+    inputs.clip.emplace(args.over, std::move(clip), args.ffmpeg);
+  }
+  return ServePreview(std::move(inputs), args.port);
+}
+
 Status Run(const ToolArguments& args) {
   if (!args.batch.empty()) return RunBatchArguments(args);
   for (const auto& [given, option] :
        {std::pair{args.jobs != 0, "--jobs"}, std::pair{!args.shard.empty(), "--shard"},
         std::pair{!args.report.empty(), "--report"}, std::pair{!args.mergeReports.empty(), "--merge-reports"}})
     if (given) return Failure::BadInput(std::string(option) + " applies to --batch");
-  if (args.serve) {
-    if (!args.serveConflict.empty())
-      return Failure::BadInput("--serve and " + args.serveConflict + " exclude each other");
-    if (args.titleFile.empty()) return Failure::BadInput("--serve needs a title file");
-    return ServePreview(args.titleFile, ComponentPath(args), args.port);
-  }
+  if (args.serve) return Serve(args);
   if (args.portGiven) return Failure::BadInput("--port applies to --serve");
   if (args.joinSegments != 0) return JoinOutputSegments(args);
   if (args.listCues) return ListCues(args);

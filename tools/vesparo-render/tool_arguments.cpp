@@ -63,7 +63,9 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
                "no background: frames keep their alpha (PNG, WebP, .mov as ProRes 4444, .webm as VP9)");
   app.add_flag("--strict", args.strict, "treat every warning as bad input (exit status 2, nothing written)");
   app.add_flag("-q,--quiet", args.quiet, "no progress bar and no summary");
-  app.add_flag("--serve", args.serve, "a live preview page of the title file on http://127.0.0.1 instead of an output");
+  app.add_flag("--serve", args.serve,
+               "a live preview page of the title or track file, or of --subtitles in --style (over --over CLIP), on "
+               "http://127.0.0.1 instead of an output");
   args.port = kDefaultPreviewPort;
   app.add_option("--port", args.port, "with --serve: the port (default 8765; 0 for any free one)")
       ->check(CLI::Range(0, 65535));
@@ -110,8 +112,8 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
                              "--segment",     "--join-segments",
                              "--graphics-white"})
     if (args.batchConflict.empty() && app.count(option) != 0) args.batchConflict = option;
-  for (const char* output : {"--output", "--at", "--sheet", "--sheet-by-effect", "--over", "--start", "--transparent",
-                             "--subtitles", "--style", "--data", "--row", "--segment", "--join-segments"})
+  for (const char* output : {"--output", "--at", "--sheet", "--sheet-by-effect", "--start", "--transparent", "--data",
+                             "--row", "--segment", "--join-segments"})
     if (args.serveConflict.empty() && app.count(output) != 0) args.serveConflict = output;
   return std::nullopt;
 }

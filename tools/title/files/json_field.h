@@ -4,6 +4,7 @@
 // entry point turns it into the bad-input Failure it returns (ReadChecked).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -49,7 +50,8 @@ class JsonField {
       : m_value(value), m_pointer(std::move(pointer)), m_file(file) {}
 
   [[noreturn]] void Fail(const std::string& expected) const {
-    throw FieldError(m_file.string() + ": " + (m_pointer.empty() ? "/" : m_pointer) + ": expected " + expected);
+    throw FieldError(m_file.string() + ": " + (m_pointer.empty() ? "/" : ShownPointer(m_pointer)) + ": expected " +
+                     expected);
   }
   // The same with what the field held: "expected ..., got the string \"48\"".
   [[noreturn]] void FailGot(const std::string& expected) const { Fail(expected + ", got " + Describe(m_value)); }
@@ -143,6 +145,21 @@ class JsonField {
   }
 
  private:
+  // The pointer as a message shows it: a token (a field's name) of more than 64 bytes cut to its
+  // first 48 and its length, so that a file with a long field name gets a short message.
+  static std::string ShownPointer(const std::string& pointer) {
+    constexpr std::size_t kMostToken = 64, kKept = 48;
+    std::string out;
+    for (std::size_t at = 0; at < pointer.size();) {
+      const std::size_t end = std::min(pointer.find('/', at + 1), pointer.size());
+      const std::string token = pointer.substr(at + 1, end - at - 1);
+      out += "/" + (token.size() > kMostToken
+                        ? Utf8Prefix(token, kKept) + "...(" + std::to_string(token.size()) + " bytes)"
+                        : token);
+      at = end;
+    }
+    return out;
+  }
   // A key as a JSON pointer token.
   static std::string Escape(const std::string& key) {
     std::string out;
