@@ -5,8 +5,10 @@
 // frames as ffmpeg itself decodes and shows them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 #include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
@@ -34,6 +36,15 @@ struct FootageCase {
   double tolerance;
   // The output's audio codecs as ffprobe names them, one a line (empty: not checked).
   const char* audio = "";
+  // The width and height of the title's magenta plate in the output's first frame, in stored
+  // pixels, within half a pixel (0: not checked); see PlateSize.
+  double plateWidth = 0.0, plateHeight = 0.0;
+  // ffprobe's entries of the output's first picture frame and the lines they must be (empty: not checked).
+  const char* firstFrame = "";
+  const char* frameProbed = "";
+  // ffprobe's entries of every stream and the file, and the lines they must be (empty: not checked).
+  const char* fileEntries = "";
+  const char* fileProbed = "";
 };
 
 std::string InFolder(std::string text, const std::filesystem::path& folder) {
@@ -52,6 +63,38 @@ double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std:
 int ProbedNumber(const std::string& report, const std::string& key) {
   const std::size_t at = report.find(key + "=");
   return at == std::string::npos ? 0 : std::atoi(report.c_str() + at + key.size() + 1);
+}
+
+// ffprobe's lines for a video's entries: of every stream and the file, or with frames of the first
+// picture frame only.
+std::string ProbeFile(const std::filesystem::path& video, const std::string& entries, bool firstFrame) {
+  std::vector<std::string> arguments = {"ffprobe", "-v", "error"};
+  if (firstFrame) arguments.insert(arguments.end(), {"-select_streams", "v:0", "-read_intervals", "%+#1"});
+  arguments.insert(arguments.end(), {"-show_entries", entries, "-of", "default=noprint_wrappers=1", "file:" + video.string()});
+  std::string lines;
+  RunProgram(arguments, &lines);
+  // Only the first frame's lines.
+  if (firstFrame) {
+    const auto count = std::count(entries.begin(), entries.end(), ',') + 1;
+    std::size_t at = 0;
+    for (long entry = 0; entry < count && at < lines.size(); ++entry) at = lines.find('\n', at) + 1;
+    lines = lines.substr(0, at);
+  }
+  return lines;
+}
+
+// The plate's extent along its second row and its second column, in pixels of the frame: each
+// pixel counts as much as its green is taken from the background's (the last pixel's) towards the
+// plate's none, so that edges the encoder's chroma shares with a neighbour still add up to the
+// plate's own width (its text, drawn in the middle, stays out of both lines).
+std::pair<double, double> PlateSize(const std::vector<std::uint8_t>& frame, int width, int height) {
+  const auto green = [&](int x, int y) { return frame[(static_cast<std::size_t>(y) * width + x) * 4 + 1]; };
+  const double background = green(width - 1, height - 1);
+  const auto covered = [&](int x, int y) { return std::clamp((background - green(x, y)) / background, 0.0, 1.0); };
+  double across = 0.0, down = 0.0;
+  for (int x = 0; x < width; ++x) across += covered(x, 1);
+  for (int y = 0; y < height; ++y) down += covered(1, y);
+  return {across, down};
 }
 
 void PrintTo(const FootageCase& c, std::ostream* out) { *out << c.name; }
@@ -94,9 +137,21 @@ TEST_P(OverClipFootage, ComesBackAsStated) {
                &codecs);
     EXPECT_EQ(codecs, c.audio);
   }
+  if (*c.firstFrame != 0) {
+    EXPECT_EQ(ProbeFile(out, c.firstFrame, true), c.frameProbed);
+  }
+  if (*c.fileEntries != 0) {
+    EXPECT_EQ(ProbeFile(out, c.fileEntries, false), c.fileProbed);
+  }
   const std::string size = vesparo::test_support::ProbePicture(out, "stream=width,height");
   const int width = ProbedNumber(size, "width"), height = ProbedNumber(size, "height");
   const auto written = vesparo::test_support::DecodeFrames(out, width, height);
+  if (c.plateWidth > 0) {
+    ASSERT_FALSE(written.empty());
+    const auto [plateWidth, plateHeight] = PlateSize(written.front(), width, height);
+    EXPECT_NEAR(plateWidth, c.plateWidth, 0.5);
+    EXPECT_NEAR(plateHeight, c.plateHeight, 0.5);
+  }
   // The summary counts the frames the output holds.
   const std::size_t summary = run.errors.find("vesparo-render: wrote ");
   if (summary != std::string::npos) {
@@ -370,6 +425,300 @@ INSTANTIATE_TEST_SUITE_P(
                     "vorbis\nopus\n"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// A clip of 180 × 90 stored pixels of the shape given (a sample aspect ratio), 10 frames.
+std::vector<std::string> Anamorphic(const std::string& aspect, const std::string& pixelFormat, const std::string& file) {
+  // A plain grey, so that nothing of the picture looks like the plate's magenta.
+  return {"ffmpeg",  "-f",       "lavfi",   "-i",   "color=c=0x708090:size=180x90:rate=10:duration=1",
+          "-vf",     "setsar=" + aspect,  "-pix_fmt", pixelFormat, "-c:v", "libx264", "-crf", "0",
+          "file:{dir}/" + file};
+}
+
+// Pixels that are not square are kept so, and the title is drawn at the width the clip is shown
+// at: its plate, 40 × 20 as shown, covers 40 × 45 ÷ 64 = 28.1 stored columns of a 16:9 PAL
+// clip (SAR 64:45) and 40 × 9 ÷ 8 = 45 of an NTSC one (8:9); drawn in square stored pixels, its
+// 40 columns would show 57 wide on one and 36 on the other.
+INSTANTIATE_TEST_SUITE_P(
+    Aspect, OverClipFootage,
+    ::testing::Values(
+        FootageCase{"PalWideOnTheFastPath",
+                    {Anamorphic("64/45", "yuv420p", "clip.mp4")},
+                    "clip.mp4",
+                    "out.mp4",
+                    kLossless,
+                    0,
+                    {},
+                    "stream=width,height,sample_aspect_ratio",
+                    "width=180\nheight=90\nsample_aspect_ratio=64:45\n",
+                    0.0,
+                    "",
+                    40.0 * 45 / 64,
+                    20.0},
+        FootageCase{"NtscOnTheRgbaPath",
+                    {Anamorphic("8/9", "yuv444p", "clip.mkv")},
+                    "clip.mkv",
+                    "out.mov",
+                    {"-q"},
+                    0,
+                    {},
+                    "stream=width,height,sample_aspect_ratio",
+                    "width=180\nheight=90\nsample_aspect_ratio=8:9\n",
+                    2.0,
+                    "",
+                    40.0 * 9 / 8,
+                    20.0},
+        FootageCase{"PalWideIntoWebm",
+                    {Anamorphic("64/45", "yuv420p", "clip.mp4")},
+                    "clip.mp4",
+                    "out.webm",
+                    {"-q"},
+                    0,
+                    {},
+                    "stream=width,height,sample_aspect_ratio",
+                    "width=180\nheight=90\nsample_aspect_ratio=64:45\n",
+                    -1.0,
+                    "",
+                    40.0 * 45 / 64,
+                    20.0},
+        FootageCase{"NtscIntoMkv",
+                    {Anamorphic("8/9", "yuv420p", "clip.mp4")},
+                    "clip.mp4",
+                    "out.mkv",
+                    kLossless,
+                    0,
+                    {},
+                    "stream=width,height,sample_aspect_ratio",
+                    "width=180\nheight=90\nsample_aspect_ratio=8:9\n",
+                    0.0,
+                    "",
+                    40.0 * 9 / 8,
+                    20.0}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A clip of 160 × 96 (H.264 codes interlaced 4:2:0 at heights divisible by 4), its fields in the
+// order given ("tff", "bff"), coded interlaced, 10 frames with a subtitle.
+std::vector<std::vector<std::string>> Interlaced(const std::string& order, const std::string& file) {
+  return {{"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x96:rate=10:duration=1", "-vf", "setfield=" + order,
+           "-pix_fmt", "yuv420p", "-c:v", "libx264", "-crf", "0", "-flags", "+ildct+ilme", "file:{dir}/" + file}};
+}
+
+// A clip with a subtitle stream of the codec given, a file title and creation time, a timecode
+// and a language for its subtitles.
+std::vector<std::vector<std::string>> Tagged(const std::string& subtitleCodec, const std::string& file,
+                                             const std::string& timecode = "10:00:00:05") {
+  return {{"sh", "-c", "printf '1\\n00:00:00,000 --> 00:00:00,500\\nHello\\n' > {dir}/words.srt"},
+          {"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=25:duration=1", "-i", "file:{dir}/words.srt",
+           "-pix_fmt", "yuv420p", "-c:v", "libx264", "-c:s", subtitleCodec, "-metadata:s:s:0", "language=fra",
+           "-metadata", "title=Harbour at dawn", "-metadata", "creation_time=2020-01-02T03:04:05Z", "-timecode",
+           timecode, "file:{dir}/" + file}};
+}
+
+// Every stream and tag the output can hold is kept; what it cannot hold is named in a warning (bad
+// input under --strict): subtitles copied or converted to the container's text format, the
+// timecode written again (a timecode track in .mp4 and .mov, a TIMECODE tag in .mkv), the file's
+// title and creation time, attached files into .mkv, and interlaced video coded interlaced in its
+// field order where the codec can.
+INSTANTIATE_TEST_SUITE_P(
+    Streams, OverClipFootage,
+    ::testing::Values(
+        FootageCase{"MovKeepsSubtitlesTimecodeAndMetadata",
+                    Tagged("mov_text", "clip.mov"),
+                    "clip.mov",
+                    "out.mov",
+                    {"-q", "--strict"},
+                    0,
+                    {},
+                    "stream=codec_name",
+                    "codec_name=prores\n",
+                    -1.0,
+                    "",
+                    0.0,
+                    0.0,
+                    "",
+                    "",
+                    "stream=codec_type,codec_name:stream_tags=language,timecode:format_tags=title,creation_time",
+                    "codec_name=prores\ncodec_type=video\nTAG:timecode=10:00:00:05\n"
+                    "codec_name=mov_text\ncodec_type=subtitle\nTAG:language=fra\n"
+                    "codec_name=unknown\ncodec_type=data\nTAG:language=eng\nTAG:timecode=10:00:00:05\n"
+                    "TAG:creation_time=2020-01-02T03:04:05.000000Z\nTAG:title=Harbour at dawn\n"},
+        FootageCase{"MkvConvertsMovTextAndTagsTheTimecode",
+                    Tagged("mov_text", "clip.mp4"),
+                    "clip.mp4",
+                    "out.mkv",
+                    {"-q", "--strict"},
+                    0,
+                    {},
+                    "stream=codec_name",
+                    "codec_name=h264\n",
+                    -1.0,
+                    "",
+                    0.0,
+                    0.0,
+                    "",
+                    "",
+                    "stream=codec_type,codec_name:stream_tags=language:format_tags=title,timecode",
+                    "codec_name=h264\ncodec_type=video\ncodec_name=subrip\ncodec_type=subtitle\nTAG:language=fra\n"
+                    "TAG:title=Harbour at dawn\nTAG:TIMECODE=10:00:00:05\n"},
+        FootageCase{"Mp4TakesTheMkvTimecodeAsATrack",
+                    Tagged("ass", "clip.mkv"),
+                    "clip.mkv",
+                    "out.mp4",
+                    {"-q", "--strict"},
+                    0,
+                    {},
+                    "stream=codec_name",
+                    "codec_name=h264\n",
+                    -1.0,
+                    "",
+                    0.0,
+                    0.0,
+                    "",
+                    "",
+                    "stream=codec_type,codec_name:stream_tags=language,timecode:format_tags=title",
+                    "codec_name=h264\ncodec_type=video\nTAG:language=und\nTAG:timecode=10:00:00:05\n"
+                    "codec_name=mov_text\ncodec_type=subtitle\nTAG:language=fra\n"
+                    "codec_name=unknown\ncodec_type=data\nTAG:language=eng\nTAG:timecode=10:00:00:05\n"
+                    "TAG:title=Harbour at dawn\n"},
+        FootageCase{"WebmConvertsToWebvtt",
+                    Tagged("srt", "clip.mkv"),
+                    "clip.mkv",
+                    "out.webm",
+                    {"-q", "--strict"},
+                    0,
+                    {},
+                    "stream=codec_name",
+                    "codec_name=vp9\n",
+                    -1.0,
+                    "",
+                    0.0,
+                    0.0,
+                    "",
+                    "",
+                    "stream=codec_type,codec_name:stream_tags=language",
+                    "codec_name=vp9\ncodec_type=video\ncodec_name=webvtt\ncodec_type=subtitle\nTAG:language=fra\n"},
+        // TTML, which ffmpeg writes into .mp4 and reads back as a data stream, has no place in .mkv.
+        FootageCase{"DataStreamIsNamedWhenLeftOut",
+                    Tagged("ttml", "clip.mp4"),
+                    "clip.mp4",
+                    "out.mkv",
+                    {"-q"},
+                    0,
+                    {"vesparo-render: warning: a data stream of ", "clip.mp4 (stpp) is left out"},
+                    "stream=codec_name",
+                    "codec_name=h264\n",
+                    -1.0,
+                    "",
+                    0.0,
+                    0.0,
+                    "",
+                    "",
+                    "stream=codec_type",
+                    "codec_type=video\n"},
+        FootageCase{"TimecodeOutOfTheDayIsNotWritten",
+                    Tagged("srt", "clip.mkv", "25:00:00:00"),
+                    "clip.mkv",
+                    "out.mp4",
+                    {"-q"},
+                    0,
+                    {"the clip's timecode \"25:00:00:00\" is not a time of day: it is not written to the output"},
+                    "stream=codec_name",
+                    "codec_name=h264\n",
+                    -1.0,
+                    "",
+                    0.0,
+                    0.0,
+                    "",
+                    "",
+                    "stream=codec_type:stream_tags=timecode:format_tags=timecode",
+                    "codec_type=video\ncodec_type=subtitle\n"},
+        FootageCase{"TimecodeNotWrittenUnderStrict",
+                    Tagged("srt", "clip.mkv", "25:00:00:00"),
+                    "clip.mkv",
+                    "out.mp4",
+                    {"-q", "--strict"},
+                    2,
+                    {"vesparo-render: --strict: the clip's timecode \"25:00:00:00\" is not a time of day"},
+                    "",
+                    "",
+                    -1.0},
+        FootageCase{"AttachmentsGoIntoMkv",
+                    {{"sh", "-c", "printf 'a font' > {dir}/font.ttf"},
+                     {"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=1", "-c:v", "libx264",
+                      "-attach", "{dir}/font.ttf", "-metadata:s:t", "mimetype=font/ttf", "file:{dir}/clip.mkv"}},
+                    "clip.mkv",
+                    "out.mkv",
+                    {"-q", "--strict"},
+                    0,
+                    {},
+                    "stream=codec_name",
+                    "codec_name=h264\n",
+                    -1.0,
+                    "",
+                    0.0,
+                    0.0,
+                    "",
+                    "",
+                    "stream=codec_type:stream_tags=filename,mimetype",
+                    "codec_type=video\ncodec_type=attachment\nTAG:filename=font.ttf\nTAG:mimetype=font/ttf\n"},
+        FootageCase{"AttachmentsLeftOutOfMp4",
+                    {{"sh", "-c", "printf 'a font' > {dir}/font.ttf"},
+                     {"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=1", "-c:v", "libx264",
+                      "-attach", "{dir}/font.ttf", "-metadata:s:t", "mimetype=font/ttf", "file:{dir}/clip.mkv"}},
+                    "clip.mkv",
+                    "out.mp4",
+                    {"-q"},
+                    0,
+                    {"clip.mkv (such as fonts) are left out: the .mp4 output cannot hold them"},
+                    "stream=codec_name",
+                    "codec_name=h264\n",
+                    -1.0},
+        FootageCase{"TopFieldFirstOnTheFastPath",
+                    Interlaced("tff", "clip.mp4"),
+                    "clip.mp4",
+                    "out.mp4",
+                    kLossless,
+                    0,
+                    {},
+                    "stream=height",
+                    "height=96\n",
+                    0.0,
+                    "",
+                    0.0,
+                    0.0,
+                    "frame=interlaced_frame,top_field_first",
+                    "interlaced_frame=1\ntop_field_first=1\n"},
+        FootageCase{"BottomFieldFirstIntoProRes",
+                    Interlaced("bff", "clip.mkv"),
+                    "clip.mkv",
+                    "out.mov",
+                    {"-q"},
+                    0,
+                    {},
+                    "stream=height",
+                    "height=96\n",
+                    5.0,
+                    "",
+                    0.0,
+                    0.0,
+                    "frame=interlaced_frame,top_field_first",
+                    "interlaced_frame=1\ntop_field_first=0\n"},
+        FootageCase{"InterlacedIntoVp9IsWarned",
+                    Interlaced("tff", "clip.mp4"),
+                    "clip.mp4",
+                    "out.webm",
+                    {"-q"},
+                    0,
+                    {"clip.mp4 is interlaced (top field first) and is written progressive, its fields woven: VP9 "
+                     "codes no interlaced video"},
+                    "stream=height",
+                    "height=96\n",
+                    -1.0,
+                    "",
+                    0.0,
+                    0.0,
+                    "frame=interlaced_frame",
+                    "interlaced_frame=0\n"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 // What ffprobe reports is the clip author's data: each row is a video stream's report (its size,
 // rate and more), read as a clip shown at a size and turn, or refused with a message.
 struct ReportCase {
@@ -377,6 +726,7 @@ struct ReportCase {
   const char* stream;  // the video stream's members besides codec_type
   const char* error;   // empty: read, as shown below
   int width, height, rotation;
+  int shownWidth = 0;  // the upright width stretched by the pixels' shape (0: not checked)
 };
 
 void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.name; }
@@ -399,6 +749,9 @@ TEST_P(ProbeReports, AreReadOrRefusedWithAMessage) {
   EXPECT_EQ(info.width, c.width);
   EXPECT_EQ(info.height, c.height);
   EXPECT_EQ(info.rotation, c.rotation);
+  if (c.shownWidth != 0) {
+    EXPECT_EQ(info.streams.ShownWidth(info.width), c.shownWidth);
+  }
 }
 
 #define VESPARO_SIZE R"("width": 1280, "height": 720, "avg_frame_rate": "30/1")"
@@ -464,6 +817,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "the clip's video has no frame rate", 0, 0, 0},
         ReportCase{"FastRateIsRefused", R"("width": 64, "height": 64, "avg_frame_rate": "300/1")",
                    "the clip's frame rate 300/1 is outside 1 to 240 frames per second", 0, 0, 0},
+        // A pixel's shape (the sample aspect ratio) stretches the width the clip is shown at; a
+        // quarter turn makes a pixel's width its height.
+        ReportCase{"PalWidePixels", R"("width": 720, "height": 576, "sample_aspect_ratio": "64:45", "avg_frame_rate":
+                   "25/1")", "", 720, 576, 0, 1024},
+        ReportCase{"NtscPixels", R"("width": 720, "height": 480, "sample_aspect_ratio": "8:9", "avg_frame_rate":
+                   "30000/1001")", "", 720, 480, 0, 640},
+        ReportCase{"TurnedPixelsSwapTheirSides",
+                   R"("width": 720, "height": 576, "sample_aspect_ratio": "64:45", "avg_frame_rate": "25/1",
+                   "tags": {"rotate": "90"})",
+                   "", 576, 720, 270, 405},
+        ReportCase{"UnknownAspectIsSquare", VESPARO_SIZE R"(, "sample_aspect_ratio": "0:1")", "", 1280, 720, 0, 1280},
+        ReportCase{"AspectBeyondEightIsRefused", VESPARO_SIZE R"(, "sample_aspect_ratio": "9:1")",
+                   "the clip's sample aspect ratio 9:1 is beyond 1:8 to 8:1", 0, 0, 0},
+        ReportCase{"AspectShowingTooWideIsRefused", VESPARO_SIZE R"(, "sample_aspect_ratio": "8:1")",
+                   "the clip's pixels (sample aspect ratio 8:1) show it 10240 pixels wide; 16 to 8192 are supported",
+                   0, 0, 0},
         ReportCase{"TagOfControlsIsShownSafely", VESPARO_SIZE R"(, "color_range": "\u001b[2J")",
                    "the clip's colour range (color_range) tag \"?[2J\" is not one ffmpeg knows", 0, 0, 0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });

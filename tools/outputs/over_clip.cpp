@@ -9,6 +9,7 @@
 #include "tools/media/media_tool.h"
 #include "tools/media/yuv420_frame.h"
 #include "tools/outputs/encoder_pipe.h"
+#include "tools/outputs/kept_streams.h"
 
 namespace vesparo::render {
 
@@ -172,19 +173,24 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
                                         "-map",      "1:a?"};
   const std::vector<std::string> audio = AudioArguments(AudioCodecsWritten(job));
   arguments.insert(arguments.end(), audio.begin(), audio.end());
-  const std::vector<std::string> video = job.yuv420 ? Yuv420EncoderArguments(job.video.encoding, job.colours)
-                                                    : EncoderArguments(job.video.encoding, job.colours);
+  std::vector<std::string> video = job.yuv420 ? Yuv420EncoderArguments(job.video.encoding, job.colours)
+                                              : EncoderArguments(job.video.encoding, job.colours);
+  const KeptStreams kept = KeepStreams(job);
+  AppendFilters(&video, kept.filters);
   arguments.insert(arguments.end(), video.begin(), video.end());
+  arguments.insert(arguments.end(), kept.arguments.begin(), kept.arguments.end());
   arguments.insert(arguments.end(), {"-f", job.video.container, FileUrl(output)});
   return arguments;
 }
 
 Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const StopCheck& stop,
                      const ProgressReport& progress) {
-  const std::vector<std::string> reencoded = ReencodedTracks(job, AudioCodecsWritten(job));
-  if (job.strict && !reencoded.empty())
-    return Failure::BadInput("--strict: " + reencoded.front() + "; nothing written");
-  for (const std::string& line : reencoded)
+  // What is re-encoded or not kept at all is known before anything starts.
+  std::vector<std::string> changed = ReencodedTracks(job, AudioCodecsWritten(job));
+  const std::vector<std::string> dropped = KeepStreams(job).dropped;
+  changed.insert(changed.end(), dropped.begin(), dropped.end());
+  if (job.strict && !changed.empty()) return Failure::BadInput("--strict: " + changed.front() + "; nothing written");
+  for (const std::string& line : changed)
     if (job.warn) job.warn(line);
   // ffmpeg's messages are kept, to end our own.
   EncoderPipe encoder(job.video.target, "--over", true);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/media/clip_streams.h"
 #include "tools/media/video_encoding.h"
 #include "tools/outputs/frame_source.h"
 #include "tools/outputs/video_output.h"
@@ -35,6 +36,8 @@ struct OverClipJob {
   ColourTags colours{"", "", "", ""};  // the clip's: its frames are converted and tagged with them
   bool yuv420 = false;                 // the frames go over the pipes as yuv420p (see PassesYuv420)
   bool convertsRate = false;           // the frames are taken at another rate than the clip's own
+  // What else the clip holds (kept_streams.h); its pixels' shape is the frames', square when scaled.
+  ClipStreams streams;
   // Damage to the clip (see WriteOverClip) is given to warn; with strict it fails the run instead.
   std::function<void(const std::string&)> warn;
   bool strict = false;
@@ -64,7 +67,8 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
 // its span. Fails (kFailed) when ffmpeg cannot decode or encode, kInterrupted when stopped, and
 // kBadInput when the overlay's frame is not the clip's size; the target is then left as it was.
 // A track re-encoded because the container cannot hold it is a warning that names it (with
-// strict, a kBadInput failure before anything is written). Damage is reported, never passed over:
+// strict, a kBadInput failure before anything is written), as is each thing of the clip's that
+// the output cannot keep (see KeepStreams). Damage is reported, never passed over:
 // a clip that gives fewer frames than its length promises (more than one short of expectedFrames),
 // errors the decoder printed although it went on, and frames it repeated to fill gaps at the
 // clip's own rate; each is a warning, or with strict a kBadInput failure that leaves the target as

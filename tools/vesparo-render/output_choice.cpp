@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "tools/media/clip_probe.h"
+#include "tools/outputs/anamorphic_overlay.h"
 #include "tools/outputs/contact_sheet.h"
 #include "tools/outputs/output.h"
 #include "tools/outputs/png_frame.h"
@@ -88,9 +89,16 @@ Status WriteVideoOverClip(const OutputJob& job) {
   OverClipJob over;
   over.video = {job.choice->target, job.choice->container, job.encoding, job.args->ffmpeg};
   over.clip = job.args->over;
-  over.width = job.title->Width();
+  // A clip of non-square pixels drawn at the width it is shown at keeps its stored width and the
+  // shape of its pixels; scaled to another frame, its pixels are square.
+  const int shownWidth = clip.streams.ShownWidth(clip.width);
+  const bool anamorphic =
+      shownWidth != clip.width && job.title->Width() == shownWidth && job.title->Height() == clip.height;
+  over.width = anamorphic ? clip.width : job.title->Width();
   over.height = job.title->Height();
   over.scale = over.width != clip.width || over.height != clip.height;
+  over.streams = clip.streams;
+  if (!anamorphic) over.streams.aspectNumerator = over.streams.aspectDenominator = 1;
   over.rotation = clip.rotation;
   over.rate = job.clipRate;
   over.audioCodecs = clip.audioCodecs;
@@ -103,8 +111,10 @@ Status WriteVideoOverClip(const OutputJob& job) {
   over.warn = job.warn;
   over.strict = job.args->strict;
   over.framesWritten = job.framesWritten;
+  const TitleOverlay overlay =
+      anamorphic ? AnamorphicOverlay(job.overlay, clip.width, shownWidth, clip.height) : job.overlay;
   return WriteOverClip(
-      over, job.overlay, [] { return Interrupted(); }, job.progress);
+      over, overlay, [] { return Interrupted(); }, job.progress);
 }
 // The frames actually written, once they are.
 WrittenOutput OverClipWritten(const OutputJob& job) {
