@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "tests/support/ffmpeg_runs.h"
@@ -45,6 +46,10 @@ struct FootageCase {
   // ffprobe's entries of every stream and the file, and the lines they must be (empty: not checked).
   const char* fileEntries = "";
   const char* fileProbed = "";
+  // The frames are compared as stored, each once at its own time (a clip that starts late or whose
+  // rate varies), rather than at the clip's rate as ffmpeg shows them, and the output's frames have
+  // the clip's times.
+  bool ownTimes = false;
 };
 
 std::string InFolder(std::string text, const std::filesystem::path& folder) {
@@ -70,7 +75,8 @@ int ProbedNumber(const std::string& report, const std::string& key) {
 std::string ProbeFile(const std::filesystem::path& video, const std::string& entries, bool firstFrame) {
   std::vector<std::string> arguments = {"ffprobe", "-v", "error"};
   if (firstFrame) arguments.insert(arguments.end(), {"-select_streams", "v:0", "-read_intervals", "%+#1"});
-  arguments.insert(arguments.end(), {"-show_entries", entries, "-of", "default=noprint_wrappers=1", "file:" + video.string()});
+  arguments.insert(arguments.end(),
+                   {"-show_entries", entries, "-of", "default=noprint_wrappers=1", "file:" + video.string()});
   std::string lines;
   RunProgram(arguments, &lines);
   // Only the first frame's lines.
@@ -95,6 +101,22 @@ std::pair<double, double> PlateSize(const std::vector<std::uint8_t>& frame, int 
   for (int x = 0; x < width; ++x) across += covered(x, 1);
   for (int y = 0; y < height; ++y) down += covered(1, y);
   return {across, down};
+}
+
+// The times of a video's frames, in the order they are shown, one a line.
+std::string FrameTimes(const std::filesystem::path& video) {
+  std::string lines;
+  RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time", "-of", "csv=p=0",
+              "file:" + video.string()},
+             &lines);
+  std::vector<std::string> times;
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) times.push_back(line);
+  std::sort(times.begin(), times.end(),
+            [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); });
+  std::string sorted;
+  for (const std::string& time : times) sorted += time + "\n";
+  return sorted;
 }
 
 void PrintTo(const FootageCase& c, std::ostream* out) { *out << c.name; }
@@ -145,7 +167,9 @@ TEST_P(OverClipFootage, ComesBackAsStated) {
   }
   const std::string size = vesparo::test_support::ProbePicture(out, "stream=width,height");
   const int width = ProbedNumber(size, "width"), height = ProbedNumber(size, "height");
-  const auto written = vesparo::test_support::DecodeFrames(out, width, height);
+  // The summary counts the frames stored, each once (none repeated to fill a late start or a gap).
+  const std::vector<std::string> stored = {"-fps_mode", "passthrough"};
+  const auto written = vesparo::test_support::DecodeFrames(out, width, height, {}, stored);
   if (c.plateWidth > 0) {
     ASSERT_FALSE(written.empty());
     const auto [plateWidth, plateHeight] = PlateSize(written.front(), width, height);
@@ -159,12 +183,17 @@ TEST_P(OverClipFootage, ComesBackAsStated) {
     ASSERT_NE(count, std::string::npos) << run.errors;
     EXPECT_EQ(std::atoi(run.errors.c_str() + count + 2), static_cast<int>(written.size())) << run.errors;
   }
+  if (c.ownTimes) {
+    EXPECT_EQ(FrameTimes(out), FrameTimes(clip));
+  }
   if (c.tolerance < 0) return;
-  const auto shown = vesparo::test_support::DecodeFrames(clip, width, height);
-  ASSERT_EQ(written.size(), shown.size());
+  const std::vector<std::string> timing = c.ownTimes ? stored : std::vector<std::string>{};
+  const auto compared = vesparo::test_support::DecodeFrames(out, width, height, {}, timing);
+  const auto shown = vesparo::test_support::DecodeFrames(clip, width, height, {}, timing);
+  ASSERT_EQ(compared.size(), shown.size());
   ASSERT_GT(shown.size(), 2u);
   for (std::size_t i = 2; i < shown.size(); ++i)
-    EXPECT_LE(MeanDifference(shown[i], written[i]), c.tolerance) << "frame " << i;
+    EXPECT_LE(MeanDifference(shown[i], compared[i]), c.tolerance) << "frame " << i;
 }
 
 // A landscape clip, 160 × 90 at 10 frames per second for one second, in the pixel format given.
@@ -426,10 +455,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A clip of 180 × 90 stored pixels of the shape given (a sample aspect ratio), 10 frames.
-std::vector<std::string> Anamorphic(const std::string& aspect, const std::string& pixelFormat, const std::string& file) {
+std::vector<std::string> Anamorphic(const std::string& aspect, const std::string& pixelFormat,
+                                    const std::string& file) {
   // A plain grey, so that nothing of the picture looks like the plate's magenta.
-  return {"ffmpeg",  "-f",       "lavfi",   "-i",   "color=c=0x708090:size=180x90:rate=10:duration=1",
-          "-vf",     "setsar=" + aspect,  "-pix_fmt", pixelFormat, "-c:v", "libx264", "-crf", "0",
+  return {"ffmpeg",
+          "-f",
+          "lavfi",
+          "-i",
+          "color=c=0x708090:size=180x90:rate=10:duration=1",
+          "-vf",
+          "setsar=" + aspect,
+          "-pix_fmt",
+          pixelFormat,
+          "-c:v",
+          "libx264",
+          "-crf",
+          "0",
           "file:{dir}/" + file};
 }
 
@@ -437,62 +478,60 @@ std::vector<std::string> Anamorphic(const std::string& aspect, const std::string
 // at: its plate, 40 × 20 as shown, covers 40 × 45 ÷ 64 = 28.1 stored columns of a 16:9 PAL
 // clip (SAR 64:45) and 40 × 9 ÷ 8 = 45 of an NTSC one (8:9); drawn in square stored pixels, its
 // 40 columns would show 57 wide on one and 36 on the other.
-INSTANTIATE_TEST_SUITE_P(
-    Aspect, OverClipFootage,
-    ::testing::Values(
-        FootageCase{"PalWideOnTheFastPath",
-                    {Anamorphic("64/45", "yuv420p", "clip.mp4")},
-                    "clip.mp4",
-                    "out.mp4",
-                    kLossless,
-                    0,
-                    {},
-                    "stream=width,height,sample_aspect_ratio",
-                    "width=180\nheight=90\nsample_aspect_ratio=64:45\n",
-                    0.0,
-                    "",
-                    40.0 * 45 / 64,
-                    20.0},
-        FootageCase{"NtscOnTheRgbaPath",
-                    {Anamorphic("8/9", "yuv444p", "clip.mkv")},
-                    "clip.mkv",
-                    "out.mov",
-                    {"-q"},
-                    0,
-                    {},
-                    "stream=width,height,sample_aspect_ratio",
-                    "width=180\nheight=90\nsample_aspect_ratio=8:9\n",
-                    2.0,
-                    "",
-                    40.0 * 9 / 8,
-                    20.0},
-        FootageCase{"PalWideIntoWebm",
-                    {Anamorphic("64/45", "yuv420p", "clip.mp4")},
-                    "clip.mp4",
-                    "out.webm",
-                    {"-q"},
-                    0,
-                    {},
-                    "stream=width,height,sample_aspect_ratio",
-                    "width=180\nheight=90\nsample_aspect_ratio=64:45\n",
-                    -1.0,
-                    "",
-                    40.0 * 45 / 64,
-                    20.0},
-        FootageCase{"NtscIntoMkv",
-                    {Anamorphic("8/9", "yuv420p", "clip.mp4")},
-                    "clip.mp4",
-                    "out.mkv",
-                    kLossless,
-                    0,
-                    {},
-                    "stream=width,height,sample_aspect_ratio",
-                    "width=180\nheight=90\nsample_aspect_ratio=8:9\n",
-                    0.0,
-                    "",
-                    40.0 * 9 / 8,
-                    20.0}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Aspect, OverClipFootage,
+                         ::testing::Values(FootageCase{"PalWideOnTheFastPath",
+                                                       {Anamorphic("64/45", "yuv420p", "clip.mp4")},
+                                                       "clip.mp4",
+                                                       "out.mp4",
+                                                       kLossless,
+                                                       0,
+                                                       {},
+                                                       "stream=width,height,sample_aspect_ratio",
+                                                       "width=180\nheight=90\nsample_aspect_ratio=64:45\n",
+                                                       0.0,
+                                                       "",
+                                                       40.0 * 45 / 64,
+                                                       20.0},
+                                           FootageCase{"NtscOnTheRgbaPath",
+                                                       {Anamorphic("8/9", "yuv444p", "clip.mkv")},
+                                                       "clip.mkv",
+                                                       "out.mov",
+                                                       {"-q"},
+                                                       0,
+                                                       {},
+                                                       "stream=width,height,sample_aspect_ratio",
+                                                       "width=180\nheight=90\nsample_aspect_ratio=8:9\n",
+                                                       2.0,
+                                                       "",
+                                                       40.0 * 9 / 8,
+                                                       20.0},
+                                           FootageCase{"PalWideIntoWebm",
+                                                       {Anamorphic("64/45", "yuv420p", "clip.mp4")},
+                                                       "clip.mp4",
+                                                       "out.webm",
+                                                       {"-q"},
+                                                       0,
+                                                       {},
+                                                       "stream=width,height,sample_aspect_ratio",
+                                                       "width=180\nheight=90\nsample_aspect_ratio=64:45\n",
+                                                       -1.0,
+                                                       "",
+                                                       40.0 * 45 / 64,
+                                                       20.0},
+                                           FootageCase{"NtscIntoMkv",
+                                                       {Anamorphic("8/9", "yuv420p", "clip.mp4")},
+                                                       "clip.mp4",
+                                                       "out.mkv",
+                                                       kLossless,
+                                                       0,
+                                                       {},
+                                                       "stream=width,height,sample_aspect_ratio",
+                                                       "width=180\nheight=90\nsample_aspect_ratio=8:9\n",
+                                                       0.0,
+                                                       "",
+                                                       40.0 * 9 / 8,
+                                                       20.0}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A clip of 160 × 96 (H.264 codes interlaced 4:2:0 at heights divisible by 4), its fields in the
 // order given ("tff", "bff"), coded interlaced, 10 frames with a subtitle.
@@ -506,10 +545,28 @@ std::vector<std::vector<std::string>> Interlaced(const std::string& order, const
 std::vector<std::vector<std::string>> Tagged(const std::string& subtitleCodec, const std::string& file,
                                              const std::string& timecode = "10:00:00:05") {
   return {{"sh", "-c", "printf '1\\n00:00:00,000 --> 00:00:00,500\\nHello\\n' > {dir}/words.srt"},
-          {"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=25:duration=1", "-i", "file:{dir}/words.srt",
-           "-pix_fmt", "yuv420p", "-c:v", "libx264", "-c:s", subtitleCodec, "-metadata:s:s:0", "language=fra",
-           "-metadata", "title=Harbour at dawn", "-metadata", "creation_time=2020-01-02T03:04:05Z", "-timecode",
-           timecode, "file:{dir}/" + file}};
+          {"ffmpeg",
+           "-f",
+           "lavfi",
+           "-i",
+           "testsrc2=size=160x90:rate=25:duration=1",
+           "-i",
+           "file:{dir}/words.srt",
+           "-pix_fmt",
+           "yuv420p",
+           "-c:v",
+           "libx264",
+           "-c:s",
+           subtitleCodec,
+           "-metadata:s:s:0",
+           "language=fra",
+           "-metadata",
+           "title=Harbour at dawn",
+           "-metadata",
+           "creation_time=2020-01-02T03:04:05Z",
+           "-timecode",
+           timecode,
+           "file:{dir}/" + file}};
 }
 
 // Every stream and tag the output can hold is kept; what it cannot hold is named in a warning (bad
@@ -719,6 +776,124 @@ INSTANTIATE_TEST_SUITE_P(
                     "interlaced_frame=0\n"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// A clip of 159 × 89 pixels, 4:4:4 so that ffmpeg takes the odd size.
+std::vector<std::string> OddSized(const std::string& file) {
+  return {"ffmpeg",
+          "-f",
+          "lavfi",
+          "-i",
+          "testsrc2=size=160x90:rate=10:duration=1",
+          "-vf",
+          "scale=159:89",
+          "-pix_fmt",
+          "yuv444p",
+          "-c:v",
+          "libx264",
+          "-crf",
+          "0",
+          "file:{dir}/" + file};
+}
+
+// The clip's timing and size as they came: odd sizes where the codec takes them (VP9, ProRes),
+// warned where it does not; video that starts after the file's audio starts as late, its frames
+// neither repeated nor moved.
+INSTANTIATE_TEST_SUITE_P(
+    Timing, OverClipFootage,
+    ::testing::Values(FootageCase{"OddSizeKeptByVp9",
+                                  {OddSized("clip.mkv")},
+                                  "clip.mkv",
+                                  "out.webm",
+                                  {"-q", "--strict"},
+                                  0,
+                                  {},
+                                  "stream=width,height",
+                                  "width=159\nheight=89\n",
+                                  -1.0},
+                      FootageCase{"OddSizeKeptByProRes",
+                                  {OddSized("clip.mkv")},
+                                  "clip.mkv",
+                                  "out.mov",
+                                  {"-q", "--strict"},
+                                  0,
+                                  {},
+                                  "stream=width,height",
+                                  "width=159\nheight=89\n",
+                                  4.0},
+                      FootageCase{
+                          "OddSizeIntoH264IsWarned",
+                          {OddSized("clip.mkv")},
+                          "clip.mkv",
+                          "out.mp4",
+                          {"-q"},
+                          0,
+                          {"clip.mkv is 159 x 89: H.264 codes 4:2:0 at even sizes only, so the output is 160 x 90"},
+                          "stream=width,height",
+                          "width=160\nheight=90\n",
+                          -1.0},
+                      FootageCase{"LateVideoStartsAsLate",
+                                  {Landscape("yuv420p", "video.mp4"),
+                                   {"ffmpeg", "-f", "lavfi", "-i", "sine=duration=1.5", "-itsoffset", "0.5", "-i",
+                                    "file:{dir}/video.mp4", "-map", "0:a", "-map", "1:v", "-c:v", "copy", "-c:a", "aac",
+                                    "file:{dir}/clip.mp4"}},
+                                  "clip.mp4",
+                                  "out.mp4",
+                                  {"--crf", "0", "--strict"},
+                                  0,
+                                  {": 10 frames of 160 x 90"},
+                                  "stream=start_time",
+                                  "start_time=0.500000\n",
+                                  0.0,
+                                  "",
+                                  0.0,
+                                  0.0,
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  true},
+                      // Frames 10 to 19 come at uneven times (0.1 s apart, then 0.1 to 0.2): each is kept at its
+                      // own, none repeated or dropped, with the audio.
+                      FootageCase{"VariableRateKeepsItsTimes",
+                                  {{"ffmpeg",
+                                    "-f",
+                                    "lavfi",
+                                    "-i",
+                                    "testsrc2=size=160x90:rate=10:duration=2",
+                                    "-f",
+                                    "lavfi",
+                                    "-i",
+                                    "sine=duration=2.5",
+                                    "-vf",
+                                    "settb=1/1000,setpts='(N/10+if(gte(N,10),0.05*(N-9),0))/TB'",
+                                    "-fps_mode",
+                                    "passthrough",
+                                    "-enc_time_base",
+                                    "-1",
+                                    "-c:v",
+                                    "libx264",
+                                    "-crf",
+                                    "0",
+                                    "-c:a",
+                                    "aac",
+                                    "file:{dir}/clip.mp4"}},
+                                  "clip.mp4",
+                                  "out.mp4",
+                                  {"--crf", "0", "--strict"},
+                                  0,
+                                  {": 20 frames of 160 x 90"},
+                                  "stream=codec_name",
+                                  "codec_name=h264\n",
+                                  0.0,
+                                  "aac\n",
+                                  0.0,
+                                  0.0,
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  true}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 // What ffprobe reports is the clip author's data: each row is a video stream's report (its size,
 // rate and more), read as a clip shown at a size and turn, or refused with a message.
 struct ReportCase {
@@ -820,9 +995,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A pixel's shape (the sample aspect ratio) stretches the width the clip is shown at; a
         // quarter turn makes a pixel's width its height.
         ReportCase{"PalWidePixels", R"("width": 720, "height": 576, "sample_aspect_ratio": "64:45", "avg_frame_rate":
-                   "25/1")", "", 720, 576, 0, 1024},
+                   "25/1")",
+                   "", 720, 576, 0, 1024},
         ReportCase{"NtscPixels", R"("width": 720, "height": 480, "sample_aspect_ratio": "8:9", "avg_frame_rate":
-                   "30000/1001")", "", 720, 480, 0, 640},
+                   "30000/1001")",
+                   "", 720, 480, 0, 640},
         ReportCase{"TurnedPixelsSwapTheirSides",
                    R"("width": 720, "height": 576, "sample_aspect_ratio": "64:45", "avg_frame_rate": "25/1",
                    "tags": {"rotate": "90"})",
@@ -831,8 +1008,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"AspectBeyondEightIsRefused", VESPARO_SIZE R"(, "sample_aspect_ratio": "9:1")",
                    "the clip's sample aspect ratio 9:1 is beyond 1:8 to 8:1", 0, 0, 0},
         ReportCase{"AspectShowingTooWideIsRefused", VESPARO_SIZE R"(, "sample_aspect_ratio": "8:1")",
-                   "the clip's pixels (sample aspect ratio 8:1) show it 10240 pixels wide; 16 to 8192 are supported",
-                   0, 0, 0},
+                   "the clip's pixels (sample aspect ratio 8:1) show it 10240 pixels wide; 16 to 8192 are supported", 0,
+                   0, 0},
         ReportCase{"TagOfControlsIsShownSafely", VESPARO_SIZE R"(, "color_range": "\u001b[2J")",
                    "the clip's colour range (color_range) tag \"?[2J\" is not one ffmpeg knows", 0, 0, 0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace vesparo::render {
 
@@ -47,6 +48,30 @@ std::string Shown(const std::string& text) {
   return shown;
 }
 
+// A time in seconds given as text, within 10^7 s either way; none when missing or another form.
+std::optional<double> Seconds(const nlohmann::json& object, const char* name) {
+  if (!object.is_object() || !object.contains(name) || !object[name].is_string()) return std::nullopt;
+  const std::string text = object[name].get<std::string>();
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != 0 || !std::isfinite(seconds) || std::fabs(seconds) >= 1e7) return std::nullopt;
+  return seconds;
+}
+
+// "30000/1001" into its parts, each 1 to 1,000,000.
+bool Fraction(const std::string& text, long long* numerator, long long* denominator) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string::npos) return false;
+  char* end = nullptr;
+  const long long n = std::strtoll(text.c_str(), &end, 10);
+  if (end != text.c_str() + slash) return false;
+  const long long d = std::strtoll(text.c_str() + slash + 1, &end, 10);
+  if (*end != 0 || n < 1 || n > 1000000 || d < 1 || d > 1000000) return false;
+  *numerator = n;
+  *denominator = d;
+  return true;
+}
+
 bool Digits(const std::string& text, std::size_t at) {
   return std::isdigit(static_cast<unsigned char>(text[at])) && std::isdigit(static_cast<unsigned char>(text[at + 1]));
 }
@@ -59,9 +84,9 @@ int ClipStreams::ShownWidth(int width) const {
 
 std::vector<std::string> ClipStreamEntries() {
   return {"-show_entries",
-          "stream=sample_aspect_ratio,field_order,codec_tag_string:stream_tags=timecode:format_tags=timecode:"
-          "frame=media_type,interlaced_frame,top_field_first",
-          "-read_intervals", "%+#8"};
+          "stream=sample_aspect_ratio,field_order,codec_tag_string,start_time:stream_tags=timecode:format=start_time:"
+          "format_tags=timecode:frame=media_type,interlaced_frame,top_field_first",
+          "-read_intervals", "%+#60"};
 }
 
 bool ReadClipStreams(const std::string& report, int rotation, int width, ClipStreams* streams, std::string* error) {
@@ -72,6 +97,7 @@ bool ReadClipStreams(const std::string& report, int rotation, int width, ClipStr
   }
   bool video = false;
   std::string fieldOrder;
+  std::optional<double> videoStart;
   if (root.contains("streams") && root["streams"].is_array()) {
     for (const nlohmann::json& stream : root["streams"]) {
       if (!stream.is_object()) continue;
@@ -89,6 +115,11 @@ bool ReadClipStreams(const std::string& report, int rotation, int width, ClipStr
       if (type != "video" || video) continue;
       video = true;
       fieldOrder = stream.value("field_order", "");
+      videoStart = Seconds(stream, "start_time");
+      long long averageN = 0, averageD = 0, baseN = 0, baseD = 0;
+      if (Fraction(stream.value("avg_frame_rate", ""), &averageN, &averageD) &&
+          Fraction(stream.value("r_frame_rate", ""), &baseN, &baseD))
+        streams->variableRate = averageN * baseD != baseN * averageD;
       streams->timecode = Tag(stream, "timecode");
       long numerator = 1, denominator = 1;
       const std::string aspect = stream.value("sample_aspect_ratio", "");
@@ -108,6 +139,10 @@ bool ReadClipStreams(const std::string& report, int rotation, int width, ClipStr
     }
   }
   if (streams->timecode.empty() && root.contains("format")) streams->timecode = Tag(root["format"], "timecode");
+  if (videoStart && root.contains("format")) {
+    const std::optional<double> fileStart = Seconds(root["format"], "start_time");
+    if (fileStart && *videoStart > *fileStart) streams->videoOffset = *videoStart - *fileStart;
+  }
   const int shown = streams->ShownWidth(width);
   if (shown < 16 || shown > 8192) {
     *error = "the clip's pixels (sample aspect ratio " + std::to_string(streams->aspectNumerator) + ":" +
@@ -155,7 +190,8 @@ bool CheckTimecode(const std::string& timecode, int rateNumerator, int rateDenom
             seconds = std::atoi(timecode.c_str() + 6), frames = std::atoi(timecode.c_str() + 9);
   if (hours > 23 || minutes > 59 || seconds > 59) return refuse("is not a time of day");
   const int perSecond = (rateNumerator + rateDenominator - 1) / rateDenominator;
-  if (frames >= perSecond) return refuse("counts more frames than the video's " + std::to_string(perSecond) + " a second");
+  if (frames >= perSecond)
+    return refuse("counts more frames than the video's " + std::to_string(perSecond) + " a second");
   const bool dropFrame = separator != ':';
   if (dropFrame && !(rateDenominator == 1001 && (rateNumerator == 30000 || rateNumerator == 60000)))
     return refuse("is drop-frame, which only 29.97 and 59.94 frames per second have");

@@ -25,6 +25,11 @@ struct ClipStreams {
   int attachments = 0;                      // the clip's attached files (fonts of a Matroska file)
   // The data streams other than a timecode track, each by its codec or tag: an output drops them.
   std::vector<std::string> dataStreams;
+  // Seconds the video starts after the file (its first stream): 0 when it starts with it or the
+  // report gives no start.
+  double videoOffset = 0.0;
+  // The video's rate varies: its average rate is not its base rate (ffprobe's avg_frame_rate and r_frame_rate).
+  bool variableRate = false;
 
   bool Square() const { return aspectNumerator == aspectDenominator; }
   // The width the upright frames are shown at: their stored width stretched by the pixels' shape.

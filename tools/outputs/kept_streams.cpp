@@ -1,5 +1,6 @@
 #include "tools/outputs/kept_streams.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace vesparo::render {
@@ -45,11 +46,10 @@ std::vector<std::string> SubtitleCodecsWritten(const OverClipJob& job) {
   std::vector<std::string> written;
   for (const std::string& codec : job.streams.subtitleCodecs) {
     if (container == "matroska")
-      written.push_back(OneOf(codec, {"subrip", "ass", "ssa", "webvtt", "dvd_subtitle", "hdmv_pgs_subtitle",
-                                      "dvb_subtitle"})
-                            ? "copy"
-                        : IsText(codec) ? "srt"
-                                        : "");
+      written.push_back(
+          OneOf(codec, {"subrip", "ass", "ssa", "webvtt", "dvd_subtitle", "hdmv_pgs_subtitle", "dvb_subtitle"}) ? "copy"
+          : IsText(codec)                                                                                       ? "srt"
+                                                                                                                : "");
     else if (container == "mp4" || container == "mov")
       written.push_back(codec == "mov_text" ? "copy" : IsText(codec) ? "mov_text" : "");
     else if (container == "webm")
@@ -65,26 +65,41 @@ KeptStreams KeepStreams(const OverClipJob& job) {
   const ClipStreams& streams = job.streams;
   const std::string clip = job.clip.string();
   if (!streams.Square()) kept.filters.push_back("setsar=" + streams.AspectText());
+  // The video starts as late after the file's start as the clip's (see StartFilter).
+  if (streams.videoOffset > 0.0) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.6f", streams.videoOffset);
+    kept.filters.push_back("setpts=PTS+" + std::string(seconds) + "/TB");
+  }
 
   if (streams.fields != FieldOrder::kProgressive) {
     const bool topFirst = streams.fields == FieldOrder::kTopFirst;
     const std::string why = WhyProgressive(job);
     if (why.empty()) {
       kept.filters.push_back(topFirst ? "setfield=tff" : "setfield=bff");
-      Add(&kept.arguments,
-          {"-flags", job.video.encoding.codec == VideoCodec::kH264 ? "+ildct+ilme" : "+ildct", "-field_order",
-           topFirst ? "tt" : "bb"});
+      Add(&kept.arguments, {"-flags", job.video.encoding.codec == VideoCodec::kH264 ? "+ildct+ilme" : "+ildct",
+                            "-field_order", topFirst ? "tt" : "bb"});
     } else {
       kept.dropped.push_back(clip + " is interlaced (" + (topFirst ? "top" : "bottom") +
                              " field first) and is written progressive, its fields woven: " + why);
     }
   }
 
+  // H.264 and H.265 code 4:2:0 at even sizes only; VP9 and ProRes keep any size.
+  const VideoCodec videoCodec = job.video.encoding.codec;
+  if ((job.width % 2 != 0 || job.height % 2 != 0) &&
+      (videoCodec == VideoCodec::kH264 || videoCodec == VideoCodec::kH265))
+    kept.dropped.push_back(
+        clip + " is " + std::to_string(job.width) + " x " + std::to_string(job.height) + ": " +
+        (videoCodec == VideoCodec::kH264 ? "H.264" : "H.265") + " codes 4:2:0 at even sizes only, so the output is " +
+        std::to_string(job.width + job.width % 2) + " x " + std::to_string(job.height + job.height % 2) +
+        ", a black edge added (VP9 and ProRes keep the size)");
+
   // The file's metadata (title, creation time ...) and chapters, and each stream's (language,
   // title ...): once one stream's is mapped, ffmpeg copies no other's by itself. An encoded
   // stream's "encoder" tag would name the clip's encoder, and is left for ffmpeg to write.
-  Add(&kept.arguments, {"-map_metadata", "1", "-map_chapters", "1", "-map_metadata:s:v:0", "1:s:v:0",
-                        "-metadata:s:v:0", "encoder="});
+  Add(&kept.arguments,
+      {"-map_metadata", "1", "-map_chapters", "1", "-map_metadata:s:v:0", "1:s:v:0", "-metadata:s:v:0", "encoder="});
   const std::vector<std::string> audio = AudioCodecsWritten(job);
   for (std::size_t track = 0; track < audio.size(); ++track) {
     const std::string index = std::to_string(track);
@@ -119,7 +134,8 @@ KeptStreams KeepStreams(const OverClipJob& job) {
       continue;
     }
     const std::string in = std::to_string(stream), out = std::to_string(written++);
-    Add(&kept.arguments, {"-map", "1:s:" + in, "-c:s:" + out, subtitles[stream], "-map_metadata:s:s:" + out, "1:s:s:" + in});
+    Add(&kept.arguments,
+        {"-map", "1:s:" + in, "-c:s:" + out, subtitles[stream], "-map_metadata:s:s:" + out, "1:s:s:" + in});
     if (subtitles[stream] != "copy") Add(&kept.arguments, {"-metadata:s:s:" + out, "encoder="});
   }
 
@@ -140,6 +156,8 @@ KeptStreams KeepStreams(const OverClipJob& job) {
                            ") is left out: the output keeps picture, sound, subtitles and timecode");
   return kept;
 }
+
+std::string StartFilter(const OverClipJob& job) { return job.streams.videoOffset > 0.0 ? "setpts=PTS-STARTPTS" : ""; }
 
 void AppendFilters(std::vector<std::string>* arguments, const std::vector<std::string>& filters) {
   if (filters.empty()) return;

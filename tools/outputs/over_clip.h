@@ -38,6 +38,9 @@ struct OverClipJob {
   bool convertsRate = false;           // the frames are taken at another rate than the clip's own
   // What else the clip holds (kept_streams.h); its pixels' shape is the frames', square when scaled.
   ClipStreams streams;
+  // Each frame's time in microseconds from the first, for a clip whose rate varies: its frames are
+  // taken as they are and written at their own times (timed_frames.h). Empty: a constant rate.
+  std::vector<long long> frameTimes;
   // Damage to the clip (see WriteOverClip) is given to warn; with strict it fails the run instead.
   std::function<void(const std::string&)> warn;
   bool strict = false;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "tools/media/clip_frame_times.h"
 #include "tools/media/clip_probe.h"
 #include "tools/outputs/anamorphic_overlay.h"
 #include "tools/outputs/contact_sheet.h"
@@ -108,6 +109,13 @@ Status WriteVideoOverClip(const OutputJob& job) {
   over.colours = clip.colours;
   over.yuv420 = PassesYuv420(clip.pixelFormat, over.width, over.height, over.scale, job.encoding);
   over.convertsRate = job.clipRate != clip.RateText();
+  // A clip whose rate varies keeps its frames' own times, when ffprobe lists them; otherwise it is
+  // taken at its average rate, its frames repeated or dropped to keep it (and warned of).
+  if (clip.streams.variableRate && !over.convertsRate) {
+    std::string error;
+    if (!ProbeFrameTimes(job.args->ffprobe, over.clip, &over.frameTimes, &error) && job.warn)
+      job.warn(error + ": its frames are taken at its average rate");
+  }
   over.warn = job.warn;
   over.strict = job.args->strict;
   over.framesWritten = job.framesWritten;
