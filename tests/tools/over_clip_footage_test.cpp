@@ -795,8 +795,8 @@ std::vector<std::string> OddSized(const std::string& file) {
 }
 
 // The clip's timing and size as they came: odd sizes where the codec takes them (VP9, ProRes),
-// warned where it does not; video that starts after the file's audio starts as late, its frames
-// neither repeated nor moved.
+// warned where it does not; video that starts after the file's audio (by 5.25 frames) starts as
+// late, its frames neither repeated nor moved.
 INSTANTIATE_TEST_SUITE_P(
     Timing, OverClipFootage,
     ::testing::Values(FootageCase{"OddSizeKeptByVp9",
@@ -832,7 +832,7 @@ INSTANTIATE_TEST_SUITE_P(
                           -1.0},
                       FootageCase{"LateVideoStartsAsLate",
                                   {Landscape("yuv420p", "video.mp4"),
-                                   {"ffmpeg", "-f", "lavfi", "-i", "sine=duration=1.5", "-itsoffset", "0.5", "-i",
+                                   {"ffmpeg", "-f", "lavfi", "-i", "sine=duration=1.5", "-itsoffset", "0.525", "-i",
                                     "file:{dir}/video.mp4", "-map", "0:a", "-map", "1:v", "-c:v", "copy", "-c:a", "aac",
                                     "file:{dir}/clip.mp4"}},
                                   "clip.mp4",
@@ -841,7 +841,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   0,
                                   {": 10 frames of 160 x 90"},
                                   "stream=start_time",
-                                  "start_time=0.500000\n",
+                                  "start_time=0.525000\n",
                                   0.0,
                                   "",
                                   0.0,
@@ -851,8 +851,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "",
                                   "",
                                   true},
-                      // Frames 10 to 19 come at uneven times (0.1 s apart, then 0.1 to 0.2): each is kept at its
-                      // own, none repeated or dropped, with the audio.
+                      // Frames 10 to 19 come 0.15 s apart after 0.1 s apart (times in milliseconds, some off
+                      // the grid of the base rate): each is kept at its own, none repeated or dropped.
                       FootageCase{"VariableRateKeepsItsTimes",
                                   {{"ffmpeg",
                                     "-f",
@@ -868,7 +868,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "-fps_mode",
                                     "passthrough",
                                     "-enc_time_base",
-                                    "-1",
+                                    "1/1000",
                                     "-c:v",
                                     "libx264",
                                     "-crf",

@@ -65,11 +65,13 @@ KeptStreams KeepStreams(const OverClipJob& job) {
   const ClipStreams& streams = job.streams;
   const std::string clip = job.clip.string();
   if (!streams.Square()) kept.filters.push_back("setsar=" + streams.AspectText());
-  // The video starts as late after the file's start as the clip's (see StartFilter).
+  // The video starts as late after the file's start as the clip's (see StartFilter), to the
+  // microsecond: a frame's time at the clip's rate would round it to a whole frame.
   if (streams.videoOffset > 0.0) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.6f", streams.videoOffset);
-    kept.filters.push_back("setpts=PTS+" + std::string(seconds) + "/TB");
+    kept.filters.insert(kept.filters.end(), {"settb=1/1000000", "setpts=PTS+" + std::string(seconds) + "/TB"});
+    if (job.frameTimes.empty()) Add(&kept.arguments, {"-enc_time_base:v", "1/1000000", "-fps_mode:v", "passthrough"});
   }
 
   if (streams.fields != FieldOrder::kProgressive) {

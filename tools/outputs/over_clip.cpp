@@ -154,11 +154,13 @@ void AddOutputArguments(const OverClipJob& job, const std::filesystem::path& out
   to->insert(to->end(), {"-f", job.video.container, FileUrl(output)});
 }
 
-// The encoder of frames that come with their own times (timed_frames.h), written at those times.
+// The encoder of frames that come with their own times (timed_frames.h), written at those times
+// to the microsecond (the encoder's own time base would be a frame at the base rate).
 std::vector<std::string> TimedEncoderArguments(const OverClipJob& job, const std::filesystem::path& output) {
   std::vector<std::string> arguments = {
-      job.video.ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin",        "-y",        "-f",
-      "matroska",       "-i",           "pipe:0",    "-i",    FileUrl(job.clip), "-fps_mode", "passthrough"};
+      job.video.ffmpeg,   "-hide_banner", "-loglevel", "error", "-nostdin",        "-y",        "-f",
+      "matroska",         "-i",           "pipe:0",    "-i",    FileUrl(job.clip), "-fps_mode", "passthrough",
+      "-enc_time_base:v", "1/1000000"};
   AddOutputArguments(job, output, &arguments);
   return arguments;
 }
