@@ -743,9 +743,10 @@ INSTANTIATE_TEST_SUITE_P(
                     0.0,
                     "frame=interlaced_frame,top_field_first",
                     "interlaced_frame=1\ntop_field_first=1\n"},
+        // The stream of an .mp4 says "tt" whatever the order; the first picture says bottom first.
         FootageCase{"BottomFieldFirstIntoProRes",
-                    Interlaced("bff", "clip.mkv"),
-                    "clip.mkv",
+                    Interlaced("bff", "clip.mp4"),
+                    "clip.mp4",
                     "out.mov",
                     {"-q"},
                     0,

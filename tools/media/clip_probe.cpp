@@ -215,6 +215,7 @@ bool ProbeClip(const std::string& ffprobe, const std::filesystem::path& clip, Cl
     *error = clip.string() + ": " + *error;
     return false;
   }
+  ProbeFieldOrder(ffprobe, clip, &info->streams);
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "tools/media/media_tool.h"
+
 namespace vesparo::render {
 
 namespace {
@@ -85,8 +87,7 @@ int ClipStreams::ShownWidth(int width) const {
 std::vector<std::string> ClipStreamEntries() {
   return {"-show_entries",
           "stream=sample_aspect_ratio,field_order,codec_tag_string,start_time:stream_tags=timecode:format=start_time:"
-          "format_tags=timecode:frame=media_type,interlaced_frame,top_field_first",
-          "-read_intervals", "%+#60"};
+          "format_tags=timecode"};
 }
 
 bool ReadClipStreams(const std::string& report, int rotation, int width, ClipStreams* streams, std::string* error) {
@@ -150,26 +151,52 @@ bool ReadClipStreams(const std::string& report, int rotation, int width, ClipStr
              " pixels wide; 16 to 8192 are supported";
     return false;
   }
-  // The first decoded picture says how its fields are ordered; without one, the stream's field order.
-  bool framed = false;
-  if (root.contains("frames") && root["frames"].is_array()) {
-    for (const nlohmann::json& frame : root["frames"]) {
-      if (!frame.is_object() || frame.value("media_type", "") != "video") continue;
-      const bool interlaced = frame.contains("interlaced_frame") && frame["interlaced_frame"] == 1;
-      const bool topFirst = frame.contains("top_field_first") && frame["top_field_first"] == 1;
-      streams->fields = !interlaced ? FieldOrder::kProgressive
-                        : topFirst  ? FieldOrder::kTopFirst
-                                    : FieldOrder::kBottomFirst;
-      framed = true;
-      break;
-    }
-  }
-  if (!framed) {
-    // ffprobe's names: the first letter the field coded first, the second the one shown first.
-    if (fieldOrder == "tt" || fieldOrder == "bt") streams->fields = FieldOrder::kTopFirst;
-    if (fieldOrder == "bb" || fieldOrder == "tb") streams->fields = FieldOrder::kBottomFirst;
-  }
+  // ffprobe's names: the first letter the field coded first, the second the one shown first. The
+  // first decoded picture says it better (see ReadFieldOrder).
+  if (fieldOrder == "tt" || fieldOrder == "bt") streams->fields = FieldOrder::kTopFirst;
+  if (fieldOrder == "bb" || fieldOrder == "tb") streams->fields = FieldOrder::kBottomFirst;
   return true;
+}
+
+std::vector<std::string> FieldOrderArguments(const std::string& ffprobe, const std::filesystem::path& clip) {
+  return {ffprobe,
+          "-v",
+          "error",
+          "-select_streams",
+          "v:0",
+          "-read_intervals",
+          "%+#2",
+          "-show_entries",
+          "frame=interlaced_frame,top_field_first",
+          "-of",
+          "json",
+          "file:" + std::filesystem::absolute(clip).string()};
+}
+
+void ReadFieldOrder(const std::string& report, ClipStreams* streams) {
+  const nlohmann::json root = nlohmann::json::parse(report, nullptr, false);
+  if (root.is_discarded() || !root.is_object() || !root.contains("frames") || !root["frames"].is_array()) return;
+  for (const nlohmann::json& frame : root["frames"]) {
+    if (!frame.is_object()) continue;
+    const bool interlaced = frame.contains("interlaced_frame") && frame["interlaced_frame"] == 1;
+    const bool topFirst = frame.contains("top_field_first") && frame["top_field_first"] == 1;
+    streams->fields = !interlaced ? FieldOrder::kProgressive
+                      : topFirst  ? FieldOrder::kTopFirst
+                                  : FieldOrder::kBottomFirst;
+    return;
+  }
+}
+
+void ProbeFieldOrder(const std::string& ffprobe, const std::filesystem::path& clip, ClipStreams* streams) {
+  ChildStreams pipes;
+  pipes.feedInput = false;
+  pipes.readOutput = true;
+  pipes.captureErrors = true;
+  ChildProcess probe;
+  std::string error, report;
+  if (!StartMediaTool(probe, FieldOrderArguments(ffprobe, clip), pipes, "--over", &error)) return;
+  const bool read = probe.ReadAll(&report);
+  if (probe.Finish() == 0 && read) ReadFieldOrder(report, streams);
 }
 
 bool CheckTimecode(const std::string& timecode, int rateNumerator, int rateDenominator, std::string* error) {

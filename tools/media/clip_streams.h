@@ -4,6 +4,7 @@
 // value outside what the tool handles is refused here, or left out and named.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ struct ClipStreams {
   // aspect ratio, inverted when the clip is turned a quarter.
   int aspectNumerator = 1;
   int aspectDenominator = 1;
-  FieldOrder fields = FieldOrder::kProgressive;  // the first video frame's
+  FieldOrder fields = FieldOrder::kProgressive;  // the first video frame's, else the stream's
   // The timecode of the first frame as the clip gives it (the video stream's tag, else the
   // file's), "HH:MM:SS:FF" or with ';' before the frames when drop-frame; empty when none. Only
   // its characters are checked here (see CheckTimecode).
@@ -38,14 +39,22 @@ struct ClipStreams {
   std::string AspectText() const { return std::to_string(aspectNumerator) + "/" + std::to_string(aspectDenominator); }
 };
 
-// The -show_entries arguments ffprobe is given for these (after its others), and how many
-// packets it reads to find the first frame's field order.
+// The -show_entries arguments ffprobe is given for these (after its others).
 std::vector<std::string> ClipStreamEntries();
 
 // Reads them from ffprobe's JSON report, for a clip turned rotation degrees and width × height
 // upright; false with what is wrong in *error (a sample aspect ratio beyond 1:8 or 8:1 or that
 // shows the frames wider than 8192 pixels).
 bool ReadClipStreams(const std::string& report, int rotation, int width, ClipStreams* streams, std::string* error);
+
+// The field order of the first decoded picture, which says it better than the stream's: ffprobe
+// decoding the video's first two packets (and no other stream's, which a 4K clip's audio would
+// make slow to reach), and the reading of its report into streams->fields, left as it was when the
+// report has no picture. ProbeFieldOrder leaves it so too when ffprobe fails (the main probe has
+// reported on the clip already).
+std::vector<std::string> FieldOrderArguments(const std::string& ffprobe, const std::filesystem::path& clip);
+void ReadFieldOrder(const std::string& report, ClipStreams* streams);
+void ProbeFieldOrder(const std::string& ffprobe, const std::filesystem::path& clip, ClipStreams* streams);
 
 // Whether a timecode can be written at a rate of rateNumerator/rateDenominator frames per second:
 // "HH:MM:SS:FF" (the frames in 1 to 3 digits; ';' or '.' before them for drop-frame, at
