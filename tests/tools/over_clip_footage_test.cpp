@@ -14,6 +14,7 @@
 #include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
 #include "tests/support/render_tool_run.h"
+#include "tools/media/clip_frame_times.h"
 #include "tools/media/clip_probe.h"
 
 namespace {
@@ -1013,6 +1014,45 @@ INSTANTIATE_TEST_SUITE_P(
                    0, 0},
         ReportCase{"TagOfControlsIsShownSafely", VESPARO_SIZE R"(, "color_range": "\u001b[2J")",
                    "the clip's colour range (color_range) tag \"?[2J\" is not one ffmpeg knows", 0, 0, 0}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// ffprobe's list of a clip's packet times (in the order they are stored, B-frames after the frames
+// they come before) is the clip author's too: read as the frames' times from the first, in the
+// order they are shown, or refused with a message.
+struct TimesCase {
+  const char* name;
+  const char* list;
+  const char* error;  // empty: read as micros
+  std::vector<long long> micros;
+};
+
+void PrintTo(const TimesCase& c, std::ostream* out) { *out << c.name; }
+
+class FrameTimeLists : public ::testing::TestWithParam<TimesCase> {};
+
+TEST_P(FrameTimeLists, AreReadInShownOrderOrRefused) {
+  const TimesCase& c = GetParam();
+  std::vector<long long> micros;
+  std::string error;
+  const bool read = vesparo::render::ParseFrameTimes(c.list, &micros, &error);
+  if (*c.error != 0) {
+    EXPECT_FALSE(read);
+    EXPECT_EQ(error, c.error);
+    return;
+  }
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(micros, c.micros);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, FrameTimeLists,
+    ::testing::Values(
+        TimesCase{
+            "StoredOrderIsShownOrder", "1.400000,\n1.500000\n1.466667\n1.433333\n", "", {0, 33333, 66667, 100000}},
+        TimesCase{"UnevenTimesAreKept", "0.000000\n0.100000\n0.699000\n1.050000\n", "", {0, 100000, 699000, 1050000}},
+        TimesCase{"PacketWithoutTimeIsRefused", "0.000000\nN/A\n", "a video packet of the clip has no time (N/A)", {}},
+        TimesCase{"TimeBeyondTenMillionSecondsIsRefused", "1e8\n", "a video packet of the clip has no time (1e8)", {}},
+        TimesCase{"EmptyListIsRefused", "", "the clip's video has no packets", {}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 #undef VESPARO_MATRIX

@@ -3,7 +3,9 @@
 // encodes the frames with the clip's audio into a temporary file beside the target, which is
 // renamed onto the target only when both have succeeded. A 4:2:0 clip written as 4:2:0 goes over
 // the pipes in its own yuv420p, and only what the title draws is converted through RGB; any other
-// clip goes as RGBA, converted by ffmpeg both ways.
+// clip goes as RGBA, converted by ffmpeg both ways. Frames go at a constant rate, or for a clip
+// whose rate varies each with its own time (timed_frames.h); what else the clip holds goes with
+// them as kept_streams.h says.
 #pragma once
 
 #include <cstdint>
