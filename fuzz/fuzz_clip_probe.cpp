@@ -1,11 +1,15 @@
 // The reading of ffprobe's report on a clip, with arbitrary bytes as the report (a clip's tags and
-// metadata are its author's): it either accepts the report, as a clip whose size, turn, rate, length
-// and colour tags are all inside what the tool handles, or refuses it with a message. Any exception
+// metadata are its author's): it either accepts the report, as a clip whose size, turn, rate, length,
+// colour tags, pixel shape and video start are all inside what the tool handles, or refuses it with
+// a message; the same bytes as ffprobe's list of frame times are read as sorted times or refused. Any exception
 // escapes and ends the run with a finding.
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_host.h"
+#include "tools/media/clip_frame_times.h"
 #include "tools/media/clip_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,5 +31,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vesparo::fuzzing::Finding("a length that is not a finite number of seconds accepted");
   if (!vesparo::render::CheckColourTags(info.colours, &error))
     vesparo::fuzzing::Finding("colour tags the encoder cannot take accepted");
+  const vesparo::render::ClipStreams& streams = info.streams;
+  if (streams.aspectNumerator < 1 || streams.aspectDenominator < 1 ||
+      streams.aspectNumerator > 8 * streams.aspectDenominator ||
+      streams.aspectDenominator > 8 * streams.aspectNumerator)
+    vesparo::fuzzing::Finding("a sample aspect ratio beyond 1:8 to 8:1 accepted");
+  const int shown = streams.ShownWidth(info.width);
+  if (shown < 16 || shown > 8192) vesparo::fuzzing::Finding("a shown width outside 16 to 8192 accepted");
+  if (!std::isfinite(streams.videoOffset) || streams.videoOffset < 0.0 || streams.videoOffset >= 2e7)
+    vesparo::fuzzing::Finding("a start of the video that is not a finite number of seconds accepted");
+  // The same bytes as ffprobe's report on the first picture, and as its list of frame times.
+  vesparo::render::ClipStreams fields;
+  vesparo::render::ReadFieldOrder(report, &fields);
+  std::vector<long long> times;
+  if (vesparo::render::ParseFrameTimes(report, &times, &error)) {
+    if (times.empty() || times.front() != 0 || !std::is_sorted(times.begin(), times.end()))
+      vesparo::fuzzing::Finding("frame times not sorted from 0 accepted");
+  } else if (error.empty()) {
+    vesparo::fuzzing::Finding("refused frame times with no message");
+  }
   return 0;
 }

@@ -29,10 +29,13 @@ bool HaveFfmpeg() {
 }
 
 std::vector<std::vector<std::uint8_t>> DecodeFrames(const std::filesystem::path& video, int width, int height,
-                                                    const std::vector<std::string>& decoderOptions) {
+                                                    const std::vector<std::string>& decoderOptions,
+                                                    const std::vector<std::string>& outputOptions) {
   std::vector<std::string> arguments = {"ffmpeg", "-v", "error", "-nostdin"};
   arguments.insert(arguments.end(), decoderOptions.begin(), decoderOptions.end());
-  arguments.insert(arguments.end(), {"-i", "file:" + video.string(), "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
+  arguments.insert(arguments.end(), {"-i", "file:" + video.string()});
+  arguments.insert(arguments.end(), outputOptions.begin(), outputOptions.end());
+  arguments.insert(arguments.end(), {"-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
   vesparo::render::ChildProcess decoder;
   std::string error;
   std::vector<std::vector<std::uint8_t>> frames;

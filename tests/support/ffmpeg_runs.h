@@ -16,9 +16,11 @@ namespace vesparo::test_support {
 bool HaveFfmpeg();
 
 // The RGBA frames of a video, decoded by ffmpeg; decoderOptions go before the input (such as
-// {"-c:v", "libvpx-vp9"}, the decoder that keeps VP9's alpha plane).
+// {"-c:v", "libvpx-vp9"}, the decoder that keeps VP9's alpha plane), outputOptions after it (such
+// as {"-fps_mode", "passthrough"}, every frame once as it is stored).
 std::vector<std::vector<std::uint8_t>> DecodeFrames(const std::filesystem::path& video, int width, int height,
-                                                    const std::vector<std::string>& decoderOptions = {});
+                                                    const std::vector<std::string>& decoderOptions = {},
+                                                    const std::vector<std::string>& outputOptions = {});
 
 // ffprobe's "key=value" lines for the first picture stream's entries (such as
 // "stream=pix_fmt:stream_tags=alpha_mode").

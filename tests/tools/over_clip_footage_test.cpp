@@ -5,14 +5,17 @@
 // frames as ffmpeg itself decodes and shows them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "tests/support/ffmpeg_runs.h"
 #include "tests/support/module_folder.h"
 #include "tests/support/render_tool_run.h"
+#include "tools/media/clip_frame_times.h"
 #include "tools/media/clip_probe.h"
 
 namespace {
@@ -43,6 +46,19 @@ struct FootageCase {
   void (*check)(const std::filesystem::path& clip, const std::filesystem::path& output) = nullptr;
   // The title's plate colour, when not magenta.
   const char* plate = "#FF00FF";
+  // The width and height of the title's magenta plate in the output's first frame, in stored
+  // pixels, within half a pixel (0: not checked); see PlateSize.
+  double plateWidth = 0.0, plateHeight = 0.0;
+  // ffprobe's entries of the output's first picture frame and the lines they must be (empty: not checked).
+  const char* firstFrame = "";
+  const char* frameProbed = "";
+  // ffprobe's entries of every stream and the file, and the lines they must be (empty: not checked).
+  const char* fileEntries = "";
+  const char* fileProbed = "";
+  // The frames are compared as stored, each once at its own time (a clip that starts late or whose
+  // rate varies), rather than at the clip's rate as ffmpeg shows them, and the output's frames have
+  // the clip's times.
+  bool ownTimes = false;
 };
 
 // A video's frames decoded by ffmpeg at a pixel format, all in one string.
@@ -81,6 +97,55 @@ double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std:
 int ProbedNumber(const std::string& report, const std::string& key) {
   const std::size_t at = report.find(key + "=");
   return at == std::string::npos ? 0 : std::atoi(report.c_str() + at + key.size() + 1);
+}
+
+// ffprobe's lines for a video's entries: of every stream and the file, or with frames of the first
+// picture frame only.
+std::string ProbeFile(const std::filesystem::path& video, const std::string& entries, bool firstFrame) {
+  std::vector<std::string> arguments = {"ffprobe", "-v", "error"};
+  if (firstFrame) arguments.insert(arguments.end(), {"-select_streams", "v:0", "-read_intervals", "%+#1"});
+  arguments.insert(arguments.end(),
+                   {"-show_entries", entries, "-of", "default=noprint_wrappers=1", "file:" + video.string()});
+  std::string lines;
+  RunProgram(arguments, &lines);
+  // Only the first frame's lines.
+  if (firstFrame) {
+    const auto count = std::count(entries.begin(), entries.end(), ',') + 1;
+    std::size_t at = 0;
+    for (long entry = 0; entry < count && at < lines.size(); ++entry) at = lines.find('\n', at) + 1;
+    lines = lines.substr(0, at);
+  }
+  return lines;
+}
+
+// The plate's extent along its second row and its second column, in pixels of the frame: each
+// pixel counts as much as its green is taken from the background's (the last pixel's) towards the
+// plate's none, so that edges the encoder's chroma shares with a neighbour still add up to the
+// plate's own width (its text, drawn in the middle, stays out of both lines).
+std::pair<double, double> PlateSize(const std::vector<std::uint8_t>& frame, int width, int height) {
+  const auto green = [&](int x, int y) { return frame[(static_cast<std::size_t>(y) * width + x) * 4 + 1]; };
+  const double background = green(width - 1, height - 1);
+  const auto covered = [&](int x, int y) { return std::clamp((background - green(x, y)) / background, 0.0, 1.0); };
+  double across = 0.0, down = 0.0;
+  for (int x = 0; x < width; ++x) across += covered(x, 1);
+  for (int y = 0; y < height; ++y) down += covered(1, y);
+  return {across, down};
+}
+
+// The times of a video's frames, in the order they are shown, one a line.
+std::string FrameTimes(const std::filesystem::path& video) {
+  std::string lines;
+  RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time", "-of", "csv=p=0",
+              "file:" + video.string()},
+             &lines);
+  std::vector<std::string> times;
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) times.push_back(line);
+  std::sort(times.begin(), times.end(),
+            [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); });
+  std::string sorted;
+  for (const std::string& time : times) sorted += time + "\n";
+  return sorted;
 }
 
 void PrintTo(const FootageCase& c, std::ostream* out) { *out << c.name; }
@@ -124,9 +189,23 @@ TEST_P(OverClipFootage, ComesBackAsStated) {
                &codecs);
     EXPECT_EQ(codecs, c.audio);
   }
+  if (*c.firstFrame != 0) {
+    EXPECT_EQ(ProbeFile(out, c.firstFrame, true), c.frameProbed);
+  }
+  if (*c.fileEntries != 0) {
+    EXPECT_EQ(ProbeFile(out, c.fileEntries, false), c.fileProbed);
+  }
   const std::string size = vesparo::test_support::ProbePicture(out, "stream=width,height");
   const int width = ProbedNumber(size, "width"), height = ProbedNumber(size, "height");
-  const auto written = vesparo::test_support::DecodeFrames(out, width, height);
+  // The summary counts the frames stored, each once (none repeated to fill a late start or a gap).
+  const std::vector<std::string> stored = {"-fps_mode", "passthrough"};
+  const auto written = vesparo::test_support::DecodeFrames(out, width, height, {}, stored);
+  if (c.plateWidth > 0) {
+    ASSERT_FALSE(written.empty());
+    const auto [plateWidth, plateHeight] = PlateSize(written.front(), width, height);
+    EXPECT_NEAR(plateWidth, c.plateWidth, 0.5);
+    EXPECT_NEAR(plateHeight, c.plateHeight, 0.5);
+  }
   // The summary counts the frames the output holds.
   const std::size_t summary = run.errors.find("vesparo-render: wrote ");
   if (summary != std::string::npos) {
@@ -144,12 +223,17 @@ TEST_P(OverClipFootage, ComesBackAsStated) {
       EXPECT_TRUE(in.compare(i * frameBytes, frameBytes, back, i * frameBytes, frameBytes) == 0)
           << "frame " << i << " at " << c.native;
   }
+  if (c.ownTimes) {
+    EXPECT_EQ(FrameTimes(out), FrameTimes(clip));
+  }
   if (c.tolerance < 0) return;
-  const auto shown = vesparo::test_support::DecodeFrames(clip, width, height);
-  ASSERT_EQ(written.size(), shown.size());
+  const std::vector<std::string> timing = c.ownTimes ? stored : std::vector<std::string>{};
+  const auto compared = vesparo::test_support::DecodeFrames(out, width, height, {}, timing);
+  const auto shown = vesparo::test_support::DecodeFrames(clip, width, height, {}, timing);
+  ASSERT_EQ(compared.size(), shown.size());
   ASSERT_GT(shown.size(), 2u);
   for (std::size_t i = 2; i < shown.size(); ++i)
-    EXPECT_LE(MeanDifference(shown[i], written[i]), c.tolerance) << "frame " << i;
+    EXPECT_LE(MeanDifference(shown[i], compared[i]), c.tolerance) << "frame " << i;
 }
 
 // A landscape clip, 160 × 90 at 10 frames per second for one second, in the pixel format given.
@@ -743,6 +827,451 @@ INSTANTIATE_TEST_SUITE_P(
                     "vorbis\nopus\n"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// A clip of 180 × 90 stored pixels of the shape given (a sample aspect ratio), 10 frames.
+std::vector<std::string> Anamorphic(const std::string& aspect, const std::string& pixelFormat,
+                                    const std::string& file) {
+  // A plain grey, so that nothing of the picture looks like the plate's magenta.
+  return {"ffmpeg",
+          "-f",
+          "lavfi",
+          "-i",
+          "color=c=0x708090:size=180x90:rate=10:duration=1",
+          "-vf",
+          "setsar=" + aspect,
+          "-pix_fmt",
+          pixelFormat,
+          "-c:v",
+          "libx264",
+          "-crf",
+          "0",
+          "file:{dir}/" + file};
+}
+
+// Pixels that are not square are kept so, and the title is drawn at the width the clip is shown
+// at: its plate, 40 × 20 as shown, covers 40 × 45 ÷ 64 = 28.1 stored columns of a 16:9 PAL
+// clip (SAR 64:45) and 40 × 9 ÷ 8 = 45 of an NTSC one (8:9); drawn in square stored pixels, its
+// 40 columns would show 57 wide on one and 36 on the other.
+INSTANTIATE_TEST_SUITE_P(Aspect, OverClipFootage,
+                         ::testing::Values(FootageCase{"PalWideOnTheFastPath",
+                                                       {Anamorphic("64/45", "yuv420p", "clip.mp4")},
+                                                       "clip.mp4",
+                                                       "out.mp4",
+                                                       kLossless,
+                                                       0,
+                                                       {},
+                                                       "stream=width,height,sample_aspect_ratio",
+                                                       "width=180\nheight=90\nsample_aspect_ratio=64:45\n",
+                                                       0.0,
+                                                       "", "", nullptr, "#FF00FF",
+                                                       40.0 * 45 / 64,
+                                                       20.0},
+                                           FootageCase{"NtscOnTheRgbaPath",
+                                                       {Anamorphic("8/9", "yuv444p", "clip.mkv")},
+                                                       "clip.mkv",
+                                                       "out.mov",
+                                                       {"-q"},
+                                                       0,
+                                                       {},
+                                                       "stream=width,height,sample_aspect_ratio",
+                                                       "width=180\nheight=90\nsample_aspect_ratio=8:9\n",
+                                                       2.0,
+                                                       "", "", nullptr, "#FF00FF",
+                                                       40.0 * 9 / 8,
+                                                       20.0},
+                                           FootageCase{"PalWideIntoWebm",
+                                                       {Anamorphic("64/45", "yuv420p", "clip.mp4")},
+                                                       "clip.mp4",
+                                                       "out.webm",
+                                                       {"-q"},
+                                                       0,
+                                                       {},
+                                                       "stream=width,height,sample_aspect_ratio",
+                                                       "width=180\nheight=90\nsample_aspect_ratio=64:45\n",
+                                                       -1.0,
+                                                       "", "", nullptr, "#FF00FF",
+                                                       40.0 * 45 / 64,
+                                                       20.0},
+                                           FootageCase{"NtscIntoMkv",
+                                                       {Anamorphic("8/9", "yuv420p", "clip.mp4")},
+                                                       "clip.mp4",
+                                                       "out.mkv",
+                                                       kLossless,
+                                                       0,
+                                                       {},
+                                                       "stream=width,height,sample_aspect_ratio",
+                                                       "width=180\nheight=90\nsample_aspect_ratio=8:9\n",
+                                                       0.0,
+                                                       "", "", nullptr, "#FF00FF",
+                                                       40.0 * 9 / 8,
+                                                       20.0}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A clip of 160 × 96 (H.264 codes interlaced 4:2:0 at heights divisible by 4), its fields in the
+// order given ("tff", "bff"), coded interlaced, 10 frames with a subtitle.
+std::vector<std::vector<std::string>> Interlaced(const std::string& order, const std::string& file) {
+  return {{"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x96:rate=10:duration=1", "-vf", "setfield=" + order,
+           "-pix_fmt", "yuv420p", "-c:v", "libx264", "-crf", "0", "-flags", "+ildct+ilme", "file:{dir}/" + file}};
+}
+
+// A clip with a subtitle stream of the codec given, a file title and creation time, a timecode
+// and a language for its subtitles.
+std::vector<std::vector<std::string>> Tagged(const std::string& subtitleCodec, const std::string& file,
+                                             const std::string& timecode = "10:00:00:05") {
+  return {{"sh", "-c", "printf '1\\n00:00:00,000 --> 00:00:00,500\\nHello\\n' > {dir}/words.srt"},
+          {"ffmpeg",
+           "-f",
+           "lavfi",
+           "-i",
+           "testsrc2=size=160x90:rate=25:duration=1",
+           "-i",
+           "file:{dir}/words.srt",
+           "-pix_fmt",
+           "yuv420p",
+           "-c:v",
+           "libx264",
+           "-c:s",
+           subtitleCodec,
+           "-metadata:s:s:0",
+           "language=fra",
+           "-metadata",
+           "title=Harbour at dawn",
+           "-metadata",
+           "creation_time=2020-01-02T03:04:05Z",
+           "-timecode",
+           timecode,
+           "file:{dir}/" + file}};
+}
+
+// Every stream and tag the output can hold is kept; what it cannot hold is named in a warning (bad
+// input under --strict): subtitles copied or converted to the container's text format, the
+// timecode written again (a timecode track in .mp4 and .mov, a TIMECODE tag in .mkv), the file's
+// title and creation time, attached files into .mkv, and interlaced video coded interlaced in its
+// field order where the codec can.
+INSTANTIATE_TEST_SUITE_P(
+    Streams, OverClipFootage,
+    ::testing::Values(
+        FootageCase{"MovKeepsSubtitlesTimecodeAndMetadata",
+                    Tagged("mov_text", "clip.mov"),
+                    "clip.mov",
+                    "out.mov",
+                    {"-q", "--strict"},
+                    0,
+                    {},
+                    "stream=codec_name",
+                    "codec_name=prores\n",
+                    -1.0,
+                    "", "", nullptr, "#FF00FF",
+                    0.0,
+                    0.0,
+                    "",
+                    "",
+                    "stream=codec_type,codec_name:stream_tags=language,timecode:format_tags=title,creation_time",
+                    "codec_name=prores\ncodec_type=video\nTAG:timecode=10:00:00:05\n"
+                    "codec_name=mov_text\ncodec_type=subtitle\nTAG:language=fra\n"
+                    "codec_name=unknown\ncodec_type=data\nTAG:language=eng\nTAG:timecode=10:00:00:05\n"
+                    "TAG:creation_time=2020-01-02T03:04:05.000000Z\nTAG:title=Harbour at dawn\n"},
+        FootageCase{"MkvConvertsMovTextAndTagsTheTimecode",
+                    Tagged("mov_text", "clip.mp4"),
+                    "clip.mp4",
+                    "out.mkv",
+                    {"-q", "--strict"},
+                    0,
+                    {},
+                    "stream=codec_name",
+                    "codec_name=h264\n",
+                    -1.0,
+                    "", "", nullptr, "#FF00FF",
+                    0.0,
+                    0.0,
+                    "",
+                    "",
+                    "stream=codec_type,codec_name:stream_tags=language:format_tags=title,timecode",
+                    "codec_name=h264\ncodec_type=video\ncodec_name=subrip\ncodec_type=subtitle\nTAG:language=fra\n"
+                    "TAG:title=Harbour at dawn\nTAG:TIMECODE=10:00:00:05\n"},
+        FootageCase{"Mp4TakesTheMkvTimecodeAsATrack",
+                    Tagged("ass", "clip.mkv"),
+                    "clip.mkv",
+                    "out.mp4",
+                    {"-q", "--strict"},
+                    0,
+                    {},
+                    "stream=codec_name",
+                    "codec_name=h264\n",
+                    -1.0,
+                    "", "", nullptr, "#FF00FF",
+                    0.0,
+                    0.0,
+                    "",
+                    "",
+                    "stream=codec_type,codec_name:stream_tags=language,timecode:format_tags=title",
+                    "codec_name=h264\ncodec_type=video\nTAG:language=und\nTAG:timecode=10:00:00:05\n"
+                    "codec_name=mov_text\ncodec_type=subtitle\nTAG:language=fra\n"
+                    "codec_name=unknown\ncodec_type=data\nTAG:language=eng\nTAG:timecode=10:00:00:05\n"
+                    "TAG:title=Harbour at dawn\n"},
+        FootageCase{"WebmConvertsToWebvtt",
+                    Tagged("srt", "clip.mkv"),
+                    "clip.mkv",
+                    "out.webm",
+                    {"-q", "--strict"},
+                    0,
+                    {},
+                    "stream=codec_name",
+                    "codec_name=vp9\n",
+                    -1.0,
+                    "", "", nullptr, "#FF00FF",
+                    0.0,
+                    0.0,
+                    "",
+                    "",
+                    "stream=codec_type,codec_name:stream_tags=language",
+                    "codec_name=vp9\ncodec_type=video\ncodec_name=webvtt\ncodec_type=subtitle\nTAG:language=fra\n"},
+        // TTML, which ffmpeg writes into .mp4 and reads back as a data stream, has no place in .mkv.
+        FootageCase{"DataStreamIsNamedWhenLeftOut",
+                    Tagged("ttml", "clip.mp4"),
+                    "clip.mp4",
+                    "out.mkv",
+                    {"-q"},
+                    0,
+                    {"vesparo-render: warning: a data stream of ", "clip.mp4 (stpp) is left out"},
+                    "stream=codec_name",
+                    "codec_name=h264\n",
+                    -1.0,
+                    "", "", nullptr, "#FF00FF",
+                    0.0,
+                    0.0,
+                    "",
+                    "",
+                    "stream=codec_type",
+                    "codec_type=video\n"},
+        FootageCase{"TimecodeOutOfTheDayIsNotWritten",
+                    Tagged("srt", "clip.mkv", "25:00:00:00"),
+                    "clip.mkv",
+                    "out.mp4",
+                    {"-q"},
+                    0,
+                    {"the clip's timecode \"25:00:00:00\" is not a time of day: it is not written to the output"},
+                    "stream=codec_name",
+                    "codec_name=h264\n",
+                    -1.0,
+                    "", "", nullptr, "#FF00FF",
+                    0.0,
+                    0.0,
+                    "",
+                    "",
+                    "stream=codec_type:stream_tags=timecode:format_tags=timecode",
+                    "codec_type=video\ncodec_type=subtitle\n"},
+        FootageCase{"TimecodeNotWrittenUnderStrict",
+                    Tagged("srt", "clip.mkv", "25:00:00:00"),
+                    "clip.mkv",
+                    "out.mp4",
+                    {"-q", "--strict"},
+                    2,
+                    {"vesparo-render: --strict: the clip's timecode \"25:00:00:00\" is not a time of day"},
+                    "",
+                    "",
+                    -1.0},
+        FootageCase{"AttachmentsGoIntoMkv",
+                    {{"sh", "-c", "printf 'a font' > {dir}/font.ttf"},
+                     {"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=1", "-c:v", "libx264",
+                      "-attach", "{dir}/font.ttf", "-metadata:s:t", "mimetype=font/ttf", "file:{dir}/clip.mkv"}},
+                    "clip.mkv",
+                    "out.mkv",
+                    {"-q", "--strict"},
+                    0,
+                    {},
+                    "stream=codec_name",
+                    "codec_name=h264\n",
+                    -1.0,
+                    "", "", nullptr, "#FF00FF",
+                    0.0,
+                    0.0,
+                    "",
+                    "",
+                    "stream=codec_type:stream_tags=filename,mimetype",
+                    "codec_type=video\ncodec_type=attachment\nTAG:filename=font.ttf\nTAG:mimetype=font/ttf\n"},
+        FootageCase{"AttachmentsLeftOutOfMp4",
+                    {{"sh", "-c", "printf 'a font' > {dir}/font.ttf"},
+                     {"ffmpeg", "-f", "lavfi", "-i", "testsrc2=size=160x90:rate=10:duration=1", "-c:v", "libx264",
+                      "-attach", "{dir}/font.ttf", "-metadata:s:t", "mimetype=font/ttf", "file:{dir}/clip.mkv"}},
+                    "clip.mkv",
+                    "out.mp4",
+                    {"-q"},
+                    0,
+                    {"clip.mkv (such as fonts) are left out: the .mp4 output cannot hold them"},
+                    "stream=codec_name",
+                    "codec_name=h264\n",
+                    -1.0},
+        FootageCase{"TopFieldFirstOnTheFastPath",
+                    Interlaced("tff", "clip.mp4"),
+                    "clip.mp4",
+                    "out.mp4",
+                    kLossless,
+                    0,
+                    {},
+                    "stream=height",
+                    "height=96\n",
+                    0.0,
+                    "", "", nullptr, "#FF00FF",
+                    0.0,
+                    0.0,
+                    "frame=interlaced_frame,top_field_first",
+                    "interlaced_frame=1\ntop_field_first=1\n"},
+        // The stream of an .mp4 says "tt" whatever the order; the first picture says bottom first.
+        FootageCase{"BottomFieldFirstIntoProRes",
+                    Interlaced("bff", "clip.mp4"),
+                    "clip.mp4",
+                    "out.mov",
+                    {"-q"},
+                    0,
+                    {},
+                    "stream=height",
+                    "height=96\n",
+                    5.0,
+                    "", "", nullptr, "#FF00FF",
+                    0.0,
+                    0.0,
+                    "frame=interlaced_frame,top_field_first",
+                    "interlaced_frame=1\ntop_field_first=0\n"},
+        FootageCase{"InterlacedIntoVp9IsWarned",
+                    Interlaced("tff", "clip.mp4"),
+                    "clip.mp4",
+                    "out.webm",
+                    {"-q"},
+                    0,
+                    {"clip.mp4 is interlaced (top field first) and is written progressive, its fields woven: VP9 "
+                     "codes no interlaced video"},
+                    "stream=height",
+                    "height=96\n",
+                    -1.0,
+                    "", "", nullptr, "#FF00FF",
+                    0.0,
+                    0.0,
+                    "frame=interlaced_frame",
+                    "interlaced_frame=0\n"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A clip of 159 × 89 pixels: 4:4:4 in H.264, or 4:2:0 in FFV1, which takes the odd size too.
+std::vector<std::string> OddSized(const std::string& file, const std::string& format = "yuv444p") {
+  std::vector<std::string> make = {"ffmpeg", "-f",      "lavfi",  "-i", "testsrc2=size=160x90:rate=10:duration=1",
+                                   "-vf",    "scale=159:89", "-pix_fmt", format};
+  if (format == "yuv420p")
+    make.insert(make.end(), {"-c:v", "ffv1"});
+  else
+    make.insert(make.end(), {"-c:v", "libx264", "-crf", "0"});
+  make.push_back("file:{dir}/" + file);
+  return make;
+}
+
+// The clip's timing and size as they came: odd sizes where the codec takes them (VP9, ProRes),
+// warned where it does not; video that starts after the file's audio (by 5.25 frames) starts as
+// late, its frames neither repeated nor moved.
+INSTANTIATE_TEST_SUITE_P(
+    Timing, OverClipFootage,
+    ::testing::Values(FootageCase{"OddSizeKeptByVp9",
+                                  {OddSized("clip.mkv")},
+                                  "clip.mkv",
+                                  "out.webm",
+                                  {"-q", "--strict"},
+                                  0,
+                                  {},
+                                  "stream=width,height",
+                                  "width=159\nheight=89\n",
+                                  -1.0},
+                      FootageCase{"OddSizeKeptByProRes",
+                                  {OddSized("clip.mkv")},
+                                  "clip.mkv",
+                                  "out.mov",
+                                  {"-q", "--strict"},
+                                  0,
+                                  {},
+                                  "stream=width,height",
+                                  "width=159\nheight=89\n",
+                                  4.0},
+                      FootageCase{
+                          "OddSizeIntoH264IsWarned",
+                          {OddSized("clip.mkv", "yuv420p")},
+                          "clip.mkv",
+                          "out.mp4",
+                          {"-q"},
+                          0,
+                          {"clip.mkv is 159 x 89: H.264 codes 4:2:0 at even sizes only, so the output is 160 x 90"},
+                          "stream=width,height",
+                          "width=160\nheight=90\n",
+                          -1.0},
+                      FootageCase{"Odd444IntoH264KeepsItsSize",
+                                  {OddSized("clip.mkv")},
+                                  "clip.mkv",
+                                  "out.mp4",
+                                  {"-q"},
+                                  0,
+                                  {},
+                                  "stream=width,height",
+                                  "width=159\nheight=89\n",
+                                  -1.0},
+                      FootageCase{"LateVideoStartsAsLate",
+                                  {Landscape("yuv420p", "video.mp4"),
+                                   {"ffmpeg", "-f", "lavfi", "-i", "sine=duration=1.5", "-itsoffset", "0.525", "-i",
+                                    "file:{dir}/video.mp4", "-map", "0:a", "-map", "1:v", "-c:v", "copy", "-c:a", "aac",
+                                    "file:{dir}/clip.mp4"}},
+                                  "clip.mp4",
+                                  "out.mp4",
+                                  {"--crf", "0", "--strict"},
+                                  0,
+                                  {": 10 frames of 160 x 90"},
+                                  "stream=start_time",
+                                  "start_time=0.525000\n",
+                                  0.0,
+                                  "", "", nullptr, "#FF00FF",
+                                  0.0,
+                                  0.0,
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  true},
+                      // Frames 10 to 19 come 0.15 s apart after 0.1 s apart (times in milliseconds, some off
+                      // the grid of the base rate): each is kept at its own, none repeated or dropped.
+                      FootageCase{"VariableRateKeepsItsTimes",
+                                  {{"ffmpeg",
+                                    "-f",
+                                    "lavfi",
+                                    "-i",
+                                    "testsrc2=size=160x90:rate=10:duration=2",
+                                    "-f",
+                                    "lavfi",
+                                    "-i",
+                                    "sine=duration=2.5",
+                                    "-vf",
+                                    "settb=1/1000,setpts='(N/10+if(gte(N,10),0.05*(N-9),0))/TB'",
+                                    "-fps_mode",
+                                    "passthrough",
+                                    "-enc_time_base",
+                                    "1/1000",
+                                    "-c:v",
+                                    "libx264",
+                                    "-crf",
+                                    "0",
+                                    "-c:a",
+                                    "aac",
+                                    "file:{dir}/clip.mp4"}},
+                                  "clip.mp4",
+                                  "out.mp4",
+                                  {"--crf", "0", "--strict"},
+                                  0,
+                                  {": 20 frames of 160 x 90"},
+                                  "stream=codec_name",
+                                  "codec_name=h264\n",
+                                  0.0,
+                                  "aac\n", "", nullptr, "#FF00FF",
+                                  0.0,
+                                  0.0,
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  true}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 // What ffprobe reports is the clip author's data: each row is a video stream's report (its size,
 // rate and more), read as a clip shown at a size and turn, or refused with a message.
 struct ReportCase {
@@ -750,6 +1279,7 @@ struct ReportCase {
   const char* stream;  // the video stream's members besides codec_type
   const char* error;   // empty: read, as shown below
   int width, height, rotation;
+  int shownWidth = 0;  // the upright width stretched by the pixels' shape (0: not checked)
 };
 
 void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.name; }
@@ -772,6 +1302,9 @@ TEST_P(ProbeReports, AreReadOrRefusedWithAMessage) {
   EXPECT_EQ(info.width, c.width);
   EXPECT_EQ(info.height, c.height);
   EXPECT_EQ(info.rotation, c.rotation);
+  if (c.shownWidth != 0) {
+    EXPECT_EQ(info.streams.ShownWidth(info.width), c.shownWidth);
+  }
 }
 
 #define VESPARO_SIZE R"("width": 1280, "height": 720, "avg_frame_rate": "30/1")"
@@ -837,8 +1370,65 @@ INSTANTIATE_TEST_SUITE_P(
                    "the clip's video has no frame rate", 0, 0, 0},
         ReportCase{"FastRateIsRefused", R"("width": 64, "height": 64, "avg_frame_rate": "300/1")",
                    "the clip's frame rate 300/1 is outside 1 to 240 frames per second", 0, 0, 0},
+        // A pixel's shape (the sample aspect ratio) stretches the width the clip is shown at; a
+        // quarter turn makes a pixel's width its height.
+        ReportCase{"PalWidePixels", R"("width": 720, "height": 576, "sample_aspect_ratio": "64:45", "avg_frame_rate":
+                   "25/1")",
+                   "", 720, 576, 0, 1024},
+        ReportCase{"NtscPixels", R"("width": 720, "height": 480, "sample_aspect_ratio": "8:9", "avg_frame_rate":
+                   "30000/1001")",
+                   "", 720, 480, 0, 640},
+        ReportCase{"TurnedPixelsSwapTheirSides",
+                   R"("width": 720, "height": 576, "sample_aspect_ratio": "64:45", "avg_frame_rate": "25/1",
+                   "tags": {"rotate": "90"})",
+                   "", 576, 720, 270, 405},
+        ReportCase{"UnknownAspectIsSquare", VESPARO_SIZE R"(, "sample_aspect_ratio": "0:1")", "", 1280, 720, 0, 1280},
+        ReportCase{"AspectBeyondEightIsRefused", VESPARO_SIZE R"(, "sample_aspect_ratio": "9:1")",
+                   "the clip's sample aspect ratio 9:1 is beyond 1:8 to 8:1", 0, 0, 0},
+        ReportCase{"AspectShowingTooWideIsRefused", VESPARO_SIZE R"(, "sample_aspect_ratio": "8:1")",
+                   "the clip's pixels (sample aspect ratio 8:1) show it 10240 pixels wide; 16 to 8192 are supported", 0,
+                   0, 0},
         ReportCase{"TagOfControlsIsShownSafely", VESPARO_SIZE R"(, "color_range": "\u001b[2J")",
                    "the clip's colour range (color_range) tag \"?[2J\" is not one ffmpeg knows", 0, 0, 0}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// ffprobe's list of a clip's packet times (in the order they are stored, B-frames after the frames
+// they come before) is the clip author's too: read as the frames' times from the first, in the
+// order they are shown, or refused with a message.
+struct TimesCase {
+  const char* name;
+  const char* list;
+  const char* error;  // empty: read as micros
+  std::vector<long long> micros;
+};
+
+void PrintTo(const TimesCase& c, std::ostream* out) { *out << c.name; }
+
+class FrameTimeLists : public ::testing::TestWithParam<TimesCase> {};
+
+TEST_P(FrameTimeLists, AreReadInShownOrderOrRefused) {
+  const TimesCase& c = GetParam();
+  std::vector<long long> micros;
+  std::string error;
+  const bool read = vesparo::render::ParseFrameTimes(c.list, &micros, &error);
+  if (*c.error != 0) {
+    EXPECT_FALSE(read);
+    EXPECT_EQ(error, c.error);
+    return;
+  }
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(micros, c.micros);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, FrameTimeLists,
+    ::testing::Values(
+        TimesCase{
+            "StoredOrderIsShownOrder", "1.400000,\n1.500000\n1.466667\n1.433333\n", "", {0, 33333, 66667, 100000}},
+        TimesCase{"UnevenTimesAreKept", "0.000000\n0.100000\n0.699000\n1.050000\n", "", {0, 100000, 699000, 1050000}},
+        TimesCase{"PacketWithoutTimeIsRefused", "0.000000\nN/A\n", "a video packet of the clip has no time (N/A)", {}},
+        TimesCase{"TimeBeyondTenMillionSecondsIsRefused", "1e8\n", "a video packet of the clip has no time (1e8)", {}},
+        TimesCase{"EmptyListIsRefused", "", "the clip's video has no packets", {}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 #undef VESPARO_MATRIX

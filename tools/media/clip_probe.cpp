@@ -170,7 +170,7 @@ int ClipInfo::ExpectedFramesAt(double rate) const {
 
 std::vector<std::string> FfprobeArguments(const std::string& ffprobe, const std::filesystem::path& clip) {
   // The clip goes through the file protocol, so that no name is taken for another protocol.
-  return {
+  std::vector<std::string> arguments = {
       ffprobe,
       "-v",
       "error",
@@ -178,15 +178,17 @@ std::vector<std::string> FfprobeArguments(const std::string& ffprobe, const std:
       "stream=codec_type,codec_name,width,height,pix_fmt,avg_frame_rate,r_frame_rate,duration,color_space,color_range,"
       "color_primaries,color_transfer:stream_tags=rotate:stream_side_data=side_data_type,rotation,displaymatrix",
       "-show_entries",
-      "format=duration",
-      "-of",
-      "json",
-      "file:" + std::filesystem::absolute(clip).string()};
+      "format=duration"};
+  const std::vector<std::string> more = ClipStreamEntries();
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  arguments.insert(arguments.end(), {"-of", "json", "file:" + std::filesystem::absolute(clip).string()});
+  return arguments;
 }
 
 bool ParseProbeReport(const std::string& report, ClipInfo* info, std::string* error) {
   try {
-    return ReadReport(report, info, error);
+    return ReadReport(report, info, error) &&
+           ReadClipStreams(report, info->rotation, info->width, &info->streams, error);
   } catch (const nlohmann::json::exception&) {
     *error = "ffprobe gave a report of an unexpected form";
     return false;
@@ -213,6 +215,7 @@ bool ProbeClip(const std::string& ffprobe, const std::filesystem::path& clip, Cl
     *error = clip.string() + ": " + *error;
     return false;
   }
+  ProbeFieldOrder(ffprobe, clip, &info->streams);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/media/clip_streams.h"
 #include "tools/media/video_encoding.h"
 
 namespace vesparo::render {
@@ -26,6 +27,7 @@ struct ClipInfo {
   std::vector<std::string> audioCodecs;  // each audio stream's codec, in the file's order
   ColourTags colours{"", "", "", ""};    // the video's tags, empty where it has none
   std::string pixelFormat;               // the video's, as ffmpeg names it (e.g. yuv420p)
+  ClipStreams streams;                   // its pixels' shape, fields, timecode, subtitles and more
 
   double Rate() const { return static_cast<double>(rateNumerator) / rateDenominator; }
   std::string RateText() const { return std::to_string(rateNumerator) + "/" + std::to_string(rateDenominator); }

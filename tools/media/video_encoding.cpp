@@ -238,10 +238,11 @@ std::vector<std::string> EncoderArguments(const VideoEncoding& encoding, const C
   const ColourTags tags = EncodedColours(clipTags, encoding.codec);
   alpha = alpha && (encoding.codec == VideoCodec::kProRes || encoding.codec == VideoCodec::kVp9);
   const std::string pixelFormat = EncoderPixelFormat(encoding.codec, alpha);
-  // Even sizes for the subsampled chroma (padded with transparent pixels when the alpha is kept);
-  // the conversion rounds accurately so that flat colours come back to the level they went in with.
-  const std::string filter = std::string("pad=ceil(iw/2)*2:ceil(ih/2)*2") + (alpha ? ":color=black@0" : "") +
-                             ",scale=out_color_matrix=" + ConversionMatrix(tags.matrix) +
+  // Even sizes for H.264's and H.265's subsampled chroma (VP9 and ProRes take odd ones); the
+  // conversion rounds accurately so that flat colours come back to the level they went in with.
+  const bool even = encoding.codec == VideoCodec::kH264 || encoding.codec == VideoCodec::kH265;
+  const std::string filter = std::string(even ? "pad=ceil(iw/2)*2:ceil(ih/2)*2," : "") +
+                             "scale=out_color_matrix=" + ConversionMatrix(tags.matrix) +
                              ":out_range=" + ConversionRange(tags.range) +
                              ":flags=bicubic+accurate_rnd+full_chroma_int,format=" + pixelFormat;
   const std::string frameTags = FrameTags(tags);

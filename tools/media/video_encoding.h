@@ -62,7 +62,7 @@ std::string ConversionMatrix(const std::string& matrixTag);
 // swscale's name for a range tag: "pc" for full range, "tv" otherwise.
 std::string ConversionRange(const std::string& rangeTag);
 
-// The arguments after the inputs for encoding RGBA frames: even sizes, the conversion to the
+// The arguments after the inputs for encoding RGBA frames: even sizes for H.264 and H.265, the conversion to the
 // encoder's pixel format with the tags' matrix and range, the codec with its options, and the
 // tags (as EncodedColours gives them, every tag by the name the encoder's options take). alpha keeps the frames' alpha
 // where the codec has a plane for it (straight colours).

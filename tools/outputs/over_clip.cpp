@@ -1,6 +1,7 @@
 #include "tools/outputs/over_clip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include "tools/media/planar_frame.h"
 #include "tools/media/yuv420_frame.h"
 #include "tools/outputs/encoder_pipe.h"
+#include "tools/outputs/kept_streams.h"
+#include "tools/outputs/timed_frames.h"
 
 namespace vesparo::render {
 
@@ -168,6 +171,49 @@ std::string PipeFormat(const OverClipJob& job) {
   return job.yuv420 ? "yuv420p" : job.planar ? job.planar->written.Name() : "rgba";
 }
 
+// The frames' rate as a number, from its fraction.
+double RateOf(const std::string& rate) {
+  const std::size_t slash = rate.find('/');
+  const double numerator = std::strtod(rate.c_str(), nullptr);
+  const double denominator = slash == std::string::npos ? 1.0 : std::strtod(rate.c_str() + slash + 1, nullptr);
+  return denominator > 0.0 ? numerator / denominator : 0.0;
+}
+
+// A frame's time in microseconds: its own, or past the times known, the last one's and the rate's.
+long long FrameTime(const OverClipJob& job, int index) {
+  const int known = static_cast<int>(job.frameTimes.size());
+  if (index < known) return job.frameTimes[static_cast<std::size_t>(index)];
+  const double rate = RateOf(job.rate);
+  return job.frameTimes.back() + (rate > 0.0 ? std::llround((index - known + 1) * 1e6 / rate) : 0);
+}
+
+// What follows the inputs (frames 0, clip 1) of the encoder: the streams mapped, their codecs,
+// what else the clip keeps, and the output.
+void AddOutputArguments(const OverClipJob& job, const std::filesystem::path& output, std::vector<std::string>* to) {
+  to->insert(to->end(), {"-map", "0:v:0", "-map", "1:a?"});
+  const std::vector<std::string> audio = AudioArguments(AudioCodecsWritten(job));
+  to->insert(to->end(), audio.begin(), audio.end());
+  std::vector<std::string> video = job.yuv420   ? Yuv420EncoderArguments(job.video.encoding, job.colours)
+                                   : job.planar ? PlanarEncoderArguments(*job.planar)
+                                                : EncoderArguments(job.video.encoding, job.colours);
+  const KeptStreams kept = KeepStreams(job);
+  AppendFilters(&video, kept.filters);
+  to->insert(to->end(), video.begin(), video.end());
+  to->insert(to->end(), kept.arguments.begin(), kept.arguments.end());
+  to->insert(to->end(), {"-f", job.video.container, FileUrl(output)});
+}
+
+// The encoder of frames that come with their own times (timed_frames.h), written at those times
+// to the microsecond (the encoder's own time base would be a frame at the base rate).
+std::vector<std::string> TimedEncoderArguments(const OverClipJob& job, const std::filesystem::path& output) {
+  std::vector<std::string> arguments = {
+      job.video.ffmpeg,   "-hide_banner", "-loglevel", "error", "-nostdin",        "-y",        "-f",
+      "matroska",         "-i",           "pipe:0",    "-i",    FileUrl(job.clip), "-fps_mode", "passthrough",
+      "-enc_time_base:v", "1/1000000"};
+  AddOutputArguments(job, output, &arguments);
+  return arguments;
+}
+
 }  // namespace
 
 std::vector<std::string> AudioCodecsWritten(const OverClipJob& job) {
@@ -189,17 +235,23 @@ std::vector<std::string> ClipDecoderArguments(const OverClipJob& job, const std:
   if (job.video.encoding.threads > 0)
     arguments.insert(arguments.end(), {"-threads", std::to_string(job.video.encoding.threads)});
   arguments.insert(arguments.end(), {"-noautorotate", "-i", FileUrl(job.clip), "-map", "0:v:0"});
-  const std::string turn = TurnFilter(job.rotation);
-  // A constant rate, so that frame i stands at i ÷ rate seconds.
+  const std::string start = StartFilter(job), turned = TurnFilter(job.rotation);
+  const std::string turn = start.empty() ? turned : turned.empty() ? start : start + "," + turned;
+  // A constant rate, so that frame i stands at i ÷ rate seconds; or, with the frames' own times,
+  // every frame once as it is.
+  const std::vector<std::string> pace = job.frameTimes.empty() ? std::vector<std::string>{"-r", job.rate}
+                                                               : std::vector<std::string>{"-fps_mode", "passthrough"};
   if (job.yuv420) {
     if (!turn.empty()) arguments.insert(arguments.end(), {"-vf", turn});
-    arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", "yuv420p", "pipe:1"});
+    arguments.insert(arguments.end(), pace.begin(), pace.end());
+    arguments.insert(arguments.end(), {"-f", "rawvideo", "-pix_fmt", "yuv420p", "pipe:1"});
     return arguments;
   }
   if (job.planar) {
     const std::string filter = PlanarDecoderFilter(*job.planar, job.colours, turn);
     if (!filter.empty()) arguments.insert(arguments.end(), {"-vf", filter});
-    arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", PipeFormat(job), "pipe:1"});
+    arguments.insert(arguments.end(), pace.begin(), pace.end());
+    arguments.insert(arguments.end(), {"-f", "rawvideo", "-pix_fmt", PipeFormat(job), "pipe:1"});
     return arguments;
   }
   // To RGBA with the clip's own matrix and range, which the encoder converts back with.
@@ -209,12 +261,14 @@ std::vector<std::string> ClipDecoderArguments(const OverClipJob& job, const std:
                                                 "in_color_matrix=" + ConversionMatrix(job.colours.matrix) +
                                                 ":in_range=" + ConversionRange(job.colours.range) +
                                                 ":flags=bicubic+accurate_rnd+full_chroma_int,format=rgba"});
-  arguments.insert(arguments.end(), {"-r", job.rate, "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
+  arguments.insert(arguments.end(), pace.begin(), pace.end());
+  arguments.insert(arguments.end(), {"-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"});
   return arguments;
 }
 
 std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std::filesystem::path& output) {
   const std::string& ffmpeg = job.video.ffmpeg;
+  if (!job.frameTimes.empty()) return TimedEncoderArguments(job, output);
   std::vector<std::string> arguments = {ffmpeg,      "-hide_banner",
                                         "-loglevel", "error",
                                         "-nostdin",  "-y",
@@ -223,16 +277,8 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
                                         "-s",        std::to_string(job.width) + "x" + std::to_string(job.height),
                                         "-r",        job.rate,
                                         "-i",        "pipe:0",
-                                        "-i",        FileUrl(job.clip),
-                                        "-map",      "0:v:0",
-                                        "-map",      "1:a?"};
-  const std::vector<std::string> audio = AudioArguments(AudioCodecsWritten(job));
-  arguments.insert(arguments.end(), audio.begin(), audio.end());
-  const std::vector<std::string> video = job.yuv420   ? Yuv420EncoderArguments(job.video.encoding, job.colours)
-                                         : job.planar ? PlanarEncoderArguments(*job.planar)
-                                                      : EncoderArguments(job.video.encoding, job.colours);
-  arguments.insert(arguments.end(), video.begin(), video.end());
-  arguments.insert(arguments.end(), {"-f", job.video.container, FileUrl(output)});
+                                        "-i",        FileUrl(job.clip)};
+  AddOutputArguments(job, output, &arguments);
   return arguments;
 }
 
@@ -248,6 +294,8 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
                       ": the title's colours are not converted for the clip's HDR transfer on the RGBA way (a "
                       "scaled or packed clip), so its white stands at the signal's peak");
   }
+  const std::vector<std::string> dropped = KeepStreams(job).dropped;
+  notKept.insert(notKept.end(), dropped.begin(), dropped.end());
   if (job.strict && !notKept.empty()) return Failure::BadInput("--strict: " + notKept.front() + "; nothing written");
   for (const std::string& line : notKept)
     if (job.warn) job.warn(line);
@@ -303,6 +351,13 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
     into.under = frame.data();
     into.target = frame.data();
   }
+  // A clip whose frames keep their own times goes in a stream that carries them (timed_frames.h).
+  const bool timed = !job.frameTimes.empty();
+  if (timed) {
+    const std::vector<std::uint8_t> header = TimedFramesHeader(job.width, job.height, planar ? "I420" : "RGBA");
+    if (Status failed = encoder.Write(header.data(), header.size())) return failed;
+  }
+  const double rate = RateOf(job.rate);
   int index = 0;
   for (;; ++index) {
     if (stop()) return Failure::Interrupted();
@@ -311,7 +366,10 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
       if (ended) break;
       return Failure::Failed("cannot read the decoded frames of " + job.clip.string());
     }
-    const int titleIndex = index - job.firstTitleFrame;
+    // A frame with its own time shows the title's frame nearest to that time.
+    const long long time = timed ? FrameTime(job, index) : 0;
+    const int titleIndex =
+        (timed ? static_cast<int>(std::llround(static_cast<double>(time) * rate / 1e6)) : index) - job.firstTitleFrame;
     if (titleIndex >= 0 && titleIndex < job.titleFrames) {
       converted.Clear();
       if (Status failed = overlay(titleIndex, into)) return failed;
@@ -321,6 +379,10 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
         converted.ForEach([&](int blockRow, int first, int end) {
           planar->Merge(under.data(), drawn.data(), frame.data(), blockRow, first, end);
         });
+    }
+    if (timed) {
+      const std::vector<std::uint8_t> prefix = TimedFramePrefix(time, frame.size());
+      if (Status failed = encoder.Write(prefix.data(), prefix.size())) return failed;
     }
     if (Status failed = encoder.Write(frame.data(), frame.size())) return failed;
     progress(index + 1, job.expectedFrames > index ? job.expectedFrames : index + 1);

@@ -5,7 +5,9 @@
 // the pipes in its own yuv420p, and only what the title draws is converted through RGB; any other
 // clip in a planar format goes in the layout the output is written in, the title blended into it at
 // its depth (over_clip_planar.h); any other clip goes as RGBA, converted by ffmpeg both ways. The
-// title is drawn into the frame read from the decoder, which goes to the encoder as it is.
+// title is drawn into the frame read from the decoder, which goes to the encoder as it is. Frames go at a constant rate, or for a clip
+// whose rate varies each with its own time (timed_frames.h); what else the clip holds goes with
+// them as kept_streams.h says.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/media/clip_streams.h"
 #include "tools/media/video_encoding.h"
 #include "tools/outputs/frame_source.h"
 #include "tools/outputs/over_clip_planar.h"
@@ -39,6 +42,11 @@ struct OverClipJob {
   ColourTags colours{"", "", "", ""};  // the clip's: its frames are converted and tagged with them
   bool yuv420 = false;                 // the frames go over the pipes as yuv420p (see PassesYuv420)
   bool convertsRate = false;           // the frames are taken at another rate than the clip's own
+  // What else the clip holds (kept_streams.h); its pixels' shape is the frames', square when scaled.
+  ClipStreams streams;
+  // Each frame's time in microseconds from the first, for a clip whose rate varies: its frames are
+  // taken as they are and written at their own times (timed_frames.h). Empty: a constant rate.
+  std::vector<long long> frameTimes;
   // Damage to the clip (see WriteOverClip) is given to warn; with strict it fails the run instead.
   std::function<void(const std::string&)> warn;
   bool strict = false;
@@ -73,7 +81,8 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
 // its span. Fails (kFailed) when ffmpeg cannot decode or encode, kInterrupted when stopped, and
 // the overlay's failure when it fails; the target is then left as it was.
 // A track re-encoded because the container cannot hold it is a warning that names it (with
-// strict, a kBadInput failure before anything is written). Damage is reported, never passed over:
+// strict, a kBadInput failure before anything is written), as is each thing of the clip's that
+// the output cannot keep (see KeepStreams). Damage is reported, never passed over:
 // a clip that gives fewer frames than its length promises (more than one short of expectedFrames),
 // errors the decoder printed although it went on, and frames it repeated to fill gaps at the
 // clip's own rate; each is a warning, or with strict a kBadInput failure that leaves the target as

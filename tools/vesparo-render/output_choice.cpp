@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cstdio>
 
+#include "tools/media/clip_frame_times.h"
 #include "tools/media/clip_probe.h"
 #include "tools/media/graphics_white.h"
+#include "tools/outputs/anamorphic_overlay.h"
 #include "tools/outputs/contact_sheet.h"
 #include "tools/outputs/output.h"
 #include "tools/outputs/png_frame.h"
@@ -89,9 +91,16 @@ Status WriteVideoOverClip(const OutputJob& job) {
   OverClipJob over;
   over.video = {job.choice->target, job.choice->container, job.encoding, job.args->ffmpeg};
   over.clip = job.args->over;
-  over.width = job.title->Width();
+  // A clip of non-square pixels drawn at the width it is shown at keeps its stored width and the
+  // shape of its pixels; scaled to another frame, its pixels are square.
+  const int shownWidth = clip.streams.ShownWidth(clip.width);
+  const bool anamorphic =
+      shownWidth != clip.width && job.title->Width() == shownWidth && job.title->Height() == clip.height;
+  over.width = anamorphic ? clip.width : job.title->Width();
   over.height = job.title->Height();
   over.scale = over.width != clip.width || over.height != clip.height;
+  over.streams = clip.streams;
+  if (!anamorphic) over.streams.aspectNumerator = over.streams.aspectDenominator = 1;
   over.rotation = clip.rotation;
   over.rate = job.clipRate;
   over.audioCodecs = clip.audioCodecs;
@@ -109,11 +118,27 @@ Status WriteVideoOverClip(const OutputJob& job) {
     if (Status failed = TakeHdrMetadata(&*over.planar, clip.colours, job.args->ffprobe, over.clip)) return failed;
   }
   over.convertsRate = job.clipRate != clip.RateText();
+  // A clip whose rate varies keeps its frames' own times, when ffprobe lists them; otherwise it is
+  // taken at its average rate, its frames repeated or dropped to keep it (and warned of).
+  // The frames' own times are carried for the 4:2:0 and RGBA frames only, so a clip on the planar
+  // path (10-bit, 4:2:2 ...) is taken at its average rate too.
+  if (clip.streams.variableRate && !over.convertsRate) {
+    std::string error;
+    if (over.planar && !over.yuv420) {
+      if (job.warn)
+        job.warn(over.clip.string() + ": its frame rate varies, and its frames are taken at its average rate, as " +
+                 "frames at their own depth are not yet written with their own times");
+    } else if (!ProbeFrameTimes(job.args->ffprobe, over.clip, &over.frameTimes, &error) && job.warn) {
+      job.warn(error + ": its frames are taken at its average rate");
+    }
+  }
   over.warn = job.warn;
   over.strict = job.args->strict;
   over.framesWritten = job.framesWritten;
+  const TitleOverlay overlay =
+      anamorphic ? AnamorphicOverlay(job.overlay, clip.width, shownWidth, clip.height) : job.overlay;
   return WriteOverClip(
-      over, job.overlay, [] { return Interrupted(); }, job.progress);
+      over, overlay, [] { return Interrupted(); }, job.progress);
 }
 // The frames actually written, once they are.
 WrittenOutput OverClipWritten(const OutputJob& job) {

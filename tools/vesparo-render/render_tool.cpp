@@ -256,7 +256,7 @@ Status PlanRender(const ToolArguments& args, RenderPlan* plan, Warnings* warning
     const ClipInfo& clip = plan->clip;
     TitleFrame& frame = plan->titles.frame;
     if (!frame.sizeGiven) {
-      frame.width = clip.width;
+      frame.width = clip.streams.ShownWidth(clip.width);  // the title looks right on display
       frame.height = clip.height;
     }
     if (!frame.rateGiven) frame.rate = clip.Rate();
