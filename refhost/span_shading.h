@@ -255,8 +255,11 @@ void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, f
     // single pixel's.
     auto shadePair = [&](auto lane) {
       constexpr int k = decltype(lane)::value;
+      // The lane from the type, not k: clang takes k here for a capture, which this lambda has none of.
       auto pair = [](Float4 value) {
-        return __builtin_shufflevector(value, value, k, k, k, k, k + 1, k + 1, k + 1, k + 1);
+        constexpr int first = decltype(lane)::value;
+        return __builtin_shufflevector(value, value, first, first, first, first, first + 1, first + 1, first + 1,
+                                       first + 1);
       };
       simd::Float8 tint = tint8;
       if constexpr (!kFlatTint) {
