@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"png", {"{title}", "-o", "{dir}/v.png", "--segment", "0/2"}, "applies to a video output"},
         RefusalCase{"vp9", {"{title}", "-o", "{dir}/v.webm", "--segment", "0/2"}, "vp9"},
         RefusalCase{"missing_part", {"-o", "{dir}/v.mp4", "--join-segments", "2"}, "v.segment-0-of-2.mp4"},
-        RefusalCase{"join_with_title", {"{title}", "-o", "{dir}/v.mp4", "--join-segments", "2"}, "--output only"}),
+        RefusalCase{"join_with_title", {"{title}", "-o", "{dir}/v.mp4", "--join-segments", "2"}, "it takes --output"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
