@@ -75,9 +75,9 @@ TEST(SegmentCuts, MorePartsThanSecondsIsBadInput) {
 
 std::string FrameDigests(const std::filesystem::path& video) {
   std::string lines;
-  RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + video.string(), "-map", "0:v", "-f", "framemd5",
-              "pipe:1"},
-             &lines);
+  RunProgram(
+      {"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + video.string(), "-map", "0:v", "-f", "framemd5", "pipe:1"},
+      &lines);
   // The header names the input file; the frames' lines follow it.
   std::string frames;
   for (std::size_t at = 0; at < lines.size();) {
@@ -247,44 +247,44 @@ TEST_P(SegmentsOverAClip, JoinAsTheWholeWithTheClipsAudio) {
   EXPECT_EQ(AudioDigests(whole), audio);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clips, SegmentsOverAClip,
-    ::testing::Values(
-        // 10 s at 25 in 3 parts (seconds 0, 3 and 6): the last decodes from the keyframe at or
-        // before 3 s, keyframes every 37 frames and B-frames between.
-        OverCase{"h264_8bit_with_audio",
-                 {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=10", "-f", "lavfi", "-i",
-                  "sine=frequency=440:sample_rate=48000:duration=10", "-c:v", "libx264", "-g", "37", "-pix_fmt",
-                  "yuv420p", "-c:a", "aac", "-shortest"},
-                 "clip.mp4",
-                 ".mp4",
-                 "h264",
-                 false,
-                 250,
-                 3},
-        // 8 s at 24000/1001 (192 frames), 10-bit 4:2:2, PCM sound kept as it is in .mov.
-        OverCase{"prores_10bit",
-                 {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=24000/1001:duration=8", "-f", "lavfi", "-i",
-                  "sine=frequency=300:sample_rate=48000:duration=8", "-c:v", "prores_ks", "-profile:v", "3",
-                  "-pix_fmt", "yuv422p10le", "-c:a", "pcm_s16le", "-shortest"},
-                 "clip.mov",
-                 ".mov",
-                 "prores",
-                 false,
-                 192,
-                 3},
-        // The cut at 5 s falls inside the second cue.
-        OverCase{"subtitles_over_a_clip",
-                 {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=10", "-f", "lavfi", "-i",
-                  "sine=frequency=440:sample_rate=48000:duration=10", "-c:v", "libx264", "-g", "50", "-pix_fmt",
-                  "yuv420p", "-c:a", "aac", "-shortest"},
-                 "clip.mp4",
-                 ".mp4",
-                 "h264",
-                 true,
-                 250,
-                 2}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clips, SegmentsOverAClip,
+                         ::testing::Values(
+                             // 10 s at 25 in 3 parts (seconds 0, 3 and 6): the last decodes from the keyframe at or
+                             // before 3 s, keyframes every 37 frames and B-frames between.
+                             OverCase{"h264_8bit_with_audio",
+                                      {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=10", "-f", "lavfi",
+                                       "-i", "sine=frequency=440:sample_rate=48000:duration=10", "-c:v", "libx264",
+                                       "-g", "37", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"},
+                                      "clip.mp4",
+                                      ".mp4",
+                                      "h264",
+                                      false,
+                                      250,
+                                      3},
+                             // 8 s at 24000/1001 (192 frames), 10-bit 4:2:2, PCM sound kept as it is in .mov.
+                             OverCase{
+                                 "prores_10bit",
+                                 {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=24000/1001:duration=8", "-f",
+                                  "lavfi", "-i", "sine=frequency=300:sample_rate=48000:duration=8", "-c:v", "prores_ks",
+                                  "-profile:v", "3", "-pix_fmt", "yuv422p10le", "-c:a", "pcm_s16le", "-shortest"},
+                                 "clip.mov",
+                                 ".mov",
+                                 "prores",
+                                 false,
+                                 192,
+                                 3},
+                             // The cut at 5 s falls inside the second cue.
+                             OverCase{"subtitles_over_a_clip",
+                                      {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=10", "-f", "lavfi",
+                                       "-i", "sine=frequency=440:sample_rate=48000:duration=10", "-c:v", "libx264",
+                                       "-g", "50", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"},
+                                      "clip.mp4",
+                                      ".mp4",
+                                      "h264",
+                                      true,
+                                      250,
+                                      2}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---- What is refused, said before anything is written.
 

@@ -64,7 +64,7 @@ void KeepFields(const OverClipJob& job, KeptStreams* kept) {
     if (why.empty()) {
       kept->filters.push_back(topFirst ? "setfield=tff" : "setfield=bff");
       Add(&kept->coding, {"-flags", job.video.encoding.codec == VideoCodec::kH264 ? "+ildct+ilme" : "+ildct",
-                             "-field_order", topFirst ? "tt" : "bb"});
+                          "-field_order", topFirst ? "tt" : "bb"});
     } else {
       kept->dropped.push_back(clip + " is interlaced (" + (topFirst ? "top" : "bottom") +
                               " field first) and is written progressive, its fields woven: " + why);

@@ -341,8 +341,8 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
 }
 
 std::vector<std::string> ClipJoinArguments(const OverClipJob& job, const std::filesystem::path& output) {
-  std::vector<std::string> arguments = {job.video.ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin",
-                                        "-y", "-protocol_whitelist", "file,pipe"};
+  std::vector<std::string> arguments = {job.video.ffmpeg, "-hide_banner", "-loglevel",           "error",
+                                        "-nostdin",       "-y",           "-protocol_whitelist", "file,pipe"};
   // The video starts as late after the file's start as the clip's, to the microsecond.
   if (job.streams.videoOffset > 0.0) {
     char seconds[32];

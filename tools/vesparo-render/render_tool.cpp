@@ -226,15 +226,15 @@ Status CutClipSegment(RenderPlan* plan) {
 // other streams.
 Status JoinOutputSegments(const ToolArguments& args) {
   if (!args.titleFile.empty() || !args.subtitles.empty() || !args.segment.empty())
-    return Failure::BadInput("--join-segments joins parts rendered already: it takes --output, and --over for parts "
-                             "over a clip");
+    return Failure::BadInput(
+        "--join-segments joins parts rendered already: it takes --output, and --over for parts "
+        "over a clip");
   OutputChoice choice;
   if (Status refused = ChooseOutput(args, &choice)) return refused;
   if (choice.kind != OutputKind::kVideo && choice.kind != OutputKind::kOverClip)
     return Failure::BadInput("--join-segments: expected a video output (.mp4, .mkv, .mov)");
   if (choice.kind == OutputKind::kVideo) {
-    if (Status failure = JoinSegments(choice.target, choice.container, args.joinSegments, args.ffmpeg))
-      return failure;
+    if (Status failure = JoinSegments(choice.target, choice.container, args.joinSegments, args.ffmpeg)) return failure;
   } else {
     ClipInfo clip;
     std::string error;
@@ -247,7 +247,8 @@ Status JoinOutputSegments(const ToolArguments& args) {
     job.rate = clip.RateText();
     job.part = OverClipJob::Part{};
     std::vector<std::filesystem::path> parts;
-    for (int part = 0; part < args.joinSegments; ++part) parts.push_back(SegmentPath(choice.target, {part, args.joinSegments}));
+    for (int part = 0; part < args.joinSegments; ++part)
+      parts.push_back(SegmentPath(choice.target, {part, args.joinSegments}));
     if (Status failure = JoinSegmentsOverClip(parts, job)) return failure;
   }
   if (!args.quiet)
