@@ -171,6 +171,9 @@ struct OverCase {
   bool subtitles;  // subtitles in a style over the clip, else a title
   int frames;      // the clip's
   int parts;
+  // The sound's packets are the clip's as they are; else (ADTS headers taken off for .mkv, times
+  // from 0) the whole render's.
+  bool clipsOwnPackets = true;
 };
 
 // The packets of a file's audio, copied: their times, sizes and digests.
@@ -241,7 +244,7 @@ TEST_P(SegmentsOverAClip, JoinAsTheWholeWithTheClipsAudio) {
   const std::string expected = FrameDigests(whole);
   EXPECT_EQ(LineCount(expected), c.frames) << "a frame of the clip each, none repeated or lost";
   EXPECT_EQ(FrameDigests(joined), expected);
-  const std::string audio = AudioDigests(clip);
+  const std::string audio = AudioDigests(c.clipsOwnPackets ? clip : whole);
   EXPECT_GT(LineCount(audio), 0);
   EXPECT_EQ(AudioDigests(joined), audio);
   EXPECT_EQ(AudioDigests(whole), audio);
@@ -273,7 +276,20 @@ INSTANTIATE_TEST_SUITE_P(Clips, SegmentsOverAClip,
                                  false,
                                  192,
                                  3},
-                             // The cut at 5 s falls inside the second cue.
+                             // An MPEG transport stream, whose seek searches the file for a time, and whose video
+        // starts 21 ms after its sound: 12 s in 4 parts into .mkv.
+        OverCase{"transport_stream_late_video",
+                 {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=12", "-f", "lavfi", "-i",
+                  "sine=frequency=440:sample_rate=48000:duration=12", "-c:v", "libx264", "-g", "50", "-pix_fmt",
+                  "yuv420p", "-c:a", "aac", "-shortest"},
+                 "clip.ts",
+                 ".mkv",
+                 "h264",
+                 false,
+                 300,
+                 4,
+                 false},
+        // The cut at 5 s falls inside the second cue.
                              OverCase{"subtitles_over_a_clip",
                                       {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=10", "-f", "lavfi",
                                        "-i", "sine=frequency=440:sample_rate=48000:duration=10", "-c:v", "libx264",
