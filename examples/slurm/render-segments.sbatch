@@ -6,8 +6,8 @@
 #   sbatch --array=0-3 examples/slurm/render-segments.sbatch long.mp4 credits.json
 #   sbatch --dependency=afterok:JOBID examples/slurm/join-segments.sbatch long.mp4 4
 #
-# Any other option of the render goes after the title (--codec h265, --crf 20 ...), the same for
-# every task. A task run again renders its part again.
+# Any other option of the render goes after the title (--codec h265, --crf 20, --over film.mkv ...),
+# the same for every task; over a clip, the join takes --over CLIP too. A task run again renders its part again.
 #SBATCH --job-name=vesparo-segment
 #SBATCH --output=vesparo-segment-%A_%a.log
 #SBATCH --cpus-per-task=4

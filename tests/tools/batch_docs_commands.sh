@@ -63,6 +63,7 @@ expected=(
   "examples/jobs.report.jsonl"
   "examples/jobs.report-0-of-4.jsonl examples/jobs.report.jsonl"
   "out/long.mp4 out/whole.mp4"
+  "out/film.mp4 out/subtitled.mp4"
   "examples/out/long.mp4"
 )
 

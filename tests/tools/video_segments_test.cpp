@@ -75,7 +75,9 @@ TEST(SegmentCuts, MorePartsThanSecondsIsBadInput) {
 
 std::string FrameDigests(const std::filesystem::path& video) {
   std::string lines;
-  RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + video.string(), "-f", "framemd5", "pipe:1"}, &lines);
+  RunProgram(
+      {"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + video.string(), "-map", "0:v", "-f", "framemd5", "pipe:1"},
+      &lines);
   // The header names the input file; the frames' lines follow it.
   std::string frames;
   for (std::size_t at = 0; at < lines.size();) {
@@ -157,6 +159,149 @@ INSTANTIATE_TEST_SUITE_P(Codecs, SegmentsJoined,
                                            JoinCase{"prores", ".mov", "prores", "24", 132, 3, true}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// ---- Over a clip: each part decodes only its own seconds of the clip (from a keyframe before
+// them), and the join copies the clip's audio whole.
+
+struct OverCase {
+  const char* name;
+  std::vector<std::string> clip;  // ffmpeg's arguments making the clip, before its file
+  const char* clipName;
+  const char* extension;
+  const char* codec;
+  bool subtitles;  // subtitles in a style over the clip, else a title
+  int frames;      // the clip's
+  int parts;
+  // The sound's packets are the clip's as they are; else (ADTS headers taken off for .mkv, times
+  // from 0) the whole render's.
+  bool clipsOwnPackets = true;
+};
+
+// The packets of a file's audio, copied: their times, sizes and digests.
+std::string AudioDigests(const std::filesystem::path& file) {
+  std::string lines;
+  RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + file.string(), "-map", "0:a", "-c", "copy", "-f",
+              "framemd5", "pipe:1"},
+             &lines);
+  std::string packets;
+  for (std::size_t at = 0; at < lines.size();) {
+    std::size_t end = lines.find('\n', at);
+    if (end == std::string::npos) end = lines.size();
+    if (lines[at] != '#') packets += lines.substr(at, end - at + 1);
+    at = end + 1;
+  }
+  return packets;
+}
+
+class SegmentsOverAClip : public ::testing::TestWithParam<OverCase> {
+ protected:
+  vesparo::test_support::TempFolder m_folder;
+};
+
+TEST_P(SegmentsOverAClip, JoinAsTheWholeWithTheClipsAudio) {
+  if (!HaveFfmpeg()) return SkipOrFailForMissingTool("ffmpeg", "ffmpeg");
+  const OverCase& c = GetParam();
+  const auto folder = m_folder.Path();
+  const auto clip = folder / c.clipName;
+  std::vector<std::string> make = c.clip;
+  make.push_back("file:" + clip.string());
+  ASSERT_EQ(vesparo::test_support::RunFfmpeg(make), "");
+  // A roll, or a cue on screen across the cut, changes every frame it is on.
+  std::vector<std::string> titles;
+  if (c.subtitles) {
+    const auto cues = WriteTextFile(folder / "cues.srt",
+                                    "1\n00:00:01,000 --> 00:00:03,500\nFirst line\n\n"
+                                    "2\n00:00:03,800 --> 00:00:06,000\nSecond, over the cut\n");
+    const auto style = WriteTextFile(folder / "style.json", R"({"text": {"size": 20}})");
+    titles = {"--subtitles", cues.string(), "--style", style.string()};
+  } else {
+    titles = {WriteTextFile(folder / "roll.json", R"({"text": {"lines": ["one", "two", "three", "four"], "size": 18},
+        "effect": {"name": "roll-up", "duration": 9}})")
+                  .string(),
+              "--start", "0.5"};
+  }
+  const std::string extension = c.extension;
+  const auto whole = folder / ("whole" + extension);
+  const auto joined = folder / ("long" + extension);
+  auto args = [&](std::vector<std::string> more) {
+    std::vector<std::string> all = titles;
+    all.insert(all.end(), {"--over", clip.string(), "-q", "--codec", c.codec});
+    if (std::string(c.codec) != "prores") all.insert(all.end(), {"--crf", "20"});
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  const auto one = RunRenderTool(args({"-o", whole.string(), "--segment", "0/1"}));
+  ASSERT_EQ(one.status, 0) << one.errors;
+  for (int part = 0; part < c.parts; ++part) {
+    const auto run =
+        RunRenderTool(args({"-o", joined.string(), "--segment", std::to_string(part) + "/" + std::to_string(c.parts)}));
+    ASSERT_EQ(run.status, 0) << run.errors;
+  }
+  EXPECT_FALSE(std::filesystem::exists(joined)) << "a part is written beside the output, not as it";
+  const auto join =
+      RunRenderTool({"-o", joined.string(), "--over", clip.string(), "--join-segments", std::to_string(c.parts), "-q"});
+  ASSERT_EQ(join.status, 0) << join.errors;
+
+  const std::string expected = FrameDigests(whole);
+  EXPECT_EQ(LineCount(expected), c.frames) << "a frame of the clip each, none repeated or lost";
+  EXPECT_EQ(FrameDigests(joined), expected);
+  const std::string audio = AudioDigests(c.clipsOwnPackets ? clip : whole);
+  EXPECT_GT(LineCount(audio), 0);
+  EXPECT_EQ(AudioDigests(joined), audio);
+  EXPECT_EQ(AudioDigests(whole), audio);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, SegmentsOverAClip,
+                         ::testing::Values(
+                             // 10 s at 25 in 3 parts (seconds 0, 3 and 6): the last decodes from the keyframe at or
+                             // before 3 s, keyframes every 37 frames and B-frames between.
+                             OverCase{"h264_8bit_with_audio",
+                                      {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=10", "-f", "lavfi",
+                                       "-i", "sine=frequency=440:sample_rate=48000:duration=10", "-c:v", "libx264",
+                                       "-g", "37", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"},
+                                      "clip.mp4",
+                                      ".mp4",
+                                      "h264",
+                                      false,
+                                      250,
+                                      3},
+                             // 8 s at 24000/1001 (192 frames), 10-bit 4:2:2, PCM sound kept as it is in .mov.
+                             OverCase{
+                                 "prores_10bit",
+                                 {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=24000/1001:duration=8", "-f",
+                                  "lavfi", "-i", "sine=frequency=300:sample_rate=48000:duration=8", "-c:v", "prores_ks",
+                                  "-profile:v", "3", "-pix_fmt", "yuv422p10le", "-c:a", "pcm_s16le", "-shortest"},
+                                 "clip.mov",
+                                 ".mov",
+                                 "prores",
+                                 false,
+                                 192,
+                                 3},
+                             // An MPEG transport stream, whose seek searches the file for a time, and whose video
+        // starts 21 ms after its sound: 12 s in 4 parts into .mkv.
+        OverCase{"transport_stream_late_video",
+                 {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=12", "-f", "lavfi", "-i",
+                  "sine=frequency=440:sample_rate=48000:duration=12", "-c:v", "libx264", "-g", "50", "-pix_fmt",
+                  "yuv420p", "-c:a", "aac", "-shortest"},
+                 "clip.ts",
+                 ".mkv",
+                 "h264",
+                 false,
+                 300,
+                 4,
+                 false},
+        // The cut at 5 s falls inside the second cue.
+                             OverCase{"subtitles_over_a_clip",
+                                      {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=10", "-f", "lavfi",
+                                       "-i", "sine=frequency=440:sample_rate=48000:duration=10", "-c:v", "libx264",
+                                       "-g", "50", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"},
+                                      "clip.mp4",
+                                      ".mp4",
+                                      "h264",
+                                      true,
+                                      250,
+                                      2}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 // ---- What is refused, said before anything is written.
 
 struct RefusalCase {
@@ -196,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"png", {"{title}", "-o", "{dir}/v.png", "--segment", "0/2"}, "applies to a video output"},
         RefusalCase{"vp9", {"{title}", "-o", "{dir}/v.webm", "--segment", "0/2"}, "vp9"},
         RefusalCase{"missing_part", {"-o", "{dir}/v.mp4", "--join-segments", "2"}, "v.segment-0-of-2.mp4"},
-        RefusalCase{"join_with_title", {"{title}", "-o", "{dir}/v.mp4", "--join-segments", "2"}, "--output only"}),
+        RefusalCase{"join_with_title", {"{title}", "-o", "{dir}/v.mp4", "--join-segments", "2"}, "it takes --output"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

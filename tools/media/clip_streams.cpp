@@ -117,6 +117,7 @@ bool ReadClipStreams(const std::string& report, int rotation, int width, ClipStr
       video = true;
       fieldOrder = stream.value("field_order", "");
       videoStart = Seconds(stream, "start_time");
+      if (videoStart) streams->videoStart = *videoStart;
       long long averageN = 0, averageD = 0, baseN = 0, baseD = 0;
       if (Fraction(stream.value("avg_frame_rate", ""), &averageN, &averageD) &&
           Fraction(stream.value("r_frame_rate", ""), &baseN, &baseD))

@@ -29,6 +29,8 @@ struct ClipStreams {
   // Seconds the video starts after the file (its first stream): 0 when it starts with it or the
   // report gives no start.
   double videoOffset = 0.0;
+  // The video's first time in the file's own timestamps (seconds): 0 when the report gives none.
+  double videoStart = 0.0;
   // The video's rate varies: its average rate is not its base rate (ffprobe's avg_frame_rate and r_frame_rate).
   bool variableRate = false;
 

@@ -45,7 +45,8 @@ void KeepShape(const OverClipJob& job, KeptStreams* kept) {
   if (!streams.Square()) kept->filters.push_back("setsar=" + streams.AspectText());
   // The video starts as late after the file's start as the clip's (see StartFilter), to the
   // microsecond: a frame's time at the clip's rate would round it to a whole frame.
-  if (streams.videoOffset > 0.0) {
+  // A part of a video starts at 0; the join sets the start.
+  if (streams.videoOffset > 0.0 && !job.part) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.6f", streams.videoOffset);
     kept->filters.insert(kept->filters.end(), {"settb=1/1000000", "setpts=PTS+" + std::string(seconds) + "/TB"});
@@ -62,8 +63,8 @@ void KeepFields(const OverClipJob& job, KeptStreams* kept) {
     const std::string why = WhyProgressive(job);
     if (why.empty()) {
       kept->filters.push_back(topFirst ? "setfield=tff" : "setfield=bff");
-      Add(&kept->arguments, {"-flags", job.video.encoding.codec == VideoCodec::kH264 ? "+ildct+ilme" : "+ildct",
-                             "-field_order", topFirst ? "tt" : "bb"});
+      Add(&kept->coding, {"-flags", job.video.encoding.codec == VideoCodec::kH264 ? "+ildct+ilme" : "+ildct",
+                          "-field_order", topFirst ? "tt" : "bb"});
     } else {
       kept->dropped.push_back(clip + " is interlaced (" + (topFirst ? "top" : "bottom") +
                               " field first) and is written progressive, its fields woven: " + why);
@@ -190,7 +191,9 @@ KeptStreams KeepStreams(const OverClipJob& job) {
   return kept;
 }
 
-std::string StartFilter(const OverClipJob& job) { return job.streams.videoOffset > 0.0 ? "setpts=PTS-STARTPTS" : ""; }
+std::string StartFilter(const OverClipJob& job) {
+  return job.streams.videoOffset > 0.0 && !job.part ? "setpts=PTS-STARTPTS" : "";
+}
 
 void AppendFilters(std::vector<std::string>* arguments, const std::vector<std::string>& filters) {
   if (filters.empty()) return;

@@ -14,7 +14,8 @@ namespace vesparo::render {
 
 struct KeptStreams {
   std::vector<std::string> filters;    // for the end of the encoder's filters (setsar, setfield, setpts)
-  std::vector<std::string> arguments;  // after the codec's: field coding, metadata, timecode, subtitle streams
+  std::vector<std::string> coding;     // after the codec's: field coding
+  std::vector<std::string> arguments;  // then the video's start, metadata, timecode, subtitle streams
   std::vector<std::string> dropped;    // what is not kept, one warning each
 };
 

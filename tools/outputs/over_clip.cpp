@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -199,8 +200,55 @@ void AddOutputArguments(const OverClipJob& job, const std::filesystem::path& out
   const KeptStreams kept = KeepStreams(job);
   AppendFilters(&video, kept.filters);
   to->insert(to->end(), video.begin(), video.end());
+  to->insert(to->end(), kept.coding.begin(), kept.coding.end());
   to->insert(to->end(), kept.arguments.begin(), kept.arguments.end());
   to->insert(to->end(), {"-f", job.video.container, FileUrl(output)});
+}
+
+// A part's encoder: the frames alone, their pixels' shape and fields kept as a whole render's.
+void AddPartArguments(const OverClipJob& job, const std::filesystem::path& output, std::vector<std::string>* to) {
+  to->insert(to->end(), {"-map", "0:v:0", "-an", "-sn", "-dn", "-map_metadata", "-1"});
+  std::vector<std::string> video = job.yuv420   ? Yuv420EncoderArguments(job.video.encoding, job.colours)
+                                   : job.planar ? PlanarEncoderArguments(*job.planar)
+                                                : EncoderArguments(job.video.encoding, job.colours);
+  const KeptStreams kept = KeepStreams(job);
+  AppendFilters(&video, kept.filters);
+  to->insert(to->end(), video.begin(), video.end());
+  to->insert(to->end(), kept.coding.begin(), kept.coding.end());
+  to->insert(to->end(), {"-f", job.video.container, FileUrl(output)});
+}
+
+// Seconds before a part's first frame where its decoding starts: the frames between are decoded
+// and dropped, so that a keyframe the container marks but the decoder cannot start cleanly from
+// (an open group, a gradual refresh) lies before the part.
+constexpr double kPartPreroll = 3.0;
+
+std::string Number(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+// A part's decoder starts at the container's last keyframe at least kPartPreroll before it (the
+// demuxer's seek never lands after the time asked: ffmpeg asks for a keyframe at or before it),
+// the timestamps kept as the file has them whatever the seek (-copyts), ffmpeg dropping nothing
+// itself (-noaccurate_seek).
+std::vector<std::string> PartSeek(const OverClipJob& job) {
+  const double from = job.streams.videoOffset + job.part->first / RateOf(job.rate) - kPartPreroll;
+  if (from <= 0.0) return {"-copyts"};
+  return {"-copyts", "-noaccurate_seek", "-ss", Number(from)};
+}
+
+// A part's frames: the fps filter gives frame n of the title's rate the clip's frame shown at
+// n / rate seconds from the video's first time, a function of the frames' own timestamps only
+// (its start set, it does not count from the first frame it is given, as it would by itself), so
+// each frame is the same whichever frame decoding started from; trim counts those frames from 0
+// and keeps the part's.
+std::string PartFilter(const OverClipJob& job) {
+  std::string filter = "fps=fps=" + job.rate + ":start_time=" + Number(job.streams.videoStart) +
+                       ",trim=start_frame=" + std::to_string(job.part->first);
+  if (!job.part->last) filter += ":end_frame=" + std::to_string(job.part->end);
+  return filter;
 }
 
 // The encoder of frames that come with their own times (timed_frames.h), written at those times
@@ -234,13 +282,19 @@ std::vector<std::string> ClipDecoderArguments(const OverClipJob& job, const std:
   if (!progressFile.empty()) arguments.insert(arguments.end(), {"-progress", FileUrl(progressFile)});
   if (job.video.encoding.threads > 0)
     arguments.insert(arguments.end(), {"-threads", std::to_string(job.video.encoding.threads)});
+  if (job.part) {
+    const std::vector<std::string> seek = PartSeek(job);
+    arguments.insert(arguments.end(), seek.begin(), seek.end());
+  }
   arguments.insert(arguments.end(), {"-noautorotate", "-i", FileUrl(job.clip), "-map", "0:v:0"});
-  const std::string start = StartFilter(job), turned = TurnFilter(job.rotation);
+  const std::string start = job.part ? PartFilter(job) : StartFilter(job), turned = TurnFilter(job.rotation);
   const std::string turn = start.empty() ? turned : turned.empty() ? start : start + "," + turned;
   // A constant rate, so that frame i stands at i ÷ rate seconds; or, with the frames' own times,
   // every frame once as it is.
-  const std::vector<std::string> pace = job.frameTimes.empty() ? std::vector<std::string>{"-r", job.rate}
-                                                               : std::vector<std::string>{"-fps_mode", "passthrough"};
+  // A part's frames are paced by its filter.
+  const std::vector<std::string> pace = job.frameTimes.empty() && !job.part
+                                            ? std::vector<std::string>{"-r", job.rate}
+                                            : std::vector<std::string>{"-fps_mode", "passthrough"};
   if (job.yuv420) {
     if (!turn.empty()) arguments.insert(arguments.end(), {"-vf", turn});
     arguments.insert(arguments.end(), pace.begin(), pace.end());
@@ -276,9 +330,32 @@ std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std:
                                         "-pix_fmt",  PipeFormat(job),
                                         "-s",        std::to_string(job.width) + "x" + std::to_string(job.height),
                                         "-r",        job.rate,
-                                        "-i",        "pipe:0",
-                                        "-i",        FileUrl(job.clip)};
+                                        "-i",        "pipe:0"};
+  if (job.part) {
+    AddPartArguments(job, output, &arguments);
+    return arguments;
+  }
+  arguments.insert(arguments.end(), {"-i", FileUrl(job.clip)});
   AddOutputArguments(job, output, &arguments);
+  return arguments;
+}
+
+std::vector<std::string> ClipJoinArguments(const OverClipJob& job, const std::filesystem::path& output) {
+  std::vector<std::string> arguments = {job.video.ffmpeg, "-hide_banner", "-loglevel",           "error",
+                                        "-nostdin",       "-y",           "-protocol_whitelist", "file,pipe"};
+  // The video starts as late after the file's start as the clip's, to the microsecond.
+  if (job.streams.videoOffset > 0.0) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.6f", job.streams.videoOffset);
+    arguments.insert(arguments.end(), {"-itsoffset", seconds});
+  }
+  arguments.insert(arguments.end(), {"-f", "concat", "-safe", "0", "-i", "pipe:0", "-i", FileUrl(job.clip), "-map",
+                                     "0:v:0", "-map", "1:a?", "-c:v", "copy"});
+  const std::vector<std::string> audio = AudioArguments(AudioCodecsWritten(job));
+  arguments.insert(arguments.end(), audio.begin(), audio.end());
+  const KeptStreams kept = KeepStreams(job);
+  arguments.insert(arguments.end(), kept.arguments.begin(), kept.arguments.end());
+  arguments.insert(arguments.end(), {"-f", job.video.container, FileUrl(output)});
   return arguments;
 }
 
@@ -368,8 +445,9 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
     }
     // A frame with its own time shows the title's frame nearest to that time.
     const long long time = timed ? FrameTime(job, index) : 0;
-    const int titleIndex =
-        (timed ? static_cast<int>(std::llround(static_cast<double>(time) * rate / 1e6)) : index) - job.firstTitleFrame;
+    const int clipIndex = timed ? static_cast<int>(std::llround(static_cast<double>(time) * rate / 1e6))
+                                : index + (job.part ? job.part->first : 0);
+    const int titleIndex = clipIndex - job.firstTitleFrame;
     if (titleIndex >= 0 && titleIndex < job.titleFrames) {
       converted.Clear();
       if (Status failed = overlay(titleIndex, into)) return failed;

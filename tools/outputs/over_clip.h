@@ -55,6 +55,15 @@ struct OverClipJob {
   // When the frames do not go as yuv420p and this is set, they go in the output's layout, the
   // clip's own depth and sampling wherever the encoder takes them (over_clip_planar.h).
   std::optional<PlanarPath> planar;
+
+  // With --segment: only the clip's frames [first, end) of the title's rate are decoded and drawn
+  // (see ClipDecoderArguments), the last part's running to the clip's end, and written as video
+  // alone; the join adds the clip's other streams (ClipJoinArguments).
+  struct Part {
+    int first = 0, end = 0;
+    bool last = false;
+  };
+  std::optional<Part> part;
 };
 
 // Whether a clip's frames can go over the pipes as they are: yuv420p of even size, not scaled, into
@@ -76,6 +85,11 @@ std::vector<std::string> AudioCodecsWritten(const OverClipJob& job);
 
 std::vector<std::string> ClipDecoderArguments(const OverClipJob& job, const std::filesystem::path& progressFile = {});
 std::vector<std::string> ClipEncoderArguments(const OverClipJob& job, const std::filesystem::path& output);
+
+// The argument list for ffmpeg joining the parts of a video over job's clip, listed on its
+// standard input as a concat list, into output: their packets copied, and with them the clip's
+// audio, subtitles, metadata, chapters and timecode as a whole render keeps them.
+std::vector<std::string> ClipJoinArguments(const OverClipJob& job, const std::filesystem::path& output);
 
 // The clip sets the pace: its frames are read one at a time, and the title is drawn over those of
 // its span. Fails (kFailed) when ffmpeg cannot decode or encode, kInterrupted when stopped, and

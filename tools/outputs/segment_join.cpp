@@ -7,6 +7,30 @@
 
 namespace vesparo::render {
 
+namespace {
+
+Status Missing(const std::vector<std::filesystem::path>& paths) {
+  std::string missing;
+  for (const std::filesystem::path& path : paths) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) missing += (missing.empty() ? "" : ", ") + path.string();
+  }
+  if (!missing.empty()) return Failure::BadInput("--join-segments: the parts are not all rendered; missing " + missing);
+  return {};
+}
+
+}  // namespace
+
+Status JoinSegmentsOverClip(const std::vector<std::filesystem::path>& parts, const OverClipJob& job) {
+  if (Status missing = Missing(parts)) return missing;
+  EncoderPipe joiner(job.video.target, "--join-segments", true);
+  if (Status failed = joiner.Reserve()) return failed;
+  if (Status failed = joiner.Start(ClipJoinArguments(job, joiner.TemporaryPath()))) return failed;
+  const std::string list = ConcatList(parts);
+  if (Status failed = joiner.Write(list.data(), list.size())) return failed;
+  return joiner.Finish();
+}
+
 Status JoinSegments(const std::filesystem::path& target, const std::string& container, int parts,
                     const std::string& ffmpeg) {
   std::vector<std::filesystem::path> paths;

@@ -12,6 +12,7 @@
 #include "tools/outputs/output.h"
 #include "tools/outputs/png_frame.h"
 #include "tools/outputs/png_sequence.h"
+#include "tools/outputs/segment_join.h"
 #include "tools/outputs/video_output.h"
 #include "tools/outputs/webp_animation.h"
 #include "tools/title/title_session.h"
@@ -122,7 +123,15 @@ Status WriteVideoOverClip(const OutputJob& job) {
   // taken at its average rate, its frames repeated or dropped to keep it (and warned of).
   // The frames' own times are carried for the 4:2:0 and RGBA frames only, so a clip on the planar
   // path (10-bit, 4:2:2 ...) is taken at its average rate too.
-  if (clip.streams.variableRate && !over.convertsRate) {
+  if (job.choice->segment) {
+    const SegmentCut& cut = job.choice->cut;
+    over.part = OverClipJob::Part{job.choice->segment->first, job.choice->segment->end, cut.part + 1 == cut.parts};
+    over.expectedFrames = std::max(0, (over.part->last ? over.expectedFrames : over.part->end) - over.part->first);
+    // A part's frames are counted at a constant rate from the clip's first frame.
+    if (clip.streams.variableRate && !over.convertsRate && job.warn)
+      job.warn(over.clip.string() + ": its frame rate varies, and its frames are taken at its average rate, as " +
+               "a video cut into parts is counted at a constant rate");
+  } else if (clip.streams.variableRate && !over.convertsRate) {
     std::string error;
     if (over.planar && !over.yuv420) {
       if (job.warn)
@@ -137,8 +146,21 @@ Status WriteVideoOverClip(const OutputJob& job) {
   over.framesWritten = job.framesWritten;
   const TitleOverlay overlay =
       anamorphic ? AnamorphicOverlay(job.overlay, clip.width, shownWidth, clip.height) : job.overlay;
-  return WriteOverClip(
+  if (!over.part || job.choice->cut.parts > 1)
+    return WriteOverClip(
+        over, overlay, [] { return Interrupted(); }, job.progress);
+  // The whole as one part, joined with the clip's other streams as parts are.
+  const std::filesystem::path target = over.video.target;
+  const std::filesystem::path part =
+      target.parent_path() / (target.stem().string() + ".segment-0-of-1" + target.extension().string());
+  over.video.target = part;
+  Status failed = WriteOverClip(
       over, overlay, [] { return Interrupted(); }, job.progress);
+  over.video.target = target;
+  if (!failed) failed = JoinSegmentsOverClip({part}, over);
+  std::error_code ignored;
+  std::filesystem::remove(part, ignored);
+  return failed;
 }
 // The frames actually written, once they are.
 WrittenOutput OverClipWritten(const OutputJob& job) {

@@ -40,7 +40,10 @@ struct OutputChoice {
   std::optional<FileNamePattern> pattern;  // kFrameSeries
   std::string container;                   // ffmpeg's container name, for kVideo and kOverClip
   int columns = 0, rows = 0;               // kContactSheet; columns is N for kSheetByEffect
-  std::optional<SegmentFrames> segment;    // kVideo with --segment: the part's frames (target is the part's file)
+  // kVideo and kOverClip with --segment: the part's frames (target is the part's file), the part's
+  // number and the number of parts.
+  std::optional<SegmentFrames> segment;
+  SegmentCut cut;
 };
 
 // The output the arguments ask for; a bad input failure says what is wrong.

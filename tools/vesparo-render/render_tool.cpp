@@ -57,7 +57,8 @@ struct RenderPlan {
   int firstTitleFrame = 0;  // with --over: the clip frame where the title starts
   DataRows data;            // with --data: its rows
   FieldFill fill;           // with --data: the row, and the fields the output and titles use
-  int replayFrom = 0;       // with --segment: the first frame drawn, before the part's own (see CutSegment)
+  int replayFrom = 0;       // with --segment: the titles' frames [replayFrom, replayTo) drawn before the
+  int replayTo = 0;         // part's own (see CutFrames)
 
   bool Transparent() const { return titles.frame.transparent; }
   bool FrameRateGiven() const { return titles.frame.rateGiven; }
@@ -174,44 +175,82 @@ Status ReadTitles(const ToolArguments& args, RenderPlan* plan, Warnings* warning
   return {};
 }
 
-// With --segment K/N: the part's frames, written to the part's file beside the output, with a
-// keyframe at every whole second.
+// The part's frames of a video of frameCount frames (the clip's over a clip), with a keyframe at
+// every whole second.
+Status CutFrames(RenderPlan* plan, int frameCount) {
+  OutputChoice& choice = plan->choice;
+  const Result<SegmentFrames> frames = FramesOfSegment(frameCount, plan->FrameRate(), choice.cut);
+  if (!frames) return frames.Error();
+  choice.segment = *frames;
+  // An effect may keep what its earlier frames set (the credit roll keeps the line height of the
+  // first line it shows): the titles on screen at the cut are drawn from their first frames, as in
+  // the whole video, before the part's frames are. Over a clip the titles' frames count from --start.
+  const int titleFirst = frames->first - plan->firstTitleFrame;
+  plan->replayTo = std::max(titleFirst, 0);
+  plan->replayFrom = plan->replayTo;
+  for (const FrameSpan& span : TitleSpans(plan->titles))
+    if (span.first <= titleFirst && titleFirst < span.End()) plan->replayFrom = std::min(plan->replayFrom, span.first);
+  plan->encoding.keyframes = WholeSecondKeyframes(plan->FrameRate(), frames->first);
+  return {};
+}
+
+// With --segment K/N: the part's frames, written to the part's file beside the output; over a
+// clip, once the clip's length is known (CutClipSegment).
 Status CutSegment(RenderPlan* plan) {
   if (plan->args.segment.empty()) return {};
   OutputChoice& choice = plan->choice;
-  if (choice.kind != OutputKind::kVideo)
-    return Failure::BadInput("--segment applies to a video output (.mp4, .mkv, .mov), not over a clip");
+  if (choice.kind != OutputKind::kVideo && choice.kind != OutputKind::kOverClip)
+    return Failure::BadInput("--segment applies to a video output (.mp4, .mkv, .mov)");
   if (plan->encoding.codec == VideoCodec::kVp9)
     return Failure::BadInput(
         "--segment: vp9 (.webm) is not cut cleanly, its encoder carries state past a "
         "keyframe; use h264, h265 or prores");
   const Result<SegmentCut> cut = ParseSegment(plan->args.segment);
   if (!cut) return cut.Error();
-  const int frameCount = Timeline::OfTrack(plan->titles).FrameCount();
-  const Result<SegmentFrames> frames = FramesOfSegment(frameCount, plan->FrameRate(), *cut);
-  if (!frames) return frames.Error();
-  choice.segment = *frames;
+  choice.cut = *cut;
   choice.target = SegmentPath(choice.target, *cut);
-  // An effect may keep what its earlier frames set (the credit roll keeps the line height of the
-  // first line it shows): the titles on screen at the cut are drawn from their first frames, as in
-  // the whole video, before the part's frames are.
-  plan->replayFrom = frames->first;
-  for (const FrameSpan& span : TitleSpans(plan->titles))
-    if (span.first <= frames->first && frames->first < span.End())
-      plan->replayFrom = std::min(plan->replayFrom, span.first);
-  plan->encoding.keyframes = WholeSecondKeyframes(plan->FrameRate(), frames->first);
-  return {};
+  if (choice.kind == OutputKind::kOverClip) return {};
+  return CutFrames(plan, Timeline::OfTrack(plan->titles).FrameCount());
 }
 
-// --join-segments N: the parts of --output joined into it.
+// Over a clip: the parts share the clip's frames at the title's rate.
+Status CutClipSegment(RenderPlan* plan) {
+  if (plan->args.segment.empty()) return {};
+  const int clipFrames = plan->clip.ExpectedFramesAt(plan->FrameRate());
+  if (clipFrames <= 0)
+    return Failure::BadInput("--segment: " + plan->args.over + " gives no length, which the parts are cut from");
+  return CutFrames(plan, clipFrames);
+}
+
+// --join-segments N: the parts of --output joined into it; with --over, with the clip's audio and
+// other streams.
 Status JoinOutputSegments(const ToolArguments& args) {
   if (!args.titleFile.empty() || !args.subtitles.empty() || !args.segment.empty())
-    return Failure::BadInput("--join-segments joins parts rendered already: it takes --output only");
+    return Failure::BadInput(
+        "--join-segments joins parts rendered already: it takes --output, and --over for parts "
+        "over a clip");
   OutputChoice choice;
   if (Status refused = ChooseOutput(args, &choice)) return refused;
-  if (choice.kind != OutputKind::kVideo)
+  if (choice.kind != OutputKind::kVideo && choice.kind != OutputKind::kOverClip)
     return Failure::BadInput("--join-segments: expected a video output (.mp4, .mkv, .mov)");
-  if (Status failure = JoinSegments(choice.target, choice.container, args.joinSegments, args.ffmpeg)) return failure;
+  if (choice.kind == OutputKind::kVideo) {
+    if (Status failure = JoinSegments(choice.target, choice.container, args.joinSegments, args.ffmpeg)) return failure;
+  } else {
+    ClipInfo clip;
+    std::string error;
+    if (!ProbeClip(args.ffprobe, args.over, &clip, &error)) return Failure::Failed(error);
+    OverClipJob job;
+    job.video = {choice.target, choice.container, VideoEncoding{}, args.ffmpeg};
+    job.clip = args.over;
+    job.streams = clip.streams;
+    job.audioCodecs = clip.audioCodecs;
+    job.rate = clip.RateText();
+    job.part = OverClipJob::Part{};
+    std::vector<std::filesystem::path> parts;
+    for (int part = 0; part < args.joinSegments; ++part)
+      parts.push_back(SegmentPath(choice.target, {part, args.joinSegments}));
+    if (Status failure = JoinSegmentsOverClip(parts, job)) return failure;
+  }
   if (!args.quiet)
     std::cerr << "vesparo-render: joined " << args.joinSegments << (args.joinSegments == 1 ? " part" : " parts")
               << " into " << choice.target.string() << "\n";
@@ -261,6 +300,7 @@ Status PlanRender(const ToolArguments& args, RenderPlan* plan, Warnings* warning
     }
     if (!frame.rateGiven) frame.rate = clip.Rate();
     if (Status failure = CheckTitleSpan(plan, warnings)) return failure;
+    if (Status failure = CutClipSegment(plan)) return failure;
   }
   if (args.at) {
     const Timeline timeline = Timeline::OfTrack(plan->titles);
@@ -484,7 +524,7 @@ Status Run(const ToolArguments& args) {
     return drawn.RenderFrameInto(index, into);
   };
   if (plan.choice.segment)
-    for (int index = plan.replayFrom; index < plan.choice.segment->first; ++index)
+    for (int index = plan.replayFrom; index < plan.replayTo; ++index)
       if (const DrawnFrame replayed = frames(index); !replayed) return replayed.Error();
   if (Interrupted()) return Failure::Interrupted();
   int framesWritten = 0;  // over a clip: the frames it gave
@@ -492,8 +532,9 @@ Status Run(const ToolArguments& args) {
                                      overlay, progress, &warnings, &framesWritten);
   bar.Finish();
   if (failed) return Interrupted() ? Failure::Interrupted() : failed;
-  // Titles past the end of the clip are named rather than lost unseen.
-  if (trackSession && plan.choice.kind == OutputKind::kOverClip)
+  // Titles past the end of the clip are named rather than lost unseen (by the part that ends with it).
+  const bool endsWithClip = !plan.choice.segment || plan.choice.cut.part + 1 == plan.choice.cut.parts;
+  if (trackSession && plan.choice.kind == OutputKind::kOverClip && endsWithClip)
     for (const std::string& line : trackSession->TitlesNotShownWhole(framesAsked)) warnings.Add(line);
   if (!args.quiet) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

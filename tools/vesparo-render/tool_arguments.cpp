@@ -87,7 +87,8 @@ std::optional<int> ParseToolArguments(int argc, const char* const* argv, ToolArg
                  "K/N: only part K (from 0) of N of a video output, cut on whole seconds, written beside it as "
                  "NAME.segment-K-of-N.EXT");
   app.add_option("--join-segments", args.joinSegments,
-                 "N: join the N parts of --output rendered with --segment, without encoding them again")
+                 "N: join the N parts of --output rendered with --segment, without encoding them again (with "
+                 "--over CLIP, the clip's audio and other streams copied whole)")
       ->check(CLI::Range(2, 100000));
   try {
     app.parse(argc, argv);

@@ -5,7 +5,8 @@
 # 4-task job array with examples/slurm/render-batch.sbatch, merges the reports with
 # merge-reports.sbatch, and checks every output against the same job rendered on this machine
 # alone; then renders one video in 4 parts with render-segments.sbatch, joins them with
-# join-segments.sbatch and checks the joined video against the whole render. Every daemon is stopped by its process id. Exit 77 (skipped) when Slurm is not installed or
+# join-segments.sbatch and checks the joined video against the whole render, and so a title over a
+# clip in 3 parts, the joined sound against the clip's. Every daemon is stopped by its process id. Exit 77 (skipped) when Slurm is not installed or
 # cannot start, unless CI=true, where that fails.
 set -uo pipefail
 bin=$1 work=$2 source=$3
@@ -110,5 +111,44 @@ if [ "$(wc -l <whole.frames)" != 138 ] || ! cmp -s whole.frames long.frames; the
   failed=1
 else
   echo "a video of 138 frames in 4 parts on a 4-task Slurm array, joined: frame for frame the whole render"
+fi
+
+# A title over a clip with sound in 3 parts, each decoding only its seconds of the clip, joined
+# with the clip's sound: frame for frame the whole render, the sound's packets the clip's.
+ffmpeg -v error -nostdin -y -f lavfi -i testsrc2=size=192x108:rate=25:duration=9 -f lavfi \
+  -i sine=frequency=440:sample_rate=48000:duration=9 -c:v libx264 -g 37 -pix_fmt yuv420p -c:a aac -shortest \
+  file:clip.mp4
+cat >over.json <<'JSON'
+{"text": {"lines": ["one", "two", "three", "four"], "size": 18}, "effect": {"name": "roll-up", "duration": 8}}
+JSON
+status=0
+array=$(VESPARO_RENDER="$render" sbatch --parsable --chdir="$work" --array=0-2 --cpus-per-task=1 \
+  "$source/examples/slurm/render-segments.sbatch" film.mp4 over.json --over clip.mp4 --crf 20) || status=$?
+[ $status = 0 ] && { VESPARO_RENDER="$render" sbatch --wait --quiet --chdir="$work" \
+  --dependency=afterok:"${array%%;*}" "$source/examples/slurm/join-segments.sbatch" film.mp4 3 --over clip.mp4 ||
+  status=$?; }
+if [ $status != 0 ]; then
+  show_logs
+  cat "$work"/vesparo-segment-*.log "$work"/vesparo-join-*.log >&2
+  echo "FAIL: the segments over a clip or their join ended with $status" >&2
+  exit 1
+fi
+video_of() { ffmpeg -v error -nostdin -i "file:$1" -map 0:v -f framemd5 pipe:1 | grep -v '^#'; }
+sound_of() { ffmpeg -v error -nostdin -i "file:$1" -map 0:a -c copy -f framemd5 pipe:1 | grep -v '^#'; }
+"$render" over.json --over clip.mp4 -o film-whole.mp4 --segment 0/1 --crf 20 -q
+video_of film-whole.mp4 >film-whole.frames
+video_of film.mp4 >film.frames
+sound_of clip.mp4 >clip.sound
+sound_of film.mp4 >film.sound
+if [ "$(wc -l <film-whole.frames)" != 225 ] || ! cmp -s film-whole.frames film.frames; then
+  echo "FAIL: film.mp4 joined from 3 Slurm tasks is not frame for frame the whole render over the clip:" >&2
+  diff film-whole.frames film.frames | head -n 20 >&2
+  failed=1
+elif [ ! -s clip.sound ] || ! cmp -s clip.sound film.sound; then
+  echo "FAIL: film.mp4's sound is not the clip's, packet for packet" >&2
+  failed=1
+else
+  echo "a title over a clip of 225 frames in 3 parts on a 3-task Slurm array, joined: frame for frame the whole" \
+    "render, its sound the clip's"
 fi
 exit $failed
