@@ -61,12 +61,14 @@ struct FootageCase {
   bool ownTimes = false;
 };
 
-// A video's frames decoded by ffmpeg at a pixel format, all in one string.
-std::string RawFrames(const std::filesystem::path& video, const std::string& pixelFormat) {
+// A video's frames decoded by ffmpeg at a pixel format, all in one string: at the video's rate, or
+// with stored set each frame once as it is stored.
+std::string RawFrames(const std::filesystem::path& video, const std::string& pixelFormat, bool stored = false) {
+  std::vector<std::string> arguments = {"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + video.string()};
+  if (stored) arguments.insert(arguments.end(), {"-fps_mode", "passthrough"});
+  arguments.insert(arguments.end(), {"-f", "rawvideo", "-pix_fmt", pixelFormat, "pipe:1"});
   std::string frames;
-  RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + video.string(), "-f", "rawvideo", "-pix_fmt",
-              pixelFormat, "pipe:1"},
-             &frames);
+  RunProgram(arguments, &frames);
   return frames;
 }
 
@@ -215,7 +217,7 @@ TEST_P(OverClipFootage, ComesBackAsStated) {
   }
   if (c.check != nullptr) c.check(clip, out);
   if (*c.native != 0) {
-    const std::string in = RawFrames(clip, c.native), back = RawFrames(out, c.native);
+    const std::string in = RawFrames(clip, c.native, c.ownTimes), back = RawFrames(out, c.native, c.ownTimes);
     ASSERT_EQ(in.size(), back.size());
     ASSERT_GT(written.size(), 2u);
     const std::size_t frameBytes = in.size() / written.size();
@@ -1263,6 +1265,53 @@ INSTANTIATE_TEST_SUITE_P(
                                   "codec_name=h264\n",
                                   0.0,
                                   "aac\n", "", nullptr, "#FF00FF",
+                                  0.0,
+                                  0.0,
+                                  "",
+                                  "",
+                                  "",
+                                  "",
+                                  true},
+                      // A phone's 10-bit HLG H.265 clip, whose rate varies as above, goes at its own depth
+                      // and keeps every frame's time; after the title its samples are the clip's exactly.
+                      FootageCase{"TenBitVariableRateKeepsItsTimes",
+                                  {{"ffmpeg",
+                                    "-f",
+                                    "lavfi",
+                                    "-i",
+                                    "testsrc2=size=160x90:rate=10:duration=2",
+                                    "-f",
+                                    "lavfi",
+                                    "-i",
+                                    "sine=duration=2.5",
+                                    "-vf",
+                                    "format=yuv420p10le,settb=1/1000,setpts='(N/10+if(gte(N,10),0.05*(N-9),0))/TB'",
+                                    "-fps_mode",
+                                    "passthrough",
+                                    "-enc_time_base",
+                                    "1/1000",
+                                    "-c:v",
+                                    "libx265",
+                                    "-x265-params",
+                                    "lossless=1:log-level=error",
+                                    "-color_primaries",
+                                    "bt2020",
+                                    "-color_trc",
+                                    "arib-std-b67",
+                                    "-colorspace",
+                                    "bt2020nc",
+                                    "-c:a",
+                                    "aac",
+                                    "file:{dir}/clip.mp4"}},
+                                  "clip.mp4",
+                                  "out.mp4",
+                                  {"--codec", "h265", "--crf", "0", "--strict"},
+                                  0,
+                                  {": 20 frames of 160 x 90"},
+                                  "stream=codec_name,profile,pix_fmt,color_transfer",
+                                  "codec_name=hevc\nprofile=Main 10\npix_fmt=yuv420p10le\ncolor_transfer=arib-std-b67\n",
+                                  -1.0,
+                                  "aac\n", "yuv420p10le", nullptr, "#FF00FF",
                                   0.0,
                                   0.0,
                                   "",

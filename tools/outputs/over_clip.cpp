@@ -354,7 +354,8 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
   // A clip whose frames keep their own times goes in a stream that carries them (timed_frames.h).
   const bool timed = !job.frameTimes.empty();
   if (timed) {
-    const std::vector<std::uint8_t> header = TimedFramesHeader(job.width, job.height, planar ? "I420" : "RGBA");
+    const std::string fourcc = planar ? "I420" : deep ? TimedFramesFourcc(job.planar->written) : "RGBA";
+    const std::vector<std::uint8_t> header = TimedFramesHeader(job.width, job.height, fourcc);
     if (Status failed = encoder.Write(header.data(), header.size())) return failed;
   }
   const double rate = RateOf(job.rate);

@@ -120,17 +120,10 @@ Status WriteVideoOverClip(const OutputJob& job) {
   over.convertsRate = job.clipRate != clip.RateText();
   // A clip whose rate varies keeps its frames' own times, when ffprobe lists them; otherwise it is
   // taken at its average rate, its frames repeated or dropped to keep it (and warned of).
-  // The frames' own times are carried for the 4:2:0 and RGBA frames only, so a clip on the planar
-  // path (10-bit, 4:2:2 ...) is taken at its average rate too.
   if (clip.streams.variableRate && !over.convertsRate) {
     std::string error;
-    if (over.planar && !over.yuv420) {
-      if (job.warn)
-        job.warn(over.clip.string() + ": its frame rate varies, and its frames are taken at its average rate, as " +
-                 "frames at their own depth are not yet written with their own times");
-    } else if (!ProbeFrameTimes(job.args->ffprobe, over.clip, &over.frameTimes, &error) && job.warn) {
+    if (!ProbeFrameTimes(job.args->ffprobe, over.clip, &over.frameTimes, &error) && job.warn)
       job.warn(error + ": its frames are taken at its average rate");
-    }
   }
   over.warn = job.warn;
   over.strict = job.args->strict;
