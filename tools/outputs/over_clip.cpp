@@ -234,6 +234,7 @@ std::vector<std::string> ClipDecoderArguments(const OverClipJob& job, const std:
   if (!progressFile.empty()) arguments.insert(arguments.end(), {"-progress", FileUrl(progressFile)});
   if (job.video.encoding.threads > 0)
     arguments.insert(arguments.end(), {"-threads", std::to_string(job.video.encoding.threads)});
+  if (!job.decoder.empty()) arguments.insert(arguments.end(), {"-c:v", job.decoder});
   arguments.insert(arguments.end(), {"-noautorotate", "-i", FileUrl(job.clip), "-map", "0:v:0"});
   const std::string start = StartFilter(job), turned = TurnFilter(job.rotation);
   const std::string turn = start.empty() ? turned : turned.empty() ? start : start + "," + turned;

@@ -91,6 +91,7 @@ Status WriteVideoOverClip(const OutputJob& job) {
   OverClipJob over;
   over.video = {job.choice->target, job.choice->container, job.encoding, job.args->ffmpeg};
   over.clip = job.args->over;
+  over.decoder = clip.decoder;
   // A clip of non-square pixels drawn at the width it is shown at keeps its stored width and the
   // shape of its pixels; scaled to another frame, its pixels are square.
   const int shownWidth = clip.streams.ShownWidth(clip.width);
