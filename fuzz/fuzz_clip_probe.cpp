@@ -31,6 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vesparo::fuzzing::Finding("a length that is not a finite number of seconds accepted");
   if (!vesparo::render::CheckColourTags(info.colours, &error))
     vesparo::fuzzing::Finding("colour tags the encoder cannot take accepted");
+  // The decoder goes before the input: only the one this tool names, never a word of the report.
+  if (!info.decoder.empty() && !(info.decoder == "libvpx-vp9" && info.pixelFormat == "yuva420p"))
+    vesparo::fuzzing::Finding("a decoder other than libvpx-vp9 for VP9 alpha taken");
   const vesparo::render::ClipStreams& streams = info.streams;
   if (streams.aspectNumerator < 1 || streams.aspectDenominator < 1 ||
       streams.aspectNumerator > 8 * streams.aspectDenominator ||

@@ -61,12 +61,14 @@ struct FootageCase {
   bool ownTimes = false;
 };
 
-// A video's frames decoded by ffmpeg at a pixel format, all in one string.
-std::string RawFrames(const std::filesystem::path& video, const std::string& pixelFormat) {
+// A video's frames decoded by ffmpeg at a pixel format, all in one string: at the video's rate, or
+// with stored set each frame once as it is stored.
+std::string RawFrames(const std::filesystem::path& video, const std::string& pixelFormat, bool stored = false) {
+  std::vector<std::string> arguments = {"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + video.string()};
+  if (stored) arguments.insert(arguments.end(), {"-fps_mode", "passthrough"});
+  arguments.insert(arguments.end(), {"-f", "rawvideo", "-pix_fmt", pixelFormat, "pipe:1"});
   std::string frames;
-  RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i", "file:" + video.string(), "-f", "rawvideo", "-pix_fmt",
-              pixelFormat, "pipe:1"},
-             &frames);
+  RunProgram(arguments, &frames);
   return frames;
 }
 
@@ -215,7 +217,7 @@ TEST_P(OverClipFootage, ComesBackAsStated) {
   }
   if (c.check != nullptr) c.check(clip, out);
   if (*c.native != 0) {
-    const std::string in = RawFrames(clip, c.native), back = RawFrames(out, c.native);
+    const std::string in = RawFrames(clip, c.native, c.ownTimes), back = RawFrames(out, c.native, c.ownTimes);
     ASSERT_EQ(in.size(), back.size());
     ASSERT_GT(written.size(), 2u);
     const std::size_t frameBytes = in.size() / written.size();
@@ -338,6 +340,36 @@ void KeepsTheAlpha(const std::filesystem::path& clip, const std::filesystem::pat
   const std::vector<int> under = Plane16(out, frameBytes, 1, 3, 160, 90);
   EXPECT_EQ(under[10 * 160 + 20], 1023);
   EXPECT_EQ(under[60 * 160 + 100], Plane16(in, frameBytes, 1, 3, 160, 90)[60 * 160 + 100]);
+}
+
+// A video's frames as yuva420p, VP9 decoded by libvpx (ffmpeg's own decoder drops VP9's alpha).
+std::string Yuva420Frames(const std::filesystem::path& video) {
+  std::vector<std::string> arguments = {"ffmpeg", "-v", "error", "-nostdin"};
+  if (video.extension() == ".webm") arguments.insert(arguments.end(), {"-c:v", "libvpx-vp9"});
+  arguments.insert(arguments.end(), {"-i", "file:" + video.string(), "-f", "rawvideo", "-pix_fmt", "yuva420p", "pipe:1"});
+  std::string frames;
+  RunProgram(arguments, &frames);
+  return frames;
+}
+
+// A VP9 clip's alpha (a ramp across, 1.5 a column) comes back after the title within the one level
+// the codecs' rounding takes; under the title's opaque plate (40 × 20 at the top left) it is full.
+void KeepsTheVp9Alpha(const std::filesystem::path& clip, const std::filesystem::path& output) {
+  const std::string in = Yuva420Frames(clip), out = Yuva420Frames(output);
+  const std::size_t pixels = 160 * 90, frameBytes = pixels * 5 / 2, alphaAt = pixels * 3 / 2;
+  ASSERT_EQ(out.size(), frameBytes * 10);
+  ASSERT_EQ(in.size(), out.size());
+  const auto alpha = [&](const std::string& frames, int frame, int x, int y) {
+    return static_cast<int>(static_cast<unsigned char>(frames[frame * frameBytes + alphaAt + y * 160 + x]));
+  };
+  EXPECT_EQ(alpha(in, 5, 100, 60), 150);
+  int most = 0;
+  for (int frame = 2; frame < 10; ++frame)
+    for (int y = 0; y < 90; ++y)
+      for (int x = 0; x < 160; ++x) most = std::max(most, std::abs(alpha(in, frame, x, y) - alpha(out, frame, x, y)));
+  EXPECT_LE(most, 1);
+  EXPECT_EQ(alpha(out, 1, 20, 10), 255);
+  EXPECT_NEAR(alpha(out, 1, 100, 60), 150, 1);
 }
 
 const std::vector<std::string> kLossless = {"--crf", "0", "-q"};
@@ -587,6 +619,50 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "",
                     KeepsTheAlpha},
+        // VP9's alpha is a stream beside the picture (tagged alpha_mode 1), which ffprobe and
+        // ffmpeg's own decoder leave out: it is read with libvpx, and kept by VP9 and ProRes 4444;
+        // dropped by H.264, the output is not flagged as having it.
+        FootageCase{"Vp9KeepsItsAlpha",
+                    {Drawn("160x90", "yuva420p", "lum='16+X':cb=128:cr=128:a='X*1.5'",
+                           {"-c:v", "libvpx-vp9", "-lossless", "1"}, "clip.webm")},
+                    "clip.webm",
+                    "out.webm",
+                    {"-q"},
+                    0,
+                    {},
+                    "stream=codec_name:stream_tags=alpha_mode",
+                    "codec_name=vp9\nTAG:alpha_mode=1\n",
+                    -1.0,
+                    "",
+                    "",
+                    KeepsTheVp9Alpha},
+        FootageCase{"Vp9AlphaIntoProRes4444",
+                    {Drawn("160x90", "yuva420p", "lum='16+X':cb=128:cr=128:a='X*1.5'",
+                           {"-c:v", "libvpx-vp9", "-lossless", "1"}, "clip.webm")},
+                    "clip.webm",
+                    "out.mov",
+                    {"-q"},
+                    0,
+                    {},
+                    "stream=pix_fmt,profile",
+                    "profile=4444\npix_fmt=yuva444p12le\n",
+                    -1.0,
+                    "",
+                    "",
+                    KeepsTheVp9Alpha},
+        FootageCase{"Vp9AlphaIntoH264IsDroppedWithAWarning",
+                    {Drawn("160x90", "yuva420p", "lum='16+X':cb=128:cr=128:a='X*1.5'",
+                           {"-c:v", "libvpx-vp9", "-lossless", "1"}, "clip.webm")},
+                    "clip.webm",
+                    "out.mkv",
+                    {"--crf", "0"},
+                    0,
+                    {"clip.webm: its alpha is dropped, as H.264 here has none"},
+                    "stream=pix_fmt:stream_tags=alpha_mode",
+                    "pix_fmt=yuv420p\n",
+                    -1.0,
+                    "",
+                    "yuv420p"},
         FootageCase{"AlphaIntoH264IsDroppedWithAWarning",
                     {Drawn("160x90", "yuva444p10le", "lum='16+X*4':cb=512:cr=512:a='X*6'",
                            {"-c:v", "prores_ks", "-profile:v", "4", "-alpha_bits", "16"}, "clip.mov")},
@@ -1269,6 +1345,53 @@ INSTANTIATE_TEST_SUITE_P(
                                   "",
                                   "",
                                   "",
+                                  true},
+                      // A phone's 10-bit HLG H.265 clip, whose rate varies as above, goes at its own depth
+                      // and keeps every frame's time; after the title its samples are the clip's exactly.
+                      FootageCase{"TenBitVariableRateKeepsItsTimes",
+                                  {{"ffmpeg",
+                                    "-f",
+                                    "lavfi",
+                                    "-i",
+                                    "testsrc2=size=160x90:rate=10:duration=2",
+                                    "-f",
+                                    "lavfi",
+                                    "-i",
+                                    "sine=duration=2.5",
+                                    "-vf",
+                                    "format=yuv420p10le,settb=1/1000,setpts='(N/10+if(gte(N,10),0.05*(N-9),0))/TB'",
+                                    "-fps_mode",
+                                    "passthrough",
+                                    "-enc_time_base",
+                                    "1/1000",
+                                    "-c:v",
+                                    "libx265",
+                                    "-x265-params",
+                                    "lossless=1:log-level=error",
+                                    "-color_primaries",
+                                    "bt2020",
+                                    "-color_trc",
+                                    "arib-std-b67",
+                                    "-colorspace",
+                                    "bt2020nc",
+                                    "-c:a",
+                                    "aac",
+                                    "file:{dir}/clip.mp4"}},
+                                  "clip.mp4",
+                                  "out.mp4",
+                                  {"--codec", "h265", "--crf", "0", "--strict"},
+                                  0,
+                                  {": 20 frames of 160 x 90"},
+                                  "stream=codec_name,profile,pix_fmt,color_transfer",
+                                  "codec_name=hevc\nprofile=Main 10\npix_fmt=yuv420p10le\ncolor_transfer=arib-std-b67\n",
+                                  -1.0,
+                                  "aac\n", "yuv420p10le", nullptr, "#FF00FF",
+                                  0.0,
+                                  0.0,
+                                  "",
+                                  "",
+                                  "",
+                                  "",
                                   true}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
@@ -1280,6 +1403,9 @@ struct ReportCase {
   const char* error;   // empty: read, as shown below
   int width, height, rotation;
   int shownWidth = 0;  // the upright width stretched by the pixels' shape (0: not checked)
+  // The pixel format the clip is decoded at and the decoder it is decoded with (null: not checked).
+  const char* pixelFormat = nullptr;
+  const char* decoder = nullptr;
 };
 
 void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.name; }
@@ -1304,6 +1430,10 @@ TEST_P(ProbeReports, AreReadOrRefusedWithAMessage) {
   EXPECT_EQ(info.rotation, c.rotation);
   if (c.shownWidth != 0) {
     EXPECT_EQ(info.streams.ShownWidth(info.width), c.shownWidth);
+  }
+  if (c.pixelFormat != nullptr) {
+    EXPECT_EQ(info.pixelFormat, c.pixelFormat);
+    EXPECT_EQ(info.decoder, c.decoder);
   }
 }
 
@@ -1356,6 +1486,25 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"UnknownTagIsRefused", VESPARO_SIZE R"(, "color_transfer": "bt709 -f null")",
                    "the clip's colour transfer (color_transfer) tag \"bt709 -f null\" is not one ffmpeg knows", 0, 0,
                    0},
+        // VP9's alpha (alpha_mode 1, libvpx's 8-bit 4:2:0) is decoded by libvpx as yuva420p; the tag
+        // means nothing on another codec, nor with another value.
+        ReportCase{"Vp9AlphaIsDecodedByLibvpx",
+                   VESPARO_SIZE R"(, "codec_name": "vp9", "pix_fmt": "yuv420p", "tags": {"alpha_mode": "1"})", "",
+                   1280, 720, 0, 0, "yuva420p", "libvpx-vp9"},
+        ReportCase{"Vp9WithoutAlpha", VESPARO_SIZE R"(, "codec_name": "vp9", "pix_fmt": "yuv420p", "tags": {"alpha_mode": "0"})",
+                   "", 1280, 720, 0, 0, "yuv420p", ""},
+        ReportCase{"Vp9AlphaTagInCapitals",
+                   VESPARO_SIZE R"(, "codec_name": "vp9", "pix_fmt": "yuv420p", "tags": {"ALPHA_MODE": "1"})", "",
+                   1280, 720, 0, 0, "yuva420p", "libvpx-vp9"},
+        ReportCase{"Vp9AlphaOfAnotherLayout",
+                   VESPARO_SIZE R"(, "codec_name": "vp9", "pix_fmt": "yuv444p", "tags": {"alpha_mode": "1"})", "",
+                   1280, 720, 0, 0, "yuv444p", ""},
+        ReportCase{"AlphaTagOfAnotherCodec",
+                   VESPARO_SIZE R"(, "codec_name": "h264", "pix_fmt": "yuv420p", "tags": {"alpha_mode": "1"})", "",
+                   1280, 720, 0, 0, "yuv420p", ""},
+        ReportCase{"AlphaTagNotAString",
+                   VESPARO_SIZE R"(, "codec_name": "vp9", "pix_fmt": "yuv420p", "tags": {"alpha_mode": 1})", "", 1280,
+                   720, 0, 0, "yuv420p", ""},
         ReportCase{"HugeSizeIsRefused", R"("width": 9000, "height": 720, "avg_frame_rate": "30/1")",
                    "the clip's video is 9000 x 720; 16 to 8192 pixels each way are supported", 0, 0, 0},
         ReportCase{"SizeNotANumberIsRefused", R"("width": "1280; rm", "height": 720, "avg_frame_rate": "30/1")",

@@ -187,8 +187,14 @@ std::vector<std::string> FfprobeArguments(const std::string& ffprobe, const std:
 
 bool ParseProbeReport(const std::string& report, ClipInfo* info, std::string* error) {
   try {
-    return ReadReport(report, info, error) &&
-           ReadClipStreams(report, info->rotation, info->width, &info->streams, error);
+    if (!ReadReport(report, info, error) || !ReadClipStreams(report, info->rotation, info->width, &info->streams, error))
+      return false;
+    // libvpx writes VP9's alpha with 8-bit 4:2:0 only, and decodes it as yuva420p.
+    if (info->streams.vp9Alpha && info->pixelFormat == "yuv420p") {
+      info->pixelFormat = "yuva420p";
+      info->decoder = "libvpx-vp9";
+    }
+    return true;
   } catch (const nlohmann::json::exception&) {
     *error = "ffprobe gave a report of an unexpected form";
     return false;

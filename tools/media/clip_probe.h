@@ -26,7 +26,13 @@ struct ClipInfo {
   double seconds = 0.0;                  // the video's length, else the file's; 0 when unknown
   std::vector<std::string> audioCodecs;  // each audio stream's codec, in the file's order
   ColourTags colours{"", "", "", ""};    // the video's tags, empty where it has none
-  std::string pixelFormat;               // the video's, as ffmpeg names it (e.g. yuv420p)
+  // The video's, as ffmpeg names it (e.g. yuv420p); yuva420p for a VP9 video with alpha, which
+  // ffprobe reports as yuv420p.
+  std::string pixelFormat;
+  // The decoder the video is decoded with, before the input; empty for ffmpeg's own choice.
+  // libvpx-vp9 for a VP9 video with alpha (an alpha stream beside the picture, tagged alpha_mode
+  // 1), as ffmpeg's own VP9 decoder drops it.
+  std::string decoder;
   ClipStreams streams;                   // its pixels' shape, fields, timecode, subtitles and more
 
   double Rate() const { return static_cast<double>(rateNumerator) / rateDenominator; }

@@ -86,7 +86,7 @@ int ClipStreams::ShownWidth(int width) const {
 
 std::vector<std::string> ClipStreamEntries() {
   return {"-show_entries",
-          "stream=sample_aspect_ratio,field_order,codec_tag_string,start_time:stream_tags=timecode:format=start_time:"
+          "stream=sample_aspect_ratio,field_order,codec_tag_string,start_time:stream_tags=timecode,alpha_mode:format=start_time:"
           "format_tags=timecode"};
 }
 
@@ -123,6 +123,7 @@ bool ReadClipStreams(const std::string& report, int rotation, int width, ClipStr
           Fraction(stream.value("r_frame_rate", ""), &baseN, &baseD))
         streams->variableRate = averageN * baseD != baseN * averageD;
       streams->timecode = Tag(stream, "timecode");
+      streams->vp9Alpha = stream.value("codec_name", "") == "vp9" && Tag(stream, "alpha_mode") == "1";
       long numerator = 1, denominator = 1;
       const std::string aspect = stream.value("sample_aspect_ratio", "");
       if (ParseAspect(aspect, &numerator, &denominator)) {

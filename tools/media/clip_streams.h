@@ -1,5 +1,5 @@
 // What a clip holds beside its picture's size, turn, rate and colours: the shape of its pixels
-// (sample aspect ratio), its field order, its timecode, its subtitle streams and the other streams
+// (sample aspect ratio), its field order, its timecode, a VP9 alpha stream, its subtitle streams and the other streams
 // an output may not take, read from ffprobe's report. The report is the clip author's data: a
 // value outside what the tool handles is refused here, or left out and named.
 #pragma once
@@ -33,6 +33,9 @@ struct ClipStreams {
   double videoStart = 0.0;
   // The video's rate varies: its average rate is not its base rate (ffprobe's avg_frame_rate and r_frame_rate).
   bool variableRate = false;
+  // The video is VP9 with an alpha stream beside its picture (its alpha_mode tag 1, in any case, as
+  // a file ffmpeg has copied the tags of holds it), which ffmpeg's own VP9 decoder drops.
+  bool vp9Alpha = false;
 
   bool Square() const { return aspectNumerator == aspectDenominator; }
   // The width the upright frames are shown at: their stored width stretched by the pixels' shape.

@@ -90,9 +90,11 @@ void KeepSize(const OverClipJob& job, KeptStreams* kept) {
 void KeepMetadata(const OverClipJob& job, KeptStreams* kept) {
   // The file's metadata (title, creation time ...) and chapters, and each stream's (language,
   // title ...): once one stream's is mapped, ffmpeg copies no other's by itself. An encoded
-  // stream's "encoder" tag would name the clip's encoder, and is left for ffmpeg to write.
-  Add(&kept->arguments,
-      {"-map_metadata", "1", "-map_chapters", "1", "-map_metadata:s:v:0", "1:s:v:0", "-metadata:s:v:0", "encoder="});
+  // stream's "encoder" tag would name the clip's encoder, and is left for ffmpeg to write; so is
+  // "alpha_mode", which would flag a Matroska output as having alpha when it has none (ffmpeg flags
+  // one that has).
+  Add(&kept->arguments, {"-map_metadata", "1", "-map_chapters", "1", "-map_metadata:s:v:0", "1:s:v:0",
+                         "-metadata:s:v:0", "encoder=", "-metadata:s:v:0", "alpha_mode="});
   const std::vector<std::string> audio = AudioCodecsWritten(job);
   for (std::size_t track = 0; track < audio.size(); ++track) {
     const std::string index = std::to_string(track);

@@ -286,6 +286,7 @@ std::vector<std::string> ClipDecoderArguments(const OverClipJob& job, const std:
     const std::vector<std::string> seek = PartSeek(job);
     arguments.insert(arguments.end(), seek.begin(), seek.end());
   }
+  if (!job.decoder.empty()) arguments.insert(arguments.end(), {"-c:v", job.decoder});
   arguments.insert(arguments.end(), {"-noautorotate", "-i", FileUrl(job.clip), "-map", "0:v:0"});
   const std::string start = job.part ? PartFilter(job) : StartFilter(job), turned = TurnFilter(job.rotation);
   const std::string turn = start.empty() ? turned : turned.empty() ? start : start + "," + turned;
@@ -431,7 +432,8 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
   // A clip whose frames keep their own times goes in a stream that carries them (timed_frames.h).
   const bool timed = !job.frameTimes.empty();
   if (timed) {
-    const std::vector<std::uint8_t> header = TimedFramesHeader(job.width, job.height, planar ? "I420" : "RGBA");
+    const std::string fourcc = planar ? "I420" : deep ? TimedFramesFourcc(job.planar->written) : "RGBA";
+    const std::vector<std::uint8_t> header = TimedFramesHeader(job.width, job.height, fourcc);
     if (Status failed = encoder.Write(header.data(), header.size())) return failed;
   }
   const double rate = RateOf(job.rate);

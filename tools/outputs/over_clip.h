@@ -30,6 +30,7 @@ namespace vesparo::render {
 struct OverClipJob {
   VideoFile video;  // the output: its target, container and encoding, and the ffmpeg to run
   std::filesystem::path clip;
+  std::string decoder;  // the clip's decoder (ClipInfo::decoder), empty for ffmpeg's choice
   int width = 0, height = 0;  // the frames' size; the clip is scaled when it differs (scale set)
   bool scale = false;
   // The clip's turn (ClipInfo::rotation): its frames are turned upright before anything else.

@@ -66,6 +66,14 @@ Bytes TimedFramesHeader(int width, int height, const std::string& fourcc) {
   return out;
 }
 
+std::string TimedFramesFourcc(const PixelLayout& layout) {
+  // 8-bit YUV without alpha has its older names only.
+  if (!layout.rgb && !layout.alpha && layout.bits == 8)
+    return layout.chromaShiftY ? "I420" : layout.chromaShiftX ? "Y42B" : "444P";
+  const char sampling = layout.rgb || layout.chromaShiftX == 0 ? 0 : layout.chromaShiftY ? 11 : 10;
+  return {layout.rgb ? 'G' : 'Y', layout.alpha ? '4' : '3', sampling, static_cast<char>(layout.bits)};
+}
+
 Bytes TimedFramePrefix(long long micros, std::size_t bytes) {
   Bytes timestamp;
   Unsigned(&timestamp, 0xE7, static_cast<std::uint64_t>(micros < 0 ? 0 : micros));

@@ -92,6 +92,7 @@ Status WriteVideoOverClip(const OutputJob& job) {
   OverClipJob over;
   over.video = {job.choice->target, job.choice->container, job.encoding, job.args->ffmpeg};
   over.clip = job.args->over;
+  over.decoder = clip.decoder;
   // A clip of non-square pixels drawn at the width it is shown at keeps its stored width and the
   // shape of its pixels; scaled to another frame, its pixels are square.
   const int shownWidth = clip.streams.ShownWidth(clip.width);
@@ -121,8 +122,6 @@ Status WriteVideoOverClip(const OutputJob& job) {
   over.convertsRate = job.clipRate != clip.RateText();
   // A clip whose rate varies keeps its frames' own times, when ffprobe lists them; otherwise it is
   // taken at its average rate, its frames repeated or dropped to keep it (and warned of).
-  // The frames' own times are carried for the 4:2:0 and RGBA frames only, so a clip on the planar
-  // path (10-bit, 4:2:2 ...) is taken at its average rate too.
   if (job.choice->segment) {
     const SegmentCut& cut = job.choice->cut;
     over.part = OverClipJob::Part{job.choice->segment->first, job.choice->segment->end, cut.part + 1 == cut.parts};
@@ -133,13 +132,8 @@ Status WriteVideoOverClip(const OutputJob& job) {
                "a video cut into parts is counted at a constant rate");
   } else if (clip.streams.variableRate && !over.convertsRate) {
     std::string error;
-    if (over.planar && !over.yuv420) {
-      if (job.warn)
-        job.warn(over.clip.string() + ": its frame rate varies, and its frames are taken at its average rate, as " +
-                 "frames at their own depth are not yet written with their own times");
-    } else if (!ProbeFrameTimes(job.args->ffprobe, over.clip, &over.frameTimes, &error) && job.warn) {
+    if (!ProbeFrameTimes(job.args->ffprobe, over.clip, &over.frameTimes, &error) && job.warn)
       job.warn(error + ": its frames are taken at its average rate");
-    }
   }
   over.warn = job.warn;
   over.strict = job.args->strict;
