@@ -252,7 +252,10 @@ void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, f
     // single pixel's.
     auto shadePair = [&](auto lane) {
       constexpr int k = decltype(lane)::value;
-      auto pair = [](Float4 value) { return __builtin_shufflevector(value, value, k, k, k, k, k + 1, k + 1, k + 1, k + 1); };
+      auto pair = [](Float4 value) {
+        constexpr int j = decltype(lane)::value;  // k itself would need a capture under clang
+        return __builtin_shufflevector(value, value, j, j, j, j, j + 1, j + 1, j + 1, j + 1);
+      };
       simd::Float8 tint = tint8;
       if constexpr (!kFlatTint) {
         tint = tint8 + tintStep8 * pair(index);
