@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "refhost/linear_encoding.h"
+
 namespace vesparo::refhost {
 
 namespace {
@@ -61,32 +63,21 @@ std::uint8_t EncodeChannel(BlendSpace space, float value) {
   return static_cast<std::uint8_t>(code);
 }
 
+const LinearEncodingSteps& LinearEncoding() {
+  static_assert(std::tuple_size_v<decltype(LinearTables::guess)> == LinearEncodingSteps::kSteps + 1);
+  static const LinearEncodingSteps steps = [] {
+    const LinearTables& tables = Tables();
+    LinearEncodingSteps made{};
+    for (int i = 0; i <= LinearEncodingSteps::kSteps; ++i) made.code[i] = tables.guess[i];
+    for (int c = 0; c < 255; ++c) made.next[c] = tables.upper[c];
+    made.next[255] = 2.0f;
+    return made;
+  }();
+  return steps;
+}
+
 void UnpremultiplyLinear(const float* colours, int count, std::uint8_t* rgba) {
-  const LinearTables& tables = Tables();
-  auto encode = [&](float value) {
-    value = Clamp01(value);
-    int code = tables.guess[static_cast<int>(value * 4096.0f)];
-    while (code < 255 && value >= tables.upper[code]) ++code;
-    return static_cast<std::uint8_t>(code);
-  };
-  for (int i = 0; i < count; ++i, colours += 4, rgba += 4) {
-    const float alpha = Clamp01(colours[3]);
-    if (alpha == 0.0f) {
-      rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
-      continue;
-    }
-    if (alpha == 1.0f) {
-      rgba[0] = encode(colours[0]);
-      rgba[1] = encode(colours[1]);
-      rgba[2] = encode(colours[2]);
-      rgba[3] = 255;
-      continue;
-    }
-    rgba[0] = encode(colours[0] / alpha);
-    rgba[1] = encode(colours[1] / alpha);
-    rgba[2] = encode(colours[2] / alpha);
-    rgba[3] = static_cast<std::uint8_t>(alpha * 255.0f + 0.5f);
-  }
+  EncodeLinearPixels(colours, count, rgba);
 }
 
 Rgbaf Premultiply(BlendSpace space, Rgba8 colour) {

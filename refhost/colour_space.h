@@ -36,7 +36,8 @@ Rgbaf Premultiply(BlendSpace space, Rgba8 colour);
 Rgba8 Unpremultiply(BlendSpace space, Rgbaf colour);
 
 // count premultiplied linear-light colours (R, G, B, A floats each) as straight 8-bit colours
-// (R, G, B, A bytes each), the bytes Unpremultiply(kLinear, …) gives, in one loop over the tables.
+// (R, G, B, A bytes each), the bytes Unpremultiply(kLinear, …) gives, by the baseline's
+// EncodeLinearPixels (refhost/linear_encoding.h).
 void UnpremultiplyLinear(const float* colours, int count, std::uint8_t* rgba);
 
 // A D3DCOLOR (0xAARRGGBB) as a straight 8-bit colour.

@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include "refhost/background_rows.h"
+#include "refhost/linear_encoding.h"
 #include "refhost/span_shading.h"
 #include "refhost/title_texture.h"
 
@@ -26,16 +27,17 @@ void Bytes(const SpanStart& start, const TexelRows<std::uint8_t>& texels, bool p
   ShadeTexturedRow(start, texels, kByteTexelOne, perspective, straight, count, out);
 }
 
-void Shorts(const SpanStart& start, const TexelRows<std::uint16_t>& texels, bool perspective, bool straight,
-            int count, simd::Float4* out) {
+void Shorts(const SpanStart& start, const TexelRows<std::uint16_t>& texels, bool perspective, bool straight, int count,
+            simd::Float4* out) {
   ShadeTexturedRow(start, texels, kShortTexelOne, perspective, straight, count, out);
 }
 
 // Eight opaque sRGB pixels at a time as bytes, by StoreFourUnitsAsBytes's operations (value × 255
-// + 0.5 truncated, saturated by the packing, NaN as 0); every other run of pixels by EncodeSpan.
+// + 0.5 truncated, saturated by the packing, NaN as 0); every other run of sRGB pixels by
+// EncodeSpan. Linear light by the AVX2 form of EncodeLinearPixels, two pixels at a time.
 void Encode(BlendSpace space, const simd::Float4* colours, int count, std::uint8_t* out) {
-  if (space != BlendSpace::kSrgb) {
-    EncodeSpan(space, colours, count, out);
+  if (space == BlendSpace::kLinear) {
+    EncodeLinearPixels(reinterpret_cast<const float*>(colours), count, out);
     return;
   }
   const __m256 scale = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.0f);
@@ -54,12 +56,11 @@ void Encode(BlendSpace space, const simd::Float4* colours, int count, std::uint8
       continue;
     }
     __m256i codes[4];
-    for (int k = 0; k < 4; ++k)
-      codes[k] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(pixels[k], scale), half));
+    for (int k = 0; k < 4; ++k) codes[k] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(pixels[k], scale), half));
     // Packing works within each half of a register: the pixels come out as 0 2 4 6 1 3 5 7
     // and are put back in order.
-    const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(codes[0], codes[1]),
-                                               _mm256_packs_epi32(codes[2], codes[3]));
+    const __m256i packed =
+        _mm256_packus_epi16(_mm256_packs_epi32(codes[0], codes[1]), _mm256_packs_epi32(codes[2], codes[3]));
     const __m256i ordered = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), ordered);
   }

@@ -209,7 +209,10 @@ void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, f
   const simd::Float8 tintStep8 = __builtin_shufflevector(start.tintStep, start.tintStep, 0, 1, 2, 3, 0, 1, 2, 3);
   const simd::Float8 flatWy8 = __builtin_shufflevector(flatWy, flatWy, 0, 1, 2, 3, 0, 1, 2, 3);
 #endif
-  for (int i = 0; i < count; i += 4) {
+  // One group of four pixels from i. kClamped: its positions are clamped (always right; the
+  // groups wholly inside the texture skip it); kWhole: all four pixels lie in the span.
+  auto group = [&](int i, auto clamped, auto whole) {
+    constexpr bool kClamped = decltype(clamped)::value, kWhole = decltype(whole)::value;
     const Float4 index = simd::Splat(static_cast<float>(i)) + lanes;
     Float4 x = x0 + xStep * index, y = y0 + yStep * index, inverseW = simd::Splat(1.0f);
     if constexpr (kPerspective) {
@@ -220,7 +223,7 @@ void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, f
     }
     simd::Int4 column, row{};
     Float4 fx, fy{};
-    if (i >= inside.begin && i + 4 <= inside.end) {
+    if constexpr (!kClamped) {
       // Every lane lies inside the texture already: the clamp would change nothing.
       column = __builtin_convertvector(x, simd::Int4);
       fx = x - __builtin_convertvector(column, Float4);
@@ -252,9 +255,11 @@ void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, f
     // single pixel's.
     auto shadePair = [&](auto lane) {
       constexpr int k = decltype(lane)::value;
+      // The lane from the type, not k: clang takes k here for a capture, which this lambda has none of.
       auto pair = [](Float4 value) {
-        constexpr int j = decltype(lane)::value;  // k itself would need a capture under clang
-        return __builtin_shufflevector(value, value, j, j, j, j, j + 1, j + 1, j + 1, j + 1);
+        constexpr int first = decltype(lane)::value;
+        return __builtin_shufflevector(value, value, first, first, first, first, first + 1, first + 1, first + 1,
+                                       first + 1);
       };
       simd::Float8 tint = tint8;
       if constexpr (!kFlatTint) {
@@ -264,29 +269,38 @@ void ShadeTexturedSpan(const SpanStart& start, const TexelRows<Value>& texels, f
       const simd::Float8 wy = kFlatRow ? flatWy8 : pair(fy);
       ShadeTexelPair<kStraight>(topOf(k), topOf(k + 1), stride, pair(fx), wy, tint, one, out + i + k);
     };
-    if (count - i >= 4) {
+    if (kWhole || count - i >= 4) {
       shadePair(std::integral_constant<int, 0>{});
       shadePair(std::integral_constant<int, 2>{});
-      continue;
+      return;
     }
     if (count - i > 1) {
       shadePair(std::integral_constant<int, 0>{});
       if (count - i > 2) shade(std::integral_constant<int, 2>{});
-      continue;
+      return;
     }
     shade(std::integral_constant<int, 0>{});
 #else
     shade(std::integral_constant<int, 0>{});
-    if (count - i >= 4) {
+    if (kWhole || count - i >= 4) {
       shade(std::integral_constant<int, 1>{});
       shade(std::integral_constant<int, 2>{});
       shade(std::integral_constant<int, 3>{});
-      continue;
+      return;
     }
     if (count - i > 1) shade(std::integral_constant<int, 1>{});
     if (count - i > 2) shade(std::integral_constant<int, 2>{});
 #endif
-  }
+  };
+  // The groups before the first wholly inside the texture, those inside (whole groups alone), and
+  // the rest, in order.
+  const int insideEnd = Least(inside.end, count);
+  int insideBegin = (inside.begin + 3) / 4 * 4;
+  if (insideBegin + 4 > insideEnd) insideBegin = count;
+  int i = 0;
+  for (; i < insideBegin && i < count; i += 4) group(i, std::true_type{}, std::false_type{});
+  for (; i + 4 <= insideEnd; i += 4) group(i, std::false_type{}, std::true_type{});
+  for (; i < count; i += 4) group(i, std::true_type{}, std::false_type{});
 }
 
 // Whether a span's tint is the same at every pixel.

@@ -69,6 +69,20 @@ def span_instructions():
 spans = span_instructions()
 
 
+def band_instructions():
+    """{blend space: instructions of the roll's bands, 10 frames} from band-instructions.txt."""
+    path = os.path.join(results, "band-instructions.txt")
+    counts = {}
+    if os.path.exists(path):
+        for fields in (line.split() for line in open(path)):
+            if len(fields) == 2:
+                counts[fields[0]] = int(fields[1])
+    return counts
+
+
+bands = band_instructions()
+
+
 def timed(name):
     """Wall, user and system seconds from a /usr/bin/time -f "%e %U %S" file, or None."""
     path = os.path.join(results, name)
@@ -163,6 +177,10 @@ for scene, shown in (("roll", "roll"), ("title", "full-frame title")):
 linear_frame = seconds("CreditRollLinear/1/real_time")
 add("Renderer, one thread, roll in linear light ÷ in sRGB", ms(linear_frame), ms(roll_frame),
     ratio(linear_frame, roll_frame), "≤ 2", lambda r: r <= 2.0)
+if "srgb" in bands and "linear" in bands:
+    add("Renderer, roll in linear light ÷ in sRGB: instructions of a frame's bands (callgrind, machine-independent)",
+        f"{bands['linear'] / 10 / 1e6:.1f} M", f"{bands['srgb'] / 10 / 1e6:.1f} M", bands["linear"] / bands["srgb"],
+        "≤ 2", lambda r: r <= 2.0)
 ass_render = seconds("BM_LibassRenderOnly_cold")
 add("Title 3840×2160, cold: PrepareTitle ÷ libass's ass_render_frame alone (no blend)", ms(prepare_cold),
     ms(ass_render), ratio(prepare_cold, ass_render), "≤ 0.5", lambda r: r <= 0.5)
