@@ -33,7 +33,13 @@ struct Folder {
   std::filesystem::path path;
   std::filesystem::path title;
   Folder() {
-    path = std::filesystem::temp_directory_path() / ("vesparo-fuzz-preview-" + std::to_string(getpid()));
+    // The title file is written afresh for every input: in memory where the system has a folder
+    // there, rather than on a disk that journals each truncation.
+    std::error_code ignored;
+    const std::filesystem::path memory = "/dev/shm";
+    const std::filesystem::path base =
+        std::filesystem::is_directory(memory, ignored) ? memory : std::filesystem::temp_directory_path();
+    path = base / ("vesparo-fuzz-preview-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
     title = path / "title.json";
     std::ofstream(path / "secret.txt") << kSecret;

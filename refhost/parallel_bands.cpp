@@ -23,8 +23,14 @@ ParallelBands::ParallelBands(unsigned threads) {
   if (threads == 0) threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
   m_threadCount = threads;
-  // The calling thread works too; a pool that cannot start all its workers runs with fewer.
-  for (unsigned i = 1; i < threads; ++i) {
+}
+
+// The workers start with the first job of more than one band: a pool whose every job is a single
+// band (a small frame) never starts a thread. The calling thread works too; a pool that cannot
+// start all its workers runs with fewer.
+void ParallelBands::StartWorkers() {
+  m_started = true;
+  for (unsigned i = 1; i < m_threadCount; ++i) {
     try {
       m_workers.emplace_back([this, i] { WorkerLoop(i); });
     } catch (const std::system_error&) {
@@ -47,6 +53,7 @@ void ParallelBands::ForEachBand(int rows, int bandRows, const BandWork& work) {
   if (rows <= 0) return;
   if (bandRows < 1) bandRows = 1;
   const int bands = (rows - 1) / bandRows + 1;
+  if (bands > 1 && !m_started) StartWorkers();
   if (m_workers.empty() || bands == 1) {
     RunInline(rows, bandRows, work);
     return;

@@ -27,6 +27,8 @@ class ParallelBands {
   ParallelBands(const ParallelBands&) = delete;
   ParallelBands& operator=(const ParallelBands&) = delete;
 
+  // The threads the bands run on: those asked for, fewer once the first job of several bands
+  // finds that the system would not start them all.
   unsigned Threads() const { return m_threadCount; }
 
   // Calls work(firstRow, endRow, worker) for consecutive bands of bandRows rows that cover [0, rows),
@@ -39,10 +41,12 @@ class ParallelBands {
  private:
   unsigned m_threadCount = 1;
 #if VESPARO_BANDS_THREADED
+  void StartWorkers();
   void WorkerLoop(unsigned worker);
   void RunBands(unsigned worker);
 
   std::vector<std::thread> m_workers;
+  bool m_started = false;  // StartWorkers ran
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::condition_variable m_done;

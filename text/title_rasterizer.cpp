@@ -23,6 +23,27 @@ using vesparo::text::ScreenFont;
 
 namespace {
 
+// One buffer for the glyph bitmaps of a title: each is fetched into exactly its reported size, and
+// the memory is kept for the next glyph, so a title of large letters allocates (and the system
+// maps in) its biggest bitmap once rather than once a letter. Null when it cannot be had.
+class GlyphBuffer {
+ public:
+  std::uint8_t* Take(DWORD size) {
+    if (size > m_capacity) {
+      m_bytes.reset();
+      m_capacity = 0;
+      m_bytes.reset(new (std::nothrow) std::uint8_t[size]);
+      if (m_bytes == nullptr) return nullptr;
+      m_capacity = size;
+    }
+    return m_bytes.get();
+  }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> m_bytes;
+  DWORD m_capacity = 0;
+};
+
 // What the rasteriser derives from the record and the scale once per call.
 struct TitleLayout {
   LOGFONTW font;
@@ -162,6 +183,7 @@ HRESULT RasterizeTitle(GlyphBoxList* boxes, const TitleTextSpec* spec, IDirect3D
   INT32 lineTop = my;
   // A letter that recurs is composed once and stamped after that.
   GlyphStamps stamps(layout.style);
+  GlyphBuffer glyphBuffer;
   for (UINT32 i = 0; i < spec->lineCount; ++i) {
     const WCHAR* line = TitleLine(spec, i);
     const int n = TitleLineLength(line);
@@ -183,14 +205,14 @@ HRESULT RasterizeTitle(GlyphBoxList* boxes, const TitleTextSpec* spec, IDirect3D
         penX = WrapAddInt32(penX, glyph.gmCellIncX);
         continue;
       }
-      // The bitmap is fetched into a buffer of exactly the reported size and released at once; if it
-      // cannot be had, the character keeps its place and box but draws nothing.
-      std::unique_ptr<std::uint8_t[]> bitmap(size != 0 ? new (std::nothrow) std::uint8_t[size] : nullptr);
+      // The bitmap is fetched into a buffer of exactly the reported size; if that cannot be had, the
+      // character keeps its place and box but draws nothing.
+      std::uint8_t* bitmap = size != 0 ? glyphBuffer.Take(size) : nullptr;
       GlyphLevels levels;
       if (bitmap != nullptr) {
         GLYPHMETRICS again{};
-        if (font.GlyphBitmap(ch, &again, size, bitmap.get()) != GDI_ERROR)
-          levels = GlyphLevels{bitmap.get(), size, glyph.gmBlackBoxX, glyph.gmBlackBoxY};
+        if (font.GlyphBitmap(ch, &again, size, bitmap) != GDI_ERROR)
+          levels = GlyphLevels{bitmap, size, glyph.gmBlackBoxX, glyph.gmBlackBoxY};
       } else if (size == 0) {
         GLYPHMETRICS again{};
         font.GlyphBitmap(ch, &again, 0, nullptr);
@@ -199,7 +221,6 @@ HRESULT RasterizeTitle(GlyphBoxList* boxes, const TitleTextSpec* spec, IDirect3D
       const std::int64_t x0 = std::int64_t{penX} + glyph.gmptGlyphOrigin.x;
       const std::int64_t y0 = std::int64_t{lineTop} + metrics.tmAscent - glyph.gmptGlyphOrigin.y;
       stamps.Draw(target, ch, levels, x0, y0);
-      bitmap.reset();
       if (boxes != nullptr) {
         try {
           boxes->push_back(BoxOf(layout, penX, lineTop, glyph, metrics.tmHeight, j + 1 == n));

@@ -1,10 +1,15 @@
 // The renderer and the layer as the component sees them: what they answer, the references they
-// take and give back, and frames that do not depend on the number of threads.
+// take and give back, frames that do not depend on the number of threads, and the band pool's
+// threads started only for a job of several bands.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <vector>
 
 #include "host/com_ptr.h"
+#include "refhost/parallel_bands.h"
 #include "refhost/software_device.h"
 #include "refhost/software_renderer.h"
 #include "refhost/title_layer.h"
@@ -322,6 +327,32 @@ TEST(SoftwareRenderer, DrawsOverAViewOfAnImageAsOverItsCopy) {
               draw(copied.Get(), Background::Image(kWidth, kHeight, std::vector<std::uint8_t>(image.size() - 4))));
   }
 }
+
+#if VESPARO_BANDS_THREADED && defined(__linux__)
+// The threads of this process, as the system lists them.
+long ProcessThreads() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<long>(std::distance(begin(tasks), end(tasks)));
+}
+
+// A pool whose jobs are each a single band (a small frame) runs them on the caller and starts no
+// thread; its first job of several bands starts its workers. Every row is worked once either way.
+TEST(ParallelBands, StartsItsThreadsWithTheFirstJobOfSeveralBands) {
+  const long before = ProcessThreads();
+  vesparo::refhost::ParallelBands bands(4);
+  std::vector<int> worked(16, 0);
+  const vesparo::refhost::ParallelBands::BandWork work = [&](int first, int end, unsigned) {
+    for (int row = first; row < end; ++row) ++worked[row];
+  };
+  bands.ForEachBand(8, 8, work);
+  EXPECT_EQ(ProcessThreads(), before);
+  EXPECT_EQ(worked, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+  bands.ForEachBand(16, 4, work);
+  EXPECT_EQ(ProcessThreads(), before + static_cast<long>(bands.Threads()) - 1);
+  EXPECT_EQ(bands.Threads(), 4u);
+  EXPECT_EQ(worked, (std::vector<int>{2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1}));
+}
+#endif
 
 TEST(SoftwareRenderer, RefusesFrameSizesItCannotHold) {
   for (auto [w, h] : {std::pair{0, 10}, std::pair{10, 0}, std::pair{-5, 10}, std::pair{16385, 10}})
