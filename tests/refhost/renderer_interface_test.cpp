@@ -338,6 +338,9 @@ long ProcessThreads() {
 // A pool whose jobs are each a single band (a small frame) runs them on the caller and starts no
 // thread; its first job of several bands starts its workers. Every row is worked once either way.
 TEST(ParallelBands, StartsItsThreadsWithTheFirstJobOfSeveralBands) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread sanitizer starts threads of its own while the process's threads are counted";
+#endif
   const long before = ProcessThreads();
   vesparo::refhost::ParallelBands bands(4);
   std::vector<int> worked(16, 0);

@@ -144,6 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The renderer's threads: the test process's own threads counted by ffmpeg when it starts, after
 // the title was prepared, for two counts given.
 TEST(RendererThreads, StartAsManyWorkers) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread sanitizer starts threads of its own while the process's threads are counted";
+#endif
   vesparo::test_support::TempFolder scratch;
   const auto folder = scratch.Path();
   const auto title = WriteTextFile(folder / "t.json", R"({"text": {"lines": ["a"]}, "effect": {"name": "fade",
