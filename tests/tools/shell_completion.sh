@@ -56,7 +56,7 @@ complete_zsh() {
 complete_bash "vesparo-render -" | tr ' ' '\n' | sort >bash-options.txt
 diff help.txt bash-options.txt >/dev/null ||
   fail "bash completes other options than --help lists (< --help, > bash): $(diff help.txt bash-options.txt | grep '^[<>]' | xargs)"
-# zsh's: the option names of the specifications its completion hands _arguments.
+# zsh's: the option names of the option lines its completion hands _arguments.
 zsh -f -c '_arguments() { shift 2; printf "%s\n" "$@"; }; source "$1"' _ "$zsh_folder/_vesparo-render" |
   sed -E 's/^\([^)]*\)//; s/^\*//' | sed -nE 's/^(-[-a-z]+)[=+]?(\[.*)?$/\1/p; s/^(-[-a-z]+)[=+]?\[.*/\1/p' | sort -u >zsh-options.txt
 diff help.txt zsh-options.txt >/dev/null ||
