@@ -71,9 +71,9 @@ TEST_P(TitleOverFrames, DrawOnlyWhereTheTitlesReachAsTheWholeFrameDoes) {
   const TitleOverlay drawTitles = [&](int index, const FrameInto& into) { return titles.RenderFrameInto(index, into); };
   // Each way its own overlay, as the non-square one keeps frames between calls.
   const auto overlay = [&] {
-    return c.storedWidth == kShownWidth ? drawTitles
-                                        : vesparo::render::AnamorphicOverlay(drawTitles, c.storedWidth, kShownWidth,
-                                                                             kHeight);
+    return c.storedWidth == kShownWidth
+               ? drawTitles
+               : vesparo::render::AnamorphicOverlay(drawTitles, c.storedWidth, kShownWidth, kHeight);
   };
   const TitleOverlay reached = overlay(), whole = overlay();
   const int width = c.storedWidth;
@@ -131,21 +131,20 @@ const ColourTags kBt709{"bt709", "tv", "bt709", "bt709"};
 const ColourTags kPq{"bt2020nc", "tv", "bt2020", "smpte2084"};
 const ColourTags kGbr{"gbr", "pc", "", ""};
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, TitleOverFrames,
-    ::testing::Values(FormCase{"Yuv420Way", "yuv420", kBt709, kShownWidth},
-                      FormCase{"EightBit420", "yuv420p", kBt709, kShownWidth},
-                      FormCase{"TenBit420", "yuv420p10le", kBt709, kShownWidth},
-                      FormCase{"TenBit422", "yuv422p10le", kBt709, kShownWidth},
-                      FormCase{"EightBit444", "yuv444p", kBt709, kShownWidth},
-                      FormCase{"RgbPlanes", "gbrp10le", kGbr, kShownWidth},
-                      FormCase{"AlphaTenBit444", "yuva444p10le", kBt709, kShownWidth},
-                      FormCase{"Alpha420", "yuva420p", kBt709, kShownWidth},
-                      FormCase{"PqTenBit420", "yuv420p10le", kPq, kShownWidth},
-                      // Non-square pixels: 120 stored columns shown 160 wide.
-                      FormCase{"Yuv420WayNonSquare", "yuv420", kBt709, 120},
-                      FormCase{"TenBit422NonSquare", "yuv422p10le", kBt709, 120},
-                      FormCase{"Alpha420NonSquare", "yuva420p", kBt709, 120}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, TitleOverFrames,
+                         ::testing::Values(FormCase{"Yuv420Way", "yuv420", kBt709, kShownWidth},
+                                           FormCase{"EightBit420", "yuv420p", kBt709, kShownWidth},
+                                           FormCase{"TenBit420", "yuv420p10le", kBt709, kShownWidth},
+                                           FormCase{"TenBit422", "yuv422p10le", kBt709, kShownWidth},
+                                           FormCase{"EightBit444", "yuv444p", kBt709, kShownWidth},
+                                           FormCase{"RgbPlanes", "gbrp10le", kGbr, kShownWidth},
+                                           FormCase{"AlphaTenBit444", "yuva444p10le", kBt709, kShownWidth},
+                                           FormCase{"Alpha420", "yuva420p", kBt709, kShownWidth},
+                                           FormCase{"PqTenBit420", "yuv420p10le", kPq, kShownWidth},
+                                           // Non-square pixels: 120 stored columns shown 160 wide.
+                                           FormCase{"Yuv420WayNonSquare", "yuv420", kBt709, 120},
+                                           FormCase{"TenBit422NonSquare", "yuv422p10le", kBt709, 120},
+                                           FormCase{"Alpha420NonSquare", "yuva420p", kBt709, 120}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -155,12 +155,14 @@ struct State {
   // stored frame (the caller asked to fill in what that reads first) and copied into what the
   // title draws over. A stretch added before is left alone, as a track's earlier title drew there.
   void Reach(const RECT& bounds, const FrameInto& into) {
-    const int left = std::max(0, static_cast<int>(bounds.left)), right = std::min(shownWidth, static_cast<int>(bounds.right));
+    const int left = std::max(0, static_cast<int>(bounds.left)),
+              right = std::min(shownWidth, static_cast<int>(bounds.right));
     if (left >= right) return;
     const auto [first, end] = resampler.StoredOf(left, right);
     parts.clear();
-    narrowed.Add(RECT{first, bounds.top, end, bounds.bottom},
-                 [&](int y, int partFirst, int partEnd) { parts.push_back({y, partFirst, partEnd}); });
+    narrowed.Add(RECT{first, bounds.top, end, bounds.bottom}, [&](int y, int partFirst, int partEnd) {
+      parts.push_back({y, partFirst, partEnd});
+    });
     if (parts.empty()) return;
     RECT needed{storedWidth, parts.front().y, 0, parts.back().y + 1};
     for (const Part& part : parts) {

@@ -12,8 +12,7 @@ std::size_t RgbaBytes(int width, int height) {
 
 }  // namespace
 
-TitleOverFrame::TitleOverFrame(int width, int height)
-    : m_width(width), m_height(height), m_reached(0, 0, 1, 1) {}
+TitleOverFrame::TitleOverFrame(int width, int height) : m_width(width), m_height(height), m_reached(0, 0, 1, 1) {}
 
 TitleOverFrame::TitleOverFrame(int width, int height, const ColourTags& yuv420Tags)
     : m_width(width),
@@ -47,8 +46,8 @@ Status TitleOverFrame::Draw(const TitleOverlay& overlay, int titleIndex, std::ui
   const int blockWidth = m_reached.BlockWidth(), blockHeight = m_reached.BlockHeight();
   // Each block row's stretch of blocks as the bytes of its rows in the RGBA frames.
   const auto eachRow = [&](int blockRow, int first, int end, auto each) {
-    const std::size_t at = static_cast<std::size_t>(blockRow * blockHeight) * rowBytes +
-                           static_cast<std::size_t>(first * blockWidth) * 4;
+    const std::size_t at =
+        static_cast<std::size_t>(blockRow * blockHeight) * rowBytes + static_cast<std::size_t>(first * blockWidth) * 4;
     const std::size_t bytes = static_cast<std::size_t>((end - first) * blockWidth) * 4;
     for (int row = 0; row < blockHeight; ++row) each(at + static_cast<std::size_t>(row) * rowBytes, bytes);
   };
