@@ -18,7 +18,13 @@ std::int64_t DivRound(std::int64_t num, std::int64_t den) {
 
 PlanarFrame::PlanarFrame(int width, int height, const PixelLayout& layout, const ColourTags& tags,
                          const TitleSignal& signal)
-    : m_width(width), m_height(height), m_layout(layout), m_signal(signal), m_cache(kCacheSize) {
+    : m_width(width),
+      m_height(height),
+      m_blockWidth(layout.rgb ? 1 : 1 << layout.chromaShiftX),
+      m_blockHeight(layout.rgb ? 1 : 1 << layout.chromaShiftY),
+      m_layout(layout),
+      m_signal(signal),
+      m_cache(kCacheSize) {
   const std::size_t sample = static_cast<std::size_t>(layout.SampleBytes());
   std::size_t offset = 0;
   m_planeCount = layout.alpha ? 4 : 3;
@@ -109,74 +115,77 @@ void PlanarFrame::SetSample(const Plane& plane, std::uint8_t* frame, int x, int 
 }
 
 void PlanarFrame::Blend(const std::uint8_t* title, std::uint8_t* frame) {
-  const int blockRows = m_layout.rgb ? 1 : 1 << m_layout.chromaShiftY;
-  const int blockColumns = m_layout.rgb ? 1 : 1 << m_layout.chromaShiftX;
+  for (int blockRow = 0; blockRow < m_height / m_blockHeight; ++blockRow)
+    Blend(title, frame, blockRow, 0, m_width / m_blockWidth);
+}
+
+void PlanarFrame::Blend(const std::uint8_t* title, std::uint8_t* frame, int blockRow, int firstBlock, int endBlock) {
+  const int blockRows = m_blockHeight, blockColumns = m_blockWidth;
+  const int y0 = blockRow * blockRows;
+  const int x0 = firstBlock * blockColumns, x1 = endBlock * blockColumns;
   const std::int64_t most = m_layout.MaxValue();
   const std::size_t rowBytes = static_cast<std::size_t>(m_width) * 4;
-  for (int y0 = 0; y0 < m_height; y0 += blockRows) {
-    // Most rows of most frames are not under the title.
-    bool any = false;
-    for (int y = y0; y < y0 + blockRows && !any; ++y) {
-      const std::uint8_t* row = title + static_cast<std::size_t>(y) * rowBytes;
-      for (int x = 0; x < m_width; ++x)
-        if (row[4 * x + 3] != 0) {
-          any = true;
-          break;
-        }
-    }
-    if (!any) continue;
-    // The title's weight and codes at each pixel of the block row; full-size planes mixed at once.
-    for (int r = 0; r < blockRows; ++r) {
-      const int y = y0 + r;
-      const std::uint8_t* row = title + static_cast<std::size_t>(y) * rowBytes;
-      for (int x = 0; x < m_width; ++x) {
-        const std::size_t at = static_cast<std::size_t>(r) * m_width + x;
-        const std::int64_t a = row[4 * x + 3];
-        if (a == 0) {
-          m_weights[at] = 0;
-          continue;
-        }
-        std::int64_t weight = DivRound(a * kOne, 255);
-        if (m_layout.alpha) {
-          // Over a clip with alpha: the result's alpha, and the title's share of its colour.
-          const Plane& alphaPlane = m_planes[3];
-          const std::int64_t under = Sample(alphaPlane, frame, x, y);
-          const std::int64_t covered = a * most + under * (255 - a);  // alpha × 255 × most
-          weight = DivRound(a * most * kOne, covered);
-          SetSample(alphaPlane, frame, x, y, static_cast<std::int32_t>(DivRound(covered, 255)));
-        }
-        m_weights[at] = static_cast<std::int32_t>(weight);
-        const std::int32_t* codes = CachedCodes(row + 4 * x);
-        for (int c = 0; c < 3; ++c) m_codes[at * 3 + c] = codes[c];
-        for (int p = 0; p < 3; ++p) {
-          const Plane& plane = m_planes[p];
-          if (plane.shiftX != 0 || plane.shiftY != 0) continue;
-          const std::int64_t u = Sample(plane, frame, x, y);
-          SetSample(plane, frame, x, y, static_cast<std::int32_t>(u + DivRound((codes[p] - u) * weight, kOne)));
-        }
+  // Most rows of most frames are not under the title.
+  bool any = false;
+  for (int y = y0; y < y0 + blockRows && !any; ++y) {
+    const std::uint8_t* row = title + static_cast<std::size_t>(y) * rowBytes;
+    for (int x = x0; x < x1; ++x)
+      if (row[4 * x + 3] != 0) {
+        any = true;
+        break;
+      }
+  }
+  if (!any) return;
+  // The title's weight and codes at each pixel of the block row; full-size planes mixed at once.
+  for (int r = 0; r < blockRows; ++r) {
+    const int y = y0 + r;
+    const std::uint8_t* row = title + static_cast<std::size_t>(y) * rowBytes;
+    for (int x = x0; x < x1; ++x) {
+      const std::size_t at = static_cast<std::size_t>(r) * m_width + x;
+      const std::int64_t a = row[4 * x + 3];
+      if (a == 0) {
+        m_weights[at] = 0;
+        continue;
+      }
+      std::int64_t weight = DivRound(a * kOne, 255);
+      if (m_layout.alpha) {
+        // Over a clip with alpha: the result's alpha, and the title's share of its colour.
+        const Plane& alphaPlane = m_planes[3];
+        const std::int64_t under = Sample(alphaPlane, frame, x, y);
+        const std::int64_t covered = a * most + under * (255 - a);  // alpha × 255 × most
+        weight = DivRound(a * most * kOne, covered);
+        SetSample(alphaPlane, frame, x, y, static_cast<std::int32_t>(DivRound(covered, 255)));
+      }
+      m_weights[at] = static_cast<std::int32_t>(weight);
+      const std::int32_t* codes = CachedCodes(row + 4 * x);
+      for (int c = 0; c < 3; ++c) m_codes[at * 3 + c] = codes[c];
+      for (int p = 0; p < 3; ++p) {
+        const Plane& plane = m_planes[p];
+        if (plane.shiftX != 0 || plane.shiftY != 0) continue;
+        const std::int64_t u = Sample(plane, frame, x, y);
+        SetSample(plane, frame, x, y, static_cast<std::int32_t>(u + DivRound((codes[p] - u) * weight, kOne)));
       }
     }
-    // Subsampled chroma: each sample moves by the mean of its block's pixels' mixes.
-    for (int p = 1; p < 3; ++p) {
-      const Plane& plane = m_planes[p];
-      if (plane.shiftX == 0 && plane.shiftY == 0) continue;
-      const int cy = y0 >> plane.shiftY;
-      for (int cx = 0; cx < plane.width; ++cx) {
-        const std::int64_t u = Sample(plane, frame, cx, cy);
-        std::int64_t sum = 0;
-        bool touched = false;
-        for (int r = 0; r < blockRows; ++r)
-          for (int i = 0; i < blockColumns; ++i) {
-            const std::size_t at =
-                static_cast<std::size_t>(r) * m_width + static_cast<std::size_t>(cx * blockColumns + i);
-            if (m_weights[at] == 0) continue;
-            touched = true;
-            sum += (m_codes[at * 3 + p] - u) * m_weights[at];
-          }
-        if (touched)
-          SetSample(plane, frame, cx, cy,
-                    static_cast<std::int32_t>(u + DivRound(sum, kOne * blockRows * blockColumns)));
-      }
+  }
+  // Subsampled chroma: each sample moves by the mean of its block's pixels' mixes.
+  for (int p = 1; p < 3; ++p) {
+    const Plane& plane = m_planes[p];
+    if (plane.shiftX == 0 && plane.shiftY == 0) continue;
+    const int cy = y0 >> plane.shiftY;
+    for (int cx = firstBlock; cx < endBlock; ++cx) {
+      const std::int64_t u = Sample(plane, frame, cx, cy);
+      std::int64_t sum = 0;
+      bool touched = false;
+      for (int r = 0; r < blockRows; ++r)
+        for (int i = 0; i < blockColumns; ++i) {
+          const std::size_t at =
+              static_cast<std::size_t>(r) * m_width + static_cast<std::size_t>(cx * blockColumns + i);
+          if (m_weights[at] == 0) continue;
+          touched = true;
+          sum += (m_codes[at * 3 + p] - u) * m_weights[at];
+        }
+      if (touched)
+        SetSample(plane, frame, cx, cy, static_cast<std::int32_t>(u + DivRound(sum, kOne * blockRows * blockColumns)));
     }
   }
 }

@@ -22,9 +22,16 @@ class PlanarFrame {
   PlanarFrame(int width, int height, const PixelLayout& layout, const ColourTags& tags, const TitleSignal& signal);
 
   std::size_t Bytes() const { return m_bytes; }
+  // The pixels a chroma sample stands for: 2 × 2 in 4:2:0, 2 × 1 in 4:2:2, 1 × 1 in 4:4:4 and RGB.
+  int BlockWidth() const { return m_blockWidth; }
+  int BlockHeight() const { return m_blockHeight; }
   // Blends title (width × height straight RGBA) into frame (Bytes() long): luma, RGB and alpha
   // samples pixel by pixel, each chroma sample by the mean of its block's pixels.
   void Blend(const std::uint8_t* title, std::uint8_t* frame);
+  // The same for the blocks [firstBlock, endBlock) of block row blockRow alone; the rest of title
+  // is not read, nor the rest of frame touched. A frame blended stretch by stretch over every
+  // block the title is not transparent in comes out as Blend makes it.
+  void Blend(const std::uint8_t* title, std::uint8_t* frame, int blockRow, int firstBlock, int endBlock);
 
   // A title colour's code values for the three colour planes in their order (Y, Cb, Cr or G, B, R).
   void CodeValues(const std::uint8_t rgb[3], std::int32_t codes[3]) const;
@@ -39,6 +46,7 @@ class PlanarFrame {
   const std::int32_t* CachedCodes(const std::uint8_t* rgb);
 
   int m_width, m_height;
+  int m_blockWidth, m_blockHeight;
   PixelLayout m_layout;
   TitleSignal m_signal;
   Plane m_planes[4];

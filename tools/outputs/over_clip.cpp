@@ -11,8 +11,6 @@
 #include "tools/common/unique_name.h"
 
 #include "tools/media/media_tool.h"
-#include "tools/media/planar_frame.h"
-#include "tools/media/yuv420_frame.h"
 #include "tools/outputs/encoder_pipe.h"
 #include "tools/outputs/kept_streams.h"
 #include "tools/outputs/timed_frames.h"
@@ -126,46 +124,6 @@ std::vector<std::string> Damage(const OverClipJob& job, int written, const std::
                      " repeated to fill gaps in its video (frames lost, or a variable frame rate)");
   return damage;
 }
-
-// The blocks of a 4:2:0 frame converted to RGBA for the frame being drawn: one stretch of blocks a
-// block row, grown to cover each rectangle added, so that no block is converted twice (a track's
-// later title would otherwise overwrite what an earlier one drew).
-class ConvertedBlocks {
- public:
-  explicit ConvertedBlocks(int blockRows) : m_rows(static_cast<std::size_t>(blockRows)) {}
-  void Clear() { std::fill(m_rows.begin(), m_rows.end(), Stretch{}); }
-  // Adds the blocks under bounds (pixels), calling convert(blockRow, first, end) for those not yet added.
-  template <class Convert>
-  void Add(const RECT& bounds, int blocksWide, Convert convert) {
-    const int first = static_cast<int>(bounds.left / 2), end = std::min<int>(static_cast<int>((bounds.right + 1) / 2), blocksWide);
-    const int top = static_cast<int>(bounds.top / 2);
-    const int bottom = std::min<int>(static_cast<int>((bounds.bottom + 1) / 2), static_cast<int>(m_rows.size()));
-    for (int blockRow = std::max(top, 0); blockRow < bottom; ++blockRow) {
-      Stretch& stretch = m_rows[static_cast<std::size_t>(blockRow)];
-      if (stretch.first >= stretch.end) {
-        convert(blockRow, first, end);
-        stretch = Stretch{first, end};
-        continue;
-      }
-      // Left of the stretch and right of it, with any gap between, so that it stays one stretch.
-      if (first < stretch.first) convert(blockRow, first, stretch.first);
-      if (end > stretch.end) convert(blockRow, stretch.end, end);
-      stretch = Stretch{std::min(first, stretch.first), std::max(end, stretch.end)};
-    }
-  }
-  template <class Each>
-  void ForEach(Each each) const {
-    for (std::size_t blockRow = 0; blockRow < m_rows.size(); ++blockRow)
-      if (m_rows[blockRow].first < m_rows[blockRow].end)
-        each(static_cast<int>(blockRow), m_rows[blockRow].first, m_rows[blockRow].end);
-  }
-
- private:
-  struct Stretch {
-    int first = 0, end = 0;
-  };
-  std::vector<Stretch> m_rows;
-};
 
 // The frames' pixel format on the pipes.
 std::string PipeFormat(const OverClipJob& job) {
@@ -391,48 +349,21 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
     return Failure::Failed(error);
   if (Status failed = encoder.Start(ClipEncoderArguments(job, encoder.TemporaryPath()))) return failed;
 
-  // RGBA frames are drawn into in place. yuv420p frames are converted to RGBA only where the title
-  // can reach (into under, and a copy of it the title is drawn into), and only what it changed there
-  // is written back. Planar frames take the title drawn over transparency, blended in. Each way the
-  // frame read goes to the encoder. On every way out before Finish, both children are stopped and
-  // the temporary file removed.
-  const std::size_t rgbaBytes = static_cast<std::size_t>(job.width) * static_cast<std::size_t>(job.height) * 4;
-  std::optional<Yuv420Frame> planar;
-  if (job.yuv420) planar.emplace(job.width, job.height, job.colours);
-  // The planar path blends the title drawn over nothing into the clip's own samples.
-  std::optional<PlanarFrame> deep;
-  if (!job.yuv420 && job.planar)
-    deep.emplace(job.width, job.height, job.planar->written, job.planar->tags,
-                 TitleSignalFor(job.planar->tags, job.planar->whiteNits));
-  std::vector<std::uint8_t> frame(planar ? planar->Bytes() : deep ? deep->Bytes() : rgbaBytes);
-  std::vector<std::uint8_t> under(planar || deep ? rgbaBytes : 0), drawn(planar || deep ? rgbaBytes : 0);
-  ConvertedBlocks converted(planar ? job.height / 2 : 0);
-  FrameInto into;
-  if (planar) {
-    into.under = under.data();
-    into.target = drawn.data();
-    into.whole = false;
-    into.ready = [&](const RECT& bounds) {
-      converted.Add(bounds, job.width / 2, [&](int blockRow, int first, int end) {
-        planar->ToRgba(frame.data(), under.data(), blockRow, first, end);
-        const std::size_t at = (static_cast<std::size_t>(2 * blockRow) * job.width + 2 * first) * 4;
-        const std::size_t bytes = static_cast<std::size_t>(2 * (end - first)) * 4;
-        for (int row = 0; row < 2; ++row)
-          std::memcpy(drawn.data() + at + row * job.width * 4u, under.data() + at + row * job.width * 4u, bytes);
-      });
-    };
-  } else if (deep) {
-    // Over transparency (under stays all zero), the whole frame.
-    into.under = under.data();
-    into.target = drawn.data();
-  } else {
-    into.under = frame.data();
-    into.target = frame.data();
-  }
+  // The title is drawn into the frame read, which then goes to the encoder. On every way out before
+  // Finish, both children are stopped and the temporary file removed.
+  std::optional<TitleOverFrame> drawing;
+  if (job.yuv420)
+    drawing.emplace(job.width, job.height, job.colours);
+  else if (job.planar)
+    drawing.emplace(job.width, job.height, job.planar->written, job.planar->tags,
+                    TitleSignalFor(job.planar->tags, job.planar->whiteNits));
+  else
+    drawing.emplace(job.width, job.height);
+  std::vector<std::uint8_t> frame(drawing->FrameBytes());
   // A clip whose frames keep their own times goes in a stream that carries them (timed_frames.h).
   const bool timed = !job.frameTimes.empty();
   if (timed) {
-    const std::string fourcc = planar ? "I420" : deep ? TimedFramesFourcc(job.planar->written) : "RGBA";
+    const std::string fourcc = job.yuv420 ? "I420" : job.planar ? TimedFramesFourcc(job.planar->written) : "RGBA";
     const std::vector<std::uint8_t> header = TimedFramesHeader(job.width, job.height, fourcc);
     if (Status failed = encoder.Write(header.data(), header.size())) return failed;
   }
@@ -451,14 +382,7 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
                                 : index + (job.part ? job.part->first : 0);
     const int titleIndex = clipIndex - job.firstTitleFrame;
     if (titleIndex >= 0 && titleIndex < job.titleFrames) {
-      converted.Clear();
-      if (Status failed = overlay(titleIndex, into)) return failed;
-      if (deep)
-        deep->Blend(drawn.data(), frame.data());
-      else if (planar)
-        converted.ForEach([&](int blockRow, int first, int end) {
-          planar->Merge(under.data(), drawn.data(), frame.data(), blockRow, first, end);
-        });
+      if (Status failed = drawing->Draw(overlay, titleIndex, frame.data())) return failed;
     }
     if (timed) {
       const std::vector<std::uint8_t> prefix = TimedFramePrefix(time, frame.size());

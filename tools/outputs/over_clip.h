@@ -5,7 +5,8 @@
 // the pipes in its own yuv420p, and only what the title draws is converted through RGB; any other
 // clip in a planar format goes in the layout the output is written in, the title blended into it at
 // its depth (over_clip_planar.h); any other clip goes as RGBA, converted by ffmpeg both ways. The
-// title is drawn into the frame read from the decoder, which goes to the encoder as it is. Frames go at a constant rate, or for a clip
+// title is drawn into the frame read from the decoder where it can reach alone (title_over_frame.h),
+// and the frame goes to the encoder as it is. Frames go at a constant rate, or for a clip
 // whose rate varies each with its own time (timed_frames.h); what else the clip holds goes with
 // them as kept_streams.h says.
 #pragma once
@@ -21,6 +22,7 @@
 #include "tools/media/video_encoding.h"
 #include "tools/outputs/frame_source.h"
 #include "tools/outputs/over_clip_planar.h"
+#include "tools/outputs/title_over_frame.h"
 #include "tools/title/drawn_title.h"
 #include "tools/outputs/video_output.h"
 
@@ -71,10 +73,6 @@ struct OverClipJob {
 // an encoder that writes yuv420p.
 bool PassesYuv420(const std::string& clipPixelFormat, int width, int height, bool scale, const VideoEncoding& encoding);
 
-// Draws the title's frame titleIndex into a clip frame (width × height × 4 bytes, RGBA) as into says:
-// in place over an RGBA frame; over the 4:2:0 frame's RGBA into a second frame, of which only what
-// the title can reach is filled in (ready) and read.
-using TitleOverlay = std::function<Status(int titleIndex, const FrameInto& into)>;
 // Asked before every frame: whether the run has been interrupted, which stops it.
 using StopCheck = std::function<bool()>;
 

@@ -21,7 +21,8 @@ using DrawnFrame = Result<const std::vector<std::uint8_t>*>;
 // RGBA; target may be under itself, to draw in place). With whole, every pixel of target is written,
 // as the frame RenderFrameOver returns; otherwise only the rectangles the titles can reach, and
 // before each is read, ready is called with it ({left, top, right, bottom}, right and bottom
-// excluded) so that the caller can fill it in under: the caller promises opaque pixels there.
+// excluded) so that the caller can fill it in under and in target alike: the caller promises
+// opaque pixels there, or transparent ones of four zero bytes, which drawing leaves as they are.
 struct FrameInto {
   const std::uint8_t* under = nullptr;
   std::uint8_t* target = nullptr;
