@@ -21,11 +21,14 @@ work=$3
 source "$(dirname "$0")/../../support/missing_tool.sh"
 need kdenlive kdenlive
 need kdenlive_render kdenlive
-need xvfb-run xvfb
+need Xvfb xvfb
 need xdotool xdotool
 need dbus-run-session dbus-daemon
 need ffmpeg ffmpeg
 fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=../../../scripts/lib/display.sh
+source "$source/scripts/lib/display.sh"
+display_stop_on_exit
 
 rm -rf "$work" && mkdir -p "$work" && work=$(cd "$work" && pwd) && cd "$work"
 mkdir -p home/.frei0r-1/lib home/.local/share/kdenlive/effects project render expected
@@ -78,8 +81,10 @@ sleep 1
 kill $kdenlive 2>/dev/null || true
 wait $kdenlive 2>/dev/null || true
 DRIVE
-(unset FREI0R_PATH; HOME=$work/home timeout 180 xvfb-run -a -s "-screen 0 1280x1024x24" bash drive.sh "$work") >drive.txt 2>&1 ||
-  { cat drive.txt; fail "driving Kdenlive failed (screenshots step-*.png in $work)"; }
+display_start "$work" 1280x1024x24 || fail "Xvfb did not start: $(cat xvfb.log)"
+display_session env -u FREI0R_PATH HOME="$work/home" timeout 180 bash drive.sh "$work" >drive.txt 2>&1
+display_wait "$display_session_pid" || { cat drive.txt; fail "driving Kdenlive failed (screenshots step-*.png in $work)"; }
+display_stop
 saved=project/titled.kdenlive
 [ -s "$saved" ] || fail "Kdenlive saved no project (screenshots step-*.png in $work)"
 

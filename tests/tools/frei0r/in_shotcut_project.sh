@@ -21,10 +21,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../support/missing_tool.sh"
 need shotcut shotcut
 need melt-7 melt
-need xvfb-run xvfb
+need Xvfb xvfb
 need xdotool xdotool
 need ffmpeg ffmpeg
 fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=../../../scripts/lib/display.sh
+source "$source/scripts/lib/display.sh"
+display_stop_on_exit
 
 rm -rf "$work" && mkdir -p "$work" && work=$(cd "$work" && pwd) && cd "$work"
 source "$here/shotcut_app.sh"
@@ -77,8 +80,10 @@ sleep 1
 kill -KILL $shotcut 2>/dev/null || true
 wait $shotcut 2>/dev/null || true
 DRIVE
-(unset FREI0R_PATH; HOME=$work/home timeout 180 xvfb-run -a -s "-screen 0 1280x1024x24" bash drive.sh "$work") >drive.txt 2>&1 ||
-  { cat drive.txt; fail "driving Shotcut failed (screenshots step-*.png in $work)"; }
+display_start "$work" 1280x1024x24 || fail "Xvfb did not start: $(cat xvfb.log)"
+display_session env -u FREI0R_PATH HOME="$work/home" timeout 180 bash drive.sh "$work" >drive.txt 2>&1
+display_wait "$display_session_pid" || { cat drive.txt; fail "driving Shotcut failed (screenshots step-*.png in $work)"; }
+display_stop
 saved=project/titled.mlt
 [ -s "$saved" ] || fail "Shotcut saved no project (screenshots step-*.png in $work)"
 filter=$(sed -n '/<filter [^>]*>/{:a;N;/<\/filter>/!ba;/frei0r.vesparo/p}' "$saved")
