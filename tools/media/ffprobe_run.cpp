@@ -7,13 +7,9 @@ namespace vesparo::render {
 
 Result<std::string> RunFfprobe(const std::vector<std::string>& arguments, const std::string& task,
                                ProbeErrorText errorText) {
-  ChildStreams streams;
-  streams.feedInput = false;
-  streams.readOutput = true;
-  streams.captureErrors = true;
   ChildProcess probe;
   std::string error;
-  if (!StartMediaTool(probe, arguments, streams, "--over", &error)) return Failure::Failed(error);
+  if (!StartMediaTool(probe, arguments, ChildStreams::ReadingOutput(), "--over", &error)) return Failure::Failed(error);
   std::string report;
   const bool read = probe.ReadAll(&report);
   const int status = probe.Finish();
