@@ -100,6 +100,16 @@ def ms(value):
     return "—" if value is None else f"{value * 1e3:.2f} ms"
 
 
+def cpu_seconds(run):
+    """User and system seconds of a timed() run, or None."""
+    return None if run is None else run[1] + run[2]
+
+
+def cpu_cell(run, digits):
+    """A timed() run as a table cell: its CPU and wall seconds."""
+    return "—" if run is None else f"{cpu_seconds(run):.{digits}f} s CPU, {run[0]:.{digits}f} s wall"
+
+
 def ratio(ours, theirs):
     return None if ours is None or theirs is None or theirs == 0 else ours / theirs
 
@@ -185,30 +195,21 @@ ass_render = seconds("BM_LibassRenderOnly_cold")
 add("Title 3840×2160, cold: PrepareTitle ÷ libass's ass_render_frame alone (no blend)", ms(prepare_cold),
     ms(ass_render), ratio(prepare_cold, ass_render), "≤ 0.5", lambda r: r <= 0.5)
 ours_run, theirs_run = timed("over-ours.time"), timed("over-ffmpeg.time")
-ours_cpu = None if ours_run is None else ours_run[1] + ours_run[2]
-theirs_cpu = None if theirs_run is None else theirs_run[1] + theirs_run[2]
+ours_cpu, theirs_cpu = cpu_seconds(ours_run), cpu_seconds(theirs_run)
 add("End to end, 10 s 1080p25 clip, 40-line roll, libx264 defaults (medium, CRF 23), 4:2:0: CPU s, "
-    "vesparo-render --over ÷ ffmpeg -vf ass=",
-    "—" if ours_run is None else f"{ours_cpu:.1f} s CPU, {ours_run[0]:.1f} s wall",
-    "—" if theirs_run is None else f"{theirs_cpu:.1f} s CPU, {theirs_run[0]:.1f} s wall",
+    "vesparo-render --over ÷ ffmpeg -vf ass=", cpu_cell(ours_run, 1), cpu_cell(theirs_run, 1),
     ratio(ours_cpu, theirs_cpu), "≤ 1", lambda r: r <= 1.0)
 
 frei0r_run, subtitles_run = timed("frei0r-ours.time"), timed("frei0r-subtitles.time")
-frei0r_cpu = None if frei0r_run is None else frei0r_run[1] + frei0r_run[2]
-subtitles_cpu = None if subtitles_run is None else subtitles_run[1] + subtitles_run[2]
+frei0r_cpu, subtitles_cpu = cpu_seconds(frei0r_run), cpu_seconds(subtitles_run)
 add("frei0r filter in ffmpeg, two-line lower third over the 10 s 1080p25 clip, to -f null: CPU s, "
-    "ours ÷ ffmpeg -vf subtitles=",
-    "—" if frei0r_run is None else f"{frei0r_cpu:.2f} s CPU, {frei0r_run[0]:.2f} s wall",
-    "—" if subtitles_run is None else f"{subtitles_cpu:.2f} s CPU, {subtitles_run[0]:.2f} s wall",
+    "ours ÷ ffmpeg -vf subtitles=", cpu_cell(frei0r_run, 2), cpu_cell(subtitles_run, 2),
     ratio(frei0r_cpu, subtitles_cpu), "≤ 1", lambda r: r <= 1.0)
 
 prores_ours, prores_theirs = timed("prores-ours.time"), timed("prores-ffmpeg.time")
-prores_ours_cpu = None if prores_ours is None else prores_ours[1] + prores_ours[2]
-prores_theirs_cpu = None if prores_theirs is None else prores_theirs[1] + prores_theirs[2]
+prores_ours_cpu, prores_theirs_cpu = cpu_seconds(prores_ours), cpu_seconds(prores_theirs)
 add("End to end, 10 s 1080p25 10-bit 4:2:2 ProRes 422 HQ clip, lower third, both prores_ks HQ: CPU s, "
-    "vesparo-render --over ÷ ffmpeg -vf subtitles=",
-    "—" if prores_ours is None else f"{prores_ours_cpu:.1f} s CPU, {prores_ours[0]:.1f} s wall",
-    "—" if prores_theirs is None else f"{prores_theirs_cpu:.1f} s CPU, {prores_theirs[0]:.1f} s wall",
+    "vesparo-render --over ÷ ffmpeg -vf subtitles=", cpu_cell(prores_ours, 1), cpu_cell(prores_theirs, 1),
     ratio(prores_ours_cpu, prores_theirs_cpu), "≤ 1.2", lambda r: r <= 1.2)
 
 
@@ -326,26 +327,26 @@ if None not in (background_frame, plate_frame, roll_frame, title_frame):
           f"{ms(title_frame - plate_frame)}")
 pipes_run = timed("over-pipes.time")
 if None not in (ours_run, theirs_run, pipes_run):
-    pipes_cpu = pipes_run[1] + pipes_run[2]
+    pipes_cpu = cpu_seconds(pipes_run)
     print(f"  --over end to end: {ours_cpu:.1f} s CPU, of which the clip's decoder and encoder joined by a "
           f"yuv420p pipe (nothing drawn) take {pipes_cpu:.1f} s and the title, the tool and the pipes' copies "
           f"{ours_cpu - pipes_cpu:.1f} s (the encoder's extra work on the drawn title included); "
           f"ffmpeg -vf ass= {theirs_cpu:.1f} s")
 rgba_run = timed("frei0r-rgba.time")
 if None not in (frei0r_run, subtitles_run, rgba_run):
-    rgba_cpu = rgba_run[1] + rgba_run[2]
+    rgba_cpu = cpu_seconds(rgba_run)
     print(f"  frei0r filter in ffmpeg: {frei0r_cpu:.2f} s CPU, of which decoding the clip and the conversion to "
           f"RGBA that a frei0r filter makes ffmpeg do (nothing drawn) {rgba_cpu:.2f} s, the filter itself "
           f"{frei0r_cpu - rgba_cpu:.2f} s; ffmpeg -vf subtitles= draws on the clip's own yuv420p: "
           f"{subtitles_cpu:.2f} s")
 prores_pipes = timed("prores-pipes.time")
 if None not in (prores_ours, prores_theirs, prores_pipes):
-    pipes_cpu = prores_pipes[1] + prores_pipes[2]
+    pipes_cpu = cpu_seconds(prores_pipes)
     print(f"  --over a 10-bit ProRes clip: {prores_ours_cpu:.1f} s CPU, of which the clip's decoder and encoder "
           f"joined by a yuv422p10le pipe (nothing drawn) take {pipes_cpu:.1f} s and the title, the tool and the "
           f"pipes' copies {prores_ours_cpu - pipes_cpu:.1f} s; ffmpeg -vf subtitles= {prores_theirs_cpu:.1f} s")
 if None not in (burn, pipes_run):
-    pipes_cpu = pipes_run[1] + pipes_run[2]
+    pipes_cpu = cpu_seconds(pipes_run)
     print(f"  subtitles burnt in: {burn['ours_cpu']:.1f} s CPU, of which vesparo-render itself {burn['ours_own']:.1f} s "
           f"and the decoder and encoder {burn['ours_cpu'] - burn['ours_own']:.1f} s (joined by a pipe with nothing "
           f"drawn they take {pipes_cpu:.1f} s); ffmpeg -vf subtitles= {burn['theirs_cpu']:.1f} s in one process")

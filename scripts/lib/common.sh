@@ -108,7 +108,7 @@ VESPARO_SHELL_PACKAGES=(zsh bash-completion man-db)
 
 # The programs of those packages that the tests run, each with its package, for check_programs.
 VESPARO_TEST_PROGRAMS=(ffmpeg=ffmpeg ffprobe=ffmpeg melt=melt chromium=chromium slurmctld=slurm-wlm munged=munge
-  parallel=parallel shotcut=shotcut xvfb-run=xvfb curl=curl runuser=util-linux zsh=zsh man=man-db kdenlive=kdenlive
+  parallel=parallel shotcut=shotcut Xvfb=xvfb curl=curl runuser=util-linux zsh=zsh man=man-db kdenlive=kdenlive
   kdenlive_render=kdenlive xdotool=xdotool dbus-run-session=dbus-daemon)
 
 # What the fuzz lane needs: clang and its libFuzzer and sanitizer runtimes.

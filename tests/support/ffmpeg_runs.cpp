@@ -4,23 +4,13 @@
 
 namespace vesparo::test_support {
 
-namespace {
-
-vesparo::render::ChildStreams ReadingOutput() {
-  vesparo::render::ChildStreams streams;
-  streams.feedInput = false;
-  streams.readOutput = true;
-  streams.captureErrors = true;
-  return streams;
-}
-
-}  // namespace
+using vesparo::render::ChildStreams;
 
 bool HaveFfmpeg() {
   for (const char* program : {"ffmpeg", "ffprobe"}) {
     vesparo::render::ChildProcess child;
     std::string error;
-    if (!child.Start({program, "-version"}, ReadingOutput(), &error)) return false;
+    if (!child.Start({program, "-version"}, ChildStreams::ReadingOutput(), &error)) return false;
     std::string text;
     child.ReadAll(&text);
     if (child.Finish() != 0) return false;
@@ -39,7 +29,7 @@ std::vector<std::vector<std::uint8_t>> DecodeFrames(const std::filesystem::path&
   vesparo::render::ChildProcess decoder;
   std::string error;
   std::vector<std::vector<std::uint8_t>> frames;
-  if (!decoder.Start(arguments, ReadingOutput(), &error)) return frames;
+  if (!decoder.Start(arguments, ChildStreams::ReadingOutput(), &error)) return frames;
   std::vector<std::uint8_t> frame(static_cast<std::size_t>(width) * height * 4);
   bool ended = false;
   while (decoder.ReadExactly(frame.data(), frame.size(), &ended)) frames.push_back(frame);
@@ -52,7 +42,7 @@ std::string ProbePicture(const std::filesystem::path& video, const std::string& 
   std::string error, text;
   if (!probe.Start({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", entries, "-of",
                     "default=noprint_wrappers=1", "file:" + video.string()},
-                   ReadingOutput(), &error))
+                   ChildStreams::ReadingOutput(), &error))
     return error;
   probe.ReadAll(&text);
   probe.Finish();

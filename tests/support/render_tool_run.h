@@ -43,12 +43,8 @@ inline ToolRun RunRenderTool(std::vector<std::string> args) {
 inline int RunProgram(const std::vector<std::string>& arguments, std::string* output = nullptr,
                       std::string* errors = nullptr) {
   vesparo::render::ChildProcess child;
-  vesparo::render::ChildStreams streams;
-  streams.feedInput = false;
-  streams.readOutput = true;
-  streams.captureErrors = true;
   std::string error;
-  if (!child.Start(arguments, streams, &error)) {
+  if (!child.Start(arguments, vesparo::render::ChildStreams::ReadingOutput(), &error)) {
     if (errors != nullptr) *errors = error;
     return -1;
   }

@@ -12,14 +12,8 @@ bin=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 work=$3
 
-skip_or_fail() {
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: $1" >&2
-    exit 1
-  fi
-  echo "skipped: $1" >&2
-  exit 77
-}
+# shellcheck source=../support/missing_tool.sh
+source "$source/tests/support/missing_tool.sh"
 for program in munged slurmctld sbatch parallel ffmpeg; do
   command -v "$program" >/dev/null || skip_or_fail "$program is missing (Debian packages slurm-wlm, munge, parallel, ffmpeg)"
 done

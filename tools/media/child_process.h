@@ -15,6 +15,15 @@ struct ChildStreams {
   bool feedInput = true;       // we write its standard input
   bool readOutput = false;     // we read its standard output
   bool captureErrors = false;  // its standard error is kept for ErrorText()
+
+  // No input, its output read and its errors kept: a probe's or a decoder's.
+  static ChildStreams ReadingOutput() {
+    ChildStreams streams;
+    streams.feedInput = false;
+    streams.readOutput = true;
+    streams.captureErrors = true;
+    return streams;
+  }
 };
 
 // The child runs in a process group of its own; one still running when its ChildProcess goes

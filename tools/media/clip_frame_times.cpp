@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "tools/media/media_tool.h"
+#include "tools/media/ffprobe_run.h"
 
 namespace vesparo::render {
 
@@ -49,24 +49,9 @@ bool ParseFrameTimes(const std::string& list, std::vector<long long>* micros, st
 
 bool ProbeFrameTimes(const std::string& ffprobe, const std::filesystem::path& clip, std::vector<long long>* micros,
                      std::string* error) {
-  ChildStreams streams;
-  streams.feedInput = false;
-  streams.readOutput = true;
-  streams.captureErrors = true;
-  ChildProcess probe;
-  if (!StartMediaTool(probe, FrameTimesArguments(ffprobe, clip), streams, "--over", error)) return false;
-  std::string list;
-  const bool read = probe.ReadAll(&list);
-  const int status = probe.Finish();
-  if (!read || status != 0) {
-    *error = "ffprobe cannot list the frames of " + clip.string() + " (exit status " + std::to_string(status) + ")";
-    return false;
-  }
-  if (!ParseFrameTimes(list, micros, error)) {
-    *error = clip.string() + ": " + *error;
-    return false;
-  }
-  return true;
+  return ReadFfprobeReport(
+      FrameTimesArguments(ffprobe, clip), "list the frames of " + clip.string(), ProbeErrorText::kLeftOut, clip,
+      [micros](const std::string& list, std::string* why) { return ParseFrameTimes(list, micros, why); }, error);
 }
 
 }  // namespace vesparo::render

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <optional>
 
-#include "tools/media/media_tool.h"
+#include "tools/media/ffprobe_run.h"
 
 namespace vesparo::render {
 
@@ -202,25 +202,10 @@ bool ParseProbeReport(const std::string& report, ClipInfo* info, std::string* er
 }
 
 bool ProbeClip(const std::string& ffprobe, const std::filesystem::path& clip, ClipInfo* info, std::string* error) {
-  ChildStreams streams;
-  streams.feedInput = false;
-  streams.readOutput = true;
-  streams.captureErrors = true;
-  ChildProcess probe;
-  if (!StartMediaTool(probe, FfprobeArguments(ffprobe, clip), streams, "--over", error)) return false;
-  std::string report;
-  const bool read = probe.ReadAll(&report);
-  const int status = probe.Finish();
-  if (!read || status != 0) {
-    const std::string message = probe.ErrorText();
-    *error = "ffprobe cannot read " + clip.string() + " (exit status " + std::to_string(status) + ")" +
-             (message.empty() ? "" : ": " + message);
+  if (!ReadFfprobeReport(
+          FfprobeArguments(ffprobe, clip), "read " + clip.string(), ProbeErrorText::kShown, clip,
+          [info](const std::string& report, std::string* why) { return ParseProbeReport(report, info, why); }, error))
     return false;
-  }
-  if (!ParseProbeReport(report, info, error)) {
-    *error = clip.string() + ": " + *error;
-    return false;
-  }
   ProbeFieldOrder(ffprobe, clip, &info->streams);
   return true;
 }

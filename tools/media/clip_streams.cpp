@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "tools/media/media_tool.h"
+#include "tools/media/ffprobe_run.h"
 
 namespace vesparo::render {
 
@@ -190,15 +190,9 @@ void ReadFieldOrder(const std::string& report, ClipStreams* streams) {
 }
 
 void ProbeFieldOrder(const std::string& ffprobe, const std::filesystem::path& clip, ClipStreams* streams) {
-  ChildStreams pipes;
-  pipes.feedInput = false;
-  pipes.readOutput = true;
-  pipes.captureErrors = true;
-  ChildProcess probe;
-  std::string error, report;
-  if (!StartMediaTool(probe, FieldOrderArguments(ffprobe, clip), pipes, "--over", &error)) return;
-  const bool read = probe.ReadAll(&report);
-  if (probe.Finish() == 0 && read) ReadFieldOrder(report, streams);
+  const Result<std::string> report =
+      RunFfprobe(FieldOrderArguments(ffprobe, clip), "read the fields of " + clip.string(), ProbeErrorText::kLeftOut);
+  if (report) ReadFieldOrder(*report, streams);
 }
 
 bool CheckTimecode(const std::string& timecode, int rateNumerator, int rateDenominator, std::string* error) {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "tools/media/media_tool.h"
+#include "tools/media/ffprobe_run.h"
 
 namespace vesparo::render {
 
@@ -126,26 +126,9 @@ bool ParseHdrReport(const std::string& report, HdrMetadata* metadata, std::strin
 
 bool ProbeHdrMetadata(const std::string& ffprobe, const std::filesystem::path& clip, HdrMetadata* metadata,
                       std::string* error) {
-  ChildStreams streams;
-  streams.feedInput = false;
-  streams.readOutput = true;
-  streams.captureErrors = true;
-  ChildProcess probe;
-  if (!StartMediaTool(probe, HdrProbeArguments(ffprobe, clip), streams, "--over", error)) return false;
-  std::string report;
-  const bool read = probe.ReadAll(&report);
-  const int status = probe.Finish();
-  if (!read || status != 0) {
-    const std::string message = probe.ErrorText();
-    *error = "ffprobe cannot read the first frame of " + clip.string() + " (exit status " + std::to_string(status) +
-             ")" + (message.empty() ? "" : ": " + message);
-    return false;
-  }
-  if (!ParseHdrReport(report, metadata, error)) {
-    *error = clip.string() + ": " + *error;
-    return false;
-  }
-  return true;
+  return ReadFfprobeReport(
+      HdrProbeArguments(ffprobe, clip), "read the first frame of " + clip.string(), ProbeErrorText::kShown, clip,
+      [metadata](const std::string& report, std::string* why) { return ParseHdrReport(report, metadata, why); }, error);
 }
 
 }  // namespace vesparo::render

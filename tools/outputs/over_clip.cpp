@@ -146,19 +146,25 @@ long long FrameTime(const OverClipJob& job, int index) {
   return job.frameTimes.back() + (rate > 0.0 ? std::llround((index - known + 1) * 1e6 / rate) : 0);
 }
 
+// The video's encoder for the frames' pixels, with the filters and the coding the clip keeps: a
+// whole render's and a part's alike.
+void AddVideoArguments(const OverClipJob& job, const KeptStreams& kept, std::vector<std::string>* to) {
+  std::vector<std::string> video = job.yuv420   ? Yuv420EncoderArguments(job.video.encoding, job.colours)
+                                   : job.planar ? PlanarEncoderArguments(*job.planar)
+                                                : EncoderArguments(job.video.encoding, job.colours);
+  AppendFilters(&video, kept.filters);
+  to->insert(to->end(), video.begin(), video.end());
+  to->insert(to->end(), kept.coding.begin(), kept.coding.end());
+}
+
 // What follows the inputs (frames 0, clip 1) of the encoder: the streams mapped, their codecs,
 // what else the clip keeps, and the output.
 void AddOutputArguments(const OverClipJob& job, const std::filesystem::path& output, std::vector<std::string>* to) {
   to->insert(to->end(), {"-map", "0:v:0", "-map", "1:a?"});
   const std::vector<std::string> audio = AudioArguments(AudioCodecsWritten(job));
   to->insert(to->end(), audio.begin(), audio.end());
-  std::vector<std::string> video = job.yuv420   ? Yuv420EncoderArguments(job.video.encoding, job.colours)
-                                   : job.planar ? PlanarEncoderArguments(*job.planar)
-                                                : EncoderArguments(job.video.encoding, job.colours);
   const KeptStreams kept = KeepStreams(job);
-  AppendFilters(&video, kept.filters);
-  to->insert(to->end(), video.begin(), video.end());
-  to->insert(to->end(), kept.coding.begin(), kept.coding.end());
+  AddVideoArguments(job, kept, to);
   to->insert(to->end(), kept.arguments.begin(), kept.arguments.end());
   to->insert(to->end(), {"-f", job.video.container, FileUrl(output)});
 }
@@ -166,13 +172,7 @@ void AddOutputArguments(const OverClipJob& job, const std::filesystem::path& out
 // A part's encoder: the frames alone, their pixels' shape and fields kept as a whole render's.
 void AddPartArguments(const OverClipJob& job, const std::filesystem::path& output, std::vector<std::string>* to) {
   to->insert(to->end(), {"-map", "0:v:0", "-an", "-sn", "-dn", "-map_metadata", "-1"});
-  std::vector<std::string> video = job.yuv420   ? Yuv420EncoderArguments(job.video.encoding, job.colours)
-                                   : job.planar ? PlanarEncoderArguments(*job.planar)
-                                                : EncoderArguments(job.video.encoding, job.colours);
-  const KeptStreams kept = KeepStreams(job);
-  AppendFilters(&video, kept.filters);
-  to->insert(to->end(), video.begin(), video.end());
-  to->insert(to->end(), kept.coding.begin(), kept.coding.end());
+  AddVideoArguments(job, KeepStreams(job), to);
   to->insert(to->end(), {"-f", job.video.container, FileUrl(output)});
 }
 
@@ -338,14 +338,11 @@ Status WriteOverClip(const OverClipJob& job, const TitleOverlay& overlay, const 
   // ffmpeg's messages are kept, to end our own.
   EncoderPipe encoder(job.video.target, "--over", true);
   if (Status failed = encoder.Reserve()) return failed;
-  ChildStreams decoding;
-  decoding.feedInput = false;
-  decoding.readOutput = true;
-  decoding.captureErrors = true;
   ChildProcess decoder;
   std::string error;
   const ProgressFile report;
-  if (!StartMediaTool(decoder, ClipDecoderArguments(job, report.Path()), decoding, "--over", &error))
+  if (!StartMediaTool(decoder, ClipDecoderArguments(job, report.Path()), ChildStreams::ReadingOutput(), "--over",
+                      &error))
     return Failure::Failed(error);
   if (Status failed = encoder.Start(ClipEncoderArguments(job, encoder.TemporaryPath()))) return failed;
 

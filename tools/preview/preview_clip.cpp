@@ -34,11 +34,8 @@ Result<const std::vector<std::uint8_t>*> PreviewClip::Frame(int index, double ra
   arguments.insert(arguments.end() - 1, {"-frames:v", "1"});
   ChildProcess decoder;
   std::string error;
-  ChildStreams streams;
-  streams.feedInput = false;
-  streams.readOutput = true;
-  streams.captureErrors = true;
-  if (!StartMediaTool(decoder, arguments, streams, "--over", &error)) return Failure::Failed(error);
+  if (!StartMediaTool(decoder, arguments, ChildStreams::ReadingOutput(), "--over", &error))
+    return Failure::Failed(error);
   m_frame.assign(bytes, 0);
   bool ended = false;
   const bool read = decoder.ReadExactly(m_frame.data(), bytes, &ended);

@@ -15,7 +15,10 @@ work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../support/missing_tool.sh"
 need shotcut shotcut
-need xvfb-run xvfb
+need Xvfb xvfb
+# shellcheck source=../../../scripts/lib/display.sh
+source "$source/scripts/lib/display.sh"
+display_stop_on_exit
 
 rm -rf "$work" && mkdir -p "$work" && work=$(cd "$work" && pwd) && cd "$work"
 app=$work/app
@@ -25,16 +28,16 @@ mkdir -p home/.frei0r-1/lib
 ln -s "$bin/vesparo.so" "$bin/vesparo_title.so" home/.frei0r-1/lib/
 
 log=home/.local/share/Meltytech/Shotcut/shotcut-log.txt
-(unset FREI0R_PATH; HOME=$work/home exec setsid timeout 90 xvfb-run -a "$app/bin/shotcut" >run.txt 2>&1) &
-shotcut_pid=$!
+display_start "$work" 1280x1024x24 || { echo "FAIL: Xvfb did not start:"; cat xvfb.log; exit 1; }
+display_session env -u FREI0R_PATH HOME="$work/home" timeout 90 "$app/bin/shotcut" >run.txt 2>&1
+shotcut_pid=$display_session_pid
 # Shotcut reads every filter's metadata while it starts; the last one read ends the wait.
 for _ in $(seq 1 180); do
   [ -f "$log" ] && grep -q "loadFilterMetadata.*\"white\"" "$log" && break
   kill -0 $shotcut_pid 2>/dev/null || break
   sleep 0.5
 done
-kill -- -$shotcut_pid 2>/dev/null || true
-wait $shotcut_pid 2>/dev/null || true
+display_stop
 [ -f "$log" ] || { echo "FAIL: Shotcut wrote no log:"; cat run.txt; exit 1; }
 grep -q 'reading filter metadata "vesparo_title" "meta.qml"' "$log" || { echo "FAIL: Shotcut did not read our meta.qml"; exit 1; }
 grep -q 'added filter "Vesparo Title"' "$log" || {

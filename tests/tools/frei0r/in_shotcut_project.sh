@@ -21,72 +21,54 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../support/missing_tool.sh"
 need shotcut shotcut
 need melt-7 melt
-need xvfb-run xvfb
+need Xvfb xvfb
 need xdotool xdotool
 need ffmpeg ffmpeg
 fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=../../../scripts/lib/display.sh
+source "$source/scripts/lib/display.sh"
+display_stop_on_exit
+source "$here/editor_project.sh"
 
 rm -rf "$work" && mkdir -p "$work" && work=$(cd "$work" && pwd) && cd "$work"
 source "$here/shotcut_app.sh"
 make_shotcut_app "$work/app" "$source"
 mkdir -p home/.frei0r-1/lib project render expected
 ln -s "$bin/vesparo.so" "$bin/vesparo_title.so" home/.frei0r-1/lib/
-ff() { ffmpeg -hide_banner -nostdin -loglevel error -y "$@"; }
 # Shotcut takes the picture's size for the project, at 25 frames a second; the title is made for it.
-ff -f lavfi -i testsrc2=size=1920x1080:rate=25 -frames:v 1 -pix_fmt rgba project/under.png
-cat >project/title.json <<'TITLE'
-{
-  "text": {"lines": ["Opening night", "at the Riverside"], "size": 96, "bold": true,
-           "outline": {"color": "#000000"}, "align": "left", "margin": [16, 8]},
-  "effect": {"name": "slide-in-left", "duration": 2.0},
-  "frame": {"size": [1920, 1080], "rate": 25},
-  "start": "lower-third",
-  "plate": {"envelope": "fade", "gradient": "fade-right", "color": "#102040", "alpha": 180},
-  "background": {"image": "under.png"}
-}
-TITLE
+write_title_project
 
 cat >drive.sh <<'DRIVE'
 set -euo pipefail
 work=$1
-shot() { ffmpeg -hide_banner -nostdin -loglevel error -y -f x11grab -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 "$work/$1.png"; }
+source "$2"
 HOME=$work/home "$work/app/bin/shotcut" "$work/project/under.png" >"$work/shotcut.log" 2>&1 &
 shotcut=$!
-for _ in $(seq 1 60); do
-  xdotool search --onlyvisible --class shotcut >/dev/null 2>&1 && break
-  kill -0 $shotcut 2>/dev/null || { echo "Shotcut exited"; exit 1; }
-  sleep 1
-done
-sleep 6
-step() { sleep "${2:-1.5}"; shot "step-$1"; }
-xdotool mousemove 176 453 click 1; step appended 3               # the timeline's Append
-xdotool mousemove 188 523 click 1; step clip-selected            # select the clip on V1
-xdotool mousemove 795 52 click 1; step filters                   # the Filters panel
-xdotool mousemove 21 368 click 1; sleep 1.5; xdotool type --delay 40 Vesparo; step searched 2
-xdotool mousemove 100 206 click 1; step filter-added 3           # our panel opens
+editor_wait_for_window shotcut $shotcut Shotcut 6
+xdotool mousemove 176 453 click 1; editor_step appended 3      # the timeline's Append
+xdotool mousemove 188 523 click 1; editor_step clip-selected   # select the clip on V1
+xdotool mousemove 795 52 click 1; editor_step filters          # the Filters panel
+xdotool mousemove 21 368 click 1; sleep 1.5; xdotool type --delay 40 Vesparo; editor_step searched 2
+xdotool mousemove 100 206 click 1; editor_step filter-added 3  # our panel opens
 xdotool mousemove 430 149 click 1; xdotool type --delay 20 "$work/project/title.json"; xdotool key Return
-step file-typed 3
-xdotool mousemove 720 326 click 1; step seeked 3                 # the player into the title
+editor_step file-typed 3
+xdotool mousemove 720 326 click 1; editor_step seeked 3        # the player into the title
 cp "$work/step-seeked.png" "$work/shotcut.png"
-xdotool windowfocus --sync "$(xdotool search --onlyvisible --class shotcut | head -1)"
-xdotool key --clearmodifiers ctrl+shift+s; step save-as 3
-xdotool type --delay 20 "$work/project/titled.mlt"; xdotool key Return
-for _ in $(seq 1 20); do [ -s "$work/project/titled.mlt" ] && break; sleep 0.5; done
-sleep 1
+editor_save_as shotcut "$work/project/titled.mlt"
 # Shotcut asks before it quits on a signal; the project is saved, so it is stopped outright.
 kill -KILL $shotcut 2>/dev/null || true
 wait $shotcut 2>/dev/null || true
 DRIVE
-(unset FREI0R_PATH; HOME=$work/home timeout 180 xvfb-run -a -s "-screen 0 1280x1024x24" bash drive.sh "$work") >drive.txt 2>&1 ||
-  { cat drive.txt; fail "driving Shotcut failed (screenshots step-*.png in $work)"; }
+display_start "$work" 1280x1024x24 || fail "Xvfb did not start: $(cat xvfb.log)"
+display_session env -u FREI0R_PATH HOME="$work/home" timeout 180 bash drive.sh "$work" "$here/editor_drive.sh" >drive.txt 2>&1
+display_wait "$display_session_pid" || { cat drive.txt; fail "driving Shotcut failed (screenshots step-*.png in $work)"; }
+display_stop
 saved=project/titled.mlt
 [ -s "$saved" ] || fail "Shotcut saved no project (screenshots step-*.png in $work)"
-filter=$(sed -n '/<filter [^>]*>/{:a;N;/<\/filter>/!ba;/frei0r.vesparo/p}' "$saved")
+filter=$(saved_vesparo_filter "$saved")
 [ -n "$filter" ] || fail "the saved project has no frei0r.vesparo filter"
-for property in '<property name="mlt_service">frei0r.vesparo</property>' '<property name="resource">title.json</property>' \
-  '<property name="start">0</property>'; do
-  grep -qF "$property" <<<"$filter" || fail "the saved filter lacks $property: $filter"
-done
+expect_filter_properties "$filter" '<property name="mlt_service">frei0r.vesparo</property>' \
+  '<property name="resource">title.json</property>' '<property name="start">0</property>'
 echo "Shotcut added \"Vesparo Title\" through our panel and saved it (the title file relative to the project)"
 
 # Rendered from / by Shotcut's melt-7, as lossless RGBA PNGs of the title's 50 frames.
@@ -94,11 +76,5 @@ echo "Shotcut added \"Vesparo Title\" through our panel and saved it (the title 
   -consumer avformat:"$work/render/%04d.png" f=image2 vcodec=png pix_fmt=rgba an=1 </dev/null) >render.txt 2>&1 ||
   { cat render.txt; fail "melt-7 failed"; }
 [ "$(ls render | wc -l)" -eq 50 ] || fail "melt-7 wrote $(ls render | wc -l) frames, expected 50"
-"$bin/vesparo-render" project/title.json -o expected/%04d.png --quiet
-ff -i render/%04d.png -f rawvideo -pix_fmt rgba shotcut.raw
-ff -start_number 0 -i expected/%04d.png -f rawvideo -pix_fmt rgba expected.raw
-ff -i project/under.png -f rawvideo -pix_fmt rgba under.raw
-frame_bytes=$(stat -c %s under.raw)
-cmp -s <(tail -c +$((25 * frame_bytes + 1)) shotcut.raw | head -c "$frame_bytes") under.raw && fail "melt-7 drew no title"
-cmp shotcut.raw expected.raw >compare.txt || fail "melt-7's frames are not vesparo-render's: $(cat compare.txt)"
+expect_frames_of_vesparo_render melt-7
 echo "melt-7 run from / draws the saved project's title, every frame vesparo-render's"

@@ -12,14 +12,8 @@ set -uo pipefail
 bin=$1 work=$2 source=$3
 render="$bin/vesparo-render"
 
-skip_or_fail() {
-  if [ "${CI:-}" = true ]; then
-    echo "FAIL: $1" >&2
-    exit 1
-  fi
-  echo "skipped: $1" >&2
-  exit 77
-}
+# shellcheck source=../../support/missing_tool.sh
+source "$source/tests/support/missing_tool.sh"
 
 for program in munged slurmctld slurmd sbatch scontrol ffmpeg; do
   command -v "$program" >/dev/null || skip_or_fail "$program is missing (Debian packages slurm-wlm, munge and ffmpeg)"
