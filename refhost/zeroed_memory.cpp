@@ -1,6 +1,8 @@
 #include "refhost/zeroed_memory.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -15,6 +17,18 @@ namespace {
 constexpr std::size_t kPageBlock = std::size_t{1} << 20;
 }  // namespace
 
+#if defined(VESPARO_FUZZ_ALLOCATOR)
+// The fuzz build takes every block from operator new, whose large blocks the fuzz targets keep
+// mapped from one input to the next (fuzz/large_block_cache.cpp), and zeroes it itself; the blocks
+// the page allocator would give are still the ones a device keeps (a non-zero size).
+ZeroedBytes AllocateZeroed(std::size_t size) {
+  auto* bytes = static_cast<std::byte*>(::operator new(size, std::nothrow));
+  if (bytes != nullptr) std::memset(bytes, 0, size);
+  return ZeroedBytes(bytes, ZeroedFree{size < kPageBlock ? 0 : size});
+}
+
+void ZeroedFree::operator()(std::byte* bytes) const { ::operator delete(bytes); }
+#else
 ZeroedBytes AllocateZeroed(std::size_t size) {
   if (size < kPageBlock) return ZeroedBytes(static_cast<std::byte*>(std::calloc(size, 1)), ZeroedFree{0});
 #if defined(_WIN32)
@@ -40,5 +54,6 @@ void ZeroedFree::operator()(std::byte* bytes) const {
   munmap(bytes, size);
 #endif
 }
+#endif
 
 }  // namespace vesparo::refhost
