@@ -54,12 +54,12 @@ int __real_LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
-constexpr std::size_t kSmallest = 128 * 1024;  // the sanitizer maps a block of this size or more on its own
-constexpr std::size_t kLargest = 64u << 20;    // larger blocks are left to the sanitizer
-constexpr std::size_t kKeptBytes = 256u << 20;  // bound on the bytes of the blocks kept while deleted
-constexpr std::size_t kAlignment = 64 * 1024;  // the blocks' alignment, which tells most others apart at once
-constexpr std::size_t kFillSize = 4096;        // the sanitizer's defaults: max_malloc_fill_size
-constexpr unsigned char kFillByte = 0xbe;      // and malloc_fill_byte
+constexpr std::size_t kSmallest = 128 * 1024;   // the sanitizer maps a block of this size or more on its own
+constexpr std::size_t kLargest = 128u << 20;    // larger blocks are left to the sanitizer
+constexpr std::size_t kKeptBytes = 384u << 20;  // bound on the bytes of the blocks kept while deleted
+constexpr std::size_t kAlignment = 64 * 1024;   // the blocks' alignment, which tells most others apart at once
+constexpr std::size_t kFillSize = 4096;         // the sanitizer's defaults: max_malloc_fill_size
+constexpr unsigned char kFillByte = 0xbe;       // and malloc_fill_byte
 constexpr std::size_t kBlocks = 512;
 
 enum class Kind : std::uint8_t { kUnused, kScalar, kArray };
@@ -103,7 +103,8 @@ std::size_t Capacity(std::size_t size) {
 }
 
 void* AsanNew(Kind kind, std::size_t size, bool nothrow) {
-  if (kind == Kind::kArray) return nothrow ? vesparo_asan_new_array_nothrow(size, std::nothrow) : vesparo_asan_new_array(size);
+  if (kind == Kind::kArray)
+    return nothrow ? vesparo_asan_new_array_nothrow(size, std::nothrow) : vesparo_asan_new_array(size);
   return nothrow ? vesparo_asan_new_nothrow(size, std::nothrow) : vesparo_asan_new(size);
 }
 
