@@ -15,45 +15,65 @@ namespace vesparo::refhost {
 namespace {
 // Below this calloc is as good: the allocator's reused blocks are small to clear.
 constexpr std::size_t kPageBlock = std::size_t{1} << 20;
-}  // namespace
-
 #if defined(VESPARO_FUZZ_ALLOCATOR)
-// The fuzz build takes every block from operator new, whose large blocks the fuzz targets keep
-// mapped from one input to the next (fuzz/large_block_cache.cpp), and zeroes it itself; the blocks
-// the page allocator would give are still the ones a device keeps (a non-zero size).
-ZeroedBytes AllocateZeroed(std::size_t size) {
-  auto* bytes = static_cast<std::byte*>(::operator new(size, std::nothrow));
-  if (bytes != nullptr) std::memset(bytes, 0, size);
-  return ZeroedBytes(bytes, ZeroedFree{size < kPageBlock ? 0 : size});
-}
+// Up to this the fuzz build takes its blocks from operator new (see AllocateZeroed).
+constexpr std::size_t kNewBlockLimit = std::size_t{128} << 20;
+#endif
 
-void ZeroedFree::operator()(std::byte* bytes) const { ::operator delete(bytes); }
-#else
-ZeroedBytes AllocateZeroed(std::size_t size) {
-  if (size < kPageBlock) return ZeroedBytes(static_cast<std::byte*>(std::calloc(size, 1)), ZeroedFree{0});
+// size bytes of the system's zeroed pages, or null.
+void* MapPages(std::size_t size) {
 #if defined(_WIN32)
-  void* pages = VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-  return ZeroedBytes(static_cast<std::byte*>(pages), ZeroedFree{size});
+  return VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
 #else
   void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (pages == MAP_FAILED) return ZeroedBytes(nullptr, ZeroedFree{0});
+  if (pages == MAP_FAILED) return nullptr;
   // Large pages where the system offers them: a few faults instead of one per 4 KB.
   madvise(pages, size, MADV_HUGEPAGE);
-  return ZeroedBytes(static_cast<std::byte*>(pages), ZeroedFree{size});
+  return pages;
 #endif
 }
 
+void UnmapPages(void* pages, std::size_t size) {
+#if defined(_WIN32)
+  (void)size;
+  VirtualFree(pages, 0, MEM_RELEASE);
+#else
+  munmap(pages, size);
+#endif
+}
+}  // namespace
+
+ZeroedBytes AllocateZeroed(std::size_t size) {
+#if defined(VESPARO_FUZZ_ALLOCATOR)
+  // The fuzz build takes all but the largest blocks from operator new, whose large blocks the fuzz
+  // targets keep mapped from one input to the next (fuzz/large_block_cache.cpp, up to the same
+  // 128 MiB), and zeroes them itself. Those the page allocator would give keep their non-zero size,
+  // so a device keeps the same blocks as elsewhere.
+  if (size <= kNewBlockLimit) {
+    auto* bytes = static_cast<std::byte*>(::operator new(size, std::nothrow));
+    if (bytes != nullptr) std::memset(bytes, 0, size);
+    return ZeroedBytes(bytes, ZeroedFree{size < kPageBlock ? 0 : size});
+  }
+#else
+  if (size < kPageBlock) return ZeroedBytes(static_cast<std::byte*>(std::calloc(size, 1)), ZeroedFree{0});
+#endif
+  void* pages = MapPages(size);
+  return ZeroedBytes(static_cast<std::byte*>(pages), ZeroedFree{pages != nullptr ? size : 0});
+}
+
 void ZeroedFree::operator()(std::byte* bytes) const {
+#if defined(VESPARO_FUZZ_ALLOCATOR)
+  if (size <= kNewBlockLimit) {
+    ::operator delete(bytes);
+    return;
+  }
+#else
   if (size == 0) {
     std::free(bytes);
     return;
   }
-#if defined(_WIN32)
-  VirtualFree(bytes, 0, MEM_RELEASE);
-#else
-  munmap(bytes, size);
 #endif
+  UnmapPages(bytes, size);
 }
-#endif
 
 }  // namespace vesparo::refhost
