@@ -126,9 +126,14 @@ void AsanDeleteBlock(Kind kind, void* p) {
   }
 }
 
-void* Allocate(Kind kind, std::size_t size, bool nothrow) {
+// A block of operator new's; zeroed, or holding what the sanitizer puts in a new block.
+void* Allocate(Kind kind, std::size_t size, bool nothrow, bool zeroed = false) {
   const std::size_t capacity = Capacity(size);
-  if (capacity == 0) return AsanNew(kind, size, nothrow);
+  if (capacity == 0) {
+    void* p = AsanNew(kind, size, nothrow);
+    if (p != nullptr && zeroed) std::memset(p, 0, size);
+    return p;
+  }
   std::unique_lock lock(g_mutex);
   Block* reuse = nullptr;
   Block* unused = nullptr;
@@ -148,18 +153,26 @@ void* Allocate(Kind kind, std::size_t size, bool nothrow) {
     g_keptBytes -= capacity;
     ASAN_UNPOISON_MEMORY_REGION(p, size);
     lock.unlock();
-    const std::size_t filled = std::min(size, kFillSize);
+    const std::size_t filled = zeroed ? 0 : std::min(size, kFillSize);
     std::memset(p, kFillByte, filled);
     std::memset(p + filled, 0, size - filled);
     MallocThrough(p, size);
     return p;
   }
-  if (unused == nullptr) return AsanNew(kind, size, nothrow);
-  // A new block holds what the sanitizer gives any new block; the hooks see it from the sanitizer.
+  if (unused == nullptr) {
+    lock.unlock();
+    void* p = AsanNew(kind, size, nothrow);
+    if (p != nullptr && zeroed) std::memset(p, 0, size);
+    return p;
+  }
+  // A new block holds what the sanitizer gives any new block (its fill over the first 4 KiB of a
+  // fresh mapping); the hooks see it from the sanitizer.
   auto* p = static_cast<unsigned char*>(AsanNewBlock(kind, capacity, nothrow));
   if (p == nullptr) return nullptr;
   *unused = Block{~reinterpret_cast<std::uintptr_t>(p), capacity, size, 0, 0, kind, false};
   ASAN_POISON_MEMORY_REGION(p + size, capacity - size);
+  lock.unlock();
+  if (zeroed) std::memset(p, 0, std::min(size, kFillSize));
   return p;
 }
 
@@ -234,6 +247,12 @@ extern "C" int __wrap_LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size
     ++g_input;
   }
   return __real_LLVMFuzzerTestOneInput(data, size);
+}
+
+// The software device's zeroed blocks in the fuzz build (refhost/zeroed_memory.cpp), which it would
+// otherwise zero itself over the cache's fill; freed with operator delete.
+extern "C" __attribute__((visibility("default"))) void* vesparo_fuzz_zeroed_new(std::size_t size) noexcept {
+  return Allocate(Kind::kScalar, size, true, true);
 }
 
 void* operator new(std::size_t size) { return Allocate(Kind::kScalar, size, false); }

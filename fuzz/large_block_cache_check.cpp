@@ -2,7 +2,8 @@
 // block would be. Linked as a fuzz target; each input names one step, and scripts/test runs them
 // (fuzz/check_large_block_cache.sh) and looks for the report each one must give.
 //   keep      a block is deleted and kept; another of the same size in the same input is a new one
-//   reuse     (after keep) the kept block comes back and holds what a fresh block holds
+//   reuse     (after keep) the kept block comes back and holds what a fresh block holds (a zeroed
+//             block, fresh in keep and handed out again here, is zeroed both times)
 //   tail      a write one byte past the size asked for, inside the rounded block
 //   deleted   a read from a kept block after its delete
 //   twice     a second delete
@@ -20,6 +21,8 @@
 
 // The sized delete, which clang 14 declares only with -fsized-deallocation.
 void operator delete(void* p, std::size_t size) noexcept;
+// The cache's zeroed blocks, for the software device.
+extern "C" void* vesparo_fuzz_zeroed_new(std::size_t size) noexcept;
 
 namespace {
 
@@ -45,6 +48,15 @@ bool HoldsWhatAFreshBlockHolds(const unsigned char* p, std::size_t size) {
   return true;
 }
 
+// A zeroed block, kept and handed out again as the others are, is zeroed each time.
+void ZeroedBlockIsZeroed() {
+  auto* p = static_cast<unsigned char*>(vesparo_fuzz_zeroed_new(kSize));
+  for (std::size_t i = 0; i < kSize; ++i)
+    if (p[i] != 0) Fail("a zeroed block holds other bytes");
+  std::memset(p, 7, kSize);
+  ::operator delete(p);
+}
+
 void Touch(volatile unsigned char* p) { *p = 1; }
 unsigned char Read(const volatile unsigned char* p) { return *p; }
 
@@ -60,12 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto* q = NewArray(kSize);
     if (q == p) Fail("a block came back in the input that deleted it");
     DeleteArray(q);
+    ZeroedBlockIsZeroed();
     g_kept = ~reinterpret_cast<std::uintptr_t>(p);
   } else if (step == "reuse") {
     auto* p = NewArray(kSize - 1000);
     if (!IsKept(p)) Fail("the kept block did not come back");
     if (!HoldsWhatAFreshBlockHolds(p, kSize - 1000)) Fail("a block handed out again holds the last input's bytes");
     DeleteArray(p);
+    ZeroedBlockIsZeroed();
   } else if (step == "tail") {
     auto* p = NewArray(kSize);
     Touch(p + kSize);

@@ -19,6 +19,14 @@ constexpr std::size_t kPageBlock = std::size_t{1} << 20;
 // Up to this the fuzz build takes its blocks from operator new (see AllocateZeroed).
 constexpr std::size_t kNewBlockLimit = std::size_t{128} << 20;
 #endif
+}  // namespace
+
+#if defined(VESPARO_FUZZ_ALLOCATOR)
+// The fuzz targets' large-block cache, where the program has one: a block of operator new's, zeroed.
+extern "C" void* vesparo_fuzz_zeroed_new(std::size_t size) noexcept __attribute__((weak));
+#endif
+
+namespace {
 
 // size bytes of the system's zeroed pages, or null.
 void* MapPages(std::size_t size) {
@@ -47,11 +55,17 @@ ZeroedBytes AllocateZeroed(std::size_t size) {
 #if defined(VESPARO_FUZZ_ALLOCATOR)
   // The fuzz build takes all but the largest blocks from operator new, whose large blocks the fuzz
   // targets keep mapped from one input to the next (fuzz/large_block_cache.cpp, up to the same
-  // 128 MiB), and zeroes them itself. Those the page allocator would give keep their non-zero size,
-  // so a device keeps the same blocks as elsewhere.
+  // 128 MiB) and hand out zeroed; elsewhere (the tools of the fuzz build) they are zeroed here.
+  // Those the page allocator would give keep their non-zero size, so a device keeps the same blocks
+  // as elsewhere.
   if (size <= kNewBlockLimit) {
-    auto* bytes = static_cast<std::byte*>(::operator new(size, std::nothrow));
-    if (bytes != nullptr) std::memset(bytes, 0, size);
+    std::byte* bytes = nullptr;
+    if (vesparo_fuzz_zeroed_new != nullptr) {
+      bytes = static_cast<std::byte*>(vesparo_fuzz_zeroed_new(size));
+    } else {
+      bytes = static_cast<std::byte*>(::operator new(size, std::nothrow));
+      if (bytes != nullptr) std::memset(bytes, 0, size);
+    }
     return ZeroedBytes(bytes, ZeroedFree{size < kPageBlock ? 0 : size});
   }
 #else
