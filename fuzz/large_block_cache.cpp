@@ -56,7 +56,7 @@ namespace {
 
 constexpr std::size_t kSmallest = 128 * 1024;   // the sanitizer maps a block of this size or more on its own
 constexpr std::size_t kLargest = 128u << 20;    // larger blocks are left to the sanitizer
-constexpr std::size_t kKeptBytes = 384u << 20;  // bound on the bytes of the blocks kept while deleted
+constexpr std::size_t kKeptBytes = 256u << 20;  // bound on the bytes of the blocks kept while deleted
 constexpr std::size_t kAlignment = 64 * 1024;   // the blocks' alignment, which tells most others apart at once
 constexpr std::size_t kFillSize = 4096;         // the sanitizer's defaults: max_malloc_fill_size
 constexpr unsigned char kFillByte = 0xbe;       // and malloc_fill_byte
