@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs each step of large_block_cache_check (fuzz/large_block_cache_check.cpp) and checks the report it
 # must give: the faults of a large block are still the sanitizers' to report with the cache in the
-# fuzz build, a kept block comes back as a fresh one would be, and a block lost after coming back is
-# found by the fuzzer's leak check of the input that lost it. Prints what failed; non-zero then.
+# fuzz build, a kept block comes back as a fresh one would be, and a block lost after coming back, or
+# lost but for a pointer left in a deleted block, is found by the fuzzer's leak check of the input
+# that lost it. Prints what failed; non-zero then.
 #
 #   fuzz/check_large_block_cache.sh build-fuzz/bin/large_block_cache_check
 set -uo pipefail
@@ -42,4 +43,8 @@ expect sized "ERROR: AddressSanitizer: new-delete-type-mismatch" "$(step h sized
 step i keep >/dev/null
 step i leaked >/dev/null
 expect leaked "INFO: a leak has been found in the initial corpus." -runs=0 -artifact_prefix="$work/" "$work/i"
+# A kept block's old contents hide no leak: it is poisoned, and LeakSanitizer takes no pointers from
+# poisoned memory (its use_poisoned=0).
+step j stored >/dev/null
+expect stored "INFO: a leak has been found in the initial corpus." -runs=0 -artifact_prefix="$work/" "$work/j"
 exit $failed

@@ -11,6 +11,7 @@
 //   malloc    malloc with delete
 //   free      new[] with free
 //   sized     a sized delete of another size
+//   stored    a small block lost but for a pointer left in a large block deleted since
 //   leaked    (after keep) the kept block handed out again and lost
 #include <cstdint>
 #include <cstdio>
@@ -104,6 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (step == "sized") {
     void* p = ::operator new(kSize);
     ::operator delete(p, kSize + 8);
+  } else if (step == "stored") {
+    // The only pointer to a small block is left in a large block that is then deleted (and kept).
+    // The fuzzer runs the input again before it looks for the leak: that run's block is of another
+    // size, so the first one is still kept as it was left.
+    static std::size_t runs = 0;
+    auto* p = NewArray(kSize * ++runs);
+    auto* small = new int[1000];
+    std::memcpy(p, &small, sizeof small);
+    small = nullptr;
+    DeleteArray(p);
   } else if (step == "leaked") {
     // The fuzzer runs the input again before it looks for the leak; the block is lost by then.
     static bool first = true;
