@@ -249,7 +249,8 @@ FaceSize* FontLibrary::SizeFor(const FontRequest& request) {
 }
 
 FaceSize* FontLibrary::FindSize(const FontRequest& request) {
-  if (m_sizeCount >= kSizeLimit || m_matches.size() >= kMatchLimit) DropSizes();
+  if (m_sizeCount >= kSizeLimit || m_matches.size() >= kMatchLimit || m_fallbackOrders.size() >= kMatchLimit)
+    DropSizes();
   const auto matchKey = std::make_tuple(request.family, request.weight, request.italic);
   auto match = m_matches.find(matchKey);
   if (match == m_matches.end())
@@ -279,13 +280,25 @@ FaceSize* FontLibrary::FindSize(const FontRequest& request) {
               NeedsSyntheticItalic(face->face, request));
 }
 
+MatchedFace FontLibrary::FallbackFace(const FontRequest& request, UINT character, const std::string& excludeFile,
+                                      int excludeIndex) {
+  const auto key = std::make_tuple(request.family, request.weight, request.italic);
+  auto known = m_fallbackOrders.find(key);
+  if (known == m_fallbackOrders.end()) {
+    auto order = std::make_unique<FallbackOrder>(m_fontConfiguration, request.family, request.weight, request.italic);
+    // An order fontconfig could not give is asked for again next time.
+    if (!order->Sorted()) return {};
+    known = m_fallbackOrders.emplace(key, std::move(order)).first;
+  }
+  return known->second->Find(character, excludeFile, excludeIndex);
+}
+
 ResolvedCharacter FontLibrary::Resolve(FaceSize* size, const FontRequest& request, UINT character) {
   if (auto found = size->characters.find(character); found != size->characters.end()) return found->second;
   ResolvedCharacter resolved{size, FT_Get_Char_Index(size->owner->face, character)};
   const bool surrogate = character >= 0xD800 && character <= 0xDFFF;
   if (resolved.glyph == 0 && !surrogate) {
-    const MatchedFace fallback = MatchFallbackFace(m_fontConfiguration, request.family, request.weight, request.italic,
-                                                   character, size->owner->file, size->owner->index);
+    const MatchedFace fallback = FallbackFace(request, character, size->owner->file, size->owner->index);
     OpenFace* face = fallback.file.empty() ? nullptr : Open(fallback.file, fallback.index);
     const FT_UInt glyph = face != nullptr ? FT_Get_Char_Index(face->face, character) : 0;
     // The fallback face is used at the same em as the requested face.
@@ -377,6 +390,7 @@ void FontLibrary::DropSizes() {
     face->sizes.clear();
   }
   m_matches.clear();
+  m_fallbackOrders.clear();
   m_sizeCount = 0;
   m_lastSize = nullptr;
   m_cachedBytes = 0;

@@ -110,6 +110,9 @@ class FontLibrary {
   OpenFace* Open(const std::string& file, int index);
   FaceSize* Size(OpenFace* face, LONG averageWidth, FT_F26Dot6 emHeight, bool bold, bool italic);
   ResolvedCharacter Resolve(FaceSize* size, const FontRequest& request, UINT character);
+  // The face to draw character in when the face excluded lacks it (file empty when none has it).
+  MatchedFace FallbackFace(const FontRequest& request, UINT character, const std::string& excludeFile,
+                           int excludeIndex);
   // The glyph's metrics and, with bitmap, its levels: into out when it is given (which must hold
   // them), otherwise into the glyph's own.
   RenderedGlyph Render(FaceSize* size, FT_UInt glyph, bool bitmap, std::uint8_t* out = nullptr);
@@ -118,6 +121,9 @@ class FontLibrary {
   FT_Library m_library = nullptr;
   std::map<std::pair<std::string, int>, std::unique_ptr<OpenFace>> m_faces;
   std::map<std::tuple<std::string, long, bool>, MatchedFace> m_matches;
+  // The fallback order of each request that met a character its face lacks: the same at every size
+  // and for every character, so fontconfig sorts the faces once. Forgotten with the sizes.
+  std::map<std::tuple<std::string, long, bool>, std::unique_ptr<FallbackOrder>> m_fallbackOrders;
   std::size_t m_cachedBytes = 0;
   std::size_t m_sizeCount = 0;
   // The last request answered and its size: a title asks for the same font on every glyph call,

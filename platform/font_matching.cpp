@@ -77,14 +77,25 @@ MatchedFace MatchFace(const FontConfiguration& config, const std::string& family
 
 MatchedFace MatchFallbackFace(const FontConfiguration& config, const std::string& family, long weight, bool italic,
                               unsigned character, const std::string& excludeFile, int excludeIndex) {
-  if (config.Get() == nullptr) return {};
+  return FallbackOrder(config, family, weight, italic).Find(character, excludeFile, excludeIndex);
+}
+
+FallbackOrder::FallbackOrder(const FontConfiguration& config, const std::string& family, long weight, bool italic) {
+  if (config.Get() == nullptr) return;
   Pattern pattern = RequestPattern(config.Get(), family, weight, italic);
-  if (!pattern) return {};
+  if (!pattern) return;
   FcResult result = FcResultNoMatch;
-  std::unique_ptr<FcFontSet, FontSetDeleter> sorted(FcFontSort(config.Get(), pattern.get(), FcFalse, nullptr, &result));
-  if (!sorted) return {};
-  for (int i = 0; i < sorted->nfont; ++i) {
-    FcPattern* candidate = sorted->fonts[i];
+  m_sorted = FcFontSort(config.Get(), pattern.get(), FcFalse, nullptr, &result);
+}
+
+FallbackOrder::~FallbackOrder() {
+  if (m_sorted != nullptr) FcFontSetDestroy(m_sorted);
+}
+
+MatchedFace FallbackOrder::Find(unsigned character, const std::string& excludeFile, int excludeIndex) const {
+  if (m_sorted == nullptr) return {};
+  for (int i = 0; i < m_sorted->nfont; ++i) {
+    FcPattern* candidate = m_sorted->fonts[i];
     FcCharSet* charset = nullptr;
     if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &charset) != FcResultMatch || charset == nullptr) continue;
     if (FcCharSetHasChar(charset, character) != FcTrue) continue;

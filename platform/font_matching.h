@@ -12,6 +12,7 @@
 
 struct _FcConfig;
 struct _FcCharSet;
+struct _FcFontSet;
 
 namespace vesparo::platform {
 
@@ -57,6 +58,23 @@ MatchedFace MatchFace(const FontConfiguration& config, const std::string& family
 // file empty when no installed face has it.
 MatchedFace MatchFallbackFace(const FontConfiguration& config, const std::string& family, long weight, bool italic,
                               unsigned character, const std::string& excludeFile, int excludeIndex);
+
+// The installed faces in the order fontconfig prefers them for a request, which MatchFallbackFace
+// searches: sorted once, then searched for any number of characters.
+class FallbackOrder {
+ public:
+  FallbackOrder(const FontConfiguration& config, const std::string& family, long weight, bool italic);
+  ~FallbackOrder();
+  FallbackOrder(const FallbackOrder&) = delete;
+  FallbackOrder& operator=(const FallbackOrder&) = delete;
+  // False when fontconfig gave no order (nothing is then found).
+  bool Sorted() const { return m_sorted != nullptr; }
+  // MatchFallbackFace's answer for the request.
+  MatchedFace Find(unsigned character, const std::string& excludeFile, int excludeIndex) const;
+
+ private:
+  _FcFontSet* m_sorted = nullptr;
+};
 
 // Whether fontconfig's character set of face has character (false when it has none).
 bool HasCharacter(const MatchedFace& face, unsigned character);

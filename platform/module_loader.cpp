@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -19,9 +20,11 @@ bool SameNameIgnoringCase(const std::u16string& a, const std::u16string& b) {
                                             [](char16_t x, char16_t y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
-std::u16string FileNameOf(const std::u16string& path) {
-  const auto slash = path.find_last_of(u'/');
-  return slash == std::u16string::npos ? path : path.substr(slash + 1);
+// The file name of a UTF-8 path in UTF-16: only the part after the last '/' is converted (a '/' byte is
+// never part of a longer UTF-8 sequence).
+std::u16string FileNameOf(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return vesparo::platform::Utf8ToUtf16(slash == nullptr ? path : slash + 1);
 }
 
 struct ModuleSearch {
@@ -32,7 +35,7 @@ struct ModuleSearch {
 int VisitLoadedObject(dl_phdr_info* info, size_t, void* context) {
   auto* search = static_cast<ModuleSearch*>(context);
   if (info->dlpi_name == nullptr || info->dlpi_name[0] == '\0') return 0;
-  if (!SameNameIgnoringCase(FileNameOf(vesparo::platform::Utf8ToUtf16(info->dlpi_name)), search->wanted)) return 0;
+  if (!SameNameIgnoringCase(FileNameOf(info->dlpi_name), search->wanted)) return 0;
   search->foundPath = info->dlpi_name;
   return 1;
 }

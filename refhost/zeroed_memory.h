@@ -1,6 +1,7 @@
 // Memory that arrives zeroed without a fill of ours: large blocks come straight from the system's
 // page allocator (whose pages are zero on first touch), small ones from calloc. A title surface
-// is then written once, by the rasteriser's own clear, not also by the device.
+// is then written once, by the rasteriser's own clear, not also by the device. (The fuzz build
+// takes them from operator new and zeroes them, see zeroed_memory.cpp.)
 #pragma once
 
 #include <cstddef>

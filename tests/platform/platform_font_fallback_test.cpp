@@ -1,12 +1,16 @@
 // Glyphs for every script: a line of Japanese in a title whose font ("DejaVu Sans") has no Japanese
 // glyph is drawn from the installed CJK font that the stand-in falls back to, so every character's
-// box holds ink of its own shape, not the font's missing-glyph box repeated.
+// box holds ink of its own shape, not the font's missing-glyph box repeated; and the fallback kept for
+// one weight is not the one another weight gets.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <utility>
 
 #include "host/com_ptr.h"
+#if !defined(_WIN32)
+#include "platform/font_library.h"
+#endif
 #include "tests/doubles/test_device.h"
 #include "tests/support/title_spec.h"
 #include "text/title_rasterizer.h"
@@ -53,5 +57,36 @@ TEST(FontFallback, JapaneseInALatinTitleFontHasInkOfItsOwnInEveryGlyphBox) {
   EXPECT_EQ(device->counters.lockedSurfaces, 0);
   device->Release();
 }
+
+#if !defined(_WIN32)
+// The Linux stand-in's font library: a character the regular and the bold face lack (日, in no DejaVu
+// face), drawn in bold after it was drawn in regular, is the bold fallback's glyph, as a library that
+// never drew the regular one draws it, not the regular fallback's kept from before.
+TEST(FontFallback, AFallbackKeptForOneWeightIsNotAnotherWeightsOwn) {
+  using vesparo::platform::FontLibrary;
+  using vesparo::platform::FontRequest;
+  using vesparo::platform::RenderedGlyph;
+  constexpr UINT kCharacter = 0x65E5;
+  const FontRequest regular{"DejaVu Sans", 400, false, -40, 0};
+  const FontRequest bold{"DejaVu Sans", 700, false, -40, 0};
+  const auto draw = [](FontLibrary& library, const FontRequest& request) {
+    auto* size = library.SizeFor(request);
+    EXPECT_NE(size, nullptr);
+    return size == nullptr ? RenderedGlyph{} : library.Glyph(size, request, kCharacter, true);
+  };
+  FontLibrary boldAlone;
+  const RenderedGlyph alone = draw(boldAlone, bold);
+  FontLibrary regularAlone;
+  const RenderedGlyph regularGlyph = draw(regularAlone, regular);
+  ASSERT_TRUE(alone.drawn && regularGlyph.drawn) << "is fonts-noto-cjk installed?";
+  ASSERT_NE(regularGlyph.levels, alone.levels) << "the two weights fall back to the same face";
+  FontLibrary both;
+  draw(both, regular);
+  const RenderedGlyph after = draw(both, bold);
+  EXPECT_EQ(after.levels, alone.levels);
+  EXPECT_EQ(after.metrics.gmBlackBoxX, alone.metrics.gmBlackBoxX);
+  EXPECT_EQ(after.metrics.gmCellIncX, alone.metrics.gmCellIncX);
+}
+#endif
 
 }  // namespace
